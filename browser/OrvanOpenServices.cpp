@@ -1,0 +1,33 @@
+// Browser services that the command line drives. Each reports when the part of the
+// browser that carries it out is absent from this build.
+#include "browser/OrvanOpen.h"
+
+#include "common/SimpleLogger.h"
+
+namespace {
+void Unavailable(const char *service)
+{
+    LogLine(QStringLiteral("OrvanOpen::%1: not available").arg(QLatin1String(service)));
+}
+} // namespace
+
+void OrvanOpen::SetLanguageFromCode(const QString &) { Unavailable("SetLanguageFromCode"); }
+void OrvanOpen::BurnFileListToCD() { Unavailable("BurnFileListToCD"); }
+void OrvanOpen::CopyFileListToCDFolder() { Unavailable("CopyFileListToCDFolder"); }
+void OrvanOpen::OrderFileList() { Unavailable("OrderFileList"); }
+void OrvanOpen::ImportFolder(const QString &, int) { Unavailable("ImportFolder"); }
+void OrvanOpen::SetLoaderProjectPath(const QString &) { Unavailable("SetLoaderProjectPath"); }
+int OrvanOpen::OpenFromCommandLine()
+{
+    Unavailable("OpenFromCommandLine");
+    return 0;
+}
+void OrvanOpen::openSTLDirectly(const QString &) { Unavailable("openSTLDirectly"); }
+bool OrvanOpen::ReadWorkSessionIni(const QString &, const QString &)
+{
+    Unavailable("ReadWorkSessionIni");
+    return false;
+}
+void OrvanOpen::ImportFromScanner() { Unavailable("ImportFromScanner"); }
+void OrvanOpen::WriteWorkSessionIni(const QString &) { Unavailable("WriteWorkSessionIni"); }
+void OrvanOpen::ReportError(const QString &text) { LogLine(text); }

@@ -1,0 +1,74 @@
+#include "browser/ProgramStartup.h"
+
+#include "browser/CommandLine.h"
+#include "browser/FirstRunSetup.h"
+#include "browser/TOrvanViewImpl.h"
+#include "cloud/TMainThreadSignalProxy.h"
+#include "common/SimpleLogger.h"
+#include "common/UserDataFolder.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFileInfo>
+#include <QProxyStyle>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+int RunPraxolite(int &argc, char **argv)
+{
+    // The program scales its interface itself.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, false);
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
+    QApplication app(argc, argv);
+    QApplication::setStyle(new QProxyStyle(nullptr));
+    SetMainThreadSignalProxy(new TMainThreadSignalProxy);
+
+    const QString userDataFolder = GetUserDataFolder();
+    QSettings startupSettings(userDataFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
+    const QStringList copyFailures = FirstRunSetup();
+
+    auto *browser = new TOrvanViewImpl;
+    SetBrowserWindow(browser);
+    for (const QString &path : copyFailures)
+        LogLine(QStringLiteral("Error copying ") + path);
+    browser->quitAfterRequest = false;
+    g_batchMode = false;
+    g_batchModeSticky = false;
+    browser->exportSaveFolder = GetUserDataFolder();
+
+    ApplyCommandLine(*browser, startupSettings, QCoreApplication::arguments());
+    if (browser->quitAfterRequest) {
+        SetBrowserWindow(nullptr);
+        delete browser;
+        return 0;
+    }
+
+    const QString splashPath = ResourcesFolder() + QStringLiteral("splash.png");
+    if (QFileInfo::exists(splashPath)) {
+        const QPixmap pixmap(splashPath);
+        auto *splash = new QSplashScreen(pixmap); // kept until the process ends
+        splash->setMask(pixmap.mask());
+        splash->show();
+        QTimer::singleShot(2000, splash, &QWidget::hide);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        QApplication::processEvents();
+        QThread::msleep(2000);
+        QApplication::restoreOverrideCursor();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        splash->finish(browser);
+    } else {
+        QApplication::processEvents();
+    }
+    browser->show();
+    browser->finishStartup();
+
+    const int result = QApplication::exec();
+    SetBrowserWindow(nullptr);
+    delete browser;
+    return result;
+}

@@ -1,0 +1,3 @@
+#include "browser/ProgramStartup.h"
+
+int main(int argc, char **argv) { return RunPraxolite(argc, argv); }

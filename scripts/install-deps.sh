@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every build, test and run-time dependency from Debian 12's packages.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build ccache pkg-config mold g++
+  qtbase5-dev qtmultimedia5-dev libqt5opengl5-dev qttools5-dev qttools5-dev-tools
+  libqt5multimedia5-plugins gstreamer1.0-plugins-good libqt5svg5
+  libvtk9-dev libvtk9-qt-dev libinsighttoolkit5-dev
+  libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-visualization-dev libocct-ocaf-dev
+  libgdcm-dev libgdcm-tools libtbb-dev libssl-dev libcurl4-openssl-dev libjsoncpp-dev zlib1g-dev
+  libopenmesh-dev libeigen3-dev libbullet-dev libalglib-dev libpolyclipping-dev libnanoflann-dev
+  libarchive-dev libfreetype-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri x11-utils imagemagick
+  fonts-dejavu-core fonts-liberation2 fonts-noto-core
+  p7zip-full clang libclang-rt-14-dev python3-pydicom
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
