@@ -9,20 +9,22 @@ QString ResourcesFolder()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/");
 }
 
+QString UserDataFolderFor(const QString &settingsFolder, const QString &installedOptions)
+{
+    if (!QFileInfo::exists(installedOptions))
+        return settingsFolder + QStringLiteral("/Praxolite50/");
+    const QSettings installation(installedOptions, QSettings::IniFormat);
+    QString vendor = installation.value(QStringLiteral("MainSettings/VendorID"), QStringLiteral("unknown")).toString();
+    if (!vendor.isEmpty())
+        vendor[0] = vendor[0].toUpper();
+    return settingsFolder + QStringLiteral("/Praxolite") + vendor + QLatin1Char('/');
+}
+
 QString GetUserDataFolder()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("/"));
     const QSettings userSettings(QSettings::IniFormat, QSettings::UserScope,
                                  QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    const QString base = QFileInfo(userSettings.fileName()).absolutePath();
-
-    const QString installed = ResourcesFolder() + QStringLiteral("userdata/options.ini");
-    if (!QFileInfo::exists(installed))
-        return base + QStringLiteral("/Praxolite50/");
-
-    const QSettings installation(installed, QSettings::IniFormat);
-    QString vendor = installation.value(QStringLiteral("MainSettings/VendorID"), QStringLiteral("unknown")).toString();
-    if (!vendor.isEmpty())
-        vendor[0] = vendor[0].toUpper();
-    return base + QStringLiteral("/Praxolite") + vendor + QLatin1Char('/');
+    return UserDataFolderFor(QFileInfo(userSettings.fileName()).absolutePath(),
+                             ResourcesFolder() + QStringLiteral("userdata/options.ini"));
 }

@@ -9,5 +9,9 @@
 // organisation name to "/" on every call; does not create the folder.
 QString GetUserDataFolder();
 
+// The rule behind GetUserDataFolder: settingsFolder is the folder of the per-user INI
+// settings file (no trailing "/"), installedOptions the installation's "options.ini".
+QString UserDataFolderFor(const QString &settingsFolder, const QString &installedOptions);
+
 // "<application folder>/../Resources/": the installation's run-time resources.
 QString ResourcesFolder();

@@ -1,0 +1,115 @@
+// Starts the real program as a new user would, on the test's X display, and checks what
+// a user sees and what the program leaves in the user data folder.
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString UserDataFolderOf(const QString &home)
+{
+    // The program's settings live under XDG_CONFIG_HOME; the data folder is the one
+    // folder there whose name starts with "Praxolite".
+    const QStringList found = QDir(home + "/.config").entryList({"Praxolite*"}, QDir::Dirs);
+    return found.isEmpty() ? QString() : home + "/.config/" + found.first() + "/";
+}
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+class ProgramStartup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (the test command runs under Xvfb)";
+        ASSERT_TRUE(m_home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        env.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
+        env.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        m_program.setProcessEnvironment(env);
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.terminate();
+            if (!m_program.waitForFinished(5000))
+                m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+    }
+
+    QTemporaryDir m_home;
+    QProcess m_program;
+};
+
+TEST_F(ProgramStartup, ShowsTheBrowserAndWritesTheUserDataFolder)
+{
+    m_program.start(QStringLiteral(PRAXOLITE_PROGRAM), QStringList());
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+
+    // The splash screen holds the GUI thread for two seconds before the browser shows.
+    QString folder;
+    ASSERT_TRUE(praxolite::test::WaitFor([&] {
+        folder = UserDataFolderOf(m_home.path());
+        return !folder.isEmpty() && ReadText(folder + "logOpen.txt").contains("Program START");
+    }, 30000)) << "no user data folder with a started log";
+    EXPECT_TRUE(ReadText(folder + "logOpen.txt").section('\n', 0, 0).endsWith(":: Log Started"));
+    QTest::qWait(4000);
+    ASSERT_EQ(m_program.state(), QProcess::Running);
+    EXPECT_TRUE(QFile::exists(folder + "options.ini"));
+
+    // A screenshot of the whole display: the browser window must be on it, not a blank screen.
+    const QString shot = m_home.path() + "/screen.png";
+    QProcess grab;
+    grab.start("import", {"-window", "root", shot});
+    ASSERT_TRUE(grab.waitForFinished(30000));
+    ASSERT_EQ(grab.exitCode(), 0) << grab.readAllStandardError().toStdString();
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    QSet<QRgb> colours;
+    int nonBlack = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) {
+            const QRgb pixel = image.pixel(x, y) & 0xffffff;
+            colours.insert(pixel);
+            nonBlack += pixel != 0;
+        }
+    EXPECT_GT(colours.size(), 3) << "the screen shows no window";
+    EXPECT_GT(nonBlack, image.width() * image.height() / 16 / 10) << "less than a tenth of the screen is drawn";
+    image.save(qEnvironmentVariable("PRAXOLITE_SCREENSHOT_OUT", m_home.path() + "/kept.png"));
+}
+
+TEST_F(ProgramStartup, BatchRequestEndsWithExitCodeZeroWithoutEventLoop)
+{
+    const QString list = m_home.path() + "/files.txt";
+    QFile(list).open(QIODevice::WriteOnly);
+    const QString cdFolder = m_home.path() + "/cd";
+    QDir().mkpath(cdFolder);
+
+    m_program.start(QStringLiteral(PRAXOLITE_PROGRAM), QStringList{"-burntofolder", cdFolder, list});
+    ASSERT_TRUE(m_program.waitForFinished(60000)) << "a batch request must not enter the event loop";
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 0);
+    const QString folder = UserDataFolderOf(m_home.path());
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(ReadText(folder + "logOpen.txt").contains("Program START"));
+}
+
+} // namespace
