@@ -1,0 +1,116 @@
+#include "common/ConfirmDialog.h"
+
+#include "common/ModalDialogRunner.h"
+#include "common/ScreenScaling.h"
+#include "common/StyleSheet.h"
+#include "common/UserDataFolder.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+
+#include <memory>
+
+namespace {
+namespace confirm_dialog_detail {
+
+constexpr int kSmallButtonSize = 26;
+constexpr int kButtonIconSize = 20;
+
+std::unique_ptr<QWidget> MakeOverlay(QWidget *parent)
+{
+    auto overlay = std::make_unique<QWidget>(parent);
+    if (parent) {
+        overlay->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 50%);"));
+        overlay->setGeometry(parent->rect());
+    } else {
+        overlay->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+        overlay->setStyleSheet(QStringLiteral("background: black;"));
+        overlay->setWindowOpacity(0.5);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            overlay->setGeometry(screen->geometry());
+    }
+    overlay->show();
+    return overlay;
+}
+
+void Centre(QDialog *dialog)
+{
+    QRect area;
+    if (QWidget *parent = dialog->parentWidget())
+        area = QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->geometry();
+    if (area.isValid())
+        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+} // namespace confirm_dialog_detail
+} // namespace
+
+using namespace confirm_dialog_detail;
+
+TPButton::TPButton(QWidget *parent) : QPushButton(parent) {}
+
+TPButton::TPButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
+
+TConfirmDialog::TConfirmDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+}
+
+QString DialogOkIconPath() { return ResourcesFolder() + QStringLiteral("32x32/TB_18_a.png"); }
+
+QString DialogCancelIconPath() { return ResourcesFolder() + QStringLiteral("32x32/IKD_32_01_a.png"); }
+
+void SetupDialogButtons(TConfirmDialog *dialog, QAbstractButton *okButton, QAbstractButton *cancelButton,
+                        QAbstractButton *closeButton)
+{
+    const auto fixIconSize = [](QAbstractButton *button) {
+        if (qobject_cast<TPButton *>(button))
+            button->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
+    };
+    if (okButton) {
+        okButton->setIcon(QIcon(DialogOkIconPath()));
+        fixIconSize(okButton);
+        QObject::connect(okButton, &QAbstractButton::clicked, dialog, [dialog] { dialog->setResultCode(kDialogYes); });
+    }
+    if (cancelButton) {
+        cancelButton->setIcon(QIcon(DialogCancelIconPath()));
+        fixIconSize(cancelButton);
+        QObject::connect(cancelButton, &QAbstractButton::clicked, dialog,
+                         [dialog] { dialog->setResultCode(kDialogNo); });
+    }
+    if (closeButton) {
+        closeButton->setText(QString());
+        closeButton->setIcon(QIcon(DialogCancelIconPath()));
+        fixIconSize(closeButton);
+        QObject::connect(closeButton, &QAbstractButton::clicked, dialog,
+                         [dialog] { dialog->setResultCode(kDialogNo); });
+    }
+}
+
+void AddDialogButton(TConfirmDialog *dialog, QAbstractButton *button, int code, const QString &caption,
+                     const QString &iconPath)
+{
+    if (!iconPath.isEmpty())
+        button->setIcon(QIcon(iconPath));
+    button->setText(caption);
+    if (qobject_cast<TPButton *>(button))
+        button->setFixedSize(ScaleToScreenWidth(kSmallButtonSize), ScaleToScreenHeight(kSmallButtonSize));
+    QObject::connect(button, &QAbstractButton::clicked, dialog, [dialog, code] {
+        dialog->setResultCode(code);
+        dialog->accept();
+    });
+}
+
+int ExecStyledDialog(QDialog *dialog, int width, int height)
+{
+    LoadStyleSheet(QStringLiteral("settings_stylesheet.txt"), dialog);
+    dialog->setFixedSize(ScaleToScreenWidth(width), ScaleToScreenHeight(height));
+    const std::unique_ptr<QWidget> overlay = MakeOverlay(dialog->parentWidget());
+    Centre(dialog);
+    dialog->raise();
+    return RunModalDialog(*dialog);
+}
