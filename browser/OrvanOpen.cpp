@@ -1,5 +1,7 @@
 #include "browser/OrvanOpen.h"
 
+#include "browser/database/TStudyDatabase.h"
+
 #include "common/Settings.h"
 #include "common/SimpleLogger.h"
 #include "common/UserDataFolder.h"
@@ -47,6 +49,8 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
                           .toString());
 
     StartApplicationLog(QStringLiteral("logOpen.txt"));
+    m_studyDatabase = std::make_unique<TStudyDatabase>(m_cdMode ? TStudyDatabase::DiscDatabase : 0);
+    m_studyDatabase->Open(DatabaseFolder());
     BuildMainForm();
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QSettings;
@@ -17,6 +19,7 @@ class QTableWidget;
 class QVBoxLayout;
 class QHBoxLayout;
 class QToolButton;
+class TStudyDatabase;
 
 class OrvanOpen : public QMainWindow
 {
@@ -60,6 +63,10 @@ public:
     virtual bool ReadWorkSessionIni(const QString &inputFolder, const QString &outputFolder);
     virtual void ImportFromScanner();
     virtual void WriteWorkSessionIni(const QString &device);
+    // The one study database of the run, open on the database folder; flag bit 0
+    // (TStudyDatabase::DiscDatabase) is set in CD mode.
+    TStudyDatabase *studyDatabase() const { return m_studyDatabase.get(); }
+
     // Shows an error to the user and logs it.
     virtual void ReportError(const QString &text);
 
@@ -93,6 +100,7 @@ private:
     bool m_cdMode = false;
     QSettings *m_openIni = nullptr;
     QSettings *m_databaseSet = nullptr;
+    std::unique_ptr<TStudyDatabase> m_studyDatabase;
 };
 
 // The database folder of the browser: forward slashes, ending in "/".
