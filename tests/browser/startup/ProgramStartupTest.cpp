@@ -17,8 +17,10 @@ namespace {
 QString UserDataFolderOf(const QString &home)
 {
     // The program's settings live under XDG_CONFIG_HOME; the data folder is the one
-    // folder there whose name starts with "Praxolite".
-    const QStringList found = QDir(home + "/.config").entryList({"Praxolite*"}, QDir::Dirs);
+    // folder there whose name starts with "Praxolite" (the study database's default folder,
+    // "Praxolite50-DB", lies beside it).
+    QStringList found = QDir(home + "/.config").entryList({"Praxolite*"}, QDir::Dirs);
+    found.removeAll(QStringLiteral("Praxolite50-DB"));
     return found.isEmpty() ? QString() : home + "/.config/" + found.first() + "/";
 }
 
