@@ -82,7 +82,9 @@ TEST(ViewerEntryPoints, VolumeChecksRefuseSingleSlicesAndMissingPositions)
 TEST(ViewerEntryPoints, CreateTakesItsOwnCopyAndReleasesTheLoaderBuffer)
 {
     ModalBoxRecorder recorder;
+    Volume(1, 1, 2).Create(); // registers the fonts, if no earlier test did
     const int boxesBefore = recorder.boxes.size();
+    RunUntilClosed();
     g_completionCalls.clear();
     Volume column(1, 1, 40);
     ASSERT_EQ(column.Create(), 1);
