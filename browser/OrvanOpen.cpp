@@ -2,6 +2,8 @@
 
 #include "browser/database/TStudyDatabase.h"
 
+#include "common/ScreenScaling.h"
+#include "common/StyleColorTable.h"
 #include "common/Settings.h"
 #include "common/SimpleLogger.h"
 #include "common/UserDataFolder.h"
@@ -49,6 +51,8 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
                           .toString());
 
     StartApplicationLog(QStringLiteral("logOpen.txt"));
+    MakeScreenScalingSwitch();
+    CreateStyleColorTable()->LoadColorScheme();
     m_studyDatabase = std::make_unique<TStudyDatabase>(m_cdMode ? TStudyDatabase::DiscDatabase : 0);
     m_studyDatabase->Open(DatabaseFolder());
     BuildMainForm();

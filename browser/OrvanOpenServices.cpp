@@ -2,6 +2,7 @@
 // browser that carries it out is absent from this build.
 #include "browser/OrvanOpen.h"
 
+#include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
 
 namespace {
@@ -30,4 +31,4 @@ bool OrvanOpen::ReadWorkSessionIni(const QString &, const QString &)
 }
 void OrvanOpen::ImportFromScanner() { Unavailable("ImportFromScanner"); }
 void OrvanOpen::WriteWorkSessionIni(const QString &) { Unavailable("WriteWorkSessionIni"); }
-void OrvanOpen::ReportError(const QString &text) { LogLine(text); }
+void OrvanOpen::ReportError(const QString &text) { ShowExceptionMessage(text); }

@@ -4,6 +4,8 @@
 #include "browser/FirstRunSetup.h"
 #include "browser/TOrvanViewImpl.h"
 #include "cloud/TMainThreadSignalProxy.h"
+#include "common/CrashHandler.h"
+#include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
 #include "common/UserDataFolder.h"
 
@@ -20,21 +22,27 @@
 
 int RunPraxolite(int &argc, char **argv)
 {
+    InstallTopLevelExceptionFilter(); // first: crashes from here on leave a text report
     // The program scales its interface itself.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, false);
     QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
     QApplication app(argc, argv);
     QApplication::setStyle(new QProxyStyle(nullptr));
     SetMainThreadSignalProxy(new TMainThreadSignalProxy);
+    SetCrashMessagePoster([](std::function<void()> show) {
+        if (TMainThreadSignalProxy *proxy = MainThreadSignalProxy())
+            proxy->postEventToMainThread(std::move(show));
+    });
 
     const QString userDataFolder = GetUserDataFolder();
     QSettings startupSettings(userDataFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
     const QStringList copyFailures = FirstRunSetup();
+    for (const QString &path : copyFailures)
+        ShowExceptionMessage(QStringLiteral("Error copying ") + path);
+    CrashHandler::Instance().Install(userDataFolder);
 
     auto *browser = new TOrvanViewImpl;
     SetBrowserWindow(browser);
-    for (const QString &path : copyFailures)
-        LogLine(QStringLiteral("Error copying ") + path);
     browser->quitAfterRequest = false;
     g_batchMode = false;
     g_batchModeSticky = false;

@@ -1,5 +1,7 @@
 #include "common/Settings.h"
 
+#include "common/MessageDialogs.h"
+
 #include <QLocale>
 #include <QSettings>
 #include <QWidget>
@@ -119,10 +121,16 @@ void WriteColorSetting(const QString &group, const QString &key, const QColor &v
 
 void RestoreWindowPosition(QWidget *window)
 {
-    const QString group = window->windowTitle();
-    const int left = ReadIntSetting(group, QStringLiteral("Left"), -1000);
-    if (left == -1000)
-        return;
-    const int top = ReadIntSetting(group, QStringLiteral("Top"), 0);
-    window->move(left, top);
+    try {
+        const QString group = window->windowTitle();
+        const int left = ReadIntSetting(group, QStringLiteral("Left"), -1000);
+        if (left == -1000)
+            return;
+        const int top = ReadIntSetting(group, QStringLiteral("Top"), 0);
+        window->move(left, top);
+    } catch (const std::exception &e) {
+        ShowExceptionMessage(QStringLiteral("Can't read from INI file."), &e);
+    } catch (...) {
+        ShowExceptionMessage(QStringLiteral("Can't read from INI file."));
+    }
 }
