@@ -16,6 +16,8 @@ struct VendorCase {
     const char *expectedSuffix;
 };
 
+void PrintTo(const VendorCase &c, std::ostream *os) { *os << c.name; }
+
 class UserDataFolderRule : public ::testing::TestWithParam<VendorCase>
 {
 };
