@@ -13,7 +13,7 @@ packages=(
   libarchive-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri x11-utils imagemagick
-  fonts-dejavu-core fonts-liberation2 fonts-noto-core
+  fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-roboto-unhinted
   p7zip-full clang libclang-rt-14-dev python3-pydicom
 )
 
