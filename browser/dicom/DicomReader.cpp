@@ -1,0 +1,557 @@
+#include "browser/dicom/DicomReader.h"
+
+#include "browser/database/TSeries.h"
+#include "browser/database/TStudy.h"
+#include "browser/database/TStudyDatabase.h"
+#include "browser/dicom/DicomStructureCheck.h"
+#include "browser/dicom/GdcmAbortGuard.h"
+#include "browser/dicom/TDicomImageData.h"
+#include "common/MessageDialogs.h"
+#include "common/SimpleLogger.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gdcmBoxRegion.h>
+#include <gdcmImage.h>
+#include <gdcmImageChangeTransferSyntax.h>
+#include <gdcmImageHelper.h>
+#include <gdcmImageReader.h>
+#include <gdcmImageRegionReader.h>
+#include <gdcmTrace.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+namespace {
+namespace dicom_reader_detail {
+
+using StreamOpener = std::function<std::unique_ptr<std::istream>()>;
+
+// An input stream over bytes that stay owned by the caller.
+class MemoryBuffer : public std::streambuf
+{
+public:
+    MemoryBuffer(const char *bytes, size_t size)
+    {
+        char *begin = const_cast<char *>(bytes);
+        setg(begin, begin, begin + size);
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
+    {
+        char *target = direction == std::ios_base::beg   ? eback() + offset
+                       : direction == std::ios_base::cur ? gptr() + offset
+                                                         : egptr() + offset;
+        if (target < eback() || target > egptr())
+            return pos_type(off_type(-1));
+        setg(eback(), target, egptr());
+        return pos_type(target - eback());
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode mode) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, mode);
+    }
+};
+
+class MemoryStream : public std::istream
+{
+public:
+    MemoryStream(const char *bytes, size_t size) : std::istream(nullptr), m_buffer(bytes, size) { rdbuf(&m_buffer); }
+
+private:
+    MemoryBuffer m_buffer;
+};
+
+void QuietGdcm()
+{
+    // GDCM's own warnings go to stderr; the reader reports what matters itself.
+    static const bool once = [] {
+        gdcm::Trace::SetWarning(false);
+        gdcm::Trace::SetDebug(false);
+        gdcm::Trace::SetError(false);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+void WriteErrorText(char *errorText, const char *message)
+{
+    if (!errorText)
+        return;
+    std::strncpy(errorText, message, kDicomErrorTextSize - 1);
+    errorText[kDicomErrorTextSize - 1] = '\0';
+}
+
+std::unique_ptr<std::istream> OpenFileStream(const QString &nativePath)
+{
+    auto stream = std::make_unique<std::ifstream>(QFile::encodeName(nativePath).toStdString(), std::ios::binary);
+    if (!stream->is_open())
+        return nullptr;
+    return stream;
+}
+
+// Checks the element structure; on failure logs the reason and shows "Could not read".
+bool StructureHolds(std::istream &in, const QString &shownPath)
+{
+    const std::string reason = CheckDicomStructure(in);
+    if (reason.empty())
+        return true;
+    LogLine(QStringLiteral("DICOM file %1 refused: %2").arg(shownPath, QString::fromStdString(reason)));
+    ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+    return false;
+}
+
+QString ElementText(const gdcm::DataSet &dataSet, uint16_t group, uint16_t element)
+{
+    const gdcm::Tag tag(group, element);
+    if (!dataSet.FindDataElement(tag))
+        return QString();
+    const gdcm::DataElement &dataElement = dataSet.GetDataElement(tag);
+    const gdcm::ByteValue *value = dataElement.IsEmpty() ? nullptr : dataElement.GetByteValue();
+    if (!value || !value->GetPointer())
+        return QString();
+    size_t length = value->GetLength();
+    const char *text = value->GetPointer();
+    // Values are padded to an even length with a blank or, for UIDs, a zero byte.
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\0'))
+        --length;
+    return QString::fromUtf8(text, int(qMin<size_t>(length, size_t(INT32_MAX))));
+}
+
+// The backslash-separated decimal values of an element; parsing stops at the first value
+// that is not a number.
+QList<double> DecimalValues(const gdcm::DataSet &dataSet, uint16_t group, uint16_t element)
+{
+    QList<double> values;
+    const QString text = ElementText(dataSet, group, element);
+    if (text.isEmpty())
+        return values;
+    for (const QString &part : text.split(QLatin1Char('\\'))) {
+        bool ok = false;
+        const double value = part.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            break;
+        values << value;
+    }
+    return values;
+}
+
+// "YYYY[MM[DD[HH[MM[SS]]]]]" (4 to 21 characters): year, month and day as written, a
+// missing month or day counting as 1. False leaves the date alone.
+bool ParseDicomDate(const QString &text, int32_t date[3])
+{
+    if (text.size() < 4 || text.size() > 21)
+        return false;
+    int parts[6] = {0, 1, 1, 0, 0, 0};
+    int at = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int width = i == 0 ? 4 : 2;
+        if (at + width > text.size())
+            break;
+        bool ok = false;
+        const int value = text.mid(at, width).toInt(&ok);
+        if (!ok || text.mid(at, width).contains(QLatin1Char('-')) || text.mid(at, width).contains(QLatin1Char('+'))) {
+            if (i == 0)
+                return false;
+            break; // fractions of seconds or a time zone follow
+        }
+        parts[i] = value;
+        at += width;
+    }
+    if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31)
+        return false;
+    date[0] = parts[0];
+    date[1] = parts[1];
+    date[2] = parts[2];
+    return true;
+}
+
+// The low 16 bits of a value truncated toward zero (0 for values that are not finite).
+uint16_t Low16Bits(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double truncated = std::trunc(value);
+    const double remainder = std::fmod(truncated, 65536.0); // exact, keeps the sign
+    return uint16_t(int32_t(remainder));
+}
+
+uint16_t SamplesPerPixel(const gdcm::PhotometricInterpretation &interpretation)
+{
+    switch (interpretation) {
+    case gdcm::PhotometricInterpretation::MONOCHROME1:
+    case gdcm::PhotometricInterpretation::MONOCHROME2:
+    case gdcm::PhotometricInterpretation::PALETTE_COLOR:
+        return 1;
+    case gdcm::PhotometricInterpretation::ARGB:
+    case gdcm::PhotometricInterpretation::CMYK:
+        return 4;
+    case gdcm::PhotometricInterpretation::UNKNOWN:
+    case gdcm::PhotometricInterpretation::PI_END:
+        return 0;
+    default:
+        return 3;
+    }
+}
+
+// Rescales the first count samples in place: v * slope (when the slope is not 0), then
+// + intercept, each truncated toward zero and kept to 16 bits.
+void RescaleSamples(int16_t *samples, size_t count, double slope, double intercept, bool asUnsigned)
+{
+    auto *raw = reinterpret_cast<uint16_t *>(samples);
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t bits = raw[i];
+        if (slope != 0) {
+            const double v = asUnsigned ? double(bits) : double(int16_t(bits));
+            bits = Low16Bits(v * slope);
+        }
+        const double v = asUnsigned ? double(bits) : double(int16_t(bits));
+        raw[i] = Low16Bits(v + intercept);
+    }
+}
+
+// Bytes GDCM would allocate for the decoded image, refused when out of proportion to
+// the file: a small damaged header must not claim gigabytes.
+bool DecodedSizeIsPlausible(const gdcm::Image &image, uint64_t fileSize, const QString &shownPath)
+{
+    const uint64_t decoded = image.GetBufferLength();
+    const uint64_t limit = std::max<uint64_t>(uint64_t(1) << 30, fileSize * 64);
+    if (decoded <= limit)
+        return true;
+    LogLine(QStringLiteral("DICOM file %1 refused: its header describes %2 bytes of pixels in a file of %3 bytes")
+                .arg(shownPath)
+                .arg(decoded)
+                .arg(fileSize));
+    return false;
+}
+
+uint64_t StreamSize(std::istream &in)
+{
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    return size < 0 ? 0 : uint64_t(size);
+}
+
+void ReadTexts(const gdcm::DataSet &ds, TDicomImageData &data)
+{
+    data.patientId = ElementText(ds, 0x0010, 0x0020);
+    data.patientName = ElementText(ds, 0x0010, 0x0010);
+    data.patientSex = ElementText(ds, 0x0010, 0x0040);
+    data.patientWeight = ElementText(ds, 0x0010, 0x1030);
+    data.patientBirthDate = ElementText(ds, 0x0010, 0x0030);
+    data.accessionNumber = ElementText(ds, 0x0008, 0x0050);
+    data.institutionName = ElementText(ds, 0x0008, 0x0080);
+    data.referringPhysicianName = ElementText(ds, 0x0008, 0x0090);
+    data.studyId = ElementText(ds, 0x0020, 0x0010);
+    data.studyInstanceUid = ElementText(ds, 0x0020, 0x000D);
+    data.studyDescription = ElementText(ds, 0x0008, 0x1030);
+    data.studyDateText = ElementText(ds, 0x0008, 0x0020);
+    data.studyTime = ElementText(ds, 0x0008, 0x0030);
+    data.seriesDescription = ElementText(ds, 0x0008, 0x103E);
+    data.seriesNumber = ElementText(ds, 0x0020, 0x0011);
+    data.seriesInstanceUid = ElementText(ds, 0x0020, 0x000E);
+    data.bodyPartExamined = ElementText(ds, 0x0018, 0x0015);
+    data.protocolName = ElementText(ds, 0x0018, 0x1030);
+    data.sliceThickness = ElementText(ds, 0x0018, 0x0050);
+    data.spacingBetweenSlices = ElementText(ds, 0x0018, 0x0088);
+    data.imageComments = ElementText(ds, 0x0020, 0x4000);
+    data.instanceNumber = ElementText(ds, 0x0020, 0x0013);
+    data.manufacturer = ElementText(ds, 0x0008, 0x0070);
+    data.manufacturerModelName = ElementText(ds, 0x0008, 0x1090);
+}
+
+// Reads the whole file; a failure (GDCM's own, or a failed assertion inside GDCM) shows
+// "Could not read".
+bool GuardedRead(gdcm::ImageReader &reader, const QString &shownPath)
+{
+    bool read = false;
+    if (!RunGuardingGdcmAborts([&] { read = reader.Read(); })) {
+        LogLine(QStringLiteral("DICOM file %1: GDCM stopped on a damaged element").arg(shownPath));
+        read = false;
+    }
+    if (!read)
+        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+    return read;
+}
+
+// Reads one frame through the region reader into a zero-filled frame buffer.
+bool ReadOneFrame(const StreamOpener &reopen, const QString &shownPath, TDicomImageData &data, int frameIndex)
+{
+    std::unique_ptr<std::istream> stream = reopen();
+    if (!stream) {
+        ShowExceptionMessage(QStringLiteral("Stream error:") + shownPath);
+        return false;
+    }
+    gdcm::ImageRegionReader regionReader;
+    regionReader.SetStream(*stream);
+    bool informed = false;
+    if (!RunGuardingGdcmAborts([&] { informed = regionReader.ReadInformation(); }) || !informed) {
+        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        return false;
+    }
+    const std::vector<unsigned int> dimensions = gdcm::ImageHelper::GetDimensionsValue(regionReader.GetFile());
+    const unsigned int columns = dimensions.size() > 0 ? dimensions[0] : 0;
+    const unsigned int rows = dimensions.size() > 1 ? dimensions[1] : 0;
+    const unsigned int frames = dimensions.size() > 2 ? dimensions[2] : 1;
+    data.allocatePixels(size_t(columns) * rows * 2);
+    bool read = false;
+    if (columns > 0 && rows > 0 && unsigned(frameIndex) < frames) {
+        gdcm::BoxRegion box;
+        box.SetDomain(0, columns - 1, 0, rows - 1, unsigned(frameIndex), unsigned(frameIndex));
+        regionReader.SetRegion(box);
+        if (!RunGuardingGdcmAborts(
+                [&] { read = regionReader.ReadIntoBuffer(data.pixelStorage.data(), data.pixelStorage.size()); }))
+            std::fill(data.pixelStorage.begin(), data.pixelStorage.end(), '\0');
+    }
+    if (!read)
+        ShowExceptionMessage(QStringLiteral("Can not read a frame!"));
+    return true;
+}
+
+bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &shownPath, TDicomImageData &data,
+                char *errorText, int frameIndex)
+{
+    QuietGdcm();
+    if (!StructureHolds(in, shownPath))
+        return false;
+    const uint64_t fileSize = StreamSize(in);
+
+    gdcm::ImageReader reader;
+    reader.SetStream(in);
+    if (!GuardedRead(reader, shownPath))
+        return false;
+    const gdcm::DataSet &ds = reader.GetFile().GetDataSet();
+    // GDCM filters take their input by smart pointer: hand them objects GDCM owns, never
+    // a copy on the stack (the filter would delete it).
+    const gdcm::Image *image = &reader.GetImage();
+    gdcm::ImageChangeTransferSyntax change;
+    if (!DecodedSizeIsPlausible(*image, fileSize, shownPath)) {
+        WriteErrorText(errorText, "Dicom error: damaged file.");
+        return false;
+    }
+
+    // Native pixel data shorter than the image would be read past its end by GDCM.
+    const gdcm::ByteValue *nativePixels = image->GetDataElement().GetByteValue();
+    const uint64_t nativeLength = image->GetPhotometricInterpretation() == gdcm::PhotometricInterpretation::YBR_FULL_422
+                                      ? image->GetBufferLength() / 3 * 2 // two samples less per pair of pixels
+                                      : image->GetBufferLength();
+    if (nativePixels && nativePixels->GetLength() < nativeLength) {
+        LogLine(QStringLiteral("DICOM file %1 refused: %2 bytes of pixel data for an image of %3 bytes")
+                    .arg(shownPath)
+                    .arg(nativePixels->GetLength())
+                    .arg(image->GetBufferLength()));
+        WriteErrorText(errorText, "Dicom error: damaged file.");
+        return false;
+    }
+
+    const gdcm::TransferSyntax syntax = image->GetTransferSyntax();
+    if (syntax != gdcm::TransferSyntax::ImplicitVRLittleEndian &&
+        syntax != gdcm::TransferSyntax::ExplicitVRLittleEndian) {
+        change.SetTransferSyntax(gdcm::TransferSyntax::ExplicitVRLittleEndian);
+        change.SetInput(reader.GetImage());
+        bool changed = false;
+        if (!RunGuardingGdcmAborts([&] { changed = change.Change(); }) || !changed) {
+            ShowExceptionMessage(QStringLiteral("Could not change the Transfer Syntax:") +
+                                 QString::number(int(gdcm::TransferSyntax::TSType(syntax))));
+            return false;
+        }
+        image = &change.GetOutput();
+    }
+
+    const gdcm::PixelFormat::ScalarType scalarType = image->GetPixelFormat().GetScalarType();
+    if (scalarType != gdcm::PixelFormat::INT16 && scalarType != gdcm::PixelFormat::UINT16) {
+        WriteErrorText(errorText, "Dicom error: wrong pixel format.");
+        return false;
+    }
+
+    const unsigned int *dimensions = image->GetDimensions();
+    const unsigned long bufferLength = image->GetBufferLength();
+    const bool oneFrame = dimensions[2] > 1 && frameIndex >= 0;
+    if (oneFrame) {
+        if (!ReadOneFrame(reopen, shownPath, data, frameIndex))
+            return false;
+    } else if (bufferLength > 0) {
+        data.pixelStorage.resize(bufferLength);
+        data.pixels = reinterpret_cast<int16_t *>(data.pixelStorage.data());
+        bool copied = false;
+        if (!RunGuardingGdcmAborts([&] { copied = image->GetBuffer(data.pixelStorage.data()); }) || !copied) {
+            // GDCM could not produce the samples (a damaged or missing pixel stream).
+            data.clearPixels();
+        }
+    }
+    if (!data.pixels) {
+        WriteErrorText(errorText, "Dicom error: no image data");
+        return false;
+    }
+
+    const double *spacing = image->GetSpacing();
+    for (int i = 0; i < 3; ++i) {
+        data.spacing[i] = spacing ? spacing[i] : 1.0;
+        data.position[i] = -10000;
+    }
+    data.columns = uint16_t(dimensions[0]);
+    data.rows = uint16_t(dimensions[1]);
+    data.frames = uint16_t(dimensions[2]);
+
+    const QList<double> position = DecimalValues(ds, 0x0020, 0x0032);
+    if (position.size() >= 3) {
+        for (int i = 0; i < 3; ++i)
+            data.position[i] = position[i];
+    } else if (ds.FindDataElement(gdcm::Tag(0x0020, 0x0032))) {
+        LogLine(QStringLiteral("DICOM file %1: Image Position (Patient) is not three numbers").arg(shownPath));
+    }
+    // Pixel Spacing holds the row spacing (between rows: y) first, then the column spacing
+    // (between columns: x).
+    const QList<double> pixelSpacing = DecimalValues(ds, 0x0028, 0x0030);
+    if (pixelSpacing.size() > 1) {
+        data.spacing[0] = pixelSpacing[1];
+        data.spacing[1] = pixelSpacing[0];
+    } else if (!pixelSpacing.isEmpty()) {
+        data.spacing[0] = data.spacing[1] = pixelSpacing[0];
+    }
+
+    data.rescaleIntercept = 0;
+    data.rescaleSlope = 1;
+    const QList<double> slope = DecimalValues(ds, 0x0028, 0x1053);
+    if (!slope.isEmpty())
+        data.rescaleSlope = slope[0];
+    const QList<double> intercept = DecimalValues(ds, 0x0028, 0x1052);
+    if (!intercept.isEmpty())
+        data.rescaleIntercept = intercept[0];
+
+    const double *cosines = image->GetDirectionCosines();
+    for (int i = 0; i < 6; ++i)
+        data.directionCosines[i] = cosines ? cosines[i] : (i == 0 || i == 4 ? 1.0 : 0.0);
+
+    data.modality = ElementText(ds, 0x0008, 0x0060);
+    data.bitsAllocated = image->GetPixelFormat().GetBitsAllocated();
+    data.samplesPerPixel = SamplesPerPixel(image->GetPhotometricInterpretation());
+
+    if (data.bitsAllocated == 16 &&
+        ((data.rescaleSlope != 1 && data.rescaleSlope != 0) || data.rescaleIntercept != 0)) {
+        size_t count = size_t(data.columns) * data.rows;
+        if (frameIndex == -1)
+            count *= data.frames;
+        // The samples rescaled must lie in the buffer the pixel pointer has (a single
+        // frame holds columns x rows samples).
+        if (bufferLength < 2 * count || data.pixelBytes() < 2 * count) {
+            WriteErrorText(errorText, "Error: data element to small");
+            return false;
+        }
+        const bool asUnsigned = data.modality.startsWith(QLatin1Char('P'), Qt::CaseInsensitive);
+        RescaleSamples(data.pixels, count, data.rescaleSlope, data.rescaleIntercept, asUnsigned);
+    }
+
+    const QList<double> width = DecimalValues(ds, 0x0028, 0x1051);
+    if (!width.isEmpty())
+        data.windowWidth = width[0];
+    const QList<double> center = DecimalValues(ds, 0x0028, 0x1050);
+    if (!center.isEmpty())
+        data.windowCenter = center[0];
+
+    ParseDicomDate(ElementText(ds, 0x0008, 0x0021), data.seriesDate);
+    ParseDicomDate(ElementText(ds, 0x0008, 0x0020), data.studyDate);
+    ReadTexts(ds, data);
+    return true;
+}
+
+bool ReadTags(std::istream &in, const QString &shownPath, TStudy &study, TSeries &series, TImageEntry &image)
+{
+    QuietGdcm();
+    if (!StructureHolds(in, shownPath))
+        return false;
+    gdcm::ImageReader reader;
+    reader.SetStream(in);
+    if (!GuardedRead(reader, shownPath))
+        return false;
+    const gdcm::DataSet &ds = reader.GetFile().GetDataSet();
+    study.patient_id_num = ElementText(ds, 0x0010, 0x0020);
+    study.patient_name = ElementText(ds, 0x0010, 0x0010);
+    study.patient_sex = ElementText(ds, 0x0010, 0x0040);
+    study.patient_dob = ElementText(ds, 0x0010, 0x0030);
+    study.study_instance_UID = ElementText(ds, 0x0020, 0x000D);
+    study.study_instance_UID_real = ElementText(ds, 0x0020, 0x0010);
+    study.study_description = ElementText(ds, 0x0008, 0x1030);
+    study.study_modalities = ElementText(ds, 0x0008, 0x0060);
+    study.study_inst_name = ElementText(ds, 0x0008, 0x0080);
+    study.study_ref_phy_name = ElementText(ds, 0x0008, 0x0090);
+    study.study_datetime = ElementText(ds, 0x0008, 0x0020);
+    series.series_description = ElementText(ds, 0x0008, 0x103E);
+    series.series_modality = ElementText(ds, 0x0008, 0x0060);
+    series.series_instance_UID = ElementText(ds, 0x0020, 0x000E) + ElementText(ds, 0x0020, 0x0011);
+    series.series_datetime = ElementText(ds, 0x0008, 0x0021);
+    series.series_spacing = ElementText(ds, 0x0018, 0x0088);
+    series.series_thickness = ElementText(ds, 0x0018, 0x0050);
+    series.framesCount = ElementText(ds, 0x0028, 0x0008);
+    image.image_instance_number = ElementText(ds, 0x0020, 0x0013);
+    image.image_comment = ElementText(ds, 0x0020, 0x4000);
+    return true;
+}
+
+void ResetRecord(TDicomImageData &data)
+{
+    data.userValue = 0;
+    data.clearPixels();
+    data.modality = QStringLiteral("CT");
+    data.windowWidth = 4000;
+    data.windowCenter = 1000;
+}
+
+} // namespace dicom_reader_detail
+} // namespace
+
+using namespace dicom_reader_detail;
+
+bool ReadDicomHeader(const QString &path, TDicomImageData &data, char *errorText, int frameIndex)
+{
+    ResetRecord(data);
+    if (path.isEmpty()) {
+        WriteErrorText(errorText, "Error: invalid filename: <empty string>");
+        return false;
+    }
+    const QString nativePath = QDir::toNativeSeparators(path);
+    std::unique_ptr<std::istream> stream = OpenFileStream(nativePath);
+    if (!stream) {
+        ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
+        return false;
+    }
+    return ReadHeader(
+        *stream, [nativePath] { return OpenFileStream(nativePath); }, nativePath, data, errorText, frameIndex);
+}
+
+bool ReadDicomTags(const QString &path, TStudy &study, TSeries &series, TImageEntry &image)
+{
+    const QString nativePath = QDir::toNativeSeparators(path);
+    std::unique_ptr<std::istream> stream = path.isEmpty() ? nullptr : OpenFileStream(nativePath);
+    if (!stream) {
+        ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
+        return false;
+    }
+    return ReadTags(*stream, nativePath, study, series, image);
+}
+
+bool ReadDicomHeaderFromMemory(const char *bytes, size_t size, const QString &name, TDicomImageData &data,
+                               char *errorText, int frameIndex)
+{
+    ResetRecord(data);
+    MemoryStream stream(bytes, size);
+    return ReadHeader(
+        stream, [bytes, size]() -> std::unique_ptr<std::istream> { return std::make_unique<MemoryStream>(bytes, size); },
+        name, data, errorText, frameIndex);
+}
+
+bool ReadDicomTagsFromMemory(const char *bytes, size_t size, const QString &name, TStudy &study, TSeries &series,
+                             TImageEntry &image)
+{
+    MemoryStream stream(bytes, size);
+    return ReadTags(stream, name, study, series, image);
+}

@@ -1,0 +1,44 @@
+// Reading single DICOM files for the browser (importer, series loader, previews) through
+// GDCM.
+//
+// ReadDicomHeader reads one image file into a TDicomImageData: geometry, rescale and
+// window values, identifying texts and the 16-bit samples, of the whole file or of one
+// frame of a multi-frame file. Compressed transfer syntaxes are converted to explicit VR
+// little endian; samples are rescaled in place (slope, then intercept; unsigned for
+// modalities starting with "P", else signed; kept to their low 16 bits).
+// ReadDicomTags reads only the identifying texts into the database records.
+//
+// Before GDCM reads a file, its element lengths are checked against its size
+// (CheckDicomStructure), so a truncated or damaged file fails cleanly instead of making
+// GDCM allocate gigabytes; an image whose decoded size is out of proportion to its file
+// is refused likewise. The gravest failures are shown with ShowExceptionMessage (which
+// also logs them); the others are written to the caller's error buffer (at least 40
+// bytes). Both functions keep no state; GUI thread (their dialogs are modal), or any
+// thread when no QApplication exists.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+class TDicomImageData;
+class TStudy;
+class TSeries;
+struct TImageEntry;
+
+// The size the error-text buffer of ReadDicomHeader must have.
+constexpr size_t kDicomErrorTextSize = 40;
+
+// frameIndex -1 reads every frame; an index from 0 reads only that frame of a multi-frame
+// file (a single-frame file is read whole). True when the record was filled.
+bool ReadDicomHeader(const QString &path, TDicomImageData &data, char *errorText, int frameIndex);
+
+// Fills the study, series and image fields read from the file's elements.
+bool ReadDicomTags(const QString &path, TStudy &study, TSeries &series, TImageEntry &image);
+
+// The same readers on a file that is already in memory; name stands for the path in
+// messages.
+bool ReadDicomHeaderFromMemory(const char *bytes, size_t size, const QString &name, TDicomImageData &data,
+                               char *errorText, int frameIndex);
+bool ReadDicomTagsFromMemory(const char *bytes, size_t size, const QString &name, TStudy &study, TSeries &series,
+                             TImageEntry &image);

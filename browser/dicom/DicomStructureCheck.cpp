@@ -1,0 +1,348 @@
+#include "browser/dicom/DicomStructureCheck.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace {
+namespace dicom_structure_detail {
+
+constexpr uint32_t kUndefinedLength = 0xFFFFFFFFu;
+constexpr int kMaximumDepth = 64;
+constexpr uint64_t kMaximumInflatedBytes = uint64_t(1) << 30;
+
+enum class Encoding { ExplicitLittle, ImplicitLittle, ExplicitBig };
+
+struct Failure {
+    std::string reason;
+};
+
+std::string TagText(uint16_t group, uint16_t element)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "(%04X,%04X)", group, element);
+    return text;
+}
+
+bool IsKnownVR(const char vr[2])
+{
+    static const char *const known[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO", "LT", "OB",
+                                        "OD", "OF", "OL", "OV", "OW", "PN", "SH", "SL", "SQ", "SS", "ST", "SV", "TM",
+                                        "UC", "UI", "UL", "UN", "UR", "US", "UT", "UV"};
+    for (const char *candidate : known) {
+        if (vr[0] == candidate[0] && vr[1] == candidate[1])
+            return true;
+    }
+    return false;
+}
+
+bool HasLongLength(const char vr[2])
+{
+    static const char *const longVRs[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
+    for (const char *candidate : longVRs) {
+        if (vr[0] == candidate[0] && vr[1] == candidate[1])
+            return true;
+    }
+    return false;
+}
+
+// Reads element headers from a byte range of a seekable stream.
+class Walker
+{
+public:
+    explicit Walker(std::istream &in) : m_in(in) {}
+
+    uint64_t position() const { return m_position; }
+    void seek(uint64_t position) { m_position = position; }
+
+    bool read(void *into, size_t count)
+    {
+        m_in.clear();
+        m_in.seekg(std::streamoff(m_position));
+        if (!m_in.read(static_cast<char *>(into), std::streamsize(count)))
+            return false;
+        m_position += count;
+        return true;
+    }
+
+    uint16_t u16(const unsigned char *bytes, bool big) const
+    {
+        return big ? uint16_t(bytes[0] << 8 | bytes[1]) : uint16_t(bytes[1] << 8 | bytes[0]);
+    }
+    uint32_t u32(const unsigned char *bytes, bool big) const
+    {
+        return big ? uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3]
+                   : uint32_t(bytes[3]) << 24 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[1]) << 8 | bytes[0];
+    }
+
+    // Walks elements up to end (a defined length) or up to the delimiter that closes an
+    // undefined-length container. Throws Failure.
+    void walk(uint64_t end, bool undefinedLength, Encoding encoding, int depth)
+    {
+        if (depth > kMaximumDepth)
+            throw Failure{"sequences nest deeper than 64 levels"};
+        const bool big = encoding == Encoding::ExplicitBig;
+        while (m_position < end) {
+            if (end - m_position < 8) {
+                // Up to three stray bytes after the last element are harmless; from four
+                // on GDCM takes them for a tag and stops on a failed assertion.
+                if (undefinedLength || depth > 0 || end - m_position >= 4)
+                    throw Failure{"truncated element header"};
+                return;
+            }
+            unsigned char header[8];
+            if (!read(header, 8))
+                throw Failure{"unreadable element header"};
+            const uint16_t group = u16(header, big);
+            const uint16_t element = u16(header + 2, big);
+
+            if (group == 0xFFFE) {
+                const uint32_t length = u32(header + 4, big);
+                if (element == 0xE00D || element == 0xE0DD) {
+                    if (undefinedLength)
+                        return;
+                    continue;
+                }
+                // An item: its content is a data set.
+                if (length == kUndefinedLength) {
+                    walk(end, true, encoding, depth + 1);
+                } else {
+                    requireFits(length, end, group, element);
+                    const uint64_t itemEnd = m_position + length;
+                    walk(itemEnd, false, encoding, depth + 1);
+                    m_position = itemEnd;
+                }
+                continue;
+            }
+
+            uint32_t length = 0;
+            bool sequence = false;
+            bool implicitRead = false;
+            Encoding contentEncoding = encoding;
+            const char vr[2] = {char(header[4]), char(header[5])};
+            if (encoding != Encoding::ImplicitLittle && IsKnownVR(vr)) {
+                if (HasLongLength(vr)) {
+                    unsigned char longLength[4];
+                    if (end - m_position < 4 || !read(longLength, 4))
+                        throw Failure{"truncated element header " + TagText(group, element)};
+                    length = u32(longLength, big);
+                } else {
+                    length = u16(header + 6, big);
+                }
+                sequence = vr[0] == 'S' && vr[1] == 'Q';
+                if (vr[0] == 'U' && vr[1] == 'N' && length == kUndefinedLength)
+                    contentEncoding = Encoding::ImplicitLittle; // an unknown sequence is implicit VR
+            } else {
+                length = u32(header + 4, big);
+                implicitRead = true;
+            }
+
+            if (length == kUndefinedLength) {
+                if (group == 0x7FE0 && element == 0x0010)
+                    walkFragments(end, big);
+                else
+                    walk(end, true, contentEncoding, depth + 1);
+                continue;
+            }
+            requireFits(length, end, group, element);
+            const uint64_t valueEnd = m_position + length;
+            // Without a VR a sequence shows itself by starting with an item.
+            const bool pixelData = group == 0x7FE0 && element == 0x0010;
+            if (sequence || (implicitRead && !pixelData && length >= 8 && startsWithItem(big)))
+                walk(valueEnd, false, contentEncoding, depth + 1);
+            m_position = valueEnd;
+        }
+        if (undefinedLength)
+            throw Failure{"an undefined-length sequence has no end"};
+    }
+
+private:
+    void requireFits(uint32_t length, uint64_t end, uint16_t group, uint16_t element) const
+    {
+        if (length > end - m_position)
+            throw Failure{"element " + TagText(group, element) + " claims " + std::to_string(length) +
+                          " bytes where " + std::to_string(end - m_position) + " are left"};
+    }
+
+    bool startsWithItem(bool big)
+    {
+        const uint64_t at = m_position;
+        unsigned char tag[4];
+        const bool ok = read(tag, 4);
+        m_position = at;
+        return ok && u16(tag, big) == 0xFFFE && u16(tag + 2, big) == 0xE000;
+    }
+
+    void walkFragments(uint64_t end, bool big)
+    {
+        while (true) {
+            if (end - m_position < 8)
+                throw Failure{"the encapsulated pixel data has no end"};
+            unsigned char header[8];
+            if (!read(header, 8))
+                throw Failure{"unreadable pixel data fragment"};
+            const uint16_t group = u16(header, big);
+            const uint16_t element = u16(header + 2, big);
+            const uint32_t length = u32(header + 4, big);
+            if (group == 0xFFFE && element == 0xE0DD)
+                return;
+            if (group != 0xFFFE || element != 0xE000 || length == kUndefinedLength)
+                throw Failure{"damaged pixel data fragment " + TagText(group, element)};
+            requireFits(length, end, group, element);
+            m_position += length;
+        }
+    }
+
+    std::istream &m_in;
+    uint64_t m_position = 0;
+};
+
+// Inflates a raw deflate stream (no zlib header) of at most kMaximumInflatedBytes.
+std::string Inflate(std::istream &in, uint64_t from, uint64_t end)
+{
+    std::vector<char> compressed(size_t(end - from));
+    in.clear();
+    in.seekg(std::streamoff(from));
+    if (!compressed.empty() && !in.read(compressed.data(), std::streamsize(compressed.size())))
+        throw Failure{"unreadable deflated data set"};
+
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        throw Failure{"cannot inflate the data set"};
+    std::string inflated;
+    stream.next_in = reinterpret_cast<Bytef *>(compressed.data());
+    stream.avail_in = uInt(compressed.size());
+    char chunk[1 << 16];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        inflated.append(chunk, sizeof chunk - stream.avail_out);
+        if (inflated.size() > kMaximumInflatedBytes) {
+            inflateEnd(&stream);
+            throw Failure{"the deflated data set inflates beyond 1 GiB"};
+        }
+        if (status == Z_BUF_ERROR && stream.avail_in == 0)
+            break; // truncated stream: walk what there is
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END && status != Z_BUF_ERROR)
+        throw Failure{"the deflated data set is damaged"};
+    return inflated;
+}
+
+std::string CheckStructure(std::istream &in)
+{
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff streamSize = in.tellg();
+    if (streamSize < 0)
+        throw Failure{"unreadable stream"};
+    const uint64_t size = uint64_t(streamSize);
+
+    Walker walker(in);
+    char magic[4] = {};
+    if (size >= 132) {
+        walker.seek(128);
+        if (walker.read(magic, 4) && std::memcmp(magic, "DICM", 4) == 0)
+            walker.seek(132);
+        else
+            walker.seek(0);
+    }
+
+    // File Meta group: explicit VR little endian, group 0002.
+    std::string transferSyntax;
+    bool metaFound = false;
+    while (size - walker.position() >= 8) {
+        const uint64_t start = walker.position();
+        unsigned char header[8];
+        if (!walker.read(header, 8))
+            break;
+        if (walker.u16(header, false) != 0x0002) {
+            walker.seek(start);
+            break;
+        }
+        metaFound = true;
+        const uint16_t element = walker.u16(header + 2, false);
+        const char vr[2] = {char(header[4]), char(header[5])};
+        uint32_t length = 0;
+        if (IsKnownVR(vr)) {
+            if (HasLongLength(vr)) {
+                unsigned char longLength[4];
+                if (!walker.read(longLength, 4))
+                    throw Failure{"truncated File Meta element"};
+                length = walker.u32(longLength, false);
+            } else {
+                length = walker.u16(header + 6, false);
+            }
+        } else {
+            length = walker.u32(header + 4, false);
+        }
+        if (length > size - walker.position())
+            throw Failure{"File Meta element " + TagText(2, element) + " claims " + std::to_string(length) +
+                          " bytes where " + std::to_string(size - walker.position()) + " are left"};
+        if (element == 0x0010 && length < 256) {
+            std::string value(length, '\0');
+            if (length > 0 && !walker.read(value.data(), length))
+                throw Failure{"unreadable transfer syntax"};
+            while (!value.empty() && (value.back() == '\0' || value.back() == ' '))
+                value.pop_back();
+            transferSyntax = value;
+            continue;
+        }
+        walker.seek(walker.position() + length);
+    }
+
+    const uint64_t dataSetStart = walker.position();
+    if (transferSyntax == "1.2.840.10008.1.2.1.99") {
+        const std::string inflated = Inflate(in, dataSetStart, size);
+        std::istringstream inflatedStream(inflated);
+        Walker inner(inflatedStream);
+        inner.walk(inflated.size(), false, Encoding::ExplicitLittle, 0);
+        return std::string();
+    }
+
+    Encoding encoding = Encoding::ExplicitLittle;
+    if (transferSyntax == "1.2.840.10008.1.2")
+        encoding = Encoding::ImplicitLittle;
+    else if (transferSyntax == "1.2.840.10008.1.2.2")
+        encoding = Encoding::ExplicitBig;
+    else if (!metaFound || transferSyntax.empty()) {
+        // Guess from the first element: its group, read both ways, and its VR field.
+        unsigned char header[8] = {};
+        if (size - dataSetStart >= 8 && walker.read(header, 8)) {
+            walker.seek(dataSetStart);
+            const uint16_t little = walker.u16(header, false);
+            const uint16_t big = walker.u16(header, true);
+            const char vr[2] = {char(header[4]), char(header[5])};
+            const bool bigEndian = little > 0x00FF && big <= 0x00FF;
+            encoding = IsKnownVR(vr) ? (bigEndian ? Encoding::ExplicitBig : Encoding::ExplicitLittle)
+                                     : Encoding::ImplicitLittle;
+        }
+    }
+    walker.walk(size, false, encoding, 0);
+    return std::string();
+}
+
+} // namespace dicom_structure_detail
+} // namespace
+
+std::string CheckDicomStructure(std::istream &in)
+{
+    std::string reason;
+    try {
+        reason = dicom_structure_detail::CheckStructure(in);
+    } catch (const dicom_structure_detail::Failure &failure) {
+        reason = failure.reason;
+    } catch (const std::bad_alloc &) {
+        reason = "not enough memory to check the file";
+    }
+    in.clear();
+    in.seekg(0);
+    return reason;
+}

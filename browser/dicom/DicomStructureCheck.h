@@ -1,0 +1,22 @@
+// A quick walk over the element headers of a DICOM file before the full reader sees it.
+//
+// GDCM sizes each value buffer from the length the file states before it reads the
+// value, so one damaged length (a truncated file, a corrupt header, a file that is no
+// DICOM at all) makes it allocate and zero up to 4 GB. The walk reads only tags, VRs and
+// lengths, skips the values, and rejects the file when a value is longer than what is left
+// of the file or of its enclosing item, when an undefined-length sequence or the
+// encapsulated pixel data has no end, or when sequences nest deeper than 64 levels.
+// Deflated data sets are inflated (at most 1 GiB) and walked the same way.
+//
+// Encodings: the File Meta group (explicit VR little endian), then the data set in the
+// transfer syntax it names; without a meta group the encoding is guessed from the first
+// element. An element whose VR field holds no known VR is read as implicit VR, as
+// tolerant readers do. Stateless and thread-safe; reads the stream from its start and
+// leaves it at its start.
+#pragma once
+
+#include <istream>
+#include <string>
+
+// Empty when the structure holds; otherwise a one-line reason.
+std::string CheckDicomStructure(std::istream &in);
