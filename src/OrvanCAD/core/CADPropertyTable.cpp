@@ -61,6 +61,12 @@ CADPropertyTable *CADPropertyTable::Instance()
     return cad_property_table_detail::g_instance;
 }
 
+std::unique_ptr<CADPropertyTable> *CADPropertyTable::OwnerSlot()
+{
+    static std::unique_ptr<CADPropertyTable> owner;
+    return &owner;
+}
+
 xPropertyBase *CADPropertyTable::Find(int id) const
 {
     const auto it = m_records.find(id);

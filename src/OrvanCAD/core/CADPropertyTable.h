@@ -100,6 +100,8 @@ public:
 
     // The live table, or null.
     static CADPropertyTable *Instance();
+    // The owning pointer kept by the CAD context.
+    static std::unique_ptr<CADPropertyTable> *OwnerSlot();
 
     // The record under id, or null.
     xPropertyBase *Find(int id) const;

@@ -1,0 +1,131 @@
+// Process-wide objects that the CAD context creates around the document. Each is reached
+// through the address of its owning pointer (Instance), null outside a CAD layout.
+// Their working parts belong to the subsystems that use them; here they are the real
+// classes with the construction arguments and lifetimes of the CAD context.
+//
+// Thread safety: created and deleted on the GUI thread.
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class vtkRenderer;
+
+// Holds the GPU validation routine in a process-wide slot while it lives.
+namespace CUDA {
+class Instance
+{
+public:
+    Instance();
+    ~Instance();
+    static std::unique_ptr<Instance> *Holder();
+    // The installed validation routine (answers whether a usable GPU exists), or empty.
+    static std::function<bool()> &ValidationRoutine();
+};
+} // namespace CUDA
+
+// The nine-point colour map of segmented components (x = k / 8).
+class ComponentColorMap
+{
+public:
+    ComponentColorMap();
+    static std::unique_ptr<ComponentColorMap> *Instance();
+    // Colour (three fractions of 255) at x in 0..1, linear between the points.
+    std::array<double, 3> GetColor(double x) const;
+    static const std::array<std::array<int, 3>, 9> &Points();
+};
+
+// Contact distances between objects.
+class xComputeContact
+{
+public:
+    static std::unique_ptr<xComputeContact> *Instance();
+    void SetContactSet(const void *contactSet) { m_contactSet = contactSet; }
+    const void *GetContactSet() const { return m_contactSet; }
+
+private:
+    const void *m_contactSet = nullptr;
+};
+
+// Catalogue of teeth libraries below a database folder.
+class TeethLibraryCatalog
+{
+public:
+    explicit TeethLibraryCatalog(const QString &databaseFolder) : m_folder(databaseFolder) {}
+    static std::unique_ptr<TeethLibraryCatalog> *Instance();
+    QString GetFolder() const { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+// Bar cross-sections stored below the data folder.
+class xCrossSectionsDatabase
+{
+public:
+    explicit xCrossSectionsDatabase(const QString &dataFolder) : m_folder(dataFolder) {}
+    static std::unique_ptr<xCrossSectionsDatabase> *Instance();
+    QString GetFolder() const { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+// Timer-driven animator of the CAD views.
+class xAnimator
+{
+public:
+    static std::unique_ptr<xAnimator> *Instance();
+};
+
+// Clipping planes of the main 3D view.
+class xClippingPlanes
+{
+public:
+    explicit xClippingPlanes(vtkRenderer *renderer = nullptr) : m_renderer(renderer) {}
+    static std::unique_ptr<xClippingPlanes> *Instance();
+    void SetRenderer(vtkRenderer *renderer) { m_renderer = renderer; }
+    vtkRenderer *GetRenderer() const { return m_renderer; }
+
+private:
+    vtkRenderer *m_renderer;
+};
+
+namespace xQt {
+// A QEvent of type 2000 carrying a function to run on the GUI thread.
+class callback_event : public QEvent
+{
+public:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(2000);
+    explicit callback_event(std::function<void()> function) : QEvent(kType), m_function(std::move(function)) {}
+    void Run() const
+    {
+        if (m_function)
+            m_function();
+    }
+
+private:
+    std::function<void()> m_function;
+};
+
+namespace detail {
+// Runs posted callback events on the thread it lives in (the GUI thread).
+class callback_dispatcher_internal : public QObject
+{
+    Q_OBJECT
+public:
+    static std::unique_ptr<callback_dispatcher_internal> *Instance();
+
+protected:
+    void customEvent(QEvent *event) override;
+};
+} // namespace detail
+
+// Posts function to the process-wide dispatcher; false when none exists.
+bool PostToGuiThread(std::function<void()> function);
+} // namespace xQt

@@ -1,0 +1,182 @@
+// xDocument: the one CAD document of the process.
+//
+// Holds the visual objects (shared, in order of addition), the auxiliary overlay objects,
+// the design jobs (owned), the object and job selections, the CAD type, the active jaw,
+// the id counters and the host services through which CAD code reaches the viewer.
+// Undoable changes build one command and then, by the recording rule: not recording ->
+// applied at once; recording inside an open undo operation -> added to it; otherwise ->
+// recorded as an operation of its own with a translated title. Changes are announced
+// through the document state's event sources.
+//
+// The document also builds and tears down the CAD context (the process-wide objects of a
+// CAD layout) in a fixed order: CreateCADEnvironment / DestroyCADEnvironment.
+//
+// Thread safety: GUI thread only; GetObjectGroups runs parallel tasks internally.
+#pragma once
+
+#include "OrvanCAD/core/xDocumentHostServices.h"
+#include "OrvanCAD/core/xEventInterfaces.h"
+#include "OrvanCAD/core/xSelection.h"
+#include "OrvanCAD/core/xSerialize.h"
+#include "OrvanCAD/core/xUndoManager.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QImage;
+class QWidget;
+class vtkCamera;
+class vtkTransform;
+class xCADReslice;
+class xCADVolume;
+class xMeshLabel;
+class xObjectsGroup;
+class xReconstruction;
+class xViewLayout;
+class xVisualObject;
+class xVolumeLabel;
+
+using xVisualObjectPtr = std::shared_ptr<xVisualObject>;
+using xVisualObjectList = std::vector<xVisualObjectPtr>;
+using xReconstructionList = std::vector<std::unique_ptr<xReconstruction>>;
+
+class xDocument : public IxObjectsChangeEvent, public IxViewLayoutChangeEvent, public xUndo, public xSerialize
+{
+public:
+    xDocument(const QString &dataFolder, QWidget *mainWindow);
+    ~xDocument() override;
+    xDocument(const xDocument &) = delete;
+    xDocument &operator=(const xDocument &) = delete;
+
+    static xDocument *Instance();
+
+    xDocumentHostServices &Services() { return m_services; }
+
+    // Identifiers: one more than the larger of the highest id in use and the counter.
+    int NewObjectId();
+    int NewReconstructionId();
+    int GetObjectIdCounter() const { return m_objectIdCounter; }
+    void SetObjectIdCounter(int value) { m_objectIdCounter = value; }
+
+    // Objects.
+    xVisualObjectList &GetVisualObjects() { return m_objects; }
+    xVisualObjectList &GetAuxiliaryObjects() { return m_auxiliaryObjects; }
+    xVisualObject *GetVisualObjectById(int id) const;
+    xMeshLabel *GetMeshLabelById(int id) const;
+    xVolumeLabel *GetVolumeLabelById(int id) const;
+    std::vector<xMeshLabel *> GetMeshLabelsOfType(int type) const;
+    std::vector<xVolumeLabel *> GetVolumeLabelsOfType(int type) const;
+    bool HasMeshLabelOfType(int type) const { return !GetMeshLabelsOfType(type).empty(); }
+    bool HasVolumeLabelOfType(int type) const { return !GetVolumeLabelsOfType(type).empty(); }
+    int IndexOfVisualObject(const xVisualObject *object) const;
+    int IndexOfVisualObjectId(int id) const;
+    int GetVisibleObjectCount() const;
+    xUndoData *AddVisualObject(const xVisualObjectPtr &object, bool recordUndo);
+    void AppendVisualObject(const xVisualObjectPtr &object);
+    void AppendVisualObjects(const xVisualObjectList &objects);
+    void DeleteVisualObject(xVisualObject *object, bool recordUndo);
+    void RemoveVisualObjectsIf(const std::function<bool(const xVisualObjectPtr &)> &predicate);
+    xUndoData *FindAddObjectUndo(const xVisualObject *object) const;
+    xUndoData *FindDeleteObjectUndo(const xVisualObject *object) const;
+    bool RemoveVisualObjectAt(int index);
+    void RemoveVisualObjects(const std::vector<xVisualObject *> &objects);
+    int DuplicateVisualObjectAt(int index);
+
+    // Jobs.
+    xReconstructionList &GetReconstructions() { return m_reconstructions; }
+    xReconstruction *GetReconstructionById(int id) const;
+    int IndexOfReconstruction(const xReconstruction *job) const;
+    xReconstruction *AddReconstruction(std::unique_ptr<xReconstruction> job, bool recordUndo);
+    bool DeleteReconstruction(xReconstruction *job, bool recordUndo, bool insideOperation);
+    std::vector<std::unique_ptr<xObjectsGroup>> GetObjectGroups() const;
+
+    // Selections.
+    xSelection &GetSelection() { return m_selection; }
+    xReconstructionsSelection &GetReconstructionsSelection() { return m_reconstructionsSelection; }
+    void SetSelection(const xSelection &selection, IxObjectsChangeEvent *sender, bool recordUndo);
+    void SetReconstructionsSelection(const xReconstructionsSelection &selection, IxReconstructionsChangeEvent *sender,
+                                     bool recordUndo);
+    xReconstruction *GetSelectedReconstructionOfType(int type) const;
+
+    // Document state.
+    int GetCADType() const { return m_cadType; }
+    void SetCADType(int type);
+    QString GetCADTypeName() const { return m_cadTypeName; }
+    int GetActiveJaw() const { return m_activeJaw; }
+    bool QueryActiveJaw(int &jaw) const
+    {
+        jaw = m_activeJaw;
+        return true;
+    }
+    bool SetActiveJaw(int jaw);
+    int GetProjectState() const { return m_projectState; }
+    void SetProjectState(int state);
+    QWidget *GetMainWindow() const { return m_mainWindow; }
+    void SetMainWindow(QWidget *window) { m_mainWindow = window; }
+    QString GetDataFolder() const { return m_dataFolder; }
+    const QHash<QString, QVariant> &GetDefaultToolSettings() const { return m_defaultToolSettings; }
+    bool SetPropertyRange(int id, float value, float minimum, float maximum, float step);
+
+    // Views.
+    bool ResetMainCamera(const double *bounds = nullptr);
+    bool SetMainCamera(vtkCamera *camera, vtkTransform *transform);
+    bool GrabMainViewImage(QImage &image, int width, int height);
+    void NotifyHostAction(int value);
+
+    // Files.
+    bool Save(const QString &folder, const QString &name);
+    bool Load(const QString &folder, const QString &name);
+    bool RemoveProjectFiles(const QString &folder, const QString &name);
+    // The XML text of the document (declaration, root "Praxolite", children, "InputMode").
+    QByteArray WriteXml(xSaveProject *context);
+    bool ReadXml(const QByteArray &xml, xLoadProject *context);
+    void Clear();
+
+    // CAD context (process-wide objects of a CAD layout).
+    xViewLayout *CreateCADEnvironment(int layoutKind);
+    void DestroyCADEnvironment();
+    void SetVolume(xCADVolume *volume);
+    void SetReslice(xCADReslice *reslice);
+    static std::unique_ptr<xCADVolume> *GetVolumeRef();
+    static std::unique_ptr<xCADReslice> *GetResliceRef();
+
+    // IxObjectsChangeEvent: renumbers the objects' list positions.
+    void OnObjectsChanged(IxObjectsChangeEvent *sender, int kind, int objectId) override;
+    // IxViewLayoutChangeEvent: places the volume cross-section for the new layout.
+    void OnLayoutTypeChanged(void *sender, int newType, int oldType) override;
+
+    // xSerialize.
+    bool Read(const QDomElement &element, xLoadProject *context) override;
+    QDomElement Write(QDomDocument &document, QDomElement &parent, xSaveProject *context) override;
+
+    // Used by the undo commands.
+    void InsertObjectAt(const xVisualObjectPtr &object, int position);
+    xVisualObjectPtr TakeObjectAt(int position);
+    void InsertReconstructionAt(std::unique_ptr<xReconstruction> job, int position);
+    std::unique_ptr<xReconstruction> TakeReconstructionAt(int position);
+
+private:
+    void ApplyByRecordingRule(xUndoData *command, bool recordUndo, const QString &title);
+    void UpdateViews(bool resetCamera);
+
+    xDocumentHostServices m_services;
+    xVisualObjectList m_auxiliaryObjects;
+    xVisualObjectList m_objects;
+    int m_activeJaw = 1;
+    int m_objectIdCounter = 0;
+    int m_reconstructionIdCounter = 0;
+    xReconstructionList m_reconstructions;
+    xReconstructionsSelection m_reconstructionsSelection;
+    xSelection m_selection;
+    QWidget *m_mainWindow = nullptr;
+    QString m_dataFolder;
+    QString m_cadTypeName;
+    QHash<QString, QVariant> m_defaultToolSettings;
+    int m_projectState = 0;
+    int m_cadType = 0;
+};

@@ -1,0 +1,342 @@
+#include "OrvanCAD/core/xDocumentState.h"
+
+#include "OrvanCAD/core/xDocument.h"
+#include "OrvanCAD/core/xInputMode.h"
+#include "OrvanCAD/core/xViewLayout.h"
+#include "OrvanCAD/core/xViewWidget.h"
+#include "OrvanCAD/core/xVisualObject.h"
+
+#include <QColorDialog>
+#include <QMessageBox>
+
+#include <functional>
+
+namespace {
+namespace document_state_detail {
+
+// One property change of a visual object: stores the old value, applies the new one and
+// announces it with a change code.
+template <class T>
+class PropertyUndo : public xUndoData
+{
+public:
+    PropertyUndo(xVisualObjectPtr object, T value, std::function<T(const xVisualObject &)> get,
+                 std::function<void(xVisualObject &, const T &)> set, int code)
+        : m_object(std::move(object)), m_new(std::move(value)), m_old(get(*m_object)), m_set(std::move(set)),
+          m_code(code)
+    {
+    }
+    void Redo() override { Apply(m_new); }
+    void Undo() override { Apply(m_old); }
+
+private:
+    void Apply(const T &value)
+    {
+        m_set(*m_object, value);
+        if (xDocumentState *state = xDocumentState::Get())
+            state->xObjectsChangeEventSource::Notify(nullptr, &IxObjectsChangeEvent::OnObjectChanged, m_object.get(),
+                                                     m_code);
+    }
+    xVisualObjectPtr m_object;
+    T m_new, m_old;
+    std::function<void(xVisualObject &, const T &)> m_set;
+    int m_code;
+};
+
+// The object at the pending position, or null (the position is then consumed).
+xVisualObjectPtr TakeTarget(int &pendingIndex)
+{
+    if (pendingIndex == -1)
+        return nullptr;
+    xDocument *document = xDocument::Instance();
+    const int index = pendingIndex;
+    pendingIndex = -1;
+    if (!document || index < 0 || index >= static_cast<int>(document->GetVisualObjects().size()))
+        return nullptr;
+    return document->GetVisualObjects()[static_cast<std::size_t>(index)];
+}
+
+void RecordOperation(const QString &name, int hint, const xVisualObjectPtr &object, xUndoData *record, bool single)
+{
+    xUndoManager *undo = xUndoManager::Get();
+    if (!undo) {
+        std::unique_ptr<xUndoData>(record)->Added();
+        return;
+    }
+    if (single) {
+        undo->AddSingleUndo(object.get(), record, name, hint);
+        return;
+    }
+    undo->BeginOperation(name, hint, false);
+    undo->AddUndo(object.get(), record, false);
+    undo->EndOperation();
+}
+
+} // namespace document_state_detail
+} // namespace
+
+xDocumentState::xDocumentState() = default;
+
+xDocumentState::~xDocumentState() = default;
+
+std::unique_ptr<xDocumentState> *xDocumentState::Instance()
+{
+    static std::unique_ptr<xDocumentState> instance;
+    return &instance;
+}
+
+void xDocumentState::UpdateViews(bool resetCamera, xViewWidget *view)
+{
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->UpdateViews(resetCamera, view);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsUpdated);
+}
+
+void xDocumentState::RenderViews(xViewWidget *view)
+{
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->RenderViews(view);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsRendered);
+}
+
+void xDocumentState::FlushViewResize(xViewWidget *view)
+{
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->FlushViewResize(view);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsRendered);
+}
+
+void xDocumentState::ResetAndZoomViews(double zoomFactor, xViewWidget *view)
+{
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->ResetAndZoomViews(zoomFactor, view);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnCamerasReset);
+}
+
+void xDocumentState::ResetCamerasToBounds(const double bounds[6], xViewWidget *view)
+{
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->ResetCamerasToBounds(bounds, view);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnCamerasReset);
+}
+
+void xDocumentState::SetViewsEnabled(bool enabled, xViewWidget *view)
+{
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->SetViewsEnabled(enabled, view);
+}
+
+void xDocumentState::UpdateView(xViewWidget *view)
+{
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->UpdateView(view);
+}
+
+void xDocumentState::NotifyObjectEvent(IxObjectsChangeEvent *sender, int kind, int objectId)
+{
+    NotifyCallbacks(static_cast<TVisualObjectEvent>(kind), objectId);
+    xObjectsChangeEventSource::NotifyObjectEvent(sender, kind, objectId);
+}
+
+void xDocumentState::NotifyProjectState(int newState, int oldState)
+{
+    NotifyCallbacks(static_cast<TProjectState>(newState), static_cast<TProjectState>(oldState));
+}
+
+void xDocumentState::NotifyCursorPosition(bool shown, float *point, int value)
+{
+    NotifyCallbacks(shown, point, value);
+}
+
+void xDocumentState::OnToggleVisibility()
+{
+    using namespace document_state_detail;
+    xVisualObjectPtr object = TakeTarget(m_pendingIndex);
+    if (!object)
+        return;
+    RecordOperation(tr("Visible"), 1, object,
+                    new PropertyUndo<bool>(
+                        object, !object->IsVisible(), [](const xVisualObject &o) { return o.IsVisible(); },
+                        [](xVisualObject &o, const bool &v) { o.SetVisible(v); }, 2),
+                    false);
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->UpdateViews(false, nullptr);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsUpdated);
+}
+
+void xDocumentState::OnToggleTransparency()
+{
+    using namespace document_state_detail;
+    xVisualObjectPtr object = TakeTarget(m_pendingIndex);
+    if (!object)
+        return;
+    const double opacity = object->GetOpacity() != 1.0 ? 1.0 : 0.5;
+    RecordOperation(tr("Transparency"), 1, object,
+                    new PropertyUndo<double>(
+                        object, opacity, [](const xVisualObject &o) { return o.GetOpacity(); },
+                        [](xVisualObject &o, const double &v) { o.SetOpacity(v); }, 3),
+                    false);
+}
+
+void xDocumentState::OnSetTransparency(double rTransparency)
+{
+    using namespace document_state_detail;
+    xVisualObjectPtr object = TakeTarget(m_pendingIndex);
+    if (!object)
+        return;
+    RecordOperation(tr("Transparency"), 2, object,
+                    new PropertyUndo<double>(
+                        object, 1.0 - rTransparency, [](const xVisualObject &o) { return o.GetOpacity(); },
+                        [](xVisualObject &o, const double &v) { o.SetOpacity(v); }, 3),
+                    false);
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->RenderViews(nullptr);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsRendered);
+}
+
+void xDocumentState::OnSetRepresentation(int representation)
+{
+    using namespace document_state_detail;
+    xVisualObjectPtr object = TakeTarget(m_pendingIndex);
+    if (!object)
+        return;
+    RecordOperation(tr("Representation"), 2, object,
+                    new PropertyUndo<int>(
+                        object, representation, [](const xVisualObject &o) { return o.GetRepresentation(); },
+                        [](xVisualObject &o, const int &v) { o.SetRepresentation(v); }, 7),
+                    false);
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->RenderViews(nullptr);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsRendered);
+}
+
+void xDocumentState::OnToggleLocked()
+{
+    using namespace document_state_detail;
+    xVisualObjectPtr object = TakeTarget(m_pendingIndex);
+    if (!object)
+        return;
+    RecordOperation(tr("Locked"), 1, object,
+                    new PropertyUndo<bool>(
+                        object, !object->IsLocked(), [](const xVisualObject &o) { return o.IsLocked(); },
+                        [](xVisualObject &o, const bool &v) { o.SetLocked(v); }, 4),
+                    false);
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->UpdateViews(false, nullptr);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsUpdated);
+}
+
+void xDocumentState::OnToggleContact()
+{
+    using namespace document_state_detail;
+    xVisualObjectPtr object = TakeTarget(m_pendingIndex);
+    if (!object || !dynamic_cast<xMeshLabel *>(object.get()))
+        return;
+    RecordOperation(tr("Contact"), 2, object,
+                    new PropertyUndo<bool>(
+                        object, !object->GetComputeContacts(),
+                        [](const xVisualObject &o) { return o.GetComputeContacts(); },
+                        [](xVisualObject &o, const bool &v) { o.SetComputeContacts(v); }, 9),
+                    false);
+}
+
+void xDocumentState::OnChangeColor()
+{
+    using namespace document_state_detail;
+    xVisualObjectPtr object = TakeTarget(m_pendingIndex);
+    if (!object)
+        return;
+    xDocument *document = xDocument::Instance();
+    auto dialog = std::make_unique<QColorDialog>(ColorToQColor(object->GetColor()), document->GetMainWindow());
+    if (dialog->exec() != QDialog::Accepted || !dialog->currentColor().isValid())
+        return;
+    const xVisualObject::Color color = ColorFromQColor(dialog->currentColor());
+    dialog.reset();
+    RecordOperation(tr("Color"), 1, object,
+                    new PropertyUndo<xVisualObject::Color>(
+                        object, color, [](const xVisualObject &o) { return o.GetColor(); },
+                        [](xVisualObject &o, const xVisualObject::Color &v) { o.SetColor(v); }, 1),
+                    true);
+    UpdateViews(false, nullptr);
+}
+
+void xDocumentState::OnRename()
+{
+    using namespace document_state_detail;
+    xVisualObjectPtr object = TakeTarget(m_pendingIndex);
+    xDocument *document = xDocument::Instance();
+    if (!object || !document->Services().AskText)
+        return;
+    const bool hadDisplayText = !object->GetDisplayText().isEmpty();
+    const QString current = hadDisplayText ? object->GetDisplayText() : object->GetName();
+    bool ok = false;
+    const QString text =
+        document->Services().AskText(document->GetMainWindow(), tr("Rename Object"), tr("Rename"), 0, current, &ok, false);
+    if (!ok || text.isEmpty())
+        return;
+    auto get = [hadDisplayText](const xVisualObject &o) { return hadDisplayText ? o.GetDisplayText() : o.GetName(); };
+    auto set = [hadDisplayText](xVisualObject &o, const QString &v) {
+        if (hadDisplayText)
+            o.SetDisplayText(v);
+        else
+            o.SetName(v);
+    };
+    RecordOperation(tr("Rename"), 1, object, new PropertyUndo<QString>(object, text, get, set, 0), true);
+    UpdateViews(false, nullptr);
+}
+
+void xDocumentState::OnDuplicate()
+{
+    const int index = m_pendingIndex;
+    xVisualObjectPtr object = document_state_detail::TakeTarget(m_pendingIndex);
+    if (object)
+        xDocument::Instance()->DuplicateVisualObjectAt(index);
+}
+
+void xDocumentState::OnRemove()
+{
+    if (m_pendingIndex == -1)
+        return;
+    xDocument *document = xDocument::Instance();
+    if (!document) {
+        m_pendingIndex = -1;
+        return;
+    }
+    QMessageBox box(QMessageBox::Question, tr("Delete"), tr("Do you want to delete the selected object?"),
+                    QMessageBox::Yes | QMessageBox::No, document->GetMainWindow(),
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    if (box.exec() != QMessageBox::Yes)
+        return; // the pending position keeps its value
+    if (xInputMode *input = xInputMode::Get())
+        input->EndTool(true, nullptr);
+    document->RemoveVisualObjectAt(m_pendingIndex);
+    m_pendingIndex = -1;
+    if (xViewLayout *layout = xViewLayout::Get())
+        layout->UpdateViews(false, nullptr);
+    xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsUpdated);
+}
+
+void xDocumentState::OnToggleSelected()
+{
+    const int index = m_pendingIndex;
+    m_pendingIndex = -1;
+    xDocument *document = xDocument::Instance();
+    x3DViewWidget *view = xViewLayout::GetMain3DView();
+    if (!document || !view || index < 0 || index >= static_cast<int>(document->GetVisualObjects().size()))
+        return;
+    xVisualObject *object = document->GetVisualObjects()[static_cast<std::size_t>(index)].get();
+    if (!object)
+        return;
+    xSelection selection = document->GetSelection();
+    if (selection.Contains(object)) {
+        selection.Remove(object);
+        if (view->cursor().shape() != Qt::ArrowCursor)
+            view->setCursor(Qt::ArrowCursor);
+    } else {
+        selection.Append(object);
+        if (view->cursor().shape() != Qt::PointingHandCursor)
+            view->setCursor(Qt::PointingHandCursor);
+    }
+    document->SetSelection(selection, nullptr, true);
+    UpdateViews(false, nullptr);
+}

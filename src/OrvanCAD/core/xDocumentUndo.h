@@ -1,0 +1,88 @@
+// Undo commands of the document: adding and deleting objects and jobs, and swapping the
+// object and job selections. Each change is announced through the document state.
+#pragma once
+
+#include "OrvanCAD/core/xDocument.h"
+#include "OrvanCAD/core/xUndoManager.h"
+
+class xDocumentAddVisualObjectUndo : public xUndoData
+{
+public:
+    xDocumentAddVisualObjectUndo(xDocument *document, xVisualObjectPtr object);
+    void Redo() override;
+    void Undo() override;
+    std::size_t GetSize() const override;
+    xVisualObject *GetObject() const { return m_object.get(); }
+
+protected:
+    void Insert();
+    void Remove();
+    xDocument *m_document;
+    xVisualObjectPtr m_object;
+    int m_position;
+};
+
+// The add command with Undo and Redo swapped; holds the entry at a list position.
+class xDocumentDeleteVisualObjectUndo : public xDocumentAddVisualObjectUndo
+{
+public:
+    xDocumentDeleteVisualObjectUndo(xDocument *document, int position);
+    void Redo() override { Remove(); }
+    void Undo() override { Insert(); }
+};
+
+class xDocumentAddReconstructionUndo : public xUndoData
+{
+public:
+    xDocumentAddReconstructionUndo(xDocument *document, std::unique_ptr<xReconstruction> job);
+    void Redo() override;
+    void Undo() override;
+
+protected:
+    xDocumentAddReconstructionUndo(xDocument *document, int position);
+    void Insert();
+    void Remove();
+    xDocument *m_document;
+    std::unique_ptr<xReconstruction> m_job;
+    int m_position;
+};
+
+class xDocumentDeleteReconstructionUndo : public xDocumentAddReconstructionUndo
+{
+public:
+    xDocumentDeleteReconstructionUndo(xDocument *document, int position)
+        : xDocumentAddReconstructionUndo(document, position)
+    {
+    }
+    void Redo() override { Remove(); }
+    void Undo() override { Insert(); }
+};
+
+class xDocumentSetSelectionUndo : public xUndoData
+{
+public:
+    xDocumentSetSelectionUndo(xDocument *document, const xSelection &selection, IxObjectsChangeEvent *sender);
+    void Redo() override { Swap(); }
+    void Undo() override { Swap(); }
+
+private:
+    void Swap();
+    xDocument *m_document;
+    xSelection m_selection;
+    IxObjectsChangeEvent *m_sender;
+};
+
+class xDocumentSetReconstructionsSelectionUndo : public xUndoData
+{
+public:
+    xDocumentSetReconstructionsSelectionUndo(xDocument *document, const xReconstructionsSelection &selection,
+                                             IxReconstructionsChangeEvent *sender);
+    void Redo() override { Swap(); }
+    void Undo() override { Swap(); }
+
+private:
+    void Swap();
+    xDocument *m_document;
+    xReconstructionsSelection m_selection;
+    IxReconstructionsChangeEvent *m_sender;
+};
