@@ -1,5 +1,6 @@
 #include "browser/OrvanOpen.h"
 
+#include "browser/TLoader.h"
 #include "browser/database/TStudyDatabase.h"
 
 #include "common/ScreenScaling.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -55,11 +57,16 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
     CreateStyleColorTable()->LoadColorScheme();
     m_studyDatabase = std::make_unique<TStudyDatabase>(m_cdMode ? TStudyDatabase::DiscDatabase : 0);
     m_studyDatabase->Open(DatabaseFolder());
+    m_loader = std::make_unique<TLoader>();
+    m_loader->ReadSettings();
+    SetProcessLoader(m_loader.get());
     BuildMainForm();
 }
 
 OrvanOpen::~OrvanOpen()
 {
+    if (ProcessLoader() == m_loader.get())
+        SetProcessLoader(nullptr);
     m_openIni->setValue(QStringLiteral("MainForm/Geometry"), saveGeometry());
     CloseOptionsIni();
 }
@@ -139,4 +146,11 @@ bool OrvanOpen::LoadFileList(const QString &listPath, const QString &secondListP
         return false;
     readList(secondListPath, secondFileList);
     return true;
+}
+
+void OrvanOpen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_loader)
+        m_loader->abortRequested = 1;
+    QMainWindow::keyPressEvent(event);
 }

@@ -20,6 +20,7 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QToolButton;
 class TStudyDatabase;
+class TLoader;
 
 class OrvanOpen : public QMainWindow
 {
@@ -66,6 +67,8 @@ public:
     // The one study database of the run, open on the database folder; flag bit 0
     // (TStudyDatabase::DiscDatabase) is set in CD mode.
     TStudyDatabase *studyDatabase() const { return m_studyDatabase.get(); }
+    // The process-wide loader of series and projects (also ProcessLoader()).
+    TLoader *loader() const { return m_loader.get(); }
 
     // Shows an error to the user and logs it.
     virtual void ReportError(const QString &text);
@@ -74,6 +77,9 @@ public Q_SLOTS:
     virtual void onLoggedOutByServer() {}
 
 protected:
+    // Escape asks a running series load to stop.
+    void keyPressEvent(QKeyEvent *event) override;
+
     // Widgets of the main form "OrvanOpenClass".
     QWidget *studiesHolderWidget = nullptr;
     QWidget *titleLabelPnl = nullptr;
@@ -101,6 +107,7 @@ private:
     QSettings *m_openIni = nullptr;
     QSettings *m_databaseSet = nullptr;
     std::unique_ptr<TStudyDatabase> m_studyDatabase;
+    std::unique_ptr<TLoader> m_loader;
 };
 
 // The database folder of the browser: forward slashes, ending in "/".

@@ -15,15 +15,7 @@ void Unavailable(const char *service)
 void OrvanOpen::SetLanguageFromCode(const QString &) { Unavailable("SetLanguageFromCode"); }
 void OrvanOpen::BurnFileListToCD() { Unavailable("BurnFileListToCD"); }
 void OrvanOpen::CopyFileListToCDFolder() { Unavailable("CopyFileListToCDFolder"); }
-void OrvanOpen::OrderFileList() { Unavailable("OrderFileList"); }
 void OrvanOpen::ImportFolder(const QString &, int) { Unavailable("ImportFolder"); }
-void OrvanOpen::SetLoaderProjectPath(const QString &) { Unavailable("SetLoaderProjectPath"); }
-int OrvanOpen::OpenFromCommandLine()
-{
-    Unavailable("OpenFromCommandLine");
-    return 0;
-}
-void OrvanOpen::openSTLDirectly(const QString &) { Unavailable("openSTLDirectly"); }
 bool OrvanOpen::ReadWorkSessionIni(const QString &, const QString &)
 {
     Unavailable("ReadWorkSessionIni");

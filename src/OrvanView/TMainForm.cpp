@@ -6,8 +6,10 @@
 #include "OrvanView/TRawData.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/ViewerHandOverText.h"
+#include "common/CXml.h"
 #include "common/SimpleLogger.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -89,20 +91,49 @@ void TMainForm::ParseStudyLines(const QString &studyLines)
 bool TMainForm::LoadProjectFile(const QString &projectFile, const QString &projectSource)
 {
     Q_UNUSED(projectSource);
-    const QFileInfo info(projectFile);
-    if (!info.isFile() || !info.isReadable()) {
+    CXml document;
+    if (document.LoadFromFile(projectFile) != 0) {
         QMessageBox::warning(nullptr, tr("Warning"), tr("Can not load project file!"));
         return false;
     }
-    loadedProjectFile = info.absoluteFilePath();
+    loadedProjectFile = QFileInfo(projectFile).absoluteFilePath();
     LogLine(QStringLiteral("Project opened: ") + loadedProjectFile);
     return true;
 }
 
 bool TMainForm::SaveProjectFile(const QString &name)
 {
-    LogLine(QStringLiteral("TMainForm::SaveProjectFile: not available for ") + projectFolder + name);
-    return false;
+    // The project file and its raw volume side file (16-bit voxels, x fastest, no header).
+    const QString base = QFileInfo(name).isAbsolute() ? name : projectFolder + name;
+    const TRawData &raw = *m_rawData;
+    CXml document;
+    for (int i = 0; i < 3; ++i) {
+        document.SetInt(QStringLiteral("DIM_%1").arg(i), raw.dims[i]);
+        document.SetDouble(QStringLiteral("MM_%1").arg(i), raw.spacing[i]);
+    }
+    const std::size_t slices = std::size_t(std::max(raw.dims[2], 0));
+    if (raw.slicePositions.size() >= 3 * slices && slices > 0) {
+        for (int i = 0; i < 3; ++i)
+            document.SetDouble(QStringLiteral("OFFSET_%1").arg(i), raw.slicePositions[std::size_t(i) * slices]);
+    }
+    document.SetInt("WW", raw.windowWidth);
+    document.SetInt("WL", raw.windowLevel);
+    document.SetInt("COMPRESSED_PROJECT", 0);
+    document.SetString(QStringLiteral("DESCRIPTION"), raw.studyDescription);
+    QFile side(base + QStringLiteral(".prinfo"));
+    const qint64 bytes = qint64(raw.voxelCount()) * 2;
+    if (!raw.voxels() || !side.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        side.write(reinterpret_cast<const char *>(raw.voxels()), bytes) != bytes) {
+        LogLine(QStringLiteral("Project volume not written: ") + side.fileName());
+        return false;
+    }
+    side.close();
+    if (document.SaveToFile(base + QStringLiteral(".pr")) != 1) {
+        LogLine(QStringLiteral("Project file not written: ") + base + QStringLiteral(".pr"));
+        return false;
+    }
+    loadedProjectFile = base + QStringLiteral(".pr");
+    return true;
 }
 
 void TMainForm::ImportStudyMeshes() { LogLine(QStringLiteral("TMainForm::ImportStudyMeshes: ") + projectFolder); }

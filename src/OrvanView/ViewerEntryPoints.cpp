@@ -5,6 +5,7 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/TRawData.h"
 #include "OrvanView/TSTLLibraryViewer.h"
+#include "common/MessageDialogs.h"
 #include "common/Settings.h"
 #include "common/SimpleLogger.h"
 #include "common/UserDataFolder.h"
@@ -74,19 +75,6 @@ const LanguageList kLanguageLists[] = {
 };
 
 QString Tr(const char *text) { return QCoreApplication::translate("OrvanView", text); }
-
-// The viewer's error report: logged with the exception's text, then shown.
-void ShowViewerError(const QString &text, const std::exception *error)
-{
-    QString logged = QStringLiteral("CatchException:") + text;
-    QString shown = text;
-    if (error) {
-        logged += QLatin1Char('\n') + QString::fromLocal8Bit(error->what());
-        shown += QLatin1Char('\n') + QString::fromLocal8Bit(error->what());
-    }
-    LogLine(logged);
-    QMessageBox::critical(nullptr, Tr("Error"), shown, QMessageBox::Ok);
-}
 
 void RegisterFontsOnce()
 {
@@ -177,6 +165,8 @@ int xCreate(int16_t *voxels, int *dims, double *spacing, double *orientation, do
         g_volumeKind = (dims[0] == 1 && dims[1] == 1 && dims[2] == 1) ? 2 : 1;
 
         LogLine(QStringLiteral("Before MainForm Create"));
+        // A main form closed by xClose (series conversion) was never deleted: do it now.
+        delete g_mainForm;
         g_mainForm = new TMainForm(client, flags, nullptr, {});
         LogLine(QStringLiteral("After MainForm Create"));
 
@@ -201,7 +191,7 @@ int xCreate(int16_t *voxels, int *dims, double *spacing, double *orientation, do
         LogLine(QStringLiteral("After ShowForTheFirstTime"));
         return 1;
     } catch (const std::exception &error) {
-        ShowViewerError(Tr("Error opening the dataset!"), &error);
+        ShowExceptionMessage(Tr("Error opening the dataset!"), &error);
         LogLine(QStringLiteral("Finish xCreate with Error: result 0"));
         return 0;
     }
@@ -274,9 +264,9 @@ int xExec()
         delete g_mainForm;
         g_mainForm = nullptr;
     } catch (const std::exception &error) {
-        ShowViewerError(Tr("Error in xExec!"), &error);
+        ShowExceptionMessage(Tr("Error in xExec!"), &error);
     } catch (...) {
-        ShowViewerError(Tr("Error in xExec!"), nullptr);
+        ShowExceptionMessage(Tr("Error in xExec!"), nullptr);
     }
     return 1;
 }
@@ -289,7 +279,7 @@ int xClose()
         g_mainForm->close();
         return 1;
     } catch (const std::exception &error) {
-        ShowViewerError(Tr("Error closing the 3D library!"), &error);
+        ShowExceptionMessage(Tr("Error closing the 3D library!"), &error);
         return 0;
     }
 }
@@ -302,7 +292,7 @@ int xShowMaximized()
         g_mainForm->showMaximized();
         return 1;
     } catch (const std::exception &error) {
-        ShowViewerError(Tr("Error resizing the 3D window!"), &error);
+        ShowExceptionMessage(Tr("Error resizing the 3D window!"), &error);
         return 0;
     }
 }
