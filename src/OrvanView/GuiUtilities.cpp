@@ -1,6 +1,7 @@
 #include "OrvanView/GuiUtilities.h"
 
 #include "OrvanView/TSleeveInfo.h"
+#include "common/CXml.h"
 #include "common/Settings.h"
 
 #include <QAction>
@@ -201,6 +202,24 @@ QString FindDefault3DTemplate(const QString &category)
         }
     }
     return candidate;
+}
+
+void LoadTransferFunctionPoints(const CXml &document, QVector<TTransferFunctionPoint> &points)
+{
+    points.resize(0); // keeps the capacity
+    int count = 0;
+    if (document.GetInt("DATA::POINT_COUNT", count) != 0 || count <= 0)
+        return;
+    TTransferFunctionPoint point;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray key = "DATA::POINT_" + QByteArray::number(i) + "::";
+        document.GetInt((key + "intensity").constData(), point.intensity);
+        document.GetDouble((key + "alpha").constData(), point.alpha);
+        document.GetDouble((key + "red").constData(), point.red);
+        document.GetDouble((key + "green").constData(), point.green);
+        document.GetDouble((key + "blue").constData(), point.blue);
+        points.append(point);
+    }
 }
 
 bool IsSameSleeveInfo(const TSleeveInfo &a, const TSleeveInfo &b)

@@ -10,7 +10,9 @@
 #include <QCursor>
 #include <QIcon>
 #include <QString>
+#include <QVector>
 
+class CXml;
 class QAction;
 class QActionGroup;
 class QFont;
@@ -52,6 +54,18 @@ QString FileNameOf(const QString &path);
 QString MapToothNumber(const QString &toothLabel, int useUSToothMapDefault);
 // The default ".3dv" template of a category below the settings folder's "3D_Templates".
 QString FindDefault3DTemplate(const QString &category);
+
+// A transfer-function point as stored under "DATA::POINT_<i>::...".
+struct TTransferFunctionPoint {
+    int intensity = 0;
+    double alpha = 0;
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+};
+// Replaces the points with the "DATA::POINT_COUNT" points of the document; a value
+// missing from the document keeps the previous point's (0 for the first).
+void LoadTransferFunctionPoints(const CXml &document, QVector<TTransferFunctionPoint> &points);
 
 // True when the two sleeve records agree in every compared field (texts byte for byte,
 // floats within 1e-5 in single precision; a NaN is never equal).

@@ -1,6 +1,7 @@
 #include "OrvanView/CColorXyz.h"
 #include "OrvanView/GuiUtilities.h"
 #include "OrvanView/TSleeveInfo.h"
+#include "common/CXml.h"
 #include "common/Settings.h"
 
 #include <QAction>
@@ -162,6 +163,34 @@ TEST(SleeveInfo, ComparesTheListedFieldsOnly)
     a.rotationCut = std::numeric_limits<float>::quiet_NaN();
     b = a;
     EXPECT_FALSE(IsSameSleeveInfo(a, b));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TransferFunctionPoints, MissingValuesKeepThePreviousPoints)
+{
+    CXml document;
+    document.SetInt("DATA::POINT_COUNT", 3);
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray key = "DATA::POINT_" + QByteArray::number(i) + "::";
+        document.SetInt((key + "intensity").constData(), 100 * i);
+        document.SetDouble((key + "alpha").constData(), 0.5);
+        if (i != 1)
+            document.SetDouble((key + "red").constData(), 0.1 * (i + 1));
+    }
+    QVector<TTransferFunctionPoint> points(7);
+    LoadTransferFunctionPoints(document, points);
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_EQ(points[2].intensity, 200);
+    EXPECT_DOUBLE_EQ(points[1].red, points[0].red);
+    EXPECT_DOUBLE_EQ(points[2].red, 0.3);
+    EXPECT_DOUBLE_EQ(points[0].green, 0.0);
+
+    CXml empty;
+    LoadTransferFunctionPoints(empty, points);
+    EXPECT_TRUE(points.isEmpty());
 }
 
 } // namespace
