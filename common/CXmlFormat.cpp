@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <climits>
+#include <memory>
 #include <cstring>
 #include <new>
 #include <string>
@@ -217,17 +218,13 @@ int CXml::LoadFromFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const qint64 size = file.size();
-    std::vector<char> bytes;
-    try {
-        bytes.resize(static_cast<size_t>(std::max<qint64>(size, 0)));
-    } catch (const std::bad_alloc &) {
+    // Left uninitialised: every byte is read over at once.
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[static_cast<size_t>(std::max<qint64>(size, 1))]);
+    if (!bytes)
         return -1;
-    } catch (const std::length_error &) {
-        return -1;
-    }
     qint64 done = 0;
     while (done < size) {
-        const qint64 got = file.read(bytes.data() + done, size - done);
+        const qint64 got = file.read(bytes.get() + done, size - done);
         if (got <= 0)
             return -1;
         done += got;
@@ -235,7 +232,7 @@ int CXml::LoadFromFile(const QString &path)
     Clear();
     delete[] m_name;
     m_name = nullptr;
-    return LoadFromBuffer(bytes.data(), size);
+    return LoadFromBuffer(bytes.get(), size);
 }
 
 int CXml::LoadFromFile(const std::string &utf8Path) { return LoadFromFile(QString::fromStdString(utf8Path)); }
