@@ -45,3 +45,8 @@ using TLoaderSliceReader = std::function<bool(const QString &path, TLoaderSlice 
 
 // The DICOM reader behind the loader (GDCM, all frames).
 bool ReadLoaderSlice(const QString &path, TLoaderSlice &slice, QString &errorText);
+
+// Adds the acquisition values (tube voltage, tube current, exposure time, dose-area
+// product) of a DICOM file that the header reader has already read; false when they
+// cannot be read (the slice is left as it was).
+bool ReadLoaderAcquisition(const QString &path, TLoaderSlice &slice);

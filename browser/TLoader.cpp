@@ -426,6 +426,8 @@ bool TLoader::LoadSeries(int step, int f)
             std::copy(slice.columnCosines, slice.columnCosines + 3, orientation + 3);
             std::copy(slice.position, slice.position + 3, firstPosition);
             TakeHeaderInfo(slice, step, f);
+            if (readAcquisition)
+                readAcquisition(files.at(i), slice);
             acquisitionText = BuildAcquisitionText(slice);
         }
         if (!useDefaultWindow && (k == 0 || int(slice.windowWidth) > windowWidth)) {

@@ -109,6 +109,8 @@ public:
 
     // The header reader (the DICOM reader unless a test replaces it).
     TLoaderSliceReader readSlice = &ReadLoaderSlice;
+    // Adds the first file's acquisition values (DICOM unless a test replaces it).
+    std::function<bool(const QString &path, TLoaderSlice &slice)> readAcquisition = &ReadLoaderAcquisition;
     // How the viewer is opened (TDllLoader::OpenViewer unless a test replaces it).
     std::function<void(QWidget *parent, int flags)> openViewer;
 

@@ -46,8 +46,13 @@ protected:
 
 TEST_F(LoaderDicomSeries, GeneratedSeriesLoadsIntoOneVolume)
 {
-    for (int k = 0; k < 5; ++k)
-        loader.files << Write(QStringLiteral("s%1.dcm").arg(k), Slice(k));
+    for (int k = 0; k < 5; ++k) {
+        dicom_test::ImageSpec spec = Slice(k);
+        spec.texts[{0x0018, 0x0060}] = "90";
+        spec.texts[{0x0018, 0x1151}] = "8";
+        spec.texts[{0x0018, 0x1150}] = "12000";
+        loader.files << Write(QStringLiteral("s%1.dcm").arg(k), spec);
+    }
     ASSERT_TRUE(loader.Load());
     ASSERT_EQ(opened.count, 1);
     EXPECT_EQ(opened.dims[0], 16);
@@ -60,6 +65,7 @@ TEST_F(LoaderDicomSeries, GeneratedSeriesLoadsIntoOneVolume)
     EXPECT_EQ(loader.patientName, QStringLiteral("Doe^John"));
     EXPECT_EQ(loader.studyDescription, QStringLiteral("CBCT, upper\njaw"));
     EXPECT_EQ(loader.seriesDate, QStringLiteral("2023/10/16"));
+    EXPECT_EQ(loader.acquisitionText, QStringLiteral("90kV 8mA 12.00s"));
 }
 
 TEST_F(LoaderDicomSeries, SmallerSliceAndMultiFrameFile)
