@@ -30,6 +30,7 @@ int OrvanOpen::OpenFromCommandLine()
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     loader->studyFolder = folder;
     loader->isCommandLine = 1;
+    loader->mode = TLoader::OpenVolume;
     loader->files = commandLineFiles;
     loader->slot = 1;
     return loader->Load() ? 1 : 0;

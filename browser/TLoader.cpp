@@ -119,8 +119,6 @@ void TLoader::ReleaseCurrentStream()
         delete currentStream;
         currentStream = nullptr;
     }
-    if (slot >= 1 && slot <= 3)
-        slotStreams[slot - 1] = nullptr;
     loading = false;
 }
 
@@ -366,6 +364,10 @@ bool TLoader::LoadSeries(int step, int f)
         }
         if (first.frames >= 2)
             return LoadMultiFrame(first, f);
+    } else if (mode != OpenFileWithoutVolume) {
+        // Nothing to read: the volume record would still describe the previous load.
+        Warning(Tr("Warning"), Tr("The series holds no images!"));
+        return false;
     }
 
     TLoaderVolumeBuilder builder;

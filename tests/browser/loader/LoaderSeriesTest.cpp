@@ -135,6 +135,13 @@ TEST_F(LoaderSeries, UnsupportedFilesAndReadFailuresStopTheLoad)
         EXPECT_TRUE(boxes.Contains(QStringLiteral("Error opening file: missing")));
         EXPECT_TRUE(loader.files.isEmpty());
     }
+    {
+        // An empty series never hands over the previous load's volume.
+        ModalBoxRecorder boxes;
+        loader.files.clear();
+        EXPECT_FALSE(loader.Load());
+        EXPECT_TRUE(boxes.Contains(QStringLiteral("The series holds no images!")));
+    }
     EXPECT_EQ(opened.count, 0);
 }
 

@@ -10,6 +10,8 @@
 #include "browser/TLoader.h"
 #include "browser/TOrvanViewImpl.h"
 #include "browser/dicom/DicomTestFiles.h"
+#include "OrvanView/TLayoutManager.h"
+#include "common/Settings.h"
 #include "common/UserDataFolder.h"
 
 #include <QDir>
@@ -97,6 +99,41 @@ TEST(ViewerRun, FolderOnTheCommandLineOpensTheViewerAndReturns)
     EXPECT_FALSE(g_batchMode);
     EXPECT_EQ(browser.loader()->mode, int(TLoader::OpenVolume));
     EXPECT_EQ(browser.loader()->currentStream, nullptr);
+}
+
+TEST(ViewerRun, MeshOpensWithoutAVolumeInTheMeshLayout)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (the test command runs under Xvfb)";
+    TOrvanViewImpl browser;
+    SetBrowserWindow(&browser);
+    const QString stl = QDir::tempPath() + QStringLiteral("/jaw.stl");
+    int layout = -1;
+    int meshModeWhileOpen = -1;
+    int volumeKind = 0;
+    QString fileToOpen;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        TMainForm *form = ViewerMainForm();
+        if (!form || !form->isVisible() || layout != -1)
+            return;
+        layout = form->layoutManager()->layoutType();
+        fileToOpen = form->fileToOpen;
+        volumeKind = ViewerVolumeKind();
+        meshModeWhileOpen = ReadIntSetting(QStringLiteral("Custom"), QStringLiteral("STL_MODE_ONLY"), -1);
+        form->close();
+    });
+    watcher.start();
+    ModalBoxRecorder boxes;
+    browser.openSTLDirectly(stl);
+    SetBrowserWindow(nullptr);
+    EXPECT_EQ(layout, 64);
+    EXPECT_EQ(volumeKind, 2);
+    EXPECT_EQ(fileToOpen, stl);
+    EXPECT_EQ(meshModeWhileOpen, 1);
+    EXPECT_EQ(ReadIntSetting(QStringLiteral("Custom"), QStringLiteral("STL_MODE_ONLY"), -1), 0);
+    EXPECT_EQ(browser.loader()->mode, int(TLoader::OpenVolume));
 }
 
 } // namespace
