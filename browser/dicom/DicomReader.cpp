@@ -206,6 +206,19 @@ uint16_t SamplesPerPixel(const gdcm::PhotometricInterpretation &interpretation)
 void RescaleSamples(int16_t *samples, size_t count, double slope, double intercept, bool asUnsigned)
 {
     auto *raw = reinterpret_cast<uint16_t *>(samples);
+    // The common CT case, slope 1 (or 0) and a whole intercept, in integers: the same
+    // result, and the loop vectorises.
+    if ((slope == 1 || slope == 0) && intercept == std::trunc(intercept) && std::fabs(intercept) < 65536) {
+        const int32_t offset = int32_t(intercept);
+        if (asUnsigned) {
+            for (size_t i = 0; i < count; ++i)
+                raw[i] = uint16_t(int32_t(raw[i]) + offset);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                raw[i] = uint16_t(int32_t(int16_t(raw[i])) + offset);
+        }
+        return;
+    }
     for (size_t i = 0; i < count; ++i) {
         uint16_t bits = raw[i];
         if (slope != 0) {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -59,12 +60,21 @@ public:
     uint64_t position() const { return m_position; }
     void seek(uint64_t position) { m_position = position; }
 
+    // Serves reads from a window of the stream, so that a file's headers cost one or two
+    // reads of the stream rather than a seek and a read per element.
     bool read(void *into, size_t count)
     {
-        m_in.clear();
-        m_in.seekg(std::streamoff(m_position));
-        if (!m_in.read(static_cast<char *>(into), std::streamsize(count)))
-            return false;
+        if (m_position < m_windowStart || m_position + count > m_windowStart + m_window.size()) {
+            m_in.clear();
+            m_in.seekg(std::streamoff(m_position));
+            m_window.resize(std::max<size_t>(count, kWindowBytes));
+            m_in.read(m_window.data(), std::streamsize(m_window.size()));
+            m_window.resize(size_t(std::max<std::streamsize>(0, m_in.gcount())));
+            m_windowStart = m_position;
+            if (m_window.size() < count)
+                return false;
+        }
+        std::memcpy(into, m_window.data() + (m_position - m_windowStart), count);
         m_position += count;
         return true;
     }
@@ -197,8 +207,11 @@ private:
         }
     }
 
+    static constexpr size_t kWindowBytes = 16384;
     std::istream &m_in;
     uint64_t m_position = 0;
+    std::vector<char> m_window;
+    uint64_t m_windowStart = 0;
 };
 
 // Inflates a raw deflate stream (no zlib header) of at most kMaximumInflatedBytes.
