@@ -1,5 +1,7 @@
 #include "common/FileUtilities.h"
 
+#include <limits>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -161,17 +163,29 @@ void SaveFileBytes(const std::string &path, const std::vector<uint8_t> &bytes)
     std::fclose(file);
 }
 
-int InflateBuffer(std::vector<uint8_t> input, std::vector<uint8_t> &output)
+int InflateBuffer(const std::vector<uint8_t> &input, std::vector<uint8_t> &output, size_t maxOutput)
 {
     z_stream stream{};
-    const int init = inflateInit_(&stream, "1.2.11", static_cast<int>(sizeof(z_stream)));
+    const int init = inflateInit(&stream);
     if (init != Z_OK)
         return init;
-    stream.next_in = input.data();
-    stream.avail_in = static_cast<uInt>(input.size());
+    // zlib counts input in 32-bit units: feed larger buffers in pieces.
+    const uint8_t *next = input.data();
+    size_t remaining = input.size();
+    const auto feed = [&] {
+        const size_t piece = std::min<size_t>(remaining, std::numeric_limits<uInt>::max());
+        stream.next_in = const_cast<Bytef *>(next);
+        stream.avail_in = static_cast<uInt>(piece);
+        next += piece;
+        remaining -= piece;
+    };
+    feed();
     unsigned char window[kInflateWindow];
+    size_t produced = 0;
     int code = Z_OK;
     do {
+        if (stream.avail_in == 0 && remaining > 0)
+            feed();
         stream.next_out = window;
         stream.avail_out = kInflateWindow;
         code = inflate(&stream, Z_NO_FLUSH);
@@ -179,8 +193,14 @@ int InflateBuffer(std::vector<uint8_t> input, std::vector<uint8_t> &output)
             inflateEnd(&stream);
             return code == Z_NEED_DICT ? Z_DATA_ERROR : code;
         }
-        output.insert(output.end(), window, window + (kInflateWindow - stream.avail_out));
-    } while (stream.avail_out == 0);
+        const size_t got = kInflateWindow - stream.avail_out;
+        if (got > maxOutput - produced) {
+            inflateEnd(&stream);
+            return Z_MEM_ERROR;
+        }
+        produced += got;
+        output.insert(output.end(), window, window + got);
+    } while (stream.avail_out == 0 || (code != Z_STREAM_END && (stream.avail_in > 0 || remaining > 0)));
     inflateEnd(&stream);
     return code == Z_STREAM_END ? 0 : Z_DATA_ERROR;
 }

@@ -58,5 +58,8 @@ void SaveFileBytes(const std::string &path, const std::vector<uint8_t> &bytes);
 
 // Inflates a zlib stream and appends the result to output: 0 at the stream's end, zlib's
 // Z_MEM_ERROR (-4) or Z_DATA_ERROR (-3), or -3 for a truncated stream or one that needs a
-// dictionary; bytes inflated before a failure stay appended.
-int InflateBuffer(std::vector<uint8_t> input, std::vector<uint8_t> &output);
+// dictionary; bytes inflated before a failure stay appended. Compressed data comes from
+// outside, so the output is bounded: a stream that would append more than maxOutput
+// bytes stops there with -4, as if memory had run out.
+int InflateBuffer(const std::vector<uint8_t> &input, std::vector<uint8_t> &output,
+                  size_t maxOutput = size_t(1) << 32);

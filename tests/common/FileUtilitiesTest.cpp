@@ -51,6 +51,19 @@ TEST(Inflate, WholeTruncatedAndBrokenStreams)
     EXPECT_EQ(InflateBuffer({}, out), -3);
 }
 
+TEST(Inflate, OutputIsBoundedAgainstCompressionBombs)
+{
+    const std::vector<uint8_t> zeros(8 << 20, 0);
+    const std::vector<uint8_t> packed = Deflate(zeros);
+    ASSERT_LT(packed.size(), zeros.size() / 100);
+    std::vector<uint8_t> out;
+    EXPECT_EQ(InflateBuffer(packed, out, 1 << 20), Z_MEM_ERROR);
+    EXPECT_LE(out.size(), size_t(1) << 20);
+    out.clear();
+    EXPECT_EQ(InflateBuffer(packed, out, zeros.size()), 0);
+    EXPECT_EQ(out.size(), zeros.size());
+}
+
 TEST(Guid, BytesAndText)
 {
     const std::vector<uint8_t> guid = CreateGuidBytes();
