@@ -373,7 +373,6 @@ xVisualObjectPtr xDocument::TakeObjectAt(int position)
         return nullptr;
     xVisualObjectPtr object = std::move(m_objects[static_cast<std::size_t>(position)]);
     m_objects.erase(m_objects.begin() + position);
-    m_selection.Remove(object.get());
     return object;
 }
 
@@ -407,7 +406,6 @@ std::unique_ptr<xReconstruction> xDocument::TakeReconstructionAt(int position)
         return nullptr;
     std::unique_ptr<xReconstruction> job = std::move(m_reconstructions[static_cast<std::size_t>(position)]);
     m_reconstructions.erase(m_reconstructions.begin() + position);
-    m_reconstructionsSelection.Remove(job.get());
     return job;
 }
 
