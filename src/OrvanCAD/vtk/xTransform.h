@@ -1,0 +1,23 @@
+// A vtkTransform whose TransformPoints maps float coordinate buffers in one parallel
+// loop (input equal to output transforms a list in place). Identity and
+// pre-multiplication mode when new, like every vtkTransform.
+#pragma once
+
+#include <vtkTransform.h>
+
+class xTransform : public vtkTransform
+{
+public:
+    static xTransform *New();
+    vtkTypeMacro(xTransform, vtkTransform);
+
+    void TransformPoints(vtkPoints *in, vtkPoints *out) override;
+
+protected:
+    xTransform() = default;
+    ~xTransform() override = default;
+
+private:
+    xTransform(const xTransform &) = delete;
+    void operator=(const xTransform &) = delete;
+};
