@@ -13,8 +13,6 @@
 
 #include <cstdlib>
 
-bool g_batchMode = false;
-bool g_batchModeSticky = false;
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The program's command line: options, the settings they write and the batch branches.
 #pragma once
 
+#include "common/BatchMode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,10 +43,6 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments);
 // The first branch that applies; file facts are read from the file system.
 BatchBranch ChooseBatchBranch(const CommandLineRequest &request);
 
-// True while a batch request runs: styled dialogs centre on the primary screen.
-extern bool g_batchMode;
-// Stays set after the viewer hand-over clears g_batchMode.
-extern bool g_batchModeSticky;
 
 // Applies the command line to the browser and the start-up settings, running a batch
 // branch to its end. Sets browser.quitAfterRequest when the program is to end.

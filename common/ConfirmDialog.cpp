@@ -1,5 +1,6 @@
 #include "common/ConfirmDialog.h"
 
+#include "common/BatchMode.h"
 #include "common/ModalDialogRunner.h"
 #include "common/ScreenScaling.h"
 #include "common/StyleSheet.h"
@@ -38,6 +39,11 @@ std::unique_ptr<QWidget> MakeOverlay(QWidget *parent)
 void Centre(QDialog *dialog)
 {
     QRect area;
+    if (g_batchMode) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            dialog->move(screen->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2 + 100));
+        return;
+    }
     if (QWidget *parent = dialog->parentWidget())
         area = QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
     else if (const QScreen *screen = QGuiApplication::primaryScreen())

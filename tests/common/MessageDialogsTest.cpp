@@ -1,3 +1,4 @@
+#include "common/BatchMode.h"
 #include "common/ConfirmDialog.h"
 #include "common/MessageDialogs.h"
 #include "common/ModalDialogRunner.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,30 @@ TEST(MessageDialogs, InformationBox)
     ShowInformation("Saved.");
     EXPECT_EQ(title, QStringLiteral("Information"));
     EXPECT_EQ(text, QStringLiteral("Saved."));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MessageDialogs, BatchModePlacesDialogsAboveTheScreensMiddle)
+{
+    QWidget window;
+    window.setGeometry(10, 10, 300, 200);
+    QPoint batchCentre, windowCentre;
+    {
+        ScopedModalResponder responder([&](QDialog &dialog) { batchCentre = dialog.geometry().center(); });
+        g_batchMode = true;
+        ShowQuestionDialog(QStringLiteral("Text"), QStringLiteral("Title"), true, &window);
+        g_batchMode = false;
+    }
+    {
+        ScopedModalResponder responder([&](QDialog &dialog) { windowCentre = dialog.geometry().center(); });
+        ShowQuestionDialog(QStringLiteral("Text"), QStringLiteral("Title"), true, &window);
+    }
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
+    EXPECT_LE((batchCentre - (screenCentre - QPoint(0, 100))).manhattanLength(), 2);
+    EXPECT_LE((windowCentre - window.geometry().center()).manhattanLength(), 2);
 }
 
 } // namespace
