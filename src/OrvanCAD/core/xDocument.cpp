@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QObject>
 #include <oneapi/tbb/parallel_for.h>
@@ -713,6 +714,33 @@ bool xDocument::RemoveProjectFiles(const QString &folder, const QString &name)
     const bool xmlRemoved = QFile::remove(CADProjectXmlPath(folder, name, m_cadType));
     const bool dataRemoved = QFile::remove(CADProjectDataPath(folder, name, m_cadType));
     return xmlRemoved && dataRemoved;
+}
+
+bool xDocument::CopyProjectFiles(const QString &folder, const QString &name, const QString &targetFolder,
+                                 int skippedType)
+{
+    if (folder.isEmpty() || name.isEmpty() || targetFolder.isEmpty() || !QDir().mkpath(targetFolder))
+        return false;
+    bool copied = true;
+    xLambdaProgress::RunWithProgress(
+        [&] {
+            for (int type : {CAD_UNKNOWN, CAD_SURGICAL_GUIDE, CAD_TRAY, CAD_RECONSTRUCTION, CAD_BONE_SEGMENTATION,
+                             CAD_TOOTH_SEGMENTATION, CAD_EDIT_STL, CAD_MODEL, CAD_EDIT_STL_ONLY, CAD_CROWN_SEGMENTATION,
+                             CAD_SEGMENTATION_TOOLS}) {
+                if (type == skippedType)
+                    continue;
+                for (const QString &source :
+                     {CADProjectXmlPath(folder, name, type), CADProjectDataPath(folder, name, type)}) {
+                    if (!QFile::exists(source))
+                        continue;
+                    const QString target = QDir(targetFolder).filePath(QFileInfo(source).fileName());
+                    QFile::remove(target);
+                    copied = QFile::copy(source, target) && copied;
+                }
+            }
+        },
+        QObject::tr("Saving Data"), m_mainWindow);
+    return copied;
 }
 
 void xDocument::Clear()

@@ -132,6 +132,8 @@ public:
     bool Save(const QString &folder, const QString &name);
     bool Load(const QString &folder, const QString &name);
     bool RemoveProjectFiles(const QString &folder, const QString &name);
+    // Copies the project files of every CAD type but skippedType into targetFolder.
+    bool CopyProjectFiles(const QString &folder, const QString &name, const QString &targetFolder, int skippedType);
     // The XML text of the document (declaration, root "Praxolite", children, "InputMode").
     QByteArray WriteXml(xSaveProject *context);
     bool ReadXml(const QByteArray &xml, xLoadProject *context);

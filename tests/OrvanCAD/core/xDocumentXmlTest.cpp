@@ -117,6 +117,11 @@ TEST_F(xDocumentXmlTest, SaveAndLoadThroughProjectFiles)
     EXPECT_EQ(document->GetProjectState(), 0);
     EXPECT_FALSE(document->Save("", "case"));
     EXPECT_FALSE(document->Load(folder, "missing"));
+    const QString copies = praxolite::test::HomeFolder() + "/copies";
+    EXPECT_TRUE(document->CopyProjectFiles(folder, "case", copies, CAD_RECONSTRUCTION));
+    EXPECT_TRUE(QFile::exists(CADProjectXmlPath(copies, "case", CAD_MODEL)));
+    EXPECT_TRUE(document->CopyProjectFiles(folder, "case", copies + "2", CAD_MODEL));
+    EXPECT_FALSE(QFile::exists(CADProjectXmlPath(copies + "2", "case", CAD_MODEL)));
     EXPECT_TRUE(document->RemoveProjectFiles(folder, "case"));
     EXPECT_FALSE(document->RemoveProjectFiles(folder, "case"));
 }
