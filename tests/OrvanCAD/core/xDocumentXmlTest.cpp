@@ -104,6 +104,7 @@ TEST_F(xDocumentXmlTest, ReadingRules)
 
 TEST_F(xDocumentXmlTest, SaveAndLoadThroughProjectFiles)
 {
+    praxolite::test::AllowModalDialogs allow; // saving runs behind the progress dialog
     const QString folder = praxolite::test::HomeFolder() + "/project";
     document->SetCADType(CAD_MODEL);
     AddMesh(1);
