@@ -293,6 +293,19 @@ void xDocumentState::OnDuplicate()
         xDocument::Instance()->DuplicateVisualObjectAt(index);
 }
 
+xDocumentState::ExportFunction &xDocumentState::ExportVisualObjectsToFile()
+{
+    static ExportFunction function;
+    return function;
+}
+
+void xDocumentState::OnExportToFile(int format)
+{
+    xVisualObjectPtr object = document_state_detail::TakeTarget(m_pendingIndex);
+    if (object && ExportVisualObjectsToFile())
+        ExportVisualObjectsToFile()({object}, 0, format);
+}
+
 void xDocumentState::OnRemove()
 {
     if (m_pendingIndex == -1)

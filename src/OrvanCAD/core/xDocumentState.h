@@ -14,9 +14,12 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class xViewWidget;
+class xVisualObject;
 
 enum TVisualObjectEvent : int32_t {};
 enum TProjectState : int32_t {};
@@ -53,6 +56,11 @@ public:
     void NotifyProjectState(int newState, int oldState);
     void NotifyCursorPosition(bool shown, float *point, int value);
 
+    // The mesh export of the views (objects, a flag, the file format); installed by the
+    // view subsystem.
+    using ExportFunction = std::function<void(const std::vector<std::shared_ptr<xVisualObject>> &, int, int)>;
+    static ExportFunction &ExportVisualObjectsToFile();
+
 public Q_SLOTS:
     void OnRemove();
     void OnToggleLocked();
@@ -65,6 +73,7 @@ public Q_SLOTS:
     void OnToggleSelected();
     void OnSetRepresentation(int representation);
     void OnSetTransparency(double rTransparency);
+    void OnExportToFile(int format);
 
 private:
     int m_pendingIndex = -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "OrvanCAD/core/xDocument.h"
+#include "OrvanCAD/core/xReconstruction.h"
 #include "OrvanCAD/core/xUndoManager.h"
 
 class xDocumentAddVisualObjectUndo : public xUndoData

@@ -144,7 +144,9 @@ void xFrameWidget::OnViewOrientation(TViewOrientation viewOrientation)
     const double distance = camera->GetDistance();
     camera->SetPosition(focal[0] + directions[index][0] * distance, focal[1] + directions[index][1] * distance,
                         focal[2] + directions[index][2] * distance);
-    camera->SetViewUp(index >= 4 ? 0 : 0, index >= 4 ? 1 : 0, index >= 4 ? 0 : 1);
+    // Looking along z (top, bottom) the view-up is y; otherwise it is z.
+    const bool alongZ = index >= ViewOrientationTop;
+    camera->SetViewUp(0, alongZ ? 1 : 0, alongZ ? 0 : 1);
     m_view->Render();
 }
 

@@ -124,10 +124,10 @@ xToolArguments xToolTable::ArgumentsFor(int id, xObject *argument)
         arguments.setting = brushModes.value(id);
     if (id == 33 || id == 34)
         arguments.setting = id == 33 ? 25 : 26;
-    if (id == 35 || id == 36 || id == 39 || id == 40 || id == 42 || id == 43)
-        arguments.setting = (id % 2 == 1) ? 0 : 1;
-    if (id == 42 || id == 43)
-        arguments.setting = id - 42;
+    // Impression shape (35, 36), handle shape (39, 40), region kind (42, 43).
+    static const QHash<int, int> pairedSettings = {{35, 0}, {36, 1}, {39, 0}, {40, 1}, {42, 0}, {43, 1}};
+    if (pairedSettings.contains(id))
+        arguments.setting = pairedSettings.value(id);
     if (id == 37 || id == 38) {
         arguments.setting = id == 37 ? 25 : 26;
         arguments.setting2 = id == 37 ? 27 : 28;

@@ -12,12 +12,12 @@
 
 #include "OrvanCAD/core/QVTKWidgetCAD.h"
 
+#include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
 class vtkActor;
 class vtkCamera;
 class vtkProp;
-class vtkRenderer;
 class xViewWidget;
 
 // Mixin of everything drawn in the CAD views.

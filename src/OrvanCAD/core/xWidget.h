@@ -9,6 +9,7 @@
 #pragma once
 
 #include "OrvanCAD/core/xEventInterfaces.h"
+#include "OrvanCAD/core/xSerialize.h"
 #include "OrvanCAD/core/xUndoManager.h"
 #include "OrvanCAD/core/xViewWidget.h"
 
@@ -18,7 +19,6 @@
 
 class vtkProp;
 class xObject;
-class xSerialize;
 class xToolCollection;
 
 class xWidget : public xUndo, public xRenderProperty, public IxInteractorEvent

@@ -134,6 +134,21 @@ TEST_F(xDocumentStateTest, RemoveAnsweredNoKeepsEverything)
     EXPECT_EQ(state()->GetPendingObjectIndex(), -1);
 }
 
+TEST_F(xDocumentStateTest, ExportHandsOverThePickedObject)
+{
+    auto mesh = AddMesh(1);
+    std::vector<std::pair<xVisualObject *, int>> exported;
+    xDocumentState::ExportVisualObjectsToFile() = [&](const std::vector<std::shared_ptr<xVisualObject>> &objects, int,
+                                                      int format) { exported.emplace_back(objects.at(0).get(), format); };
+    Target(0);
+    state()->OnExportToFile(2);
+    state()->OnExportToFile(2); // no new pick
+    xDocumentState::ExportVisualObjectsToFile() = nullptr;
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(exported[0], std::make_pair(static_cast<xVisualObject *>(mesh.get()), 2));
+    EXPECT_TRUE(undo()->GetHistory().empty());
+}
+
 TEST_F(xDocumentStateTest, ObjectEventCallbacksRunBeforeListeners)
 {
     std::vector<std::string> order;
