@@ -66,6 +66,12 @@ struct xOrientRecord {
     bool Reversed = false;
 };
 
+// Classifies every mesh point as seen (the normal within 90 degrees of the direction and
+// no triangle between the point and a far plane across the direction) or hidden; the
+// mesh must carry point normals; the locator must be built on the mesh.
+void RunPointFunctorParallel(vtkPolyData *mesh, vtkCellLocator2 *locator, unsigned char *values,
+                             const double direction[3], unsigned char hidden, unsigned char seen, double margin);
+
 // The 64-bit fingerprint of a mesh (xPolyData::ComputeMeshHash).
 int64_t GetMeshHash(vtkPolyData *mesh);
 
