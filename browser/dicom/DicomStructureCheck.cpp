@@ -89,9 +89,9 @@ public:
                    : uint32_t(bytes[3]) << 24 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[1]) << 8 | bytes[0];
     }
 
-    // Walks elements up to end (a defined length) or up to the delimiter that closes an
-    // undefined-length container. Throws Failure.
-    void walk(uint64_t end, bool undefinedLength, Encoding encoding, int depth)
+    // Walks the elements of a data set up to end (a defined length) or, in an item of
+    // undefined length, up to its Item Delimitation. Throws Failure.
+    void walkDataSet(uint64_t end, bool undefinedItem, Encoding encoding, int depth)
     {
         if (depth > kMaximumDepth)
             throw Failure{"sequences nest deeper than 64 levels"};
@@ -100,7 +100,7 @@ public:
             if (end - m_position < 8) {
                 // Up to three stray bytes after the last element are harmless; from four
                 // on GDCM takes them for a tag and stops on a failed assertion.
-                if (undefinedLength || depth > 0 || end - m_position >= 4)
+                if (undefinedItem || depth > 0 || end - m_position >= 4)
                     throw Failure{"truncated element header"};
                 return;
             }
@@ -111,22 +111,11 @@ public:
             const uint16_t element = u16(header + 2, big);
 
             if (group == 0xFFFE) {
-                const uint32_t length = u32(header + 4, big);
-                if (element == 0xE00D || element == 0xE0DD) {
-                    if (undefinedLength)
-                        return;
-                    continue;
-                }
-                // An item: its content is a data set.
-                if (length == kUndefinedLength) {
-                    walk(end, true, encoding, depth + 1);
-                } else {
-                    requireFits(length, end, group, element);
-                    const uint64_t itemEnd = m_position + length;
-                    walk(itemEnd, false, encoding, depth + 1);
-                    m_position = itemEnd;
-                }
-                continue;
+                if (element == 0xE00D && undefinedItem)
+                    return;
+                // GDCM starts over with another reading of the data set on an item tag
+                // outside a sequence.
+                throw Failure{"item tag " + TagText(group, element) + " outside a sequence"};
             }
 
             uint32_t length = 0;
@@ -146,6 +135,10 @@ public:
                 sequence = vr[0] == 'S' && vr[1] == 'Q';
                 if (vr[0] == 'U' && vr[1] == 'N' && length == kUndefinedLength)
                     contentEncoding = Encoding::ImplicitLittle; // an unknown sequence is implicit VR
+            } else if (encoding != Encoding::ImplicitLittle) {
+                // GDCM would start over with another reading of the whole data set, whose
+                // lengths this walk cannot follow: such a file is refused here.
+                throw Failure{"element " + TagText(group, element) + " has no valid VR"};
             } else {
                 length = u32(header + 4, big);
                 implicitRead = true;
@@ -155,7 +148,7 @@ public:
                 if (group == 0x7FE0 && element == 0x0010)
                     walkFragments(end, big);
                 else
-                    walk(end, true, contentEncoding, depth + 1);
+                    walkSequence(end, true, contentEncoding, depth + 1);
                 continue;
             }
             requireFits(length, end, group, element);
@@ -163,11 +156,47 @@ public:
             // Without a VR a sequence shows itself by starting with an item.
             const bool pixelData = group == 0x7FE0 && element == 0x0010;
             if (sequence || (implicitRead && !pixelData && length >= 8 && startsWithItem(big)))
-                walk(valueEnd, false, contentEncoding, depth + 1);
+                walkSequence(valueEnd, false, contentEncoding, depth + 1);
             m_position = valueEnd;
         }
+        if (undefinedItem)
+            throw Failure{"an item of undefined length has no end"};
+    }
+
+    // Walks the items of a sequence up to end or, for an undefined length, up to its
+    // Sequence Delimitation. Throws Failure.
+    void walkSequence(uint64_t end, bool undefinedLength, Encoding encoding, int depth)
+    {
+        if (depth > kMaximumDepth)
+            throw Failure{"sequences nest deeper than 64 levels"};
+        const bool big = encoding == Encoding::ExplicitBig;
+        while (m_position < end) {
+            if (end - m_position < 8)
+                throw Failure{"truncated item header"};
+            unsigned char header[8];
+            if (!read(header, 8))
+                throw Failure{"unreadable item header"};
+            const uint16_t group = u16(header, big);
+            const uint16_t element = u16(header + 2, big);
+            const uint32_t length = u32(header + 4, big);
+            if (group == 0xFFFE && element == 0xE0DD) {
+                if (undefinedLength)
+                    return;
+                throw Failure{"a sequence of defined length holds a delimitation"};
+            }
+            if (group != 0xFFFE || element != 0xE000)
+                throw Failure{"a sequence holds " + TagText(group, element) + " where an item belongs"};
+            if (length == kUndefinedLength) {
+                walkDataSet(end, true, encoding, depth + 1);
+            } else {
+                requireFits(length, end, group, element);
+                const uint64_t itemEnd = m_position + length;
+                walkDataSet(itemEnd, false, encoding, depth + 1);
+                m_position = itemEnd;
+            }
+        }
         if (undefinedLength)
-            throw Failure{"an undefined-length sequence has no end"};
+            throw Failure{"a sequence of undefined length has no end"};
     }
 
 private:
@@ -316,7 +345,7 @@ std::string CheckStructure(std::istream &in)
         const std::string inflated = Inflate(in, dataSetStart, size);
         std::istringstream inflatedStream(inflated);
         Walker inner(inflatedStream);
-        inner.walk(inflated.size(), false, Encoding::ExplicitLittle, 0);
+        inner.walkDataSet(inflated.size(), false, Encoding::ExplicitLittle, 0);
         return std::string();
     }
 
@@ -338,7 +367,18 @@ std::string CheckStructure(std::istream &in)
                                      : Encoding::ImplicitLittle;
         }
     }
-    walker.walk(size, false, encoding, 0);
+    if (encoding != Encoding::ImplicitLittle && size - dataSetStart >= 8) {
+        // A data set written in implicit VR under an explicit transfer syntax: GDCM sees it
+        // from the first element and reads the whole data set as implicit VR.
+        unsigned char header[8];
+        if (walker.read(header, 8)) {
+            const char vr[2] = {char(header[4]), char(header[5])};
+            if (!IsKnownVR(vr))
+                encoding = Encoding::ImplicitLittle;
+        }
+        walker.seek(dataSetStart);
+    }
+    walker.walkDataSet(size, false, encoding, 0);
     return std::string();
 }
 

@@ -10,8 +10,9 @@
 //
 // Encodings: the File Meta group (explicit VR little endian), then the data set in the
 // transfer syntax it names; without a meta group the encoding is guessed from the first
-// element. An element whose VR field holds no known VR is read as implicit VR, as
-// tolerant readers do. Stateless and thread-safe; reads the stream from its start and
+// element. In an explicit-VR data set an element without a valid VR is refused: GDCM
+// would then read the whole data set again in a mixed explicit/implicit manner that a
+// walk cannot follow. Stateless and thread-safe; reads the stream from its start and
 // leaves it at its start.
 #pragma once
 

@@ -9,27 +9,32 @@ namespace gdcm_abort_guard_detail {
 
 thread_local sigjmp_buf *t_jumpBack = nullptr;
 
+// SIGABRT: GDCM's failed assertions. SIGFPE: an integer division by zero in GDCM's codecs
+// (an RLE header with no segments); it happens before anything is written.
+const int kGuardedSignals[] = {SIGABRT, SIGFPE};
+
 std::mutex g_installMutex;
 int g_activeGuards = 0;
-struct sigaction g_previousAction;
+struct sigaction g_previousActions[2];
 
-void OnAbort(int signalNumber, siginfo_t *info, void *context)
+void OnGuardedSignal(int signalNumber, siginfo_t *info, void *context)
 {
     if (sigjmp_buf *jumpBack = t_jumpBack) {
         t_jumpBack = nullptr;
         siglongjmp(*jumpBack, 1);
     }
     // Not a guarded call: behave as if this handler were not there.
-    if ((g_previousAction.sa_flags & SA_SIGINFO) && g_previousAction.sa_sigaction) {
-        g_previousAction.sa_sigaction(signalNumber, info, context);
+    const struct sigaction &previous = g_previousActions[signalNumber == SIGABRT ? 0 : 1];
+    if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
+        previous.sa_sigaction(signalNumber, info, context);
         return;
     }
-    if (g_previousAction.sa_handler != SIG_DFL && g_previousAction.sa_handler != SIG_IGN) {
-        g_previousAction.sa_handler(signalNumber);
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signalNumber);
         return;
     }
-    signal(SIGABRT, SIG_DFL);
-    raise(SIGABRT);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
 }
 
 void Install()
@@ -38,10 +43,11 @@ void Install()
     if (g_activeGuards++ > 0)
         return;
     struct sigaction action = {};
-    action.sa_sigaction = &OnAbort;
+    action.sa_sigaction = &OnGuardedSignal;
     action.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGABRT, &action, &g_previousAction);
+    for (int i = 0; i < 2; ++i)
+        sigaction(kGuardedSignals[i], &action, &g_previousActions[i]);
 }
 
 void Uninstall()
@@ -49,7 +55,8 @@ void Uninstall()
     std::lock_guard<std::mutex> lock(g_installMutex);
     if (--g_activeGuards > 0)
         return;
-    sigaction(SIGABRT, &g_previousAction, nullptr);
+    for (int i = 0; i < 2; ++i)
+        sigaction(kGuardedSignals[i], &g_previousActions[i], nullptr);
 }
 
 } // namespace gdcm_abort_guard_detail

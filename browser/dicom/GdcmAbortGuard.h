@@ -3,11 +3,12 @@
 //
 // Debian builds GDCM with its assertions on, and some damaged or merely unusual files
 // reach one (an absent Number of Frames next to a Frame Increment Pointer, a tag cut off
-// at the end of the file). While a guarded call runs, a SIGABRT raised on the same thread
-// jumps back to the guard, which returns false; the objects of the abandoned call leak.
-// SIGABRT from anywhere else goes on to the handler that was installed before (or the
-// default one), so crash reporting is unaffected. The handler is installed while at
-// least one guarded call runs. Thread-safe.
+// at the end of the file); a damaged RLE header makes its decoder divide by zero. While a
+// guarded call runs, a SIGABRT or SIGFPE raised on the same thread jumps back to the
+// guard, which returns false; the objects of the abandoned call leak. The same signals
+// from anywhere else go on to the handler that was installed before (or the default one),
+// so crash reporting is unaffected. The handlers are installed while at least one guarded
+// call runs. Thread-safe.
 #pragma once
 
 #include <functional>
