@@ -135,9 +135,8 @@ public:
     // ---- Fingerprint
     static int64_t ComputeMeshHash(vtkPolyData *mesh);
 
-    // ---- Debug overlays (GUI thread; nothing without a CAD document)
-    static void AddDebugPoints(vtkPoints *points, const float colour[4], float radius);
-    static void AddDebugLine(const float start[3], const float direction[3], const float colour[4], float length);
+    // ---- Views (GUI thread): updates every CAD view without a camera reset, when a CAD
+    // layout is shown
     static void RefreshViews();
 
     // ---- Proximity
