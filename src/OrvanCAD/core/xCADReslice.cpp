@@ -1,5 +1,7 @@
 #include "OrvanCAD/core/xCADReslice.h"
 
+#include "OrvanCAD/core/xInputMode.h"
+
 #include <algorithm>
 
 namespace {
@@ -56,4 +58,17 @@ void xCADVolume::SetCrossSection(const double origin[3], const double first[3], 
         m_crossSection[3 + c] = first[c];
         m_crossSection[6 + c] = second[c];
     }
+}
+
+void xCADReslice::Update()
+{
+    if (xInputMode *input = xInputMode::Get())
+        input->xResliceChangeEventSource::Notify(nullptr, &IxResliceChangeEvent::OnResliceChanged, 0);
+}
+
+std::array<double, 3> xCADReslice::GetTangent(int sample) const
+{
+    if (sample < 0 || sample >= static_cast<int>(m_tangents.size()))
+        return {0.0, 0.0, 0.0};
+    return {m_tangents[sample][0], m_tangents[sample][1], m_tangents[sample][2]};
 }

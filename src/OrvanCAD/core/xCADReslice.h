@@ -28,6 +28,11 @@ public:
     void SetSpacing(double alongCurve, double across, double alongAxis) { m_spacing = {alongCurve, across, alongAxis}; }
     void SetAxis(double x, double y, double z) { m_axis = {x, y, z}; }
     void SetDirection(double x, double y, double z) { m_direction = {x, y, z}; }
+    void SetOutputOrigin(double x, double y, double z) { m_outputOrigin = {x, y, z}; }
+    std::array<double, 3> GetOutputOrigin() const { return m_outputOrigin; }
+    // Brings the output up to date and tells the input mode's reslice listeners.
+    virtual void Update();
+    std::array<double, 3> GetTangent(int sample) const;
 
     int GetSampleCount() const { return static_cast<int>(m_points.size()); }
     int GetWidth() const { return m_width; }
@@ -49,6 +54,7 @@ private:
     std::array<double, 3> m_spacing{1.0, 1.0, 1.0};
     std::array<double, 3> m_axis{0.0, 0.0, 1.0};
     std::array<double, 3> m_direction{0.0, 0.0, 1.0};
+    std::array<double, 3> m_outputOrigin{0.0, 0.0, 0.0};
 };
 
 class xCADVolume

@@ -653,14 +653,25 @@ void xDocument::OnLayoutTypeChanged(void *, int newType, int)
     if (!xViewLayout::Get() || !volume)
         return;
     xCADReslice *reslice = GetResliceRef()->get();
-    if (xViewLayout::IsDentalCurveLayout(newType) && reslice && reslice->GetSampleCount() > 0) {
-        // The cross-section at the centre of the reslice.
-        const int index[3] = {reslice->GetSampleCount() / 2, reslice->GetWidth() / 2, reslice->GetDepth() / 2};
-        double origin[3];
-        reslice->IndexToWorld(index, origin);
+    if (xViewLayout::IsDentalCurveLayout(newType) && reslice) {
+        // The cross-section at the reslice's output origin, across the curve.
+        reslice->Update();
+        const std::array<double, 3> origin = reslice->GetOutputOrigin();
+        const std::array<double, 3> &spacing = reslice->GetSpacing();
+        int index[3];
+        for (int c = 0; c < 3; ++c) {
+            const double quotient = origin[c] / spacing[c];
+            index[c] = static_cast<int>(quotient >= 0.0 ? quotient + 0.5 : quotient - 0.5);
+        }
+        if (!reslice->IsVoxelIndexInside(index))
+            return;
+        double point[3];
+        reslice->IndexToWorld(index, point);
         const std::array<double, 3> direction = reslice->GetDirection();
-        const double up[3] = {reslice->GetAxis()[0], reslice->GetAxis()[1], reslice->GetAxis()[2]};
-        volume->SetCrossSection(origin, direction.data(), up);
+        std::array<double, 3> tangent = reslice->GetTangent(std::clamp(index[0], 0, reslice->GetSampleCount() - 1));
+        for (double &component : tangent)
+            component = -component;
+        volume->SetCrossSection(point, direction.data(), tangent.data());
         return;
     }
     const std::array<double, 3> center = volume->GetImageCenter();

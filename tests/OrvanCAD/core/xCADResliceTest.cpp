@@ -50,3 +50,24 @@ TEST(xCADResliceTest, IndexToWorldClampsSamplesAndCentresWidthAndDepth)
 }
 
 } // namespace
+
+#include "OrvanCAD/core/xDocument.h"
+#include "OrvanCAD/core/xViewLayout.h"
+
+namespace {
+
+TEST(xCADResliceTest, LayoutChangePlacesVolumeCrossSection)
+{
+    // Without a view layout the document leaves the volume alone.
+    xDocument document(QString(), nullptr);
+    auto *volume = new xCADVolume;
+    volume->SetImageCenter(1, 2, 3);
+    document.SetVolume(volume);
+    document.OnLayoutTypeChanged(nullptr, 0, 6);
+    EXPECT_EQ(volume->GetCrossSection()[0], 0.0);
+    document.SetVolume(volume); // the record already held: nothing
+    EXPECT_EQ(xDocument::GetVolumeRef()->get(), volume);
+    xDocument::GetVolumeRef()->reset();
+}
+
+} // namespace

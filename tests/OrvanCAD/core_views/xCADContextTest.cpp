@@ -1,6 +1,7 @@
 #include "OrvanCAD/core/CADPropertyTable.h"
 #include "OrvanCAD/core/xCADEnvironmentObjects.h"
 #include "OrvanCAD/core/xCADLog.h"
+#include "OrvanCAD/core/xCADReslice.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xDocumentNames.h"
 #include "OrvanCAD/core/xDocumentState.h"
@@ -139,6 +140,38 @@ TEST_F(xCADContextTest, FramesTakeDecorationsFromHostServices)
     ASSERT_NE(layout->GetBusyIndicator(0), nullptr);
     EXPECT_FALSE(layout->GetBusyIndicator(0)->isVisible());
     layout->SetAccessoryVisible(0, true); // no cube: nothing
+}
+
+TEST_F(xCADContextTest, LayoutChangePlacesTheVolumeCrossSection)
+{
+    auto *volume = new xCADVolume;
+    volume->SetImageCenter(1, 2, 3);
+    document->SetVolume(volume);
+    auto *reslice = new xCADReslice;
+    reslice->SetCurve({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}},
+                      {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+    reslice->SetExtent(4, 10);
+    reslice->SetSpacing(1.0, 0.5, 2.0);
+    reslice->SetDirection(0, 0, 1);
+    reslice->SetOutputOrigin(1, 1, 10); // index (1, 2, 5): on curve sample 1
+    document->SetReslice(reslice);
+    xViewLayout *layout = document->CreateCADEnvironment(0);
+
+    layout->SetLayoutType(7, false, nullptr); // a dental-curve layout
+    const std::array<double, 9> expected = {10, 0, 0, 0, 0, 1, -1, 0, 0};
+    EXPECT_EQ(volume->GetCrossSection(), expected);
+
+    layout->SetLayoutType(6, false, nullptr);
+    const std::array<double, 9> centred = {1, 2, 3, 0, 0, 1, 0, 1, 0};
+    EXPECT_EQ(volume->GetCrossSection(), centred);
+
+    reslice->SetOutputOrigin(30, 1, 10); // outside the reslice: nothing changes
+    layout->SetLayoutType(7, false, nullptr);
+    EXPECT_EQ(volume->GetCrossSection(), centred);
+
+    document->DestroyCADEnvironment();
+    EXPECT_EQ(xDocument::GetVolumeRef()->get(), nullptr);
+    EXPECT_EQ(xDocument::GetResliceRef()->get(), nullptr);
 }
 
 TEST_F(xCADContextTest, MainCameraAndViewXmlRoundTrip)
