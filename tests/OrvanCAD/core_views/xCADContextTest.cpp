@@ -5,6 +5,7 @@
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xDocumentNames.h"
 #include "OrvanCAD/core/xDocumentState.h"
+#include "OrvanCAD/core/xUndoManager.h"
 #include "OrvanCAD/core/xFrameWidget.h"
 #include "OrvanCAD/core/xInputMode.h"
 #include "OrvanCAD/core/xLambdaExecuteTimer.h"
@@ -172,6 +173,24 @@ TEST_F(xCADContextTest, LayoutChangePlacesTheVolumeCrossSection)
     document->DestroyCADEnvironment();
     EXPECT_EQ(xDocument::GetVolumeRef()->get(), nullptr);
     EXPECT_EQ(xDocument::GetResliceRef()->get(), nullptr);
+}
+
+TEST_F(xCADContextTest, ToggleSelectedSwitchesSelectionAndCursor)
+{
+    document->CreateCADEnvironment(0);
+    auto mesh = std::make_shared<xMeshLabel>();
+    document->AddVisualObject(mesh, false);
+    x3DViewWidget *view = xViewLayout::GetMain3DView();
+    xDocumentState::Get()->SetPendingObjectIndex(0);
+    xDocumentState::Get()->OnToggleSelected();
+    EXPECT_TRUE(document->GetSelection().Contains(mesh.get()));
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(xUndoManager::Get()->GetLastOperationName(), "Selection");
+    xDocumentState::Get()->SetPendingObjectIndex(0);
+    xDocumentState::Get()->OnToggleSelected();
+    EXPECT_TRUE(document->GetSelection().empty());
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(xDocumentState::Get()->GetPendingObjectIndex(), -1);
 }
 
 TEST_F(xCADContextTest, MainCameraAndViewXmlRoundTrip)
