@@ -1,6 +1,7 @@
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
 
 #include "OrvanCAD/core/FlatHashMap.h"
+#include "OrvanCAD/core/xLambdaProgress.h"
 #include "OrvanCAD/meshalgo/ParallelReduce.h"
 #include "OrvanCAD/meshalgo/xPointCellLinks.h"
 #include "OrvanCAD/vtk/OrvanStaticCleanPolyData.h"
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace {
 namespace mesh_algorithms_detail {
@@ -114,8 +117,21 @@ void CopyLines(vtkPolyData *source, vtkPolyData *target)
         CopyPolyData(source, target, true, false);
 }
 
-void CleanPolyData(vtkPolyData *source, vtkPolyData *target, bool linesMode, bool copyAttributes, bool,
-                   const QString &)
+namespace {
+namespace mesh_algorithms_detail {
+// Runs work under the modal busy dialog with the caption, or directly.
+void RunMaybeWithProgress(const std::function<void()> &work, bool showProgress, const QString &caption)
+{
+    if (showProgress)
+        xProgressBar::RunModal(std::make_unique<xLambdaProgress>(work), caption, false, true);
+    else
+        work();
+}
+} // namespace mesh_algorithms_detail
+} // namespace
+
+void CleanPolyData(vtkPolyData *source, vtkPolyData *target, bool linesMode, bool copyAttributes, bool showProgress,
+                   const QString &caption)
 {
     if (!source)
         return;
@@ -124,7 +140,7 @@ void CleanPolyData(vtkPolyData *source, vtkPolyData *target, bool linesMode, boo
     clean->PointMergingOn();
     clean->ToleranceIsAbsoluteOff();
     clean->SetTolerance(1e-6);
-    clean->Update();
+    RunMaybeWithProgress([&] { clean->Update(); }, showProgress, caption);
     vtkSmartPointer<vtkPolyData> out = clean->GetOutput();
     clean->SetInputData(nullptr); // lets an in-place target be rewritten safely
     if (target && target != out)
@@ -373,7 +389,7 @@ void ExtractBoundaryLoops(vtkPolyData *mesh, vtkPolyData *output)
     CopyPolyData(result, output, true, false);
 }
 
-void UnionMeshes(std::vector<vtkPolyData *> meshes, vtkPolyData *target, bool, const QString &)
+void UnionMeshes(std::vector<vtkPolyData *> meshes, vtkPolyData *target, bool showProgress, const QString &caption)
 {
     if (meshes.empty() || !target)
         return;
@@ -384,7 +400,7 @@ void UnionMeshes(std::vector<vtkPolyData *> meshes, vtkPolyData *target, bool, c
         boolean->SetOperationToUnion();
         boolean->SetInputData(0, running);
         boolean->SetInputData(1, meshes[i]);
-        boolean->Update();
+        RunMaybeWithProgress([&] { boolean->Update(); }, showProgress, caption);
         vtkNew<vtkTriangleFilter> tri;
         tri->SetInputData(boolean->GetOutput());
         tri->Update();

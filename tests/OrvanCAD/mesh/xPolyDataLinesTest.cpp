@@ -205,3 +205,23 @@ TEST(xPolyDataLines, TrimmingToASurface)
     xPolyData::TrimLinesToSurface(loop, plate, out, 0.01);
     EXPECT_EQ(out->GetNumberOfPoints(), 0);
 }
+
+TEST(xPolyDataLines, MeanDistanceSamplesEveryFthPoint)
+{
+    auto line = Lines({0, 0, 0, 1, 0, 0}, {0, 2}, {0, 1});
+    std::vector<LineMeasure> m;
+    // 7 points, 10 samples asked: all 7 are used (distances 0..6 from the line's end at x = 1)
+    std::vector<float> seven;
+    for (int i = 0; i < 7; ++i)
+        seven.insert(seven.end(), {1, float(i), 0});
+    xPolyData::GetLineDistancesToPoints(line, Points(seven), m, 10);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_FLOAT_EQ(m[0].second, 3.0f);
+    // 100 points, 10 samples: indices 0, 10, ..., 90
+    std::vector<float> hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred.insert(hundred.end(), {1, float(i), 0});
+    m.clear();
+    xPolyData::GetLineDistancesToPoints(line, Points(hundred), m, 10);
+    EXPECT_FLOAT_EQ(m[0].second, 45.0f);
+}

@@ -101,3 +101,19 @@ TEST(xPolyDataProximity, SplitByPlaneOrdersBothSides)
     EXPECT_EQ(below, (std::vector<std::pair<vtkIdType, float>>{{4, 0.0f}, {1, -1.0f}, {3, -4.0f}}));
     EXPECT_EQ(Coordinates(pts)[2], 3.0f);
 }
+
+TEST(xPolyDataProximity, LargeSplitsUseTheParallelSortInTheSameOrder)
+{
+    std::vector<float> xyz;
+    for (int i = 0; i < 6000; ++i)
+        xyz.insert(xyz.end(), {0, 0, 0.5f + float((i * 7919) % 6000)});
+    auto pts = Points(xyz);
+    std::vector<std::pair<vtkIdType, float>> below{{-1, 0.25f}}, above;
+    const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+    xPolyData::SplitPointsByPlane(origin, normal, pts, below, above);
+    ASSERT_EQ(above.size(), 6000u);
+    EXPECT_EQ(below.size(), 1u); // entries already held are kept
+    for (size_t i = 1; i < above.size(); ++i)
+        ASSERT_LT(above[i - 1].second, above[i].second);
+    EXPECT_EQ(above.front().second, 0.5f);
+}
