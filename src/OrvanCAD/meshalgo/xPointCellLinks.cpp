@@ -3,6 +3,11 @@
 #include "OrvanCAD/vtk/xCellArrayView.h"
 
 #include <vtkPolyData.h>
+#include <vtkSMPTools.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
 
 namespace {
 namespace point_cell_links_detail {
@@ -26,30 +31,44 @@ void xPointCellLinks::Build(vtkPolyData *mesh)
     const long long nPoints = mesh->GetNumberOfPoints();
     xCellArrayView polys(mesh->GetPolys());
     const long long nPolys = polys.IsValid() ? polys.GetNumberOfCells() : 0;
-    long long corners = 0;
-    for (long long c = 0; c < nPolys; ++c)
-        corners += polys.GetCellSize(c);
+    const long long corners = nPolys > 0 ? polys.GetCellIds(nPolys - 1) + polys.GetCellSize(nPolys - 1) -
+                                               polys.GetCellIds(0)
+                                         : 0;
     point_cell_links_detail::GrowTo(Ids, static_cast<size_t>(corners + 1), 10000);
     point_cell_links_detail::GrowTo(Offsets, static_cast<size_t>(nPoints + 1), 1000);
     Ids[static_cast<size_t>(corners)] = static_cast<int>(nPoints);
-    for (long long c = 0; c < nPolys; ++c) {
-        const vtkIdType *ids = polys.GetCellIds(c);
-        for (vtkIdType k = 0; k < polys.GetCellSize(c); ++k)
-            ++Offsets[static_cast<size_t>(ids[k])];
-    }
-    // prefix sum: Offsets[p] becomes the end of p's range; filling from the back then
-    // leaves it at the start and writes decreasing polygon ids.
+    // corners per point, counted in parallel
+    std::vector<std::atomic<int>> cursor(static_cast<size_t>(nPoints));
+    vtkSMPTools::For(0, nPoints, [&](vtkIdType b, vtkIdType e) {
+        for (vtkIdType p = b; p < e; ++p)
+            cursor[static_cast<size_t>(p)].store(0, std::memory_order_relaxed);
+    });
+    vtkSMPTools::For(0, nPolys, [&](vtkIdType b, vtkIdType e) {
+        for (vtkIdType c = b; c < e; ++c) {
+            const vtkIdType *ids = polys.GetCellIds(c);
+            for (vtkIdType k = 0; k < polys.GetCellSize(c); ++k)
+                cursor[static_cast<size_t>(ids[k])].fetch_add(1, std::memory_order_relaxed);
+        }
+    });
     int running = 0;
     for (long long p = 0; p < nPoints; ++p) {
-        running += Offsets[static_cast<size_t>(p)];
         Offsets[static_cast<size_t>(p)] = running;
+        running += cursor[static_cast<size_t>(p)].load(std::memory_order_relaxed);
+        cursor[static_cast<size_t>(p)].store(Offsets[static_cast<size_t>(p)], std::memory_order_relaxed);
     }
     Offsets[static_cast<size_t>(nPoints)] = static_cast<int>(corners);
-    for (long long c = 0; c < nPolys; ++c) {
-        const vtkIdType *ids = polys.GetCellIds(c);
-        for (vtkIdType k = 0; k < polys.GetCellSize(c); ++k) {
-            int &slot = Offsets[static_cast<size_t>(ids[k])];
-            Ids[static_cast<size_t>(--slot)] = static_cast<int>(c);
+    vtkSMPTools::For(0, nPolys, [&](vtkIdType b, vtkIdType e) {
+        for (vtkIdType c = b; c < e; ++c) {
+            const vtkIdType *ids = polys.GetCellIds(c);
+            for (vtkIdType k = 0; k < polys.GetCellSize(c); ++k)
+                Ids[static_cast<size_t>(cursor[static_cast<size_t>(ids[k])].fetch_add(1, std::memory_order_relaxed))] =
+                    static_cast<int>(c);
         }
-    }
+    });
+    // every point's polygons in decreasing order, whatever order the threads wrote them in
+    vtkSMPTools::For(0, nPoints, [&](vtkIdType b, vtkIdType e) {
+        for (vtkIdType p = b; p < e; ++p)
+            std::sort(Ids.begin() + Offsets[static_cast<size_t>(p)], Ids.begin() + Offsets[static_cast<size_t>(p + 1)],
+                      std::greater<int>());
+    });
 }

@@ -1,7 +1,8 @@
-// Point-to-polygon links of a triangle mesh: the polygons of point p stand in Ids at
-// Offsets[p] .. Offsets[p + 1] - 1, in decreasing polygon order (they are written from
-// the back). Build counts the corners per point, prefix-sums the counts and fills the
-// slots. Reading is thread-safe; Build is not.
+// Point-to-polygon links of a mesh: the polygons of point p stand in Ids at
+// Offsets[p] .. Offsets[p + 1] - 1, in decreasing polygon order. Build counts the corners
+// per point in parallel (atomic counters), prefix-sums the counts, fills the slots in
+// parallel and sorts each point's run, so the result equals a sequential build. Reading
+// is thread-safe; Build is not.
 #pragma once
 
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/meshalgo/xPointCellLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -200,4 +201,21 @@ TEST(xPolyDataRegions, ManyParticlesSplitTheSameAsOneByOneExtraction)
         EXPECT_EQ(Coordinates(one->GetPoints()), Coordinates(parts[i]->GetPoints()));
     }
     EXPECT_GT(ComputeSurfaceArea(parts.front()), ComputeSurfaceArea(parts.back()));
+}
+
+TEST(xPolyDataRegions, PointLinksListPolygonsInDecreasingOrder)
+{
+    auto strip = Strip(300);
+    xPointCellLinks links;
+    links.Build(strip);
+    ASSERT_EQ(links.GetNumberOfPoints(), strip->GetNumberOfPoints());
+    EXPECT_EQ(links.Offsets.back(), 3 * 600);
+    xTriangleCells tris(strip->GetPolys());
+    for (vtkIdType p = 0; p < strip->GetNumberOfPoints(); ++p) {
+        std::vector<int> expected;
+        for (vtkIdType c = 599; c >= 0; --c)
+            if (tris[c][0] == p || tris[c][1] == p || tris[c][2] == p)
+                expected.push_back(static_cast<int>(c));
+        ASSERT_EQ(std::vector<int>(links.GetCells(p), links.GetCells(p) + links.GetNumberOfCells(p)), expected) << p;
+    }
 }
