@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vtkCellLocator.h>
 #include <vtkGenericCell.h>
 #include <vtkParametricSpline.h>
 #include <vtkPoints.h>
+#include <vtkSMPTools.h>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -116,4 +120,44 @@ TEST(xPolyDataProximity, LargeSplitsUseTheParallelSortInTheSameOrder)
     for (size_t i = 1; i < above.size(); ++i)
         ASSERT_LT(above[i - 1].second, above[i].second);
     EXPECT_EQ(above.front().second, 0.5f);
+}
+
+TEST(xPolyDataProximity, OneLocatorAnswersManyThreadsAlike)
+{
+    auto two = TwoCubes();
+    vtkNew<vtkCellLocator2> locator;
+    locator->SetDataSet(two);
+    locator->BuildLocator();
+    const vtkIdType n = 2000;
+    std::vector<float> queries;
+    for (vtkIdType i = 0; i < n; ++i)
+        queries.insert(queries.end(), {float((i * 37) % 80) / 10.0f - 1.0f, float((i * 11) % 40) / 10.0f - 1.0f,
+                                       float((i * 7) % 40) / 10.0f - 1.0f});
+    std::vector<vtkIdType> serial(n), parallel(n);
+    std::vector<float> serialPoints(3 * n), parallelPoints(3 * n);
+    for (vtkIdType i = 0; i < n; ++i)
+        serial[i] = xPolyData::FindClosestCell(locator, static_cast<const float *>(&queries[3 * i]), &serialPoints[3 * i],
+                                               nullptr, 0);
+    vtkSMPTools::For(0, n, [&](vtkIdType b, vtkIdType e) {
+        vtkNew<vtkGenericCell> cell;
+        for (vtkIdType i = b; i < e; ++i)
+            parallel[i] = xPolyData::FindClosestCell(locator, static_cast<const float *>(&queries[3 * i]),
+                                                     &parallelPoints[3 * i], cell, 0);
+    });
+    EXPECT_EQ(serial, parallel);
+    EXPECT_EQ(serialPoints, parallelPoints);
+    // and the distances agree with VTK's own (sequential) cell locator
+    vtkNew<vtkCellLocator> reference;
+    reference->SetDataSet(two);
+    reference->BuildLocator();
+    for (vtkIdType i = 0; i < n; i += 7) {
+        double q[3] = {queries[3 * i], queries[3 * i + 1], queries[3 * i + 2]}, c[3], d2;
+        vtkIdType cell;
+        int sub;
+        reference->FindClosestPoint(q, c, cell, sub, d2);
+        const float *mine = &serialPoints[3 * i];
+        const double m2 = (q[0] - mine[0]) * (q[0] - mine[0]) + (q[1] - mine[1]) * (q[1] - mine[1]) +
+                          (q[2] - mine[2]) * (q[2] - mine[2]);
+        EXPECT_NEAR(std::sqrt(m2), std::sqrt(d2), 1e-5) << i;
+    }
 }
