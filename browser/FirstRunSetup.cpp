@@ -1,11 +1,59 @@
 #include "browser/FirstRunSetup.h"
 
+#include "common/ModalDialogRunner.h"
 #include "common/UserDataFolder.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+namespace first_run_detail {
+
+const char *const kListFiles[] = {"xmlStudiesList.xml", "xmlSeriesList.xml", "xmlImagesList.xml"};
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("OrvanOpen", text);
+}
+
+// Copies a folder tree into a destination that does not exist yet; false at the first
+// entry that cannot be copied.
+bool CopyTree(const QString &source, const QString &destination)
+{
+    if (!QDir().mkpath(destination))
+        return false;
+    const QDir from(source);
+    const QDir to(destination);
+    QDirIterator it(source, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to.filePath(from.relativeFilePath(path));
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int ShowBox(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    return RunModalDialog(box);
+}
+
+} // namespace first_run_detail
+} // namespace
+
+using namespace first_run_detail;
 
 QStringList CopyUserDataDefaults(const QString &defaultsFolder, const QString &userDataFolder)
 {
@@ -38,7 +86,88 @@ QStringList CopyUserDataDefaults(const QString &defaultsFolder, const QString &u
     return failures;
 }
 
+TDatabaseMove MoveOldStudyDatabase(const QString &userDataFolder, const QString &newFolder)
+{
+    TDatabaseMove move;
+    const QDir oldDir(userDataFolder);
+    const QString oldStorage = oldDir.filePath(QStringLiteral("Storage"));
+    if (!QFileInfo(oldStorage).isDir())
+        return move;
+    move.result = TDatabaseMove::Failed;
+    const QDir newDir(newFolder);
+    if (!QDir().mkpath(newFolder)) {
+        move.message = Tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(newFolder));
+        return move;
+    }
+    bool occupied = newDir.exists(QStringLiteral("Storage"));
+    for (const char *list : kListFiles)
+        occupied = occupied || newDir.exists(QLatin1String(list));
+    if (occupied) {
+        move.message = Tr("The folder %1 already holds a study database; the old database stays in %2.")
+                           .arg(QDir::toNativeSeparators(newFolder), QDir::toNativeSeparators(userDataFolder));
+        return move;
+    }
+
+    // The list files are copied first: the database only counts as moved once its
+    // "Storage" folder is there too.
+    QStringList copiedLists;
+    bool listsCopied = true;
+    for (const char *list : kListFiles) {
+        const QString from = oldDir.filePath(QLatin1String(list));
+        if (!QFileInfo::exists(from))
+            continue;
+        if (!QFile::copy(from, newDir.filePath(QLatin1String(list)))) {
+            listsCopied = false;
+            break;
+        }
+        copiedLists << QLatin1String(list);
+    }
+    const auto undoLists = [&] {
+        for (const QString &list : copiedLists)
+            QFile::remove(newDir.filePath(list));
+    };
+    if (!listsCopied) {
+        undoLists();
+        move.message = Tr("The database lists cannot be copied to %1; the old database stays in %2.")
+                           .arg(QDir::toNativeSeparators(newFolder), QDir::toNativeSeparators(userDataFolder));
+        return move;
+    }
+
+    const QString newStorage = newDir.filePath(QStringLiteral("Storage"));
+    if (QDir().rename(oldStorage, newStorage)) {
+        for (const QString &list : copiedLists)
+            QFile::remove(oldDir.filePath(list)); // each was copied above
+        move.result = TDatabaseMove::Moved;
+        return move;
+    }
+    // Another file system: copy, and keep the old database under a new name.
+    if (!CopyTree(oldStorage, newStorage)) {
+        QDir(newStorage).removeRecursively(); // only the partial copy made here
+        undoLists();
+        move.message = Tr("The studies cannot be copied to %1; the old database stays in %2.")
+                           .arg(QDir::toNativeSeparators(newFolder), QDir::toNativeSeparators(userDataFolder));
+        return move;
+    }
+    QDir().rename(oldStorage, oldStorage + QStringLiteral(".moved"));
+    for (const QString &list : copiedLists)
+        QFile::rename(oldDir.filePath(list), oldDir.filePath(list) + QStringLiteral(".moved"));
+    move.result = TDatabaseMove::Moved;
+    return move;
+}
+
 QStringList FirstRunSetup()
 {
-    return CopyUserDataDefaults(ResourcesFolder() + QStringLiteral("userdata/"), GetUserDataFolder());
+    const QString userData = GetUserDataFolder();
+    if (QFileInfo(userData + QStringLiteral("Storage")).isDir()) {
+        ShowBox(QMessageBox::Information, Tr("Old database found"),
+                Tr("Database found on the old default location.") +
+                    Tr("The database will be moved to a new default location.\n") +
+                    Tr("You can select custom location by setting new path in Settings."));
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const TDatabaseMove move = MoveOldStudyDatabase(userData, userData + QStringLiteral("../Praxolite50-DB/"));
+        QApplication::restoreOverrideCursor();
+        if (move.result == TDatabaseMove::Failed)
+            ShowBox(QMessageBox::Critical, Tr("Error"), Tr("Error moving files!") + QLatin1Char('\n') + move.message);
+    }
+    return CopyUserDataDefaults(ResourcesFolder() + QStringLiteral("userdata/"), userData);
 }

@@ -1,128 +1,218 @@
 #include "browser/OrvanOpen.h"
 
+#include "browser/Languages.h"
 #include "browser/TLoader.h"
+#include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
+#include "browser/window/TSettingsDialog.h"
 
+#include "common/MessageDialogs.h"
+#include "common/ModalDialogRunner.h"
 #include "common/ScreenScaling.h"
-#include "common/StyleColorTable.h"
 #include "common/Settings.h"
 #include "common/SimpleLogger.h"
+#include "common/SingleInstance.h"
+#include "common/StyleColorTable.h"
+#include "common/StyleSheet.h"
 #include "common/UserDataFolder.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QFontDatabase>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTextStream>
-#include <QToolButton>
-#include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
+namespace orvan_open_detail {
 QString g_databaseFolder;
 
 QString WithTrailingSlash(QString path)
 {
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!path.endsWith(QLatin1Char('/')))
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;
 }
+
+// A message box run through the program's modal seam (so unattended runs can answer it).
+int RunMessageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    return RunModalDialog(box);
+}
+
+} // namespace orvan_open_detail
 } // namespace
 
-QString DatabaseFolder() { return g_databaseFolder; }
-void SetDatabaseFolder(const QString &folder) { g_databaseFolder = WithTrailingSlash(folder); }
+using namespace orvan_open_detail;
+
+QString DatabaseFolder()
+{
+    return g_databaseFolder;
+}
+void SetDatabaseFolder(const QString &folder)
+{
+    g_databaseFolder = WithTrailingSlash(folder);
+}
 
 OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
 {
-    // CD mode: the program was started from a disc that carries its own study list.
-    const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    m_cdMode = QFileInfo::exists(programFolder + QStringLiteral("xmlStudiesList.xml"));
-    m_settingsFolder = m_cdMode ? programFolder : GetUserDataFolder();
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    BuildMainForm();
+    m_studyDatabase = std::make_unique<TStudyDatabase>(0);
+    m_settingsFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
 
-    m_openIni = new QSettings(m_settingsFolder + QStringLiteral("OrvanOpen.ini"), QSettings::IniFormat, this);
-    SetSettingsFolder(m_settingsFolder);
+    SetSettingsFolder(GetUserDataFolder());
     OpenOptionsIni();
-    m_databaseSet = new QSettings(m_settingsFolder + QStringLiteral("database.set"), QSettings::IniFormat, this);
-    SetDatabaseFolder(m_databaseSet
-                          ->value(QStringLiteral("DataBase/Path"),
-                                  GetUserDataFolder() + QStringLiteral("../Praxolite50-DB/"))
-                          .toString());
-
     StartApplicationLog(QStringLiteral("logOpen.txt"));
+    LoadApplicationFonts();
+    ChooseStartupMode();
+
+    if (!AcquireSingleInstanceLock(GetUserDataFolder())) {
+        LogLine(QStringLiteral("Another instance is running: exiting"));
+        RunMessageBox(QMessageBox::Critical, nullptr, tr("Multiple instances"),
+                      tr("Another instance of this program is running. Exiting."));
+        std::exit(-1);
+    }
+
     MakeScreenScalingSwitch();
     CreateStyleColorTable()->LoadColorScheme();
-    m_studyDatabase = std::make_unique<TStudyDatabase>(m_cdMode ? TStudyDatabase::DiscDatabase : 0);
-    m_studyDatabase->Open(DatabaseFolder());
+    if (!m_openIni)
+        m_openIni = new QSettings(GetUserDataFolder() + QStringLiteral("OrvanOpen.ini"), QSettings::IniFormat, this);
+    if (!m_databaseSet)
+        m_databaseSet = new QSettings(m_settingsFolder + QStringLiteral("database.set"), QSettings::IniFormat, this);
+    LogLine(QStringLiteral("all inits - finished"));
+
+    LoadLanguages(QString());
+    retranslateMainForm();
+
+    QFile sheet(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/global_opener_stylesheet.txt"));
+    if (sheet.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(BuildStyleSheet(sheet.readAll()));
+    else
+        RunMessageBox(QMessageBox::Critical, this, QStringLiteral("Warning"), QStringLiteral("Could not stylesheet"));
+    LogLine(QStringLiteral("opener stylesheets finished..."));
+
+    settingsDialog = new TSettingsDialog(this);
+    settingsDialog->hide();
+    settingsDialog->loadPictures();
+    AskForResolutionAdjust();
+
     m_loader = std::make_unique<TLoader>();
     m_loader->ReadSettings();
     SetProcessLoader(m_loader.get());
-    BuildMainForm();
 }
 
 OrvanOpen::~OrvanOpen()
 {
+    CloseOptionsIni();
+    if (m_openIni) {
+        m_openIni->setValue(QStringLiteral("MainForm/Geometry"), saveGeometry());
+        m_openIni->sync();
+    }
     if (ProcessLoader() == m_loader.get())
         SetProcessLoader(nullptr);
-    m_openIni->setValue(QStringLiteral("MainForm/Geometry"), saveGeometry());
-    CloseOptionsIni();
 }
 
-void OrvanOpen::BuildMainForm()
+void OrvanOpen::LoadApplicationFonts()
 {
-    setObjectName(QStringLiteral("OrvanOpenClass"));
-    auto *central = new QWidget(this);
-    auto *mainLayout = new QHBoxLayout(central);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->setSpacing(0);
+    static const char *const kFonts[16][2] = {
+        {"HelveticaNeue-Bold.otf", "1"},  {"HelveticaNeue-Light.otf", "2"}, {"HelveticaNeue-Medium.otf", "3"},
+        {"HelveticaNeue-Roman.otf", "4"}, {"Roboto-BlackItalic.ttf", "5"},  {"Roboto-Black.ttf", "5"},
+        {"Roboto-BoldItalic.ttf", "6"},   {"Roboto-Bold.ttf", "7"},         {"Roboto-Italic.ttf", "8"},
+        {"Roboto-LightItalic.ttf", "9"},  {"Roboto-Light.ttf", "10"},       {"Roboto-MediumItalic.ttf", "11"},
+        {"Roboto-Medium.ttf", "12"},      {"Roboto-Regular.ttf", "13"},     {"Roboto-ThinItalic.ttf", "14"},
+        {"Roboto-Thin.ttf", "15"}};
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/fonts/");
+    for (const auto &font : kFonts) {
+        if (QFontDatabase::addApplicationFont(folder + QLatin1String(font[0])) == -1)
+            RunMessageBox(QMessageBox::Information, nullptr, QStringLiteral("Warning"),
+                          QStringLiteral("Error loading font ") + QLatin1String(font[1]));
+    }
+}
 
-    studiesHolderWidget = new QWidget(central);
-    studiesHolderWidget->setObjectName(QStringLiteral("studiesHolderWidget"));
-    auto *studiesColumn = new QVBoxLayout(studiesHolderWidget);
-    studiesColumn->setContentsMargins(0, 0, 0, 0);
+void OrvanOpen::ChooseStartupMode()
+{
+    const QString programFolder = m_settingsFolder;
+    const bool studyListBeside = QFileInfo::exists(programFolder + QStringLiteral("/xmlStudiesList.xml"));
+    LogLine(QStringLiteral("Previous?"));
+    bool normalMode = true;
+    bool logPath = true;
+    if (studyListBeside) {
+        LogLine(QStringLiteral("Previous 1"));
+        m_studyDatabase->Open(programFolder);
+        LogLine(QStringLiteral("Checking for CD"));
+        QList<TStudy> first;
+        m_studyDatabase->GetStudies(QStringLiteral("*"), first, true);
+        if (first.isEmpty()) {
+            // Neither mode: the settings folder stays the program folder, no database is open.
+            normalMode = false;
+        } else if (!first.first().study_code.isEmpty()) {
+            LogLine(QStringLiteral("CD"));
+            m_cdMode = true;
+            m_studyDatabase->setFlags(m_studyDatabase->flags() | TStudyDatabase::DiscDatabase);
+            SetDatabaseFolder(programFolder);
+            m_studyDatabase->Open(DatabaseFolder());
+            normalMode = false;
+        } else {
+            logPath = false;
+        }
+    } else {
+        LogLine(QStringLiteral("Previous 0"));
+    }
+    if (!normalMode)
+        return;
 
-    titleLabelPnl = new QWidget(studiesHolderWidget);
-    titleLabelPnl->setObjectName(QStringLiteral("titleLabelPnl"));
-    titleLabelPnlLayout = new QHBoxLayout(titleLabelPnl);
-    titleLabelPnlLayout->setObjectName(QStringLiteral("titleLabelPnlLayout"));
-    patientTitleLabel = new QLabel(tr("Patients"), titleLabelPnl);
-    patientTitleLabel->setObjectName(QStringLiteral("patientTitleLabel"));
-    searchLineEdit = new QLineEdit(titleLabelPnl);
-    searchLineEdit->setObjectName(QStringLiteral("searchLineEdit"));
-    searchLineEdit->setPlaceholderText(tr("Search"));
-    sortByLabel = new QLabel(tr("Sort by"), titleLabelPnl);
-    sortByLabel->setObjectName(QStringLiteral("sortByLabel"));
-    sortDown = new QToolButton(titleLabelPnl);
-    sortDown->setObjectName(QStringLiteral("sortDown"));
-    sortDown->setArrowType(Qt::DownArrow);
-    titleLabelPnlLayout->addWidget(patientTitleLabel);
-    titleLabelPnlLayout->addWidget(searchLineEdit, 1);
-    titleLabelPnlLayout->addWidget(sortByLabel);
-    titleLabelPnlLayout->addWidget(sortDown);
-    studiesColumn->addWidget(titleLabelPnl);
+    m_cdMode = false;
+    m_studyDatabase->setFlags(m_studyDatabase->flags() & ~TStudyDatabase::DiscDatabase);
+    m_settingsFolder = GetUserDataFolder();
+    m_openIni = new QSettings(m_settingsFolder + QStringLiteral("OrvanOpen.ini"), QSettings::IniFormat, this);
+    m_databaseSet = new QSettings(m_settingsFolder + QStringLiteral("database.set"), QSettings::IniFormat, this);
+    QString path = m_databaseSet->value(QStringLiteral("DataBase/Path")).toString();
+    if (path.isEmpty())
+        path = m_settingsFolder + QStringLiteral("../Praxolite50-DB/");
+    SetDatabaseFolder(path);
+    if (logPath)
+        LogLine(QStringLiteral("Path: ") + m_settingsFolder + QStringLiteral(", sec: ") + DatabaseFolder() +
+                QStringLiteral(", version: 0x") + QString::number(QT_VERSION, 16));
+    if (!QFileInfo(m_settingsFolder + QStringLiteral("Storage")).isDir())
+        m_studyDatabase->Open(DatabaseFolder());
+}
 
-    studiesHolderTable = new QWidget(studiesHolderWidget);
-    studiesHolderTable->setObjectName(QStringLiteral("studiesHolderTable"));
-    studiesHolderLayout = new QVBoxLayout(studiesHolderTable);
-    studiesHolderLayout->setObjectName(QStringLiteral("studiesHolderLayout"));
-    studiesHolderLayout->setContentsMargins(0, 0, 0, 0);
-    studiesColumn->addWidget(studiesHolderTable, 1);
-    mainLayout->addWidget(studiesHolderWidget);
-
-    rightGradient2 = new QWidget(central);
-    rightGradient2->setObjectName(QStringLiteral("rightGradient2"));
-    mainLayout->addWidget(rightGradient2);
-
-    tabWidgetHolder = new QWidget(central);
-    tabWidgetHolder->setObjectName(QStringLiteral("tabWidgetHolder"));
-    auto *tabLayout = new QVBoxLayout(tabWidgetHolder);
-    tabLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->addWidget(tabWidgetHolder, 1);
-
-    setCentralWidget(central);
+void OrvanOpen::AskForResolutionAdjust()
+{
+    const QString group = QStringLiteral("MainSettings");
+    settingsDialog->adjustToResolution->setChecked(ReadIntSetting(group, QStringLiteral("AdjustForResolution"), 0) !=
+                                                   0);
+    if (PrimaryScreenSize() != QSize(1920, 1080) &&
+        ReadIntSetting(group, QStringLiteral("AskedForResolutionAdjust"), 0) == 0) {
+        const int answer =
+            ShowQuestionDialog(tr("Screen resolution is not HD. Do you want the program to adjust its "
+                                  "appearance to fit your resolution? This can be changed later in settings."),
+                               tr("Warning"), true, this);
+        if (answer == QMessageBox::Yes) {
+            WriteIntSetting(group, QStringLiteral("AdjustForResolution"), 1);
+            WriteIntSetting(group, QStringLiteral("AskedForResolutionAdjust"), 1);
+            SyncOptionsIni();
+            if (ShowQuestionDialog(tr("Restart is required for this to take effect! Exit the program?"),
+                                   tr("Changed appearance!"), true, this) == QMessageBox::Yes)
+                std::exit(0);
+        } else {
+            WriteIntSetting(group, QStringLiteral("AdjustForResolution"), 0);
+        }
+        WriteIntSetting(group, QStringLiteral("AskedForResolutionAdjust"), 1);
+        SyncOptionsIni();
+    }
+    settingsDialog->adjustToResolution->setVisible(true);
 }
 
 bool OrvanOpen::LoadFileList(const QString &listPath, const QString &secondListPath, int checkFlag)
@@ -152,5 +242,5 @@ void OrvanOpen::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && m_loader)
         m_loader->abortRequested = 1;
-    QMainWindow::keyPressEvent(event);
+    event->accept();
 }

@@ -1,16 +1,27 @@
 // OrvanOpen: base of the patient and project browser window.
 //
-// Owns the browser's settings files ("OrvanOpen.ini", "options.ini", "database.set" in
-// the settings folder), the main form "OrvanOpenClass" with its studies panel and tab
-// holder, and the state that the command line and the loader share with the browser.
+// Start-up decides the mode (CD mode: a study list beside the program whose first study has
+// a study code; settings and database then come from the program folder), holds the single
+// instance lock of the user data folder, loads fonts, colour scheme, translations and the
+// application style sheet, builds the main form "OrvanOpenClass" and the settings dialog.
+// "OrvanOpen.ini" and "options.ini" live in the user data folder, "database.set" in the
+// settings folder. The studies list, the study's tabs and the project actions are slots
+// here; the derived window (TOrvanViewImpl) creates the tables they fill.
 // GUI thread only.
 #pragma once
 
+#include "browser/window/TGenericFile.h"
+#include "browser/window/TProject.h"
+
+#include <QList>
 #include <QMainWindow>
+#include <QMutex>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -19,8 +30,19 @@ class QTableWidget;
 class QVBoxLayout;
 class QHBoxLayout;
 class QToolButton;
+class QDialog;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class TClickLabel;
 class TStudyDatabase;
 class TLoader;
+class TStudiesTable;
+class TSeriesTable;
+class TProjectsTable;
+class TFileTable;
+class TOrvanOpenToolbar;
+class TSettingsDialog;
 
 class OrvanOpen : public QMainWindow
 {
@@ -73,12 +95,100 @@ public:
     // Shows an error to the user and logs it.
     virtual void ReportError(const QString &text);
 
+    // The tables that the derived window creates (null until then).
+    TStudiesTable *studiesTable = nullptr;
+    TSeriesTable *seriesTable = nullptr;
+    TProjectsTable *projectsTable = nullptr;
+    TFileTable *objectsTable = nullptr;
+    TFileTable *imagesTable = nullptr;
+    TFileTable *documentsTable = nullptr;
+    TOrvanOpenToolbar *toolbar = nullptr;
+    QTabWidget *detailTabs = nullptr; // pages: projects, series, 3D objects, pictures, documents, notifications
+    TSettingsDialog *settingsDialog = nullptr;
+
+    // The study whose tabs are shown; the project last selected in the projects table.
+    QString currentStudyId;
+    QString selectedProject;
+    bool searchBusy = false;
+    bool commandLineMode = false;
+    // The reload of the studies list only try-locks it (it processes events and may re-enter).
+    QMutex studiesReloadMutex;
+
+    // The sort and filter menu of the studies list (the caller runs and deletes it).
+    QMenu *buildSortMenu();
+    // True when the cloud switch of the toolbar is on.
+    bool cloudMode() const;
+    // The translated captions of the tabs as last set.
+    QString tabCaption(int index) const;
+
+    // Hands a project file path (without ".pr") to the loader.
+    void setLoaderProjectFile(const QString &path) { SetLoaderProjectPath(path); }
+
 public Q_SLOTS:
     virtual void onLoggedOutByServer() {}
+    void loadedLogoImage(QPixmap, QPixmap, QString, QString) {}
+
+    // Studies list.
+    void reloadStudiesTable();
+    void searchTextChanged();
+    void sortDownPressed();
+    void studySelected(QString studyId);
+    void setStudiesStatus();
+    void setStudyStatus(QString studyId);
+    void updateStudyStatus(QString study);
+
+    // The study's tabs.
+    void updateTables(QString studyId);
+    void updateProjectsTable(QString study);
+    void updateProjectsTable() { updateProjectsTable(QString()); }
+    void updateDocumentsTable(QString studyId);
+    void updateImagesTable(QString study);
+    void updateImagesTable() { updateImagesTable(QString()); }
+    void updateObjectsTable(QString studyId);
+    void updateProjectStatus(QString, QString) {}
+    void projectSelectSlot(QString name, QString dir)
+    {
+        selectedProject = name;
+        Q_UNUSED(dir);
+    }
+
+    // Study files and projects.
+    QList<TProject> collectProjects(QString study);
+    QList<TStudyFile> getStudyFiles(QString studyId);
+    QList<TStudyFile> getStudyChangedFiles(QString studyId);
+    QList<TStudyFile> getStudyUploadableFiles(QString studyId);
+    bool hasProjectFileLocalChanges(QString study, QString projectFile, QString localFilePath);
+    TRemoteFileInfo getRemoteInfo(QString project, QString fileName, QString fileLocalPath);
+    std::vector<TGenericFile> getRemoteFilesType(QString study, QString type);
+    std::vector<TGenericFile> getRemoteFilesWithThumbsForType(QString study, QString type, QString thumbType);
+    void mergeRemoteAndLocalFilesInfo(std::vector<TGenericFile> &localFiles);
+
+    // Opening projects and series, the file tiles and the free-space display.
+    void projectPressed(QString text, QString dir, TProjectActions action);
+    void extractProjectArchive(QString studyFolder, QString archivePath);
+    void openSeriesPressed(QString studyId, QString seriesId);
+    void openFilePressed(TGenericFile file);
+    void getDiskFreeSpaceInGB(QString folder);
+
+    // Settings dialog actions.
+    void showSettingsFolderBtnPressed();
+    void showSettingsFileBtnPressed();
+    void showHidePatientNameClicked();
+    void updateCompanyInfo();
 
 protected:
-    // Escape asks a running series load to stop.
+    // Escape asks a running series load to stop; other keys are not passed on.
     void keyPressEvent(QKeyEvent *event) override;
+    // Sets the translated texts of the main form.
+    void retranslateMainForm();
+    // Sets a tab caption of the detail tabs (index in tab order).
+    void setTabCaption(int index, const QString &text);
+    // Places the projects tab's format switch (the derived window owns it).
+    virtual void positionSmallFormatBtn(int) {}
+
+    // The projects tab's format switch: grid and list buttons (made by the derived window).
+    QToolButton *gridFormatBtn = nullptr;
+    QToolButton *listFormatBtn = nullptr;
 
     // Widgets of the main form "OrvanOpenClass".
     QWidget *studiesHolderWidget = nullptr;
@@ -86,12 +196,15 @@ protected:
     QHBoxLayout *titleLabelPnlLayout = nullptr;
     QLabel *patientTitleLabel = nullptr;
     QLineEdit *searchLineEdit = nullptr;
-    QLabel *sortByLabel = nullptr;
+    TClickLabel *sortByLabel = nullptr;
     QToolButton *sortDown = nullptr;
+    QWidget *sortPnl = nullptr;
     QWidget *studiesHolderTable = nullptr;
-    QVBoxLayout *studiesHolderLayout = nullptr;
-    QWidget *rightGradient2 = nullptr;
+    QHBoxLayout *studiesHolderLayout = nullptr;
+    QLabel *rightGradient2 = nullptr;
     QWidget *tabWidgetHolder = nullptr;
+    QHBoxLayout *tabHolderLayout = nullptr; // "horizontalLayout_6": the tab panel goes here
+    QLabel *freeSpaceLabel = nullptr;
 
     bool offlineWarningShown = false;
     bool showPatientName = true;
@@ -101,6 +214,9 @@ protected:
 
 private:
     void BuildMainForm();
+    void ChooseStartupMode();
+    void LoadApplicationFonts();
+    void AskForResolutionAdjust();
 
     QString m_settingsFolder;
     bool m_cdMode = false;
@@ -110,6 +226,6 @@ private:
     std::unique_ptr<TLoader> m_loader;
 };
 
-// The database folder of the browser: forward slashes, ending in "/".
+// The database folder of the browser: as the platform spells it, ending in "/".
 QString DatabaseFolder();
 void SetDatabaseFolder(const QString &folder);

@@ -12,15 +12,36 @@ void Unavailable(const char *service)
 }
 } // namespace
 
-void OrvanOpen::SetLanguageFromCode(const QString &) { Unavailable("SetLanguageFromCode"); }
-void OrvanOpen::BurnFileListToCD() { Unavailable("BurnFileListToCD"); }
-void OrvanOpen::CopyFileListToCDFolder() { Unavailable("CopyFileListToCDFolder"); }
-void OrvanOpen::ImportFolder(const QString &, int) { Unavailable("ImportFolder"); }
+void OrvanOpen::SetLanguageFromCode(const QString &)
+{
+    Unavailable("SetLanguageFromCode");
+}
+void OrvanOpen::BurnFileListToCD()
+{
+    Unavailable("BurnFileListToCD");
+}
+void OrvanOpen::CopyFileListToCDFolder()
+{
+    Unavailable("CopyFileListToCDFolder");
+}
+void OrvanOpen::ImportFolder(const QString &, int)
+{
+    Unavailable("ImportFolder");
+}
 bool OrvanOpen::ReadWorkSessionIni(const QString &, const QString &)
 {
     Unavailable("ReadWorkSessionIni");
     return false;
 }
-void OrvanOpen::ImportFromScanner() { Unavailable("ImportFromScanner"); }
-void OrvanOpen::WriteWorkSessionIni(const QString &) { Unavailable("WriteWorkSessionIni"); }
-void OrvanOpen::ReportError(const QString &text) { ShowExceptionMessage(text); }
+void OrvanOpen::ImportFromScanner()
+{
+    Unavailable("ImportFromScanner");
+}
+void OrvanOpen::WriteWorkSessionIni(const QString &)
+{
+    Unavailable("WriteWorkSessionIni");
+}
+void OrvanOpen::ReportError(const QString &text)
+{
+    ShowExceptionMessage(text);
+}

@@ -6,12 +6,15 @@
 #include "cloud/TMainThreadSignalProxy.h"
 #include "common/CrashHandler.h"
 #include "common/MessageDialogs.h"
+#include "common/ModalDialogRunner.h"
 #include "common/SimpleLogger.h"
+#include "common/SingleInstance.h"
 #include "common/UserDataFolder.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProxyStyle>
 #include <QSettings>
 #include <QSplashScreen>
@@ -35,6 +38,14 @@ int RunPraxolite(int &argc, char **argv)
     });
 
     const QString userDataFolder = GetUserDataFolder();
+    // One program per user: taken before the set-up touches the user data folder.
+    if (!AcquireSingleInstanceLock(userDataFolder)) {
+        QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("OrvanOpen", "Multiple instances"),
+                        QCoreApplication::translate("OrvanOpen", "Another instance of this program is running. Exiting."),
+                        QMessageBox::Ok);
+        RunModalDialog(box);
+        return -1;
+    }
     QSettings startupSettings(userDataFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
     const QStringList copyFailures = FirstRunSetup();
     for (const QString &path : copyFailures)

@@ -1,56 +1,123 @@
 #include "browser/TOrvanViewImpl.h"
 
+#include "browser/Languages.h"
+#include "browser/TLoader.h"
+#include "browser/database/TStudyDatabase.h"
+#include "browser/window/TFileTable.h"
+#include "browser/window/TOrvanOpenToolbar.h"
+#include "browser/window/TProjectsTable.h"
+#include "browser/window/TSeriesTable.h"
+#include "browser/window/TSettingsDialog.h"
+#include "browser/window/TStudiesTable.h"
+#include "common/MessageDialogs.h"
+#include "common/ModalDialogRunner.h"
+#include "common/ScreenScaling.h"
 #include "common/Settings.h"
+#include "common/SimpleLogger.h"
+#include "common/StyleSheet.h"
+#include "common/UserDataFolder.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+namespace view_impl_detail {
 TOrvanViewImpl *g_browserWindow = nullptr;
 
 struct PageSpec {
     const char *page;
     const char *tabText;
-    const char *title;
     const char *holder;
 };
 
 const PageSpec kPages[] = {
-    {"tabProjects", QT_TRANSLATE_NOOP("tabControllerForm", "Projects"), QT_TRANSLATE_NOOP("tabControllerForm", "Projects"), "projectsHolderLayout"},
-    {"tabImages", QT_TRANSLATE_NOOP("tabControllerForm", "Images"), QT_TRANSLATE_NOOP("tabControllerForm", "DICOM Images"), "seriesHolderLayout"},
-    {"tab3d", QT_TRANSLATE_NOOP("tabControllerForm", "3D Objects"), QT_TRANSLATE_NOOP("tabControllerForm", "3D Objects"), "objectsHolderLayout"},
-    {"tabPictures", QT_TRANSLATE_NOOP("tabControllerForm", "Pictures"), QT_TRANSLATE_NOOP("tabControllerForm", "Pictures"), "imagesHolderLayout"},
-    {"tabDocuments", QT_TRANSLATE_NOOP("tabControllerForm", "Documents"), QT_TRANSLATE_NOOP("tabControllerForm", "Documents"), "documentsHolderLayout"},
-    {"tabNotifications", QT_TRANSLATE_NOOP("tabControllerForm", "Notifications"), QT_TRANSLATE_NOOP("tabControllerForm", "Notifications"), "notificationsHolderLayout"},
+    {"tabProjects", QT_TRANSLATE_NOOP("OrvanOpen", "Projects"), "projectsHolderLayout"},
+    {"tabImages", QT_TRANSLATE_NOOP("OrvanOpen", "DICOM Images"), "seriesHolderLayout"},
+    {"tab3d", QT_TRANSLATE_NOOP("OrvanOpen", "3D Objects"), "objectsHolderLayout"},
+    {"tabPictures", QT_TRANSLATE_NOOP("OrvanOpen", "Pictures"), "imagesHolderLayout"},
+    {"tabDocuments", QT_TRANSLATE_NOOP("OrvanOpen", "Documents"), "documentsHolderLayout"},
+    {"tabNotifications", QT_TRANSLATE_NOOP("OrvanOpen", "Notifications"), "notificationsHolderLayout"},
 };
+
+const char kBackupDateStored[] = "MM/dd/yyyy - hh:mm:ss";
+const char kBackupDateShown[] = "dd/MM/yyyy - hh:mm:ss";
+
+} // namespace view_impl_detail
 } // namespace
 
-TOrvanViewImpl *BrowserWindow() { return g_browserWindow; }
-void SetBrowserWindow(TOrvanViewImpl *window) { g_browserWindow = window; }
+using namespace view_impl_detail;
+
+TOrvanViewImpl *BrowserWindow()
+{
+    return g_browserWindow;
+}
+void SetBrowserWindow(TOrvanViewImpl *window)
+{
+    g_browserWindow = window;
+}
 
 TOrvanViewImpl::TOrvanViewImpl(QWidget *parent, Qt::WindowFlags flags) : OrvanOpen(parent, flags)
 {
+    BuildToolbar();
     BuildTabArea();
-    setWindowTitle(ReadStringSetting(QStringLiteral("CompanyInfo"), QStringLiteral("Title"), QStringLiteral("Praxolite 5")));
+    BuildTables();
+    ConnectTables();
+    LinkLoader();
+    FillSettingsDialog();
+    setWindowTitle(
+        ReadStringSetting(QStringLiteral("CompanyInfo"), QStringLiteral("Title"), QStringLiteral("Praxolite 5")));
     const QByteArray geometry = openOpenIni()->value(QStringLiteral("MainForm/Geometry")).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         resize(1600, 900);
+    updateCompanyInfo();
+    showHidePatientNameClicked();
 }
 
-TOrvanViewImpl::~TOrvanViewImpl() = default;
+TOrvanViewImpl::~TOrvanViewImpl()
+{
+    TLoaderTableLinks &links = LoaderTableLinks();
+    links = TLoaderTableLinks();
+}
+
+void TOrvanViewImpl::BuildToolbar()
+{
+    toolbar = new TOrvanOpenToolbar(this);
+    toolbar->setTitle(
+        ReadStringSetting(QStringLiteral("CompanyInfo"), QStringLiteral("Title"), QStringLiteral("Praxolite 5")));
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    freeSpaceLabel = new QLabel(toolbar);
+    freeSpaceLabel->setObjectName(QStringLiteral("freeSpaceLabel"));
+    freeSpaceLabel->setContentsMargins(0, 0, ScaleToScreenWidth(20), 0);
+    toolbar->insertWidget(toolbar->actions().value(1), freeSpaceLabel);
+}
 
 void TOrvanViewImpl::BuildTabArea()
 {
     m_tabHost = new QWidget(this);
-    m_tabHost->setObjectName(QStringLiteral("tabController"));
+    m_tabHost->setObjectName(QStringLiteral("tabControllerForm"));
     auto *hostLayout = new QVBoxLayout(m_tabHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     m_tabWidget = new QTabWidget(m_tabHost);
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
     hostLayout->addWidget(m_tabWidget);
+    detailTabs = m_tabWidget;
 
     for (const PageSpec &spec : kPages) {
         auto *page = new QWidget;
@@ -59,11 +126,12 @@ void TOrvanViewImpl::BuildTabArea()
         pageLayout->setContentsMargins(0, 25, 0, 0);
         auto *scroll = new QScrollArea(page);
         scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
         auto *contents = new QWidget;
+        contents->setObjectName(QLatin1String(spec.page) + QStringLiteral("Contents"));
         auto *holder = new QVBoxLayout(contents);
         holder->setObjectName(QLatin1String(spec.holder));
         holder->setContentsMargins(0, 0, 30, 0);
-        holder->addStretch(1);
         scroll->setWidget(contents);
         pageLayout->addWidget(scroll);
         if (qstrcmp(spec.page, "tabProjects") == 0) {
@@ -71,9 +139,9 @@ void TOrvanViewImpl::BuildTabArea()
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
-        m_tabWidget->addTab(page, QCoreApplication::translate("tabControllerForm", spec.tabText));
+        m_tabWidget->addTab(page, tr(spec.tabText));
     }
-    tabWidgetHolder->layout()->addWidget(m_tabHost);
+    tabHolderLayout->addWidget(m_tabHost);
 }
 
 QVBoxLayout *TOrvanViewImpl::holderLayout(const QString &name) const
@@ -81,7 +149,261 @@ QVBoxLayout *TOrvanViewImpl::holderLayout(const QString &name) const
     return m_tabWidget->findChild<QVBoxLayout *>(name);
 }
 
+void TOrvanViewImpl::BuildTables()
+{
+    studiesTable = new TStudiesTable(studyDatabase(), openOpenIni(), studiesHolderTable);
+    studiesTable->setCDMode(isCDMode());
+    studiesHolderLayout->addWidget(studiesTable);
+    studiesHolderWidget->setFixedWidth(ScaleToScreenWidth(600));
+    titleLabelPnl->setFixedWidth(ScaleToScreenWidth(600));
+    titleLabelPnl->setFixedHeight(ScaleToScreenHeight(60));
+    titleLabelPnlLayout->setContentsMargins(0, 0, ScaleToScreenWidth(40), 0);
+    rightGradient2->setFixedWidth(ScaleToScreenWidth(20));
+    studiesTable->verticalScrollBar()->setFixedWidth(ScaleToScreenWidth(8));
+
+    projectsTable = new TProjectsTable;
+    holderLayout(QStringLiteral("projectsHolderLayout"))->addWidget(projectsTable);
+    seriesTable = new TSeriesTable(studyDatabase());
+    holderLayout(QStringLiteral("seriesHolderLayout"))->addWidget(seriesTable);
+    objectsTable = new TFileTable(QStringLiteral("objectsTable"));
+    holderLayout(QStringLiteral("objectsHolderLayout"))->addWidget(objectsTable);
+    imagesTable = new TFileTable(QStringLiteral("imagesTable"));
+    holderLayout(QStringLiteral("imagesHolderLayout"))->addWidget(imagesTable);
+    documentsTable = new TFileTable(QStringLiteral("documentsTable"));
+    holderLayout(QStringLiteral("documentsHolderLayout"))->addWidget(documentsTable);
+    auto *notifications = new QLabel(tr("No notifications"));
+    notifications->setObjectName(QStringLiteral("notificationsPanel"));
+    notifications->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    holderLayout(QStringLiteral("notificationsHolderLayout"))->addWidget(notifications);
+
+    // The projects tab's format switch: grid and list.
+    m_formatSwitch = new QWidget(m_tabWidget);
+    m_formatSwitch->setObjectName(QStringLiteral("smallFormatSwitch"));
+    auto *switchLayout = new QHBoxLayout(m_formatSwitch);
+    switchLayout->setContentsMargins(0, 0, 0, 0);
+    gridFormatBtn = new QToolButton(m_formatSwitch);
+    gridFormatBtn->setObjectName(QStringLiteral("gridFormatBtn"));
+    gridFormatBtn->setCheckable(true);
+    listFormatBtn = new QToolButton(m_formatSwitch);
+    listFormatBtn->setObjectName(QStringLiteral("listFormatBtn"));
+    listFormatBtn->setCheckable(true);
+    switchLayout->addWidget(gridFormatBtn);
+    switchLayout->addWidget(listFormatBtn);
+    m_formatSwitch->hide();
+    connect(gridFormatBtn, &QToolButton::toggled, this, &TOrvanViewImpl::smallFormatBtnClicked);
+    connect(listFormatBtn, &QToolButton::toggled, this, [this](bool on) { smallFormatBtnClicked(!on); });
+}
+
+void TOrvanViewImpl::ConnectTables()
+{
+    connect(studiesTable, &TStudiesTable::selected, this, &OrvanOpen::studySelected);
+    connect(projectsTable, &TProjectsTable::projectAction, this, &OrvanOpen::projectPressed);
+    connect(projectsTable, &TProjectsTable::projectSelected, this, &OrvanOpen::projectSelectSlot);
+    connect(seriesTable, &TSeriesTable::openSeries, this, &OrvanOpen::openSeriesPressed);
+    for (TFileTable *table : {objectsTable, imagesTable, documentsTable})
+        connect(table, &TFileTable::openClicked, this, &OrvanOpen::openFilePressed);
+    connect(m_tabWidget, &QTabWidget::currentChanged, this, &TOrvanViewImpl::tabWidgetChanged);
+    connect(toolbar, &TOrvanOpenToolbar::settingsClicked, this, &TOrvanViewImpl::showSettings);
+    if (TLoader *processLoader = loader()) {
+        connect(processLoader, &TLoader::updateDiskSpace, this, &OrvanOpen::getDiskFreeSpaceInGB);
+        connect(processLoader, &TLoader::updateProjectsTable, this, qOverload<>(&OrvanOpen::updateProjectsTable));
+    }
+}
+
+void TOrvanViewImpl::LinkLoader()
+{
+    TLoaderTableLinks &links = LoaderTableLinks();
+    links.tables = {studiesTable, seriesTable, projectsTable, objectsTable, imagesTable, documentsTable};
+    links.currentStudy = [this] {
+        const TStudy study = studiesTable->studyRecord(currentStudyId);
+        if (currentStudyId.isEmpty())
+            return QStringList();
+        return QStringList{currentStudyId, study.patient_name, study.patient_dob};
+    };
+    links.firstSeriesKey = [this] {
+        return seriesTable->seriesList().isEmpty() ? QString() : seriesTable->seriesList().first().series_instance_UID;
+    };
+    links.refreshStudy = [this](const QString &study) {
+        if (study.isEmpty())
+            return;
+        updateObjectsTable(study);
+        updateImagesTable(study);
+        setStudyStatus(study);
+    };
+}
+
+void TOrvanViewImpl::FillSettingsDialog()
+{
+    TSettingsDialog &ui = *settingsDialog;
+    QSettings languages(GetUserDataFolder() + QStringLiteral("languages.ini"), QSettings::IniFormat);
+    ui.languageSelect->addItems(
+        languages.value(QStringLiteral("Languages/Supported"), QStringList{QStringLiteral("English")}).toStringList());
+    ui.languageSelect->setCurrentIndex(languages.value(QStringLiteral("Languages/CurrentIndex"), 0).toInt());
+    LoadStyleSheet(QStringLiteral("settings_stylesheet.txt"), ui.languageSelect);
+
+    QSettings *database = databaseSettings();
+    ui.dbPeriod->setValue(database->value(QStringLiteral("DataBase/DBBackupInterval"), 7).toInt());
+    ui.dbBackupPath->setText(
+        database->value(QStringLiteral("DataBase/DBBackupFolder"), QDir::homePath() + QStringLiteral("/Desktop"))
+            .toString());
+    const QDateTime lastBackup = QDateTime::fromString(
+        database->value(QStringLiteral("DataBase/DBBackupDate")).toString(), QLatin1String(kBackupDateStored));
+    ui.lastBackupDate->setText(lastBackup.isValid() ? lastBackup.toString(QLatin1String(kBackupDateShown))
+                                                    : tr("never"));
+    ui.dbPeriodicCB->setChecked(database->value(QStringLiteral("DataBase/PeriodicBackup"), 0).toInt() == 1);
+    ui.dbPeriodicCB->setMinimumWidth(ScaleToScreenWidth(180));
+    ui.changeDBPath->setEnabled(ReadIntSetting(QStringLiteral("Custom"), QStringLiteral("CHANGE_DATABASE_FOLDER"), 0) !=
+                                0);
+    ui.openLoginBtn->setEnabled(false); // no cloud service in this build
+    ui.btnStlLibrary->setVisible(!isCDMode());
+    // Backup, restore, patient export and emptying the database are not offered yet.
+    for (QPushButton *button : {ui.backupNowBtn, ui.restoreDBBtn, ui.zipEveryPatient, ui.emptyDBBtn})
+        button->setEnabled(false);
+
+    connect(ui.showSettingsFolderBtn, &QPushButton::clicked, this, &OrvanOpen::showSettingsFolderBtnPressed);
+    connect(ui.showSettingsFileBtn, &QPushButton::clicked, this, &OrvanOpen::showSettingsFileBtnPressed);
+    connect(ui.languageSelect, qOverload<int>(&QComboBox::activated), this, &TOrvanViewImpl::languageSelectChanged);
+    connect(ui.dbBackupPathBtn, &QPushButton::clicked, this, &TOrvanViewImpl::changeDBPressed);
+    connect(ui.changeDBPath, &QPushButton::clicked, this, &TOrvanViewImpl::changeDBPathPressed);
+    connect(ui.dbPeriodicCB, &QCheckBox::clicked, this, &TOrvanViewImpl::dbPeriodicCBClicked);
+    connect(ui.dbPeriod, qOverload<int>(&QSpinBox::valueChanged), this, &TOrvanViewImpl::dbPeriodChanged);
+    connect(ui.adjustToResolution, &QCheckBox::toggled, this, &TOrvanViewImpl::adjustToResolutionChanged);
+}
+
 void TOrvanViewImpl::finishStartup()
 {
     searchLineEdit->setClearButtonEnabled(true);
+    reloadStudiesTable();
+    getDiskFreeSpaceInGB(QCoreApplication::applicationDirPath());
+}
+
+void TOrvanViewImpl::showSettings()
+{
+    TSettingsDialog &ui = *settingsDialog;
+    const QDateTime built =
+        QDateTime(QLocale::c().toDate(QStringLiteral(__DATE__).simplified(), QStringLiteral("MMM d yyyy")),
+                  QTime::fromString(QStringLiteral(__TIME__), QStringLiteral("hh:mm:ss")));
+    ui.buildDateLbl->setText(QStringLiteral("%1 (%2)").arg(
+        QStringLiteral("5.") + built.toString(QStringLiteral("yyyyMMdd")), built.toString(QStringLiteral("hh:mm:ss"))));
+    ui.receiveEmailNotifications->setEnabled(false);
+    const QString resources = QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/32x32/");
+    const QSize iconSize(ScaleToScreenWidth(24), ScaleToScreenHeight(24));
+    ui.okButton->setIcon(QIcon(resources + QStringLiteral("TB_18_a.png")));
+    ui.cancelButton->setIcon(QIcon(resources + QStringLiteral("IKD_32_01_a.png")));
+    ui.cancelXButton->setIcon(QIcon(resources + QStringLiteral("IKD_32_01_a.png")));
+    ui.cancelXButton->setText(QString());
+    for (QPushButton *button : {ui.okButton, ui.cancelButton, ui.cancelXButton})
+        button->setIconSize(iconSize);
+    ui.dbPath->setText(DatabaseFolder());
+    ui.tabWidget->setCurrentWidget(ui.generalTab);
+    if (!ui.companyInfo->text().isEmpty())
+        settingsDialog->setFixedSize(ScaleToScreenWidth(630), ScaleToScreenHeight(775));
+    else
+        settingsDialog->setFixedSize(ScaleToScreenWidth(620), ScaleToScreenHeight(650));
+    LoadStyleSheet(QStringLiteral("settings_stylesheet.txt"), settingsDialog);
+    auto *cover = new QWidget(this);
+    cover->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 50%);"));
+    cover->setGeometry(rect());
+    cover->show();
+    settingsDialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    RunModalDialog(*settingsDialog);
+    delete cover;
+}
+
+void TOrvanViewImpl::languageSelectChanged(int index)
+{
+    QSettings languages(GetUserDataFolder() + QStringLiteral("languages.ini"), QSettings::IniFormat);
+    languages.setValue(QStringLiteral("Languages/CurrentIndex"), index);
+    languages.sync();
+    LoadLanguages(QString());
+    retranslateMainForm();
+    settingsDialog->retranslate();
+    toolbar->retranslate();
+    reloadStudiesTable();
+    WriteIntSetting(QStringLiteral("MainSettings"), QStringLiteral("LANGUAGE_CHANGED"), 1);
+    SyncOptionsIni();
+}
+
+void TOrvanViewImpl::changeDBPressed()
+{
+    QSettings *database = databaseSettings();
+    const QString start =
+        database->value(QStringLiteral("DataBase/DBBackupFolder"), QDir::homePath() + QStringLiteral("/Desktop"))
+            .toString();
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Select folder"), start);
+    if (folder.isEmpty())
+        return;
+    settingsDialog->dbBackupPath->setText(folder);
+    database->setValue(QStringLiteral("DataBase/DBBackupFolder"), folder);
+    database->sync();
+}
+
+void TOrvanViewImpl::changeDBPathPressed()
+{
+    QSettings *database = databaseSettings();
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Select folder"), database->value(QStringLiteral("DataBase/Path")).toString());
+    if (folder.isEmpty())
+        return;
+    const QDir chosen(folder);
+    const bool hasDatabase = chosen.exists(QStringLiteral("xmlStudiesList.xml")) &&
+                             chosen.exists(QStringLiteral("xmlSeriesList.xml")) &&
+                             chosen.exists(QStringLiteral("xmlImagesList.xml"));
+    if (!hasDatabase) {
+        // Moving a database needs the copy of the first-run set-up; only an existing
+        // database can be chosen here.
+        ShowQuestionDialog(tr("No database found in this folder."), tr("Database changed"), false, this);
+        return;
+    }
+    ShowQuestionDialog(tr("Database found in this folder. Selected database will be used."), tr("Database changed"),
+                       false, this);
+    database->setValue(QStringLiteral("DataBase/Path"), folder);
+    database->sync();
+    SetDatabaseFolder(folder);
+    settingsDialog->dbPath->setText(DatabaseFolder());
+    studyDatabase()->Open(DatabaseFolder());
+    reloadStudiesTable();
+}
+
+void TOrvanViewImpl::dbPeriodChanged(int value)
+{
+    databaseSettings()->setValue(QStringLiteral("DataBase/DBBackupInterval"), value);
+}
+
+void TOrvanViewImpl::dbPeriodicCBClicked(bool checked)
+{
+    databaseSettings()->setValue(QStringLiteral("DataBase/PeriodicBackup"), checked ? 1 : 0);
+}
+
+void TOrvanViewImpl::adjustToResolutionChanged(bool checked)
+{
+    WriteIntSetting(QStringLiteral("MainSettings"), QStringLiteral("AdjustForResolution"), checked ? 1 : 0);
+    SyncOptionsIni();
+    if (ShowQuestionDialog(tr("Restart is required for this to take effect! Exit the program?"),
+                           tr("Changed appearance!"), true, settingsDialog) == QMessageBox::Yes)
+        QCoreApplication::quit();
+}
+
+void TOrvanViewImpl::smallFormatBtnClicked(bool toggled)
+{
+    openOpenIni()->setValue(QStringLiteral("MainSettings/SmallProjectFormat"), toggled ? 1 : 0);
+    m_tabWidget->setCurrentIndex(0);
+    projectsTable->smallFormat = toggled;
+    updateProjectsTable(currentStudyId);
+}
+
+void TOrvanViewImpl::positionSmallFormatBtn(int)
+{
+    if (!m_formatSwitch)
+        return;
+    const QRect firstTab = m_tabWidget->tabBar()->tabRect(0);
+    m_formatSwitch->adjustSize();
+    m_formatSwitch->move(firstTab.right() + 10, firstTab.top());
+    m_formatSwitch->setVisible(projectsTable->projectCount() > 2);
+    m_formatSwitch->raise();
+}
+
+void TOrvanViewImpl::tabWidgetChanged(int)
+{
+    // Seen chat notifications are tracked by the cloud part of the browser.
 }

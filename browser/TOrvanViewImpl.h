@@ -1,14 +1,17 @@
 // TOrvanViewImpl: the browser window that the program entry creates.
 //
-// Assembles the browser on top of OrvanOpen: the tab area "tabControllerForm" with its
-// project, image, 3D object, picture, document and notification pages, the window
-// title and geometry. GUI thread only; one instance per process.
+// Assembles the browser on top of OrvanOpen: the toolbar, the studies table in the
+// studies holder, the tab panel "tabControllerForm" with its project, image, 3D object,
+// picture, document and notification pages and their tables, the projects tab's format
+// switch, the settings dialog's contents and connections, the window title and geometry,
+// and the links the loader uses to reach the tables. GUI thread only; one per process.
 #pragma once
 
 #include "browser/OrvanOpen.h"
 
 class QTabWidget;
 class QVBoxLayout;
+class QWidget;
 
 class TOrvanViewImpl : public OrvanOpen
 {
@@ -17,18 +20,39 @@ public:
     explicit TOrvanViewImpl(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~TOrvanViewImpl() override;
 
-    // Runs once, right after the window is first shown.
+    // Runs once, right after the window is first shown: lists the studies.
     void finishStartup();
 
     QTabWidget *tabWidget() const { return m_tabWidget; }
     // Holder layout of a page by its object name ("projectsHolderLayout", ...).
     QVBoxLayout *holderLayout(const QString &name) const;
 
+public Q_SLOTS:
+    // Fills and runs the settings dialog modally; its result is not used.
+    void showSettings();
+    void languageSelectChanged(int index);
+    void changeDBPressed();
+    void changeDBPathPressed();
+    void dbPeriodChanged(int value);
+    void dbPeriodicCBClicked(bool checked);
+    void adjustToResolutionChanged(bool checked);
+    void smallFormatBtnClicked(bool toggled);
+    void tabWidgetChanged(int index);
+
+protected:
+    void positionSmallFormatBtn(int) override;
+
 private:
+    void BuildToolbar();
     void BuildTabArea();
+    void BuildTables();
+    void FillSettingsDialog();
+    void ConnectTables();
+    void LinkLoader();
 
     QWidget *m_tabHost = nullptr;
     QTabWidget *m_tabWidget = nullptr;
+    QWidget *m_formatSwitch = nullptr;
 };
 
 // The process-wide browser window, or null outside the program's run.

@@ -1,5 +1,6 @@
 #include "browser/ViewerHandOver.h"
 
+#include "OrvanView/OrvanViewApi.h"
 #include "OrvanView/ViewerHandOverText.h"
 #include "browser/OrvanOpen.h"
 #include "browser/TLoader.h"

@@ -3,6 +3,7 @@
 #include "browser/TLoader.h"
 #include "browser/TOrvanViewImpl.h"
 #include "common/CXml.h"
+#include "common/UserDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,10 @@ TEST_F(CommandLineBatch, ProjectSourceOpensItsBaseNameThroughTheLoader)
     side.write(QByteArray(16, '\1'));
     side.close();
 
+    // The window asks once about screens other than 1920 x 1080: answered before.
+    QSettings options(GetUserDataFolder() + "options.ini", QSettings::IniFormat);
+    options.setValue("MainSettings/AskedForResolutionAdjust", 1);
+    options.sync();
     TOrvanViewImpl browser;
     SetBrowserWindow(&browser);
     TLoader *loader = browser.loader();

@@ -1,9 +1,12 @@
 // Starts the real program as a new user would, on the test's X display, and checks what
 // a user sees and what the program leaves in the user data folder.
+#include "browser/database/TStudyDatabase.h"
+#include "common/SingleInstance.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -96,6 +99,65 @@ TEST_F(ProgramStartup, ShowsTheBrowserAndWritesTheUserDataFolder)
     EXPECT_GT(colours.size(), 3) << "the screen shows no window";
     EXPECT_GT(nonBlack, image.width() * image.height() / 16 / 10) << "less than a tenth of the screen is drawn";
     image.save(qEnvironmentVariable("PRAXOLITE_SCREENSHOT_OUT", m_home.path() + "/kept.png"));
+}
+
+// Grabs the whole display; an empty image when the grab fails.
+QImage GrabScreen(const QString &path)
+{
+    QProcess grab;
+    grab.start("import", {"-window", "root", path});
+    if (!grab.waitForFinished(30000) || grab.exitCode() != 0)
+        return QImage();
+    return QImage(path);
+}
+
+TEST_F(ProgramStartup, ListsTheStudiesOfTheLocalDatabaseAndRunsOnce)
+{
+    // The default database folder lies beside the user data folder.
+    const QString database = m_home.path() + "/.config/Praxolite50-DB/";
+    {
+        TStudyDatabase studies;
+        studies.Open(database);
+        const char *const rows[][4] = {{"S1", "Zeller Anna", "19800102", "implant plan"},
+                                       {"S2", "Adams Bob", "19700506", "second opinion"},
+                                       {"S3", "Smith John", "19900101", "follow-up"}};
+        for (const auto &row : rows) {
+            TRowValues values;
+            AddFieldValue("study_instance_UID", row[0], values);
+            AddFieldValue("patient_name", row[1], values);
+            AddFieldValue("patient_dob", row[2], values);
+            AddFieldValue("study_description", row[3], values);
+            studies.AddStudyRow(values);
+        }
+        studies.Save(database);
+    }
+    m_program.start(QStringLiteral(PRAXOLITE_PROGRAM), QStringList());
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+    QString folder;
+    ASSERT_TRUE(praxolite::test::WaitFor([&] {
+        folder = UserDataFolderOf(m_home.path());
+        return !folder.isEmpty() && ReadText(folder + "logOpen.txt").contains("selected study S1");
+    }, 30000)) << "the first study is never selected";
+    QTest::qWait(1500);
+
+    const QImage image = GrabScreen(m_home.path() + "/studies.png");
+    ASSERT_FALSE(image.isNull());
+    image.save(qEnvironmentVariable("PRAXOLITE_STUDIES_SCREENSHOT_OUT", m_home.path() + "/studies-kept.png"));
+    // The studies column is drawn in the colour scheme's list colour (18, 33, 52).
+    int listPixels = 0;
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width() / 3; x += 8)
+            listPixels += (image.pixel(x, y) & 0xffffff) == 0x122134;
+    EXPECT_GT(listPixels, 1000) << "no studies column on the screen";
+
+    // While it runs, nobody else gets the user data folder's lock; once it has died (no
+    // clean exit), its lock no longer blocks a start.
+    EXPECT_FALSE(AcquireSingleInstanceLock(folder));
+    m_program.kill();
+    ASSERT_TRUE(m_program.waitForFinished(10000));
+    EXPECT_TRUE(QFileInfo::exists(folder + "praxolite.lock")) << "a killed program leaves its lock file";
+    EXPECT_TRUE(AcquireSingleInstanceLock(folder));
+    ReleaseSingleInstanceLock();
 }
 
 TEST_F(ProgramStartup, BatchRequestEndsWithExitCodeZeroWithoutEventLoop)

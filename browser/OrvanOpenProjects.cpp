@@ -1,0 +1,161 @@
+// Project and series actions of the browser window: opening through the loader, deleting a
+// local project, extracting a downloaded project archive, opening study files and the
+// free-space display.
+#include "browser/OrvanOpen.h"
+
+#include "browser/ExternalArchiver.h"
+#include "browser/TLoader.h"
+#include "browser/database/TStudyDatabase.h"
+#include "browser/window/StudyFiles.h"
+#include "common/MessageDialogs.h"
+#include "common/SimpleLogger.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStorageInfo>
+#include <QUrl>
+
+namespace {
+namespace project_actions_detail {
+
+// The side files of a project document, in the order they are removed or copied.
+const char *const kCompanionSuffixes[] = {".prinfo", ".mobile", ".stlinfo", ".pxpr", ".pxbd", ".bspr",
+                                          ".bsbd",   ".tspr",   ".tsbd",    ".mpr",  ".mbd"};
+
+} // namespace project_actions_detail
+} // namespace
+
+using namespace project_actions_detail;
+
+void OrvanOpen::projectPressed(QString text, QString dir, TProjectActions action)
+{
+    const QString studyFolder = currentStudyId;
+    switch (action) {
+    case CancelProjectUpload:
+    case UploadProject:
+    case DownloadProject:
+        // Transfers go through the cloud client, which this build does not carry.
+        LogLine(QStringLiteral("project action %1 needs the cloud client: ").arg(int(action)) + studyFolder +
+                QStringLiteral(" / ") + text);
+        if (action == UploadProject)
+            ShowQuestionDialog(tr("Can't upload when offline. Please login."), tr("Upload project"), false, this);
+        else if (action == DownloadProject)
+            ShowQuestionDialog(tr("Not authenticated. Check username/password"), tr("Download project"), false, this);
+        return;
+    default:
+        break;
+    }
+
+    const QString prefix = dir + QLatin1Char('/');
+    switch (action) {
+    case OpenProject: {
+        const QString projectFile = prefix + text + QStringLiteral(".pr");
+        if (!QFileInfo::exists(projectFile)) {
+            // A project that so far exists only in the cloud: its archive would come from the
+            // cloud client's cache. Nothing to open.
+            return;
+        }
+        TLoader *loader = ProcessLoader();
+        if (!loader)
+            return;
+        loader->readOnly = 0;
+        loader->files.clear();
+        loader->mode = TLoader::OpenVolume;
+        loader->isCommandLine = 0;
+        loader->slot = 1;
+        loader->projectPath = prefix + text;
+        loader->projectSourceText.clear();
+        loader->studyFolder = prefix;
+        LogLine(QStringLiteral("open project ") + projectFile);
+        loader->Load();
+        break;
+    }
+    case DeleteProject: {
+        const QString fileName = text.trimmed();
+        if (ShowQuestionDialog(tr("Delete: ") + fileName + QStringLiteral("?"), tr("Remove file"), true, this, true) ==
+            QMessageBox::Yes) {
+            if (!QFile::remove(prefix + fileName)) {
+                ShowQuestionDialog(tr("Unable to delete: ") + fileName + QStringLiteral("!"), tr("Error"), false, this);
+            } else {
+                const QString base = fileName.endsWith(QLatin1String(".pr")) ? fileName.chopped(3) : fileName;
+                for (const char *suffix : kCompanionSuffixes)
+                    QFile::remove(prefix + base + QLatin1String(suffix));
+            }
+        }
+        updateProjectsTable(QString());
+        updateStudyStatus(studyFolder);
+        break;
+    }
+    case RefreshProjects:
+        updateProjectsTable(QString());
+        updateStudyStatus(studyFolder);
+        break;
+    case ShareProject:
+    case ShareProjectWithThirdParty:
+        LogLine(QStringLiteral("sharing needs the cloud client: ") + text);
+        break;
+    default:
+        break;
+    }
+    getDiskFreeSpaceInGB(QCoreApplication::applicationDirPath());
+}
+
+void OrvanOpen::extractProjectArchive(QString studyFolder, QString archivePath)
+{
+    const QString target = StudyStorageFolder(DatabaseFolder(), studyFolder) + QStringLiteral("Projects/");
+    QDir().mkpath(target);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    // The archiver gets an argument list: paths pass as they are, never through a shell.
+    const int result = UnzipWith7za(archivePath, target, false);
+    if (result != 0)
+        LogLine(QStringLiteral("extract project archive failed (%1): ").arg(result) + archivePath);
+    updateProjectsTable(QString());
+    QApplication::restoreOverrideCursor();
+}
+
+void OrvanOpen::openSeriesPressed(QString studyId, QString seriesId)
+{
+    TLoader *loader = ProcessLoader();
+    if (!loader || !studyDatabase())
+        return;
+    const QString studyFolder = StudyStorageFolder(DatabaseFolder(), studyId);
+    QStringList files;
+    studyDatabase()->GetImageFileNames(studyId, seriesId, files, studyFolder + seriesId + QLatin1Char('/'));
+    loader->readOnly = 0;
+    loader->mode = TLoader::OpenVolume;
+    loader->isCommandLine = 0;
+    loader->slot = 1;
+    loader->projectPath.clear();
+    loader->projectSourceText.clear();
+    loader->files = files;
+    loader->studyFolder = studyFolder + QStringLiteral("Projects/");
+    QDir().mkpath(loader->studyFolder);
+    LogLine(QStringLiteral("open series ") + studyId + QStringLiteral(" / ") + seriesId);
+    loader->Load();
+    getDiskFreeSpaceInGB(QCoreApplication::applicationDirPath());
+}
+
+void OrvanOpen::openFilePressed(TGenericFile file)
+{
+    const QString path = file.localPath.isEmpty() ? file.path : file.localPath;
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void OrvanOpen::getDiskFreeSpaceInGB(QString folder)
+{
+    const QStorageInfo storage(DatabaseFolder().isEmpty() ? folder : DatabaseFolder());
+    if (!freeSpaceLabel)
+        return;
+    if (!storage.isValid()) {
+        freeSpaceLabel->clear();
+        return;
+    }
+    freeSpaceLabel->setText(
+        tr("Free space: %1 GB").arg(double(storage.bytesAvailable()) / (1024.0 * 1024.0 * 1024.0), 0, 'f', 1));
+}

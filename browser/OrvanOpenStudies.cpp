@@ -1,0 +1,193 @@
+// The studies list of the browser window: reload, search, the sort and filter menu, the
+// selection of a study and each study's status.
+#include "browser/OrvanOpen.h"
+
+#include "browser/window/ProjectCollection.h"
+#include "browser/window/StudyListing.h"
+#include "browser/window/TFileTable.h"
+#include "browser/window/TOrvanOpenToolbar.h"
+#include "browser/window/TProjectsTable.h"
+#include "browser/window/TStudiesTable.h"
+#include "common/ScreenScaling.h"
+#include "common/SimpleLogger.h"
+
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+
+bool OrvanOpen::cloudMode() const
+{
+    return toolbar && toolbar->cloudMode();
+}
+
+QString OrvanOpen::tabCaption(int index) const
+{
+    return detailTabs ? detailTabs->tabText(index) : QString();
+}
+
+void OrvanOpen::setTabCaption(int index, const QString &text)
+{
+    if (detailTabs && index < detailTabs->count())
+        detailTabs->setTabText(index, text);
+}
+
+void OrvanOpen::reloadStudiesTable()
+{
+    if (!studiesReloadMutex.tryLock())
+        return;
+    if (studiesTable) {
+        // The cloud study list comes from the cloud client's cached projects; without a
+        // client it is empty.
+        studiesTable->setCloudStudies(QList<TStudy>());
+        studiesTable->fillFromDatabase();
+        setStudiesStatus();
+        studiesTable->viewport()->update();
+    }
+    if (projectsTable)
+        projectsTable->clear();
+    for (TFileTable *table : {imagesTable, documentsTable, objectsTable})
+        if (table)
+            table->setFiles({}, true);
+    setTabCaption(0, tr("Projects"));
+    setTabCaption(1, tr("DICOM Images"));
+    setTabCaption(2, tr("3D Objects"));
+    setTabCaption(3, tr("Pictures"));
+    setTabCaption(4, tr("Documents"));
+    setTabCaption(5, tr("Notifications"));
+    if (studiesTable) {
+        studiesTable->selectFirstStudy();
+        if (studiesTable->rowCount() > 0)
+            studiesTable->selectRow(0);
+    }
+    studiesReloadMutex.unlock();
+}
+
+void OrvanOpen::searchTextChanged()
+{
+    if (searchBusy)
+        return;
+    searchBusy = true;
+    if (studiesTable)
+        studiesTable->setSearchText(searchLineEdit->text());
+    reloadStudiesTable();
+    searchBusy = false;
+}
+
+QMenu *OrvanOpen::buildSortMenu()
+{
+    auto *menu = new QMenu;
+    menu->setObjectName(QStringLiteral("sortMenu"));
+    const int currentSort = studiesTable ? studiesTable->sortType() : 0;
+    const int currentFilter = studiesTable ? studiesTable->filterType() : 0;
+    menu->addSection(QStringLiteral("Sort by"));
+    const std::pair<const char *, int> sorts[] = {
+        {QT_TR_NOOP("None"), SortNone},
+        {QT_TR_NOOP("Name AZ"), SortNameAsc},
+        {QT_TR_NOOP("Name ZA"), SortNameDesc},
+        {QT_TR_NOOP("Doctor's name AZ"), SortDoctorAsc},
+        {QT_TR_NOOP("Doctor's name ZA"), SortDoctorDesc},
+        {QT_TR_NOOP("Date of birth"), SortBirthAsc},
+        {QT_TR_NOOP("Date of birth Desc"), SortBirthDesc},
+        {QT_TR_NOOP("Last modified"), SortModifiedAsc},
+        {QT_TR_NOOP("Last modified Desc"), SortModifiedDesc},
+        {QT_TR_NOOP("Status"), SortStatusAsc},
+        {QT_TR_NOOP("Status Desc"), SortStatusDesc},
+    };
+    for (const auto &sort : sorts) {
+        QAction *action = menu->addAction(tr(sort.first));
+        action->setData(sort.second);
+        if (sort.second == currentSort) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        const int value = sort.second;
+        connect(action, &QAction::triggered, this, [this, value] {
+            if (studiesTable)
+                studiesTable->setSortType(value);
+            reloadStudiesTable();
+        });
+    }
+    menu->addSection(QStringLiteral("Filter by"));
+    const std::pair<const char *, int> filters[] = {{QT_TR_NOOP("All patients"), FilterAll},
+                                                    {QT_TR_NOOP("My patients"), FilterMine},
+                                                    {QT_TR_NOOP("Shared patients"), FilterShared}};
+    for (const auto &filter : filters) {
+        QAction *action = menu->addAction(tr(filter.first));
+        action->setData(filter.second);
+        if (filter.second == currentFilter) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        const int value = filter.second;
+        connect(action, &QAction::triggered, this, [this, value] {
+            if (studiesTable)
+                studiesTable->setFilterType(value);
+            reloadStudiesTable();
+        });
+    }
+    menu->setStyleSheet(menu->styleSheet() + QStringLiteral("QMenu::item { padding-left: ") +
+                        QString::number(ScaleToScreenHeight(25)) + QStringLiteral("px; padding-right: ") +
+                        QString::number(ScaleToScreenHeight(-25)) + QStringLiteral(";}"));
+    return menu;
+}
+
+void OrvanOpen::sortDownPressed()
+{
+    QMenu *menu = buildSortMenu();
+    menu->exec(QCursor::pos());
+    delete menu;
+}
+
+void OrvanOpen::studySelected(QString studyId)
+{
+    LogLine(QStringLiteral("selected study ") + studyId);
+    updateTables(studyId);
+    if (detailTabs)
+        detailTabs->setCurrentIndex(projectsTable && projectsTable->projectCount() > 0 ? 0 : 1);
+    // The notifications panel and the study's chat request belong to the cloud client.
+    setStudyStatus(studyId);
+}
+
+void OrvanOpen::setStudiesStatus()
+{
+    if (!studiesTable)
+        return;
+    const QList<TStudy> studies = studiesTable->displayedStudies();
+    for (const TStudy &study : studies)
+        setStudyStatus(study.study_instance_UID);
+}
+
+void OrvanOpen::setStudyStatus(QString studyId)
+{
+    if (!studiesTable)
+        return;
+    TStudy study = studiesTable->studyRecord(studyId);
+    TStudiesTableItem *row = studiesTable->studyItem(studyId);
+    if (!row)
+        return;
+    // Without a remote project the study is never marked deleted and always needs upload.
+    study.isDeletedLocally = false;
+    const QList<TProject> projects = collectProjects(studyId);
+    if (!projects.isEmpty())
+        study.study_datetime = NewestProject(projects).date.toString(QStringLiteral("yyyyMMdd"));
+    study.hasUploadableFiles = true;
+    row->setStudy(study);
+}
+
+void OrvanOpen::updateStudyStatus(QString study)
+{
+    if (study != currentStudyId)
+        return;
+    const QList<TProject> projects = collectProjects(study);
+    if (projects.isEmpty()) {
+        studySelected(study);
+        return;
+    }
+    TStudiesTableItem *row = studiesTable ? studiesTable->studyItem(study) : nullptr;
+    if (row) {
+        row->study().study_datetime = NewestProject(projects).date.toString(QStringLiteral("yyyyMMdd"));
+        row->refresh();
+        row->update();
+    }
+}

@@ -1,0 +1,31 @@
+// TOrvanOpenToolbar: the browser's top toolbar: the program title, the cloud switch (shown
+// disabled while no cloud service is configured) and the settings button. GUI thread only.
+#pragma once
+
+#include <QToolBar>
+
+class QLabel;
+class QToolButton;
+
+class TOrvanOpenToolbar : public QToolBar
+{
+    Q_OBJECT
+public:
+    explicit TOrvanOpenToolbar(QWidget *parent = nullptr);
+
+    // True while the cloud switch is on: the browser then lists the cloud's patients.
+    bool cloudMode() const;
+    void setTitle(const QString &title);
+    QToolButton *settingsButton() const { return m_settings; }
+    QToolButton *cloudButton() const { return m_cloud; }
+    void retranslate();
+
+Q_SIGNALS:
+    void cloudModeToggled(bool on);
+    void settingsClicked();
+
+private:
+    QLabel *m_title = nullptr;
+    QToolButton *m_cloud = nullptr;
+    QToolButton *m_settings = nullptr;
+};
