@@ -15,6 +15,7 @@
 #include <vtkSmartPointer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -154,13 +155,25 @@ int ProcessorSlots()
 } // namespace
 
 // Per-slot query counter, padded so that slots of different threads never share a line.
+// Busy is held for the length of a query, so that two threads handed the same slot by
+// mistake never share its marks: the second one falls back to private scratch.
 struct alignas(64) vtkCellLocator2::SlotState {
     unsigned char QueryNumber = 0;
+    std::atomic<bool> Busy{false};
 };
 
 struct vtkCellLocator2::Scratch {
+    Scratch() = default;
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    ~Scratch()
+    {
+        if (Held)
+            Held->store(false, std::memory_order_release);
+    }
     unsigned char *Visited = nullptr;
     unsigned char *Counter = nullptr;
+    std::atomic<bool> *Held = nullptr;
     unsigned char Mark = 0;
     bool Seen(vtkIdType c)
     {
@@ -428,7 +441,9 @@ bool vtkCellLocator2::AcquireScratch(int slot, Scratch &s, std::vector<unsigned 
 {
     if (!HasTree())
         return false;
-    if (slot >= 0 && slot < GetNumberOfSlots()) {
+    if (slot >= 0 && slot < GetNumberOfSlots() &&
+        !Slots[static_cast<size_t>(slot)].Busy.exchange(true, std::memory_order_acquire)) {
+        s.Held = &Slots[static_cast<size_t>(slot)].Busy;
         s.Visited = CellHasBeenVisited.data() + static_cast<size_t>(slot) * static_cast<size_t>(NumberOfCells);
         s.Counter = &Slots[static_cast<size_t>(slot)].QueryNumber;
     } else {

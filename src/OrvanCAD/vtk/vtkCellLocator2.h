@@ -12,8 +12,9 @@
 // that use distinct slots share nothing writable and take no lock. Closest-point queries
 // scan leaf shells around the position and prune leaves and cells by box distance; line
 // queries walk the leaves along the segment. A slot outside 0 .. GetNumberOfSlots() - 1
-// (for instance -1) makes the query use private scratch of its own: correct from any
-// thread, but it allocates one byte per cell per call.
+// (for instance -1), or a slot that another thread is using at that moment, makes the
+// query use private scratch of its own: correct from any thread, but it allocates one
+// byte per cell per call. Each slot is claimed with one atomic exchange per query.
 //
 // Triangle meshes (polydata whose cells are all triangles in the polygon array) are read
 // in place through their connectivity and points; other data sets go through the data
