@@ -12,7 +12,7 @@ find_package(VTK 9.1 REQUIRED COMPONENTS
   IOImage IOGeometry IOLegacy IOXML IOPLY
   RenderingCore RenderingOpenGL2 RenderingVolume RenderingVolumeOpenGL2 RenderingFreeType
   RenderingAnnotation RenderingLOD
-  InteractionStyle InteractionWidgets GUISupportQt)
+  InteractionStyle InteractionWidgets GUISupportQt ViewsInfovis)
 find_package(TBB REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(CURL REQUIRED)

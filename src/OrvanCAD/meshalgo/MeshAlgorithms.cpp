@@ -405,7 +405,14 @@ void UnionMeshes(std::vector<vtkPolyData *> meshes, vtkPolyData *target, bool sh
         tri->SetInputData(boolean->GetOutput());
         tri->Update();
         vtkNew<vtkPolyData> next;
-        CopyPolyData(tri->GetOutput(), next, false, false);
+        if (tri->GetOutput()->GetNumberOfPolys() > 0) {
+            CopyPolyData(tri->GetOutput(), next, false, false);
+        } else {
+            // the boolean finds no intersection curve (disjoint meshes) and answers
+            // nothing: the union is then both meshes side by side, never an empty mesh
+            std::vector<vtkPolyData *> pair{running.GetPointer(), meshes[i]};
+            AppendMeshes(pair, next, false, true, false, false);
+        }
         running->ShallowCopy(next);
     }
     CopyPolyData(running, target, false, false);
