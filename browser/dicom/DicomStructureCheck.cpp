@@ -58,6 +58,7 @@ public:
     explicit Walker(std::istream &in) : m_in(in) {}
 
     uint64_t position() const { return m_position; }
+    void setRle(bool rle) { m_rle = rle; }
     void seek(uint64_t position) { m_position = position; }
 
     // Serves reads from a window of the stream, so that a file's headers cost one or two
@@ -216,8 +217,30 @@ private:
         return ok && u16(tag, big) == 0xFFFE && u16(tag + 2, big) == 0xE000;
     }
 
+    // RLE Lossless: every fragment after the offset table starts with a header of 16
+    // numbers, the segment count (1 to 15) and the segment offsets (the first is 64,
+    // the others ascending inside the fragment). GDCM's decoder trusts them.
+    void checkRleHeader(uint32_t fragmentLength)
+    {
+        unsigned char header[64];
+        if (fragmentLength < 64 || !read(header, 64))
+            throw Failure{"an RLE fragment is shorter than its header"};
+        m_position -= 64;
+        const uint32_t segments = u32(header, false);
+        if (segments < 1 || segments > 15)
+            throw Failure{"an RLE fragment declares " + std::to_string(segments) + " segments"};
+        uint32_t previous = 64;
+        for (uint32_t i = 0; i < segments; ++i) {
+            const uint32_t offset = u32(header + 4 + 4 * i, false);
+            if ((i == 0 && offset != 64) || offset < previous || offset >= fragmentLength)
+                throw Failure{"an RLE segment offset lies outside its fragment"};
+            previous = offset;
+        }
+    }
+
     void walkFragments(uint64_t end, bool big)
     {
+        bool offsetTable = true;
         while (true) {
             if (end - m_position < 8)
                 throw Failure{"the encapsulated pixel data has no end"};
@@ -232,6 +255,9 @@ private:
             if (group != 0xFFFE || element != 0xE000 || length == kUndefinedLength)
                 throw Failure{"damaged pixel data fragment " + TagText(group, element)};
             requireFits(length, end, group, element);
+            if (m_rle && !offsetTable)
+                checkRleHeader(length);
+            offsetTable = false;
             m_position += length;
         }
     }
@@ -239,6 +265,7 @@ private:
     static constexpr size_t kWindowBytes = 16384;
     std::istream &m_in;
     uint64_t m_position = 0;
+    bool m_rle = false;
     std::vector<char> m_window;
     uint64_t m_windowStart = 0;
 };
@@ -367,6 +394,7 @@ std::string CheckStructure(std::istream &in)
                                      : Encoding::ImplicitLittle;
         }
     }
+    walker.setRle(transferSyntax == "1.2.840.10008.1.2.5");
     if (encoding != Encoding::ImplicitLittle && size - dataSetStart >= 8) {
         // A data set written in implicit VR under an explicit transfer syntax: GDCM sees it
         // from the first element and reads the whole data set as implicit VR.

@@ -5,7 +5,9 @@
 // DICOM at all) makes it allocate and zero up to 4 GB. The walk reads only tags, VRs and
 // lengths, skips the values, and rejects the file when a value is longer than what is left
 // of the file or of its enclosing item, when an undefined-length sequence or the
-// encapsulated pixel data has no end, or when sequences nest deeper than 64 levels.
+// encapsulated pixel data has no end, when an RLE fragment's header is out of bounds (a
+// segment count outside 1 to 15, offsets outside the fragment: GDCM's decoder reads and
+// writes beyond its buffers on those), or when sequences nest deeper than 64 levels.
 // Deflated data sets are inflated (at most 1 GiB) and walked the same way.
 //
 // Encodings: the File Meta group (explicit VR little endian), then the data set in the
