@@ -230,19 +230,64 @@ void RescaleSamples(int16_t *samples, size_t count, double slope, double interce
     }
 }
 
-// Bytes GDCM would allocate for the decoded image, refused when out of proportion to
-// the file: a small damaged header must not claim gigabytes.
-bool DecodedSizeIsPlausible(const gdcm::Image &image, uint64_t fileSize, const QString &shownPath)
+// What the reader needs of a GDCM image, gathered in one guarded call: GDCM's accessors
+// assert on some damaged pixel formats.
+struct ImageFacts {
+    uint64_t bufferLength = 0;
+    unsigned int dimensions[3] = {0, 0, 0};
+    gdcm::PixelFormat::ScalarType scalarType = gdcm::PixelFormat::UNKNOWN;
+    uint16_t bitsAllocated = 0;
+    gdcm::PhotometricInterpretation::PIType photometric = gdcm::PhotometricInterpretation::UNKNOWN;
+    gdcm::TransferSyntax::TSType transferSyntax = gdcm::TransferSyntax::TS_END;
+    int64_t nativeLength = -1; // bytes of native (not encapsulated) pixel data, -1 for none
+    double spacing[3] = {1, 1, 1};
+    double cosines[6] = {1, 0, 0, 0, 1, 0};
+};
+
+bool InspectImage(const gdcm::Image &image, ImageFacts &facts)
 {
-    const uint64_t decoded = image.GetBufferLength();
+    return RunGuardingGdcmAborts([&] {
+        const unsigned int *dimensions = image.GetDimensions();
+        for (int i = 0; i < 3; ++i)
+            facts.dimensions[i] = dimensions ? dimensions[i] : 0;
+        facts.bufferLength = image.GetBufferLength();
+        facts.scalarType = image.GetPixelFormat().GetScalarType();
+        facts.bitsAllocated = image.GetPixelFormat().GetBitsAllocated();
+        facts.photometric = image.GetPhotometricInterpretation();
+        facts.transferSyntax = image.GetTransferSyntax();
+        const gdcm::ByteValue *native = image.GetDataElement().GetByteValue();
+        facts.nativeLength = native ? int64_t(native->GetLength()) : -1;
+        if (const double *spacing = image.GetSpacing())
+            std::copy(spacing, spacing + 3, facts.spacing);
+        if (const double *cosines = image.GetDirectionCosines())
+            std::copy(cosines, cosines + 6, facts.cosines);
+    });
+}
+
+// Refuses images whose decoded size is out of proportion to the file (a small damaged
+// header must not claim gigabytes) and native pixel data shorter than the image (GDCM
+// would read past its end).
+bool ImageSizeIsPlausible(const ImageFacts &facts, uint64_t fileSize, const QString &shownPath)
+{
     const uint64_t limit = std::max<uint64_t>(uint64_t(1) << 30, fileSize * 64);
-    if (decoded <= limit)
-        return true;
-    LogLine(QStringLiteral("DICOM file %1 refused: its header describes %2 bytes of pixels in a file of %3 bytes")
-                .arg(shownPath)
-                .arg(decoded)
-                .arg(fileSize));
-    return false;
+    if (facts.bufferLength > limit) {
+        LogLine(QStringLiteral("DICOM file %1 refused: its header describes %2 bytes of pixels in a file of %3 bytes")
+                    .arg(shownPath)
+                    .arg(facts.bufferLength)
+                    .arg(fileSize));
+        return false;
+    }
+    const uint64_t nativeNeeded = facts.photometric == gdcm::PhotometricInterpretation::YBR_FULL_422
+                                      ? facts.bufferLength / 3 * 2 // two samples less per pair of pixels
+                                      : facts.bufferLength;
+    if (facts.nativeLength >= 0 && uint64_t(facts.nativeLength) < nativeNeeded) {
+        LogLine(QStringLiteral("DICOM file %1 refused: %2 bytes of pixel data for an image of %3 bytes")
+                    .arg(shownPath)
+                    .arg(facts.nativeLength)
+                    .arg(facts.bufferLength));
+        return false;
+    }
+    return true;
 }
 
 uint64_t StreamSize(std::istream &in)
@@ -330,8 +375,14 @@ bool ReadOneFrame(const StreamOpener &reopen, const QString &shownPath, TDicomIm
     return true;
 }
 
+// A caller's buffer that the samples of a whole image are decoded into (volume assembly).
+struct ExternalPixels {
+    char *data = nullptr;
+    size_t capacity = 0;
+};
+
 bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &shownPath, TDicomImageData &data,
-                char *errorText, int frameIndex)
+                char *errorText, int frameIndex, const ExternalPixels &external = ExternalPixels())
 {
     QuietGdcm();
     if (!StructureHolds(in, shownPath))
@@ -347,56 +398,55 @@ bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &sho
     // a copy on the stack (the filter would delete it).
     const gdcm::Image *image = &reader.GetImage();
     gdcm::ImageChangeTransferSyntax change;
-    if (!DecodedSizeIsPlausible(*image, fileSize, shownPath)) {
+    ImageFacts facts;
+    if (!InspectImage(*image, facts) || !ImageSizeIsPlausible(facts, fileSize, shownPath)) {
         WriteErrorText(errorText, "Dicom error: damaged file.");
         return false;
     }
 
-    // Native pixel data shorter than the image would be read past its end by GDCM.
-    const gdcm::ByteValue *nativePixels = image->GetDataElement().GetByteValue();
-    const uint64_t nativeLength = image->GetPhotometricInterpretation() == gdcm::PhotometricInterpretation::YBR_FULL_422
-                                      ? image->GetBufferLength() / 3 * 2 // two samples less per pair of pixels
-                                      : image->GetBufferLength();
-    if (nativePixels && nativePixels->GetLength() < nativeLength) {
-        LogLine(QStringLiteral("DICOM file %1 refused: %2 bytes of pixel data for an image of %3 bytes")
-                    .arg(shownPath)
-                    .arg(nativePixels->GetLength())
-                    .arg(image->GetBufferLength()));
-        WriteErrorText(errorText, "Dicom error: damaged file.");
-        return false;
-    }
-
-    const gdcm::TransferSyntax syntax = image->GetTransferSyntax();
+    const gdcm::TransferSyntax::TSType syntax = facts.transferSyntax;
     if (syntax != gdcm::TransferSyntax::ImplicitVRLittleEndian &&
         syntax != gdcm::TransferSyntax::ExplicitVRLittleEndian) {
         change.SetTransferSyntax(gdcm::TransferSyntax::ExplicitVRLittleEndian);
         change.SetInput(reader.GetImage());
         bool changed = false;
         if (!RunGuardingGdcmAborts([&] { changed = change.Change(); }) || !changed) {
-            ShowExceptionMessage(QStringLiteral("Could not change the Transfer Syntax:") +
-                                 QString::number(int(gdcm::TransferSyntax::TSType(syntax))));
+            ShowExceptionMessage(QStringLiteral("Could not change the Transfer Syntax:") + QString::number(int(syntax)));
             return false;
         }
         image = &change.GetOutput();
+        if (!InspectImage(*image, facts)) {
+            WriteErrorText(errorText, "Dicom error: damaged file.");
+            return false;
+        }
     }
 
-    const gdcm::PixelFormat::ScalarType scalarType = image->GetPixelFormat().GetScalarType();
-    if (scalarType != gdcm::PixelFormat::INT16 && scalarType != gdcm::PixelFormat::UINT16) {
+    if (facts.scalarType != gdcm::PixelFormat::INT16 && facts.scalarType != gdcm::PixelFormat::UINT16) {
         WriteErrorText(errorText, "Dicom error: wrong pixel format.");
         return false;
     }
 
-    const unsigned int *dimensions = image->GetDimensions();
-    const unsigned long bufferLength = image->GetBufferLength();
+    const unsigned int *dimensions = facts.dimensions;
+    const unsigned long bufferLength = facts.bufferLength;
     const bool oneFrame = dimensions[2] > 1 && frameIndex >= 0;
     if (oneFrame) {
         if (!ReadOneFrame(reopen, shownPath, data, frameIndex))
             return false;
     } else if (bufferLength > 0) {
-        data.pixelStorage.resize(bufferLength);
-        data.pixels = reinterpret_cast<int16_t *>(data.pixelStorage.data());
+        char *target = nullptr;
+        if (external.data) {
+            if (bufferLength > external.capacity) {
+                WriteErrorText(errorText, "Dicom error: image size differs.");
+                return false;
+            }
+            target = external.data;
+        } else {
+            data.pixelStorage.resize(bufferLength);
+            target = data.pixelStorage.data();
+        }
+        data.pixels = reinterpret_cast<int16_t *>(target);
         bool copied = false;
-        if (!RunGuardingGdcmAborts([&] { copied = image->GetBuffer(data.pixelStorage.data()); }) || !copied) {
+        if (!RunGuardingGdcmAborts([&] { copied = image->GetBuffer(target); }) || !copied) {
             // GDCM could not produce the samples (a damaged or missing pixel stream).
             data.clearPixels();
         }
@@ -406,9 +456,8 @@ bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &sho
         return false;
     }
 
-    const double *spacing = image->GetSpacing();
     for (int i = 0; i < 3; ++i) {
-        data.spacing[i] = spacing ? spacing[i] : 1.0;
+        data.spacing[i] = facts.spacing[i];
         data.position[i] = -10000;
     }
     data.columns = uint16_t(dimensions[0]);
@@ -441,13 +490,11 @@ bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &sho
     if (!intercept.isEmpty())
         data.rescaleIntercept = intercept[0];
 
-    const double *cosines = image->GetDirectionCosines();
-    for (int i = 0; i < 6; ++i)
-        data.directionCosines[i] = cosines ? cosines[i] : (i == 0 || i == 4 ? 1.0 : 0.0);
+    std::copy(facts.cosines, facts.cosines + 6, data.directionCosines);
 
     data.modality = ElementText(ds, 0x0008, 0x0060);
-    data.bitsAllocated = image->GetPixelFormat().GetBitsAllocated();
-    data.samplesPerPixel = SamplesPerPixel(image->GetPhotometricInterpretation());
+    data.bitsAllocated = facts.bitsAllocated;
+    data.samplesPerPixel = SamplesPerPixel(gdcm::PhotometricInterpretation(facts.photometric));
 
     if (data.bitsAllocated == 16 &&
         ((data.rescaleSlope != 1 && data.rescaleSlope != 0) || data.rescaleIntercept != 0)) {
@@ -456,7 +503,8 @@ bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &sho
             count *= data.frames;
         // The samples rescaled must lie in the buffer the pixel pointer has (a single
         // frame holds columns x rows samples).
-        if (bufferLength < 2 * count || data.pixelBytes() < 2 * count) {
+        const size_t available = external.data ? size_t(bufferLength) : data.pixelBytes();
+        if (bufferLength < 2 * count || available < 2 * count) {
             WriteErrorText(errorText, "Error: data element to small");
             return false;
         }
@@ -539,6 +587,29 @@ bool ReadDicomHeader(const QString &path, TDicomImageData &data, char *errorText
     }
     return ReadHeader(
         *stream, [nativePath] { return OpenFileStream(nativePath); }, nativePath, data, errorText, frameIndex);
+}
+
+bool ReadDicomHeaderInto(const QString &path, TDicomImageData &data, char *errorText, char *destination,
+                         size_t capacity)
+{
+    ResetRecord(data);
+    if (path.isEmpty()) {
+        WriteErrorText(errorText, "Error: invalid filename: <empty string>");
+        return false;
+    }
+    const QString nativePath = QDir::toNativeSeparators(path);
+    std::unique_ptr<std::istream> stream = OpenFileStream(nativePath);
+    if (!stream) {
+        ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
+        return false;
+    }
+    const bool read = ReadHeader(
+        *stream, [nativePath] { return OpenFileStream(nativePath); }, nativePath, data, errorText, -1,
+        ExternalPixels{destination, destination ? capacity : 0});
+    if (!destination)
+        return read;
+    data.pixels = nullptr; // the samples are the caller's
+    return read;
 }
 
 bool ReadDicomTags(const QString &path, TStudy &study, TSeries &series, TImageEntry &image)

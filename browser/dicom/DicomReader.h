@@ -33,6 +33,13 @@ constexpr size_t kDicomErrorTextSize = 40;
 // file (a single-frame file is read whole). True when the record was filled.
 bool ReadDicomHeader(const QString &path, TDicomImageData &data, char *errorText, int frameIndex);
 
+// As ReadDicomHeader with frame index -1, but the (rescaled) samples are decoded straight
+// into destination, which holds capacity bytes: an image that needs more fails with
+// "Dicom error: image size differs.". The record's pixel pointer is null afterwards and
+// its pixel storage empty. Saves one copy of every slice when a volume is assembled.
+bool ReadDicomHeaderInto(const QString &path, TDicomImageData &data, char *errorText, char *destination,
+                         size_t capacity);
+
 // Fills the study, series and image fields read from the file's elements.
 bool ReadDicomTags(const QString &path, TStudy &study, TSeries &series, TImageEntry &image);
 

@@ -17,31 +17,32 @@ bool ReadDicomSeriesVolume(const QStringList &files, TMemoryStream &volume, TDic
 
     TDicomImageData slice;
     char errorText[kDicomErrorTextSize] = {};
-    uint16_t columns = 0, rows = 0, frames = 0;
-    uint64_t sliceBytes = 0;
-    for (int i = 0; i < files.size(); ++i) {
-        if (!ReadDicomHeader(files[i], slice, errorText, -1))
+    // The first file gives the size of every slice and of the volume.
+    if (!ReadDicomHeader(files[0], slice, errorText, -1))
+        return fail(files[0] + QStringLiteral(": ") + QString::fromLatin1(errorText));
+    const uint16_t columns = slice.columns, rows = slice.rows, frames = slice.frames;
+    const uint64_t sliceBytes = uint64_t(columns) * rows * frames * 2;
+    if (sliceBytes == 0)
+        return fail(files[0] + QStringLiteral(": empty image"));
+    if (slice.pixelBytes() < sliceBytes)
+        return fail(files[0] + QStringLiteral(": fewer samples than its size"));
+    if (!volume.SetSize(sliceBytes * uint64_t(files.size())))
+        return fail(QStringLiteral("not enough memory for the volume"));
+    if (volume.Write(slice.pixels, sliceBytes) != 0)
+        return fail(files[0] + QStringLiteral(": does not fit the volume"));
+    if (firstSlice) {
+        *firstSlice = slice;
+        firstSlice->clearPixels();
+    }
+
+    // The others are decoded in place, each into its part of the volume.
+    for (int i = 1; i < files.size(); ++i) {
+        char *destination = volume.mData + volume.mPosition;
+        if (!ReadDicomHeaderInto(files[i], slice, errorText, destination, size_t(sliceBytes)))
             return fail(files[i] + QStringLiteral(": ") + QString::fromLatin1(errorText));
-        if (i == 0) {
-            columns = slice.columns;
-            rows = slice.rows;
-            frames = slice.frames;
-            sliceBytes = uint64_t(columns) * rows * frames * 2;
-            if (sliceBytes == 0)
-                return fail(files[i] + QStringLiteral(": empty image"));
-            if (!volume.SetSize(sliceBytes * uint64_t(files.size())))
-                return fail(QStringLiteral("not enough memory for the volume"));
-            if (firstSlice) {
-                *firstSlice = slice;
-                firstSlice->clearPixels();
-            }
-        } else if (slice.columns != columns || slice.rows != rows || slice.frames != frames) {
+        if (slice.columns != columns || slice.rows != rows || slice.frames != frames)
             return fail(files[i] + QStringLiteral(": its size differs from the first image's"));
-        }
-        if (slice.pixelBytes() < sliceBytes)
-            return fail(files[i] + QStringLiteral(": fewer samples than its size"));
-        if (volume.Write(slice.pixels, sliceBytes) != 0)
-            return fail(files[i] + QStringLiteral(": does not fit the volume"));
+        volume.mPosition += sliceBytes; // what Write would have done
     }
     return true;
 }

@@ -167,12 +167,17 @@ TEST(SeriesVolumeTest, StacksSlicesAndRefusesAMismatch)
     EXPECT_EQ(first.columns, 16);
     EXPECT_EQ(first.pixels, nullptr);
 
-    dicom_test::ImageSpec other;
-    other.columns = 8;
-    files << dir.filePath(QStringLiteral("other.dcm"));
-    ASSERT_TRUE(dicom_test::WriteImage(files.last(), other));
-    EXPECT_FALSE(ReadDicomSeriesVolume(files, volume, nullptr, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("other.dcm"))) << error.toStdString();
+    // A smaller and a larger slice: the larger one must not be decoded past its place.
+    for (const unsigned columns : {8u, 32u}) {
+        dicom_test::ImageSpec other;
+        other.columns = columns;
+        QStringList mixed = files;
+        mixed.insert(1, dir.filePath(QStringLiteral("other%1.dcm").arg(columns)));
+        ASSERT_TRUE(dicom_test::WriteImage(mixed[1], other));
+        EXPECT_FALSE(ReadDicomSeriesVolume(mixed, volume, nullptr, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("other%1.dcm").arg(columns))) << error.toStdString();
+        EXPECT_EQ(volume.mPosition, volume.mSize / 4); // only the first slice went in
+    }
 }
 
 } // namespace
