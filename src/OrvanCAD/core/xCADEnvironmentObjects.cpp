@@ -1,34 +1,10 @@
 #include "OrvanCAD/core/xCADEnvironmentObjects.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
-
-namespace CUDA {
-Instance::Instance()
-{
-    // No CUDA device on this platform: the routine answers false and the CPU paths run.
-    ValidationRoutine() = [] { return false; };
-}
-
-Instance::~Instance()
-{
-    ValidationRoutine() = nullptr;
-}
-
-std::unique_ptr<Instance> *Instance::Holder()
-{
-    static std::unique_ptr<Instance> holder;
-    return &holder;
-}
-
-std::function<bool()> &Instance::ValidationRoutine()
-{
-    static std::function<bool()> routine;
-    return routine;
-}
-} // namespace CUDA
 
 ComponentColorMap::ComponentColorMap() = default;
 
@@ -95,25 +71,56 @@ std::unique_ptr<xClippingPlanes> *xClippingPlanes::Instance()
 
 namespace xQt {
 namespace detail {
-std::unique_ptr<callback_dispatcher_internal> *callback_dispatcher_internal::Instance()
+std::atomic<callback_dispatcher_internal *> &callback_dispatcher_internal::Pointer()
 {
-    static std::unique_ptr<callback_dispatcher_internal> instance;
-    return &instance;
+    static std::atomic<callback_dispatcher_internal *> pointer{nullptr};
+    return pointer;
+}
+
+callback_dispatcher_internal *callback_dispatcher_internal::Get()
+{
+    return Pointer().load(std::memory_order_acquire);
+}
+
+void callback_dispatcher_internal::Create()
+{
+    delete Pointer().exchange(new callback_dispatcher_internal, std::memory_order_acq_rel);
+}
+
+void callback_dispatcher_internal::Destroy()
+{
+    callback_dispatcher_internal *old = Pointer().exchange(nullptr, std::memory_order_acq_rel);
+    // Jobs still running may post: wait for them before their receiver goes.
+    QThreadPool::globalInstance()->waitForDone();
+    delete old; // drops the events still queued for it without running them
 }
 
 void callback_dispatcher_internal::customEvent(QEvent *event)
 {
-    if (event->type() == callback_event::kType)
-        static_cast<callback_event *>(event)->Run();
+    if (event->type() == dispatcher_event::kType) {
+        if (auto *callback = dynamic_cast<dispatcher_event *>(event)) {
+            callback->Run(this);
+            return;
+        }
+    }
+    QObject::customEvent(event);
 }
 } // namespace detail
 
-bool PostToGuiThread(std::function<void()> function)
+bool PostCallback(std::function<void(detail::callback_dispatcher_internal *)> function)
 {
-    detail::callback_dispatcher_internal *dispatcher = detail::callback_dispatcher_internal::Instance()->get();
+    detail::callback_dispatcher_internal *dispatcher = detail::callback_dispatcher_internal::Get();
     if (!dispatcher)
         return false;
-    QCoreApplication::postEvent(dispatcher, new callback_event(std::move(function)));
+    QCoreApplication::postEvent(dispatcher, new dispatcher_event(std::move(function)), Qt::NormalEventPriority);
     return true;
+}
+
+bool PostToGuiThread(std::function<void()> function)
+{
+    return PostCallback([function = std::move(function)](detail::callback_dispatcher_internal *) {
+        if (function)
+            function();
+    });
 }
 } // namespace xQt

@@ -11,23 +11,11 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class vtkRenderer;
-
-// Holds the GPU validation routine in a process-wide slot while it lives.
-namespace CUDA {
-class Instance
-{
-public:
-    Instance();
-    ~Instance();
-    static std::unique_ptr<Instance> *Holder();
-    // The installed validation routine (answers whether a usable GPU exists), or empty.
-    static std::function<bool()> &ValidationRoutine();
-};
-} // namespace CUDA
 
 // The nine-point colour map of segmented components (x = k / 8).
 class ComponentColorMap
@@ -97,35 +85,59 @@ private:
 };
 
 namespace xQt {
-// A QEvent of type 2000 carrying a function to run on the GUI thread.
+namespace detail {
+class callback_dispatcher_internal;
+}
+
+// A QEvent of type 2000 carrying a function to run on the GUI thread with the receiving
+// object as argument.
+template <class Receiver>
 class callback_event : public QEvent
 {
 public:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(2000);
-    explicit callback_event(std::function<void()> function) : QEvent(kType), m_function(std::move(function)) {}
-    void Run() const
+    explicit callback_event(std::function<void(Receiver *)> function) : QEvent(kType), m_function(std::move(function))
+    {
+    }
+    void Run(Receiver *receiver) const
     {
         if (m_function)
-            m_function();
+            m_function(receiver);
     }
 
 private:
-    std::function<void()> m_function;
+    std::function<void(Receiver *)> m_function;
 };
 
 namespace detail {
-// Runs posted callback events on the thread it lives in (the GUI thread).
+// Runs posted callback events on the thread it lives in (the GUI thread). The
+// process-wide pointer is atomic: worker threads read it without a lock while the GUI
+// thread sets it up and clears it. Events still queued when the dispatcher is deleted are
+// destroyed without running.
 class callback_dispatcher_internal : public QObject
 {
     Q_OBJECT
 public:
-    static std::unique_ptr<callback_dispatcher_internal> *Instance();
+    // The process-wide dispatcher, null outside a CAD environment.
+    static callback_dispatcher_internal *Get();
+    // Makes a new dispatcher (deleting one made before). GUI thread only.
+    static void Create();
+    // Clears the pointer, waits for the jobs of the global thread pool that may still
+    // post, then deletes the dispatcher and with it its queued events. GUI thread only.
+    static void Destroy();
 
 protected:
     void customEvent(QEvent *event) override;
+
+private:
+    static std::atomic<callback_dispatcher_internal *> &Pointer();
 };
 } // namespace detail
 
-// Posts function to the process-wide dispatcher; false when none exists.
+using dispatcher_event = callback_event<detail::callback_dispatcher_internal>;
+
+// Posts function to the process-wide dispatcher from any thread; false when none exists.
+bool PostCallback(std::function<void(detail::callback_dispatcher_internal *)> function);
+// The same for a function without arguments.
 bool PostToGuiThread(std::function<void()> function);
 } // namespace xQt

@@ -6,7 +6,16 @@
 #include <QMutexLocker>
 #include <QTextStream>
 
-xCADLog::xCADLog(const QString &dataFolder) : m_path(QDir(dataFolder).filePath(QStringLiteral("logCAD.txt"))) {}
+xCADLog::xCADLog(const QString &dataFolder) : m_mutex(std::make_shared<QMutex>())
+{
+    QMutexLocker locker(m_mutex.get());
+    m_path = QDir(dataFolder).filePath(QStringLiteral("logCAD.txt"));
+    QFile file(m_path);
+    if (file.open(QIODevice::WriteOnly)) // creates or empties the log
+        file.close();
+}
+
+xCADLog::~xCADLog() = default;
 
 std::unique_ptr<xCADLog> *xCADLog::Instance()
 {
@@ -17,16 +26,31 @@ std::unique_ptr<xCADLog> *xCADLog::Instance()
 void xCADLog::Log(const QString &text)
 {
     if (xCADLog *log = Instance()->get())
-        log->Write(text);
+        log->Write(text, true);
 }
 
-void xCADLog::Write(const QString &text, int)
+QString xCADLog::GetPath() const
 {
-    QMutexLocker locker(&m_mutex);
+    QMutexLocker locker(m_mutex.get());
+    return m_path;
+}
+
+void xCADLog::Write(const QString &text, bool withTimeStamp)
+{
+    if (text.isEmpty())
+        return;
+    QString line;
+    if (withTimeStamp)
+        line = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy.MM.dd hh:mm:ss.zzz]")) + QLatin1Char(' ');
+    line += text;
+    line += QLatin1Char('\n');
+
+    QMutexLocker locker(m_mutex.get());
     QFile file(m_path);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     QTextStream stream(&file);
-    stream << '[' << QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz")) << "] " << text
-           << '\n';
+    stream << line;
+    stream.flush();
+    file.close();
 }

@@ -1,5 +1,7 @@
 #include "OrvanCAD/core/xDocument.h"
 
+#include "OrvanCAD/core/CUDAStatus.h"
+
 #include "OrvanCAD/core/CADPropertyTable.h"
 #include "OrvanCAD/core/xCADEnvironmentObjects.h"
 #include "OrvanCAD/core/xCADLog.h"
@@ -62,7 +64,7 @@ xDocument::xDocument(const QString &dataFolder, QWidget *mainWindow)
 {
     FillDocumentNameTables();
     *xCADLog::Instance() = std::make_unique<xCADLog>(dataFolder);
-    *CUDA::Instance::Holder() = std::make_unique<CUDA::Instance>();
+    *CUDA::Instance() = std::make_unique<CUDA::Status>();
     *ComponentColorMap::Instance() = std::make_unique<ComponentColorMap>();
     document_detail::g_document = this;
     xCADLog::Log(QStringLiteral("xDocument::xDocument"));
@@ -71,7 +73,7 @@ xDocument::xDocument(const QString &dataFolder, QWidget *mainWindow)
 xDocument::~xDocument()
 {
     xCADLog::Log(QStringLiteral("xDocument::~xDocument"));
-    document_detail::DeleteOwned(CUDA::Instance::Holder());
+    document_detail::DeleteOwned(CUDA::Instance());
     document_detail::DeleteOwned(xCADLog::Instance());
     document_detail::DeleteOwned(ComponentColorMap::Instance());
     if (document_detail::g_document == this)
@@ -821,8 +823,7 @@ xViewLayout *xDocument::CreateCADEnvironment(int layoutKind)
     ReplaceOwned(xAnimator::Instance(), std::make_unique<xAnimator>());
     ReplaceOwned(xClippingPlanes::Instance(), std::make_unique<xClippingPlanes>());
     ReplaceOwned(xLambdaExecuteTimer::Instance(), std::make_unique<xLambdaExecuteTimer>());
-    ReplaceOwned(xQt::detail::callback_dispatcher_internal::Instance(),
-                 std::make_unique<xQt::detail::callback_dispatcher_internal>());
+    xQt::detail::callback_dispatcher_internal::Create();
 
     if (m_cadType == CAD_BONE_SEGMENTATION)
         xUndoManager::Get()->SetMinimumOperations(1);
@@ -875,5 +876,5 @@ void xDocument::DestroyCADEnvironment()
     DeleteOwned(GetResliceRef());
     DeleteOwned(GetVolumeRef());
     DeleteOwned(xLambdaExecuteTimer::Instance());
-    DeleteOwned(xQt::detail::callback_dispatcher_internal::Instance());
+    xQt::detail::callback_dispatcher_internal::Destroy();
 }

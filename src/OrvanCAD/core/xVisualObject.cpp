@@ -23,18 +23,6 @@ int ReadInt(const QDomElement &element)
 } // namespace visual_object_detail
 } // namespace
 
-QColor ColorToQColor(const xVisualObject::Color &color)
-{
-    auto channel = [](float value) { return std::clamp(static_cast<int>(value * 255.0f), 0, 255); };
-    return QColor(channel(color[0]), channel(color[1]), channel(color[2]), channel(color[3]));
-}
-
-xVisualObject::Color ColorFromQColor(const QColor &color)
-{
-    return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()), static_cast<float>(color.blueF()),
-            static_cast<float>(color.alphaF())};
-}
-
 void xVisualObject::CopyStateFrom(const xVisualObject &other)
 {
     m_objectType = other.m_objectType;

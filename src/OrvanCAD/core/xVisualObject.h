@@ -9,6 +9,7 @@
 // Thread safety: GUI thread only.
 #pragma once
 
+#include "OrvanCAD/core/xCADColors.h"
 #include "OrvanCAD/core/xObject.h"
 #include "OrvanCAD/core/xSerialize.h"
 #include "OrvanCAD/core/xUndoManager.h"
@@ -87,9 +88,6 @@ private:
     int m_documentIndex = -1;
 };
 
-// QColor from four floats 0..1 (clamped channels) and back.
-QColor ColorToQColor(const xVisualObject::Color &color);
-xVisualObject::Color ColorFromQColor(const QColor &color);
 
 // The mesh object of the document (element "MeshLabel").
 class xMeshLabel : public xVisualObject

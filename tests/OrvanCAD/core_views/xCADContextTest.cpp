@@ -66,7 +66,7 @@ TEST_F(xCADContextTest, BuildAndTearDown)
     for (bool built : {xDocumentState::Get() != nullptr, xInputMode::Get() != nullptr, xUndoManager::Get() != nullptr,
                        CADPropertyTable::Instance() != nullptr, xLambdaExecuteTimer::Instance()->get() != nullptr,
                        xComputeContact::Instance()->get() != nullptr, xAnimator::Instance()->get() != nullptr,
-                       xQt::detail::callback_dispatcher_internal::Instance()->get() != nullptr,
+                       xQt::detail::callback_dispatcher_internal::Get() != nullptr,
                        TeethLibraryCatalog::Instance()->get() != nullptr})
         EXPECT_TRUE(built);
     EXPECT_NE(xInputMode::Get()->GetPickWidgetRef(), nullptr);
@@ -92,7 +92,7 @@ TEST_F(xCADContextTest, BuildAndTearDown)
     EXPECT_EQ(xUndoManager::Get(), nullptr);
     EXPECT_EQ(CADPropertyTable::Instance(), nullptr);
     EXPECT_EQ(xLambdaExecuteTimer::Instance()->get(), nullptr);
-    EXPECT_EQ(xQt::detail::callback_dispatcher_internal::Instance()->get(), nullptr);
+    EXPECT_EQ(xQt::detail::callback_dispatcher_internal::Get(), nullptr);
     EXPECT_FALSE(xQt::PostToGuiThread([] {}));
     EXPECT_EQ(xDocument::Instance(), document.get());
     EXPECT_TRUE(document->GetVisualObjects().empty());
