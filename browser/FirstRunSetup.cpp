@@ -86,6 +86,47 @@ QStringList CopyUserDataDefaults(const QString &defaultsFolder, const QString &u
     return failures;
 }
 
+bool CopyStudyDatabase(const QString &from, const QString &to, QString *why)
+{
+    const auto fail = [why](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    const QDir source(from);
+    const QDir target(to);
+    if (!QDir().mkpath(to))
+        return fail(Tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(to)));
+    bool occupied = target.exists(QStringLiteral("Storage"));
+    for (const char *list : kListFiles)
+        occupied = occupied || target.exists(QLatin1String(list));
+    if (occupied)
+        return fail(Tr("The folder %1 already holds a study database.").arg(QDir::toNativeSeparators(to)));
+
+    QStringList copied;
+    const auto undo = [&] {
+        QDir(target.filePath(QStringLiteral("Storage"))).removeRecursively(); // only the copy made here
+        for (const QString &list : copied)
+            QFile::remove(target.filePath(list));
+    };
+    for (const char *list : kListFiles) {
+        const QString path = source.filePath(QLatin1String(list));
+        if (!QFileInfo::exists(path))
+            continue;
+        if (!QFile::copy(path, target.filePath(QLatin1String(list)))) {
+            undo();
+            return fail(Tr("The database lists cannot be copied to %1.").arg(QDir::toNativeSeparators(to)));
+        }
+        copied << QLatin1String(list);
+    }
+    const QString storage = source.filePath(QStringLiteral("Storage"));
+    if (QFileInfo(storage).isDir() && !CopyTree(storage, target.filePath(QStringLiteral("Storage")))) {
+        undo();
+        return fail(Tr("The studies cannot be copied to %1.").arg(QDir::toNativeSeparators(to)));
+    }
+    return true;
+}
+
 TDatabaseMove MoveOldStudyDatabase(const QString &userDataFolder, const QString &newFolder)
 {
     TDatabaseMove move;
@@ -94,58 +135,47 @@ TDatabaseMove MoveOldStudyDatabase(const QString &userDataFolder, const QString 
     if (!QFileInfo(oldStorage).isDir())
         return move;
     move.result = TDatabaseMove::Failed;
+    const QString staysText = Tr(" The old database stays in %1.").arg(QDir::toNativeSeparators(userDataFolder));
+
     const QDir newDir(newFolder);
-    if (!QDir().mkpath(newFolder)) {
-        move.message = Tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(newFolder));
-        return move;
-    }
+    QString why;
     bool occupied = newDir.exists(QStringLiteral("Storage"));
     for (const char *list : kListFiles)
         occupied = occupied || newDir.exists(QLatin1String(list));
     if (occupied) {
-        move.message = Tr("The folder %1 already holds a study database; the old database stays in %2.")
-                           .arg(QDir::toNativeSeparators(newFolder), QDir::toNativeSeparators(userDataFolder));
+        move.message =
+            Tr("The folder %1 already holds a study database.").arg(QDir::toNativeSeparators(newFolder)) + staysText;
         return move;
     }
-
-    // The list files are copied first: the database only counts as moved once its
-    // "Storage" folder is there too.
+    if (!QDir().mkpath(newFolder)) {
+        move.message = Tr("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(newFolder)) + staysText;
+        return move;
+    }
     QStringList copiedLists;
-    bool listsCopied = true;
     for (const char *list : kListFiles) {
         const QString from = oldDir.filePath(QLatin1String(list));
         if (!QFileInfo::exists(from))
             continue;
         if (!QFile::copy(from, newDir.filePath(QLatin1String(list)))) {
-            listsCopied = false;
-            break;
+            for (const QString &copied : copiedLists)
+                QFile::remove(newDir.filePath(copied));
+            move.message =
+                Tr("The database lists cannot be copied to %1.").arg(QDir::toNativeSeparators(newFolder)) + staysText;
+            return move;
         }
         copiedLists << QLatin1String(list);
     }
-    const auto undoLists = [&] {
-        for (const QString &list : copiedLists)
-            QFile::remove(newDir.filePath(list));
-    };
-    if (!listsCopied) {
-        undoLists();
-        move.message = Tr("The database lists cannot be copied to %1; the old database stays in %2.")
-                           .arg(QDir::toNativeSeparators(newFolder), QDir::toNativeSeparators(userDataFolder));
-        return move;
-    }
-
-    const QString newStorage = newDir.filePath(QStringLiteral("Storage"));
-    if (QDir().rename(oldStorage, newStorage)) {
+    if (QDir().rename(oldStorage, newDir.filePath(QStringLiteral("Storage")))) {
         for (const QString &list : copiedLists)
             QFile::remove(oldDir.filePath(list)); // each was copied above
         move.result = TDatabaseMove::Moved;
         return move;
     }
-    // Another file system: copy, and keep the old database under a new name.
-    if (!CopyTree(oldStorage, newStorage)) {
-        QDir(newStorage).removeRecursively(); // only the partial copy made here
-        undoLists();
-        move.message = Tr("The studies cannot be copied to %1; the old database stays in %2.")
-                           .arg(QDir::toNativeSeparators(newFolder), QDir::toNativeSeparators(userDataFolder));
+    // Another file system: copy the whole database, and keep the old one under a new name.
+    for (const QString &copied : copiedLists)
+        QFile::remove(newDir.filePath(copied));
+    if (!CopyStudyDatabase(userDataFolder, newFolder, &why)) {
+        move.message = why + staysText;
         return move;
     }
     QDir().rename(oldStorage, oldStorage + QStringLiteral(".moved"));

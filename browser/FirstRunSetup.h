@@ -27,6 +27,11 @@ struct TDatabaseMove {
 // list files with the suffix ".moved" so that they are kept but not moved again.
 TDatabaseMove MoveOldStudyDatabase(const QString &userDataFolder, const QString &newFolder);
 
+// Copies a study database ("Storage" and the three list files) from one folder into
+// another that holds none yet, creating it; the source stays as it was. On failure what
+// was copied is taken back and why is given (when asked). True when everything was copied.
+bool CopyStudyDatabase(const QString &from, const QString &to, QString *why = nullptr);
+
 // Runs both steps for the program's own user data folder and installation, telling the
 // user about a database move; returns the paths of defaults that could not be copied.
 QStringList FirstRunSetup();

@@ -1,6 +1,7 @@
 #include "browser/OrvanOpen.h"
 
 #include "browser/Languages.h"
+#include "browser/StartupMode.h"
 #include "browser/TLoader.h"
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
@@ -143,35 +144,16 @@ void OrvanOpen::LoadApplicationFonts()
 void OrvanOpen::ChooseStartupMode()
 {
     const QString programFolder = m_settingsFolder;
-    const bool studyListBeside = QFileInfo::exists(programFolder + QStringLiteral("/xmlStudiesList.xml"));
-    LogLine(QStringLiteral("Previous?"));
-    bool normalMode = true;
-    bool logPath = true;
-    if (studyListBeside) {
-        LogLine(QStringLiteral("Previous 1"));
-        m_studyDatabase->Open(programFolder);
-        LogLine(QStringLiteral("Checking for CD"));
-        QList<TStudy> first;
-        m_studyDatabase->GetStudies(QStringLiteral("*"), first, true);
-        if (first.isEmpty()) {
-            // Neither mode: the settings folder stays the program folder, no database is open.
-            normalMode = false;
-        } else if (!first.first().study_code.isEmpty()) {
-            LogLine(QStringLiteral("CD"));
-            m_cdMode = true;
-            m_studyDatabase->setFlags(m_studyDatabase->flags() | TStudyDatabase::DiscDatabase);
-            SetDatabaseFolder(programFolder);
-            m_studyDatabase->Open(DatabaseFolder());
-            normalMode = false;
-        } else {
-            logPath = false;
-        }
-    } else {
-        LogLine(QStringLiteral("Previous 0"));
-    }
-    if (!normalMode)
+    const TStartupMode mode = DecideStartupMode(programFolder, *m_studyDatabase);
+    if (mode == TStartupMode::Neither)
+        return; // the settings folder stays the program folder; no database is open
+    if (mode == TStartupMode::CD) {
+        m_cdMode = true;
+        m_studyDatabase->setFlags(m_studyDatabase->flags() | TStudyDatabase::DiscDatabase);
+        SetDatabaseFolder(programFolder);
+        m_studyDatabase->Open(DatabaseFolder());
         return;
-
+    }
     m_cdMode = false;
     m_studyDatabase->setFlags(m_studyDatabase->flags() & ~TStudyDatabase::DiscDatabase);
     m_settingsFolder = GetUserDataFolder();
@@ -181,9 +163,10 @@ void OrvanOpen::ChooseStartupMode()
     if (path.isEmpty())
         path = m_settingsFolder + QStringLiteral("../Praxolite50-DB/");
     SetDatabaseFolder(path);
-    if (logPath)
+    if (mode == TStartupMode::Normal)
         LogLine(QStringLiteral("Path: ") + m_settingsFolder + QStringLiteral(", sec: ") + DatabaseFolder() +
                 QStringLiteral(", version: 0x") + QString::number(QT_VERSION, 16));
+    // An old database inside the user data folder is moved by the first-run set-up first.
     if (!QFileInfo(m_settingsFolder + QStringLiteral("Storage")).isDir())
         m_studyDatabase->Open(DatabaseFolder());
 }

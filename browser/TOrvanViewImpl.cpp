@@ -1,5 +1,7 @@
 #include "browser/TOrvanViewImpl.h"
 
+#include "browser/ExternalArchiver.h"
+#include "browser/FirstRunSetup.h"
 #include "browser/Languages.h"
 #include "browser/TLoader.h"
 #include "browser/database/TStudyDatabase.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -75,6 +78,10 @@ void SetBrowserWindow(TOrvanViewImpl *window)
 
 TOrvanViewImpl::TOrvanViewImpl(QWidget *parent, Qt::WindowFlags flags) : OrvanOpen(parent, flags)
 {
+    if (SevenZipProgram().isEmpty())
+        ShowQuestionDialog(tr("Compression utility is missing, the software will not work correctly. Reinstall the "
+                              "software or contact support for further assistance."),
+                           tr("Error"), false);
     BuildToolbar();
     BuildTabArea();
     BuildTables();
@@ -84,8 +91,12 @@ TOrvanViewImpl::TOrvanViewImpl(QWidget *parent, Qt::WindowFlags flags) : OrvanOp
     setWindowTitle(
         ReadStringSetting(QStringLiteral("CompanyInfo"), QStringLiteral("Title"), QStringLiteral("Praxolite 5")));
     const QByteArray geometry = openOpenIni()->value(QStringLiteral("MainForm/Geometry")).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry))
-        resize(1600, 900);
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        // First start: maximized within the screen's available area.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     updateCompanyInfo();
     showHidePatientNameClicked();
 }
@@ -116,6 +127,11 @@ void TOrvanViewImpl::BuildTabArea()
     hostLayout->setContentsMargins(0, 0, 0, 0);
     m_tabWidget = new QTabWidget(m_tabHost);
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    m_tabWidget->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 8px; background: rgb(220, 220, 220); margin: 8px 0 8px 0; }"
+        "QScrollBar::handle:vertical { background: rgb(150, 150, 150); min-height: 25px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { background: rgb(150, 150, 150); height: 8px; "
+        "subcontrol-origin: margin; }"));
     hostLayout->addWidget(m_tabWidget);
     detailTabs = m_tabWidget;
 
@@ -340,29 +356,45 @@ void TOrvanViewImpl::changeDBPressed()
 
 void TOrvanViewImpl::changeDBPathPressed()
 {
-    QSettings *database = databaseSettings();
     const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("Select folder"), database->value(QStringLiteral("DataBase/Path")).toString());
-    if (folder.isEmpty())
-        return;
+        this, tr("Select folder"), databaseSettings()->value(QStringLiteral("DataBase/Path")).toString());
+    if (!folder.isEmpty())
+        switchDatabaseFolder(folder);
+}
+
+bool TOrvanViewImpl::switchDatabaseFolder(const QString &folder)
+{
     const QDir chosen(folder);
     const bool hasDatabase = chosen.exists(QStringLiteral("xmlStudiesList.xml")) &&
                              chosen.exists(QStringLiteral("xmlSeriesList.xml")) &&
                              chosen.exists(QStringLiteral("xmlImagesList.xml"));
-    if (!hasDatabase) {
-        // Moving a database needs the copy of the first-run set-up; only an existing
-        // database can be chosen here.
-        ShowQuestionDialog(tr("No database found in this folder."), tr("Database changed"), false, this);
-        return;
+    if (hasDatabase) {
+        ShowQuestionDialog(tr("Database found in this folder. Selected database will be used."), tr("Database changed"),
+                           false, this);
+    } else {
+        if (ShowQuestionDialog(tr("Database move will be performed. Changing DB settings may result in loss of ALL "
+                                  "patient data. Make sure you have a backup of all your data before using this "
+                                  "command. Proceed?"),
+                               tr("Warning"), true, this) != QMessageBox::Yes)
+            return false;
+        // The current database is copied and kept where it is.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        QString why;
+        const bool copied = CopyStudyDatabase(DatabaseFolder(), folder, &why);
+        QApplication::restoreOverrideCursor();
+        if (!copied) {
+            ShowQuestionDialog(tr("DB move failed, restoring previous database") + QLatin1Char('\n') + why,
+                               tr("Move DB error"), false, this);
+            return false;
+        }
     }
-    ShowQuestionDialog(tr("Database found in this folder. Selected database will be used."), tr("Database changed"),
-                       false, this);
-    database->setValue(QStringLiteral("DataBase/Path"), folder);
-    database->sync();
+    databaseSettings()->setValue(QStringLiteral("DataBase/Path"), folder);
+    databaseSettings()->sync();
     SetDatabaseFolder(folder);
     settingsDialog->dbPath->setText(DatabaseFolder());
     studyDatabase()->Open(DatabaseFolder());
     reloadStudiesTable();
+    return true;
 }
 
 void TOrvanViewImpl::dbPeriodChanged(int value)

@@ -33,6 +33,9 @@ public Q_SLOTS:
     void languageSelectChanged(int index);
     void changeDBPressed();
     void changeDBPathPressed();
+    // Uses the database in folder, or copies the current one there after asking; true when
+    // the browser now works on folder.
+    bool switchDatabaseFolder(const QString &folder);
     void dbPeriodChanged(int value);
     void dbPeriodicCBClicked(bool checked);
     void adjustToResolutionChanged(bool checked);

@@ -101,7 +101,8 @@ TEST(FirstRunSetup, NeverMovesOntoAnExistingDatabaseNorLosesEither)
 
     const TDatabaseMove move = MoveOldStudyDatabase(user, target);
     EXPECT_EQ(move.result, TDatabaseMove::Failed);
-    EXPECT_TRUE(move.message.contains(QDir::toNativeSeparators(user))) << "the user is told where the old database stays";
+    EXPECT_TRUE(move.message.contains(QDir::toNativeSeparators(user)))
+        << "the user is told where the old database stays";
     EXPECT_EQ(ReadFile(user + "Storage/S1/SER1/img1.dcm"), QByteArray("pixels"));
     EXPECT_EQ(ReadFile(user + "xmlStudiesList.xml"), QByteArray("studies"));
     EXPECT_EQ(ReadFile(target + "xmlStudiesList.xml"), QByteArray("studies added since"));

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -291,6 +292,40 @@ TEST_F(BrowserWindow, DeletingAProjectAsksAndRemovesItsSideFiles)
     EXPECT_TRUE(QFile::exists(projects + "first.pr"));
     EXPECT_EQ(window.projectsTable->projectCount(), 1);
     EXPECT_EQ(window.tabCaption(0), "Projects (1)");
+}
+
+TEST_F(BrowserWindow, ChangingTheDatabaseFolderCopiesAndKeepsTheOldDatabase)
+{
+    TOrvanViewImpl &window = Window();
+    QTemporaryDir elsewhere;
+    const QString blocked = elsewhere.path() + "/blocked";
+    WriteFile(blocked + "/Storage/other/file", "someone else's studies");
+    QStringList titles;
+    ScopedModalResponder responder([&](QDialog &dialog) {
+        titles << dialog.findChild<QLabel *>("titleLbl")->text();
+        ClickDialogButton(dialog, "okButton");
+    });
+
+    EXPECT_FALSE(window.switchDatabaseFolder(blocked));
+    EXPECT_EQ(titles, QStringList({"Warning", "Move DB error"}));
+    EXPECT_EQ(DatabaseFolder(), m_database);
+    EXPECT_EQ(QDir(blocked + "/Storage").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"other"}));
+
+    titles.clear();
+    const QString target = elsewhere.path() + "/new-db";
+    EXPECT_TRUE(window.switchDatabaseFolder(target));
+    EXPECT_EQ(titles, QStringList({"Warning"}));
+    EXPECT_EQ(DatabaseFolder(), target + "/");
+    EXPECT_EQ(window.databaseSettings()->value("DataBase/Path").toString(), target);
+    EXPECT_TRUE(QFile::exists(target + "/Storage/S1/Projects/first.pr"));
+    EXPECT_TRUE(QFile::exists(m_database + "Storage/S1/Projects/first.pr")) << "the old database is kept";
+    EXPECT_EQ(ShownIds(), QStringList({"S1", "S2", "S3"}));
+
+    // Pointing at a folder that holds a database switches to it without copying.
+    titles.clear();
+    EXPECT_TRUE(window.switchDatabaseFolder(m_database));
+    EXPECT_EQ(titles, QStringList({"Database changed"}));
+    EXPECT_EQ(DatabaseFolder(), m_database);
 }
 
 } // namespace

@@ -1,0 +1,253 @@
+// Start-up decisions, translations, the settings dialog and the study rows of the list.
+#include "browser/Languages.h"
+#include "browser/StartupMode.h"
+#include "browser/TOrvanViewImpl.h"
+#include "browser/database/TStudyDatabase.h"
+#include "browser/window/TSettingsDialog.h"
+#include "browser/window/TStudiesTable.h"
+#include "common/ModalDialogRunner.h"
+#include "common/Settings.h"
+#include "common/UserDataFolder.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(StartupMode, AStudyListBesideTheProgramWithAStudyCodeMeansCD)
+{
+    struct Case {
+        const char *firstStudyCode; // null: no list; "-": a list without studies
+        TStartupMode mode;
+    };
+    const Case cases[] = {
+        {nullptr, TStartupMode::Normal},
+        {"-", TStartupMode::Neither},
+        {"", TStartupMode::NormalBesideEmptyCode},
+        {"CD01", TStartupMode::CD},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir program;
+        const QString folder = program.path() + "/";
+        if (c.firstStudyCode) {
+            TStudyDatabase disc;
+            disc.Open(folder);
+            if (QString(c.firstStudyCode) != "-") {
+                TRowValues values;
+                AddFieldValue("study_instance_UID", "S1", values);
+                AddFieldValue("study_code", c.firstStudyCode, values);
+                disc.AddStudyRow(values);
+            }
+            disc.Save(folder);
+        }
+        TStudyDatabase database;
+        EXPECT_EQ(DecideStartupMode(folder, database), c.mode) << (c.firstStudyCode ? c.firstStudyCode : "no list");
+    }
+}
+
+TEST(Languages, ACodeSelectsItsEntryAndTheIdFollowsTheSupportedNames)
+{
+    const QString file = GetUserDataFolder() + "languages.ini";
+    QFile::remove(file);
+    {
+        QSettings languages(file, QSettings::IniFormat);
+        languages.setValue("Languages/FilesOpener",
+                           QStringList({"orvanopen_en.qm", "orvanopen_it.qm", "orvanopen_de.qm"}));
+        languages.setValue("Languages/Supported", QStringList({"English", "Italian", "German"}));
+        languages.setValue("Languages/CurrentIndex", 2);
+    }
+    const auto index = [&] { return QSettings(file, QSettings::IniFormat).value("Languages/CurrentIndex").toInt(); };
+    const QString folder = GetUserDataFolder();
+
+    EXPECT_EQ(CurrentLanguageId(folder), "") << "German has no cloud id";
+    LoadLanguages("IT");
+    EXPECT_EQ(index(), 1);
+    EXPECT_EQ(CurrentLanguageId(folder), "it");
+    LoadLanguages("xx");
+    EXPECT_EQ(index(), 1) << "an unknown code keeps the current entry";
+    LoadLanguages("en");
+    EXPECT_EQ(CurrentLanguageId(folder), "en");
+    QSettings(file, QSettings::IniFormat).setValue("Languages/CurrentIndex", 7);
+    EXPECT_EQ(CurrentLanguageId(folder), "");
+    QFile::remove(file);
+}
+
+TEST(CompanyInfo, CardParagraphsAndLines)
+{
+    EXPECT_EQ(CompanyCardText("A", "B", "C", "D", "E", "F"),
+              "<html><head/><body><p>A</p><p>B</p><p>C<br>D</p><p>E<br>F<br></p></body></html>");
+    EXPECT_EQ(CompanyCardText("", "", "W", "", "", ""), "<html><head/><body><p>W<br></p></body></html>");
+}
+
+class BrowserSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString userData = GetUserDataFolder();
+        QFile::remove(userData + "database.set");
+        QSettings options(userData + "options.ini", QSettings::IniFormat);
+        options.remove("CompanyInfo");
+        options.remove("Custom");
+        options.setValue("MainSettings/AskedForResolutionAdjust", 1);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        QSettings(GetUserDataFolder() + "options.ini", QSettings::IniFormat).remove("CompanyInfo");
+    }
+    TOrvanViewImpl &Window()
+    {
+        if (!m_window)
+            m_window = std::make_unique<TOrvanViewImpl>();
+        return *m_window;
+    }
+    std::unique_ptr<TOrvanViewImpl> m_window;
+};
+
+TEST_F(BrowserSettings, CompanyPageFollowsTheCompanyInfoGroup)
+{
+    {
+        QSettings options(GetUserDataFolder() + "options.ini", QSettings::IniFormat);
+        options.setValue("CompanyInfo/Name", "Dental Supply");
+        options.setValue("CompanyInfo/FDABlock", 0);
+    }
+    TSettingsDialog &ui = *Window().settingsDialog;
+    EXPECT_FALSE(ui.companyInfoFrm->isHidden());
+    EXPECT_TRUE(ui.companyInfo->text().contains("Dental Supply"));
+    EXPECT_TRUE(ui.fdaFrame->isHidden());
+    EXPECT_TRUE(ui.rxLabel->isHidden());
+    EXPECT_FALSE(ui.ceFrame->isHidden()) << "a missing CEBlock shows the block";
+    EXPECT_TRUE(ui.productCaption->isHidden() && ui.productLabel->isHidden()) << "no product name";
+    EXPECT_TRUE(ui.morvelUdi2->text().startsWith("8012"));
+
+    // The dialog opens on the General page at the size for a company card.
+    QSize shownSize;
+    QString shownPage;
+    {
+        ScopedModalResponder responder([&](QDialog &dialog) {
+            shownSize = dialog.size();
+            shownPage = dialog.findChild<QTabWidget *>("tabWidget")->currentWidget()->objectName();
+            dialog.reject();
+        });
+        Window().showSettings();
+    }
+    EXPECT_EQ(shownSize, QSize(630, 775));
+    EXPECT_EQ(shownPage, "generalTab");
+    EXPECT_TRUE(ui.cancelXButton->text().isEmpty());
+}
+
+TEST_F(BrowserSettings, DatabaseControlsWriteTheirKeysAtOnce)
+{
+    TOrvanViewImpl &window = Window();
+    TSettingsDialog &ui = *window.settingsDialog;
+    EXPECT_FALSE(ui.changeDBPath->isEnabled()) << "the database folder is fixed unless the option allows it";
+    EXPECT_EQ(ui.dbPeriod->value(), 7);
+    EXPECT_EQ(ui.lastBackupDate->text(), "never");
+    ui.dbPeriod->stepUp();
+    EXPECT_EQ(window.databaseSettings()->value("DataBase/DBBackupInterval").toInt(), 8);
+    ui.dbPeriod->stepUp();
+    EXPECT_EQ(window.databaseSettings()->value("DataBase/DBBackupInterval").toInt(), 9);
+    ui.dbPeriodicCB->click();
+    EXPECT_EQ(window.databaseSettings()->value("DataBase/PeriodicBackup").toInt(), 1);
+
+    // Each change of the resolution switch writes it and asks for the restart; No keeps running.
+    QStringList titles;
+    ScopedModalResponder responder([&](QDialog &dialog) {
+        titles << dialog.findChild<QLabel *>("titleLbl")->text();
+        ClickDialogButton(dialog, "cancelButton");
+    });
+    ui.adjustToResolution->setChecked(true);
+    EXPECT_EQ(ReadIntSetting("MainSettings", "AdjustForResolution", -1), 1);
+    ui.adjustToResolution->setChecked(false);
+    EXPECT_EQ(ReadIntSetting("MainSettings", "AdjustForResolution", -1), 0);
+    EXPECT_EQ(titles, QStringList({"Changed appearance!", "Changed appearance!"}));
+}
+
+TEST(StudyRow, ButtonsAndNameLineFollowTheStudyState)
+{
+    struct Case {
+        const char *label;
+        bool inCloud, mine, deleted, loggedIn, cdMode, needsUpload;
+        QStringList sharedWith;
+        const char *nameEnd;
+        const char *visible; // buttons shown, in layout order
+    };
+    const Case cases[] = {
+        {"local", false, true, false, false, false, true, {}, "Anna", "importBtn toolsBtn deleteBtn"},
+        {"logged in",
+         false,
+         true,
+         false,
+         true,
+         false,
+         true,
+         {},
+         "Anna",
+         "importBtn toolsBtn shareBtn uploadBtn deleteBtn"},
+        {"own, shared",
+         true,
+         true,
+         false,
+         true,
+         false,
+         false,
+         {"Bo", "Cy"},
+         "Anna (shared with Bo, Cy)",
+         "importBtn toolsBtn shareBtn deleteBtn"},
+        {"shared with me",
+         true,
+         false,
+         false,
+         true,
+         false,
+         false,
+         {},
+         "Anna (shared by Dr. X)",
+         "importBtn toolsBtn shareBtn deleteBtn"},
+        {"deleted here", true, false, true, true, false, false, {}, "Anna (shared by Dr. X)", "downloadBtn"},
+        {"deleted, offline", true, false, true, false, false, false, {}, "Anna (shared by Dr. X)", ""},
+        {"from a disc", false, true, false, true, true, true, {}, "Anna", "importBtn toolsBtn"},
+    };
+    for (const Case &c : cases) {
+        TStudy study;
+        study.study_instance_UID = "S1";
+        study.patient_name = "Anna";
+        study.isShared = c.inCloud;
+        study.isOwner = c.mine;
+        study.isDeletedLocally = c.deleted;
+        study.hasUploadableFiles = c.needsUpload;
+        study.sharedWith = c.sharedWith;
+        study.userName = "Dr. X";
+        TStudiesTableItem row;
+        row.loggedIn = c.loggedIn;
+        row.cdMode = c.cdMode;
+        row.setStudy(study);
+        EXPECT_EQ(row.nameText(), c.nameEnd) << c.label;
+        QStringList shown;
+        for (QToolButton *button : row.findChildren<QToolButton *>())
+            if (!button->isHidden())
+                shown << button->objectName();
+        EXPECT_EQ(shown.join(' '), c.visible) << c.label;
+    }
+    TStudiesTableItem unnamed;
+    TStudy cloned;
+    cloned.is_cloned = "true";
+    cloned.study_description = "copy";
+    unnamed.setStudy(cloned);
+    EXPECT_EQ(unnamed.nameText(), "Unknown");
+    EXPECT_EQ(unnamed.descriptionText(), "copy cloned");
+}
+
+} // namespace
