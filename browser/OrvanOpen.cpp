@@ -15,6 +15,7 @@
 #include "common/SingleInstance.h"
 #include "common/StyleColorTable.h"
 #include "common/StyleSheet.h"
+#include "common/TWorkerQueue.h"
 #include "common/UserDataFolder.h"
 
 #include <QApplication>
@@ -65,6 +66,8 @@ void SetDatabaseFolder(const QString &folder)
 
 OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
 {
+    workerQueue = std::make_unique<TWorkerQueue>();
+    qRegisterMetaType<ZipResult>("ZipResult");
     QFont font = QApplication::font();
     font.setPixelSize(11);
     QApplication::setFont(font);
@@ -111,10 +114,21 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
     m_loader = std::make_unique<TLoader>();
     m_loader->ReadSettings();
     SetProcessLoader(m_loader.get());
+
+    connect(this, &OrvanOpen::decompressionCompleted, this, [](ZipResult result) {
+        if (result == ZipToolMissing)
+            ShowQuestionDialog(tr("Compression utility is missing. Please reinstall the software or contact support."),
+                               tr("Error"), false);
+        else if (result == ZipToolFailed)
+            ShowQuestionDialog(tr("There was a problem while decompressing, please contact support."), tr("Error"),
+                               false);
+    });
 }
 
 OrvanOpen::~OrvanOpen()
 {
+    // First: queued tasks may still signal the window, which must exist until they ran.
+    workerQueue.reset();
     CloseOptionsIni();
     if (m_openIni) {
         m_openIni->setValue(QStringLiteral("MainForm/Geometry"), saveGeometry());

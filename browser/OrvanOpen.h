@@ -10,9 +10,12 @@
 // GUI thread only.
 #pragma once
 
+#include "browser/ZipResult.h"
 #include "browser/window/TGenericFile.h"
 #include "browser/window/TProject.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMutex>
@@ -43,6 +46,7 @@ class TProjectsTable;
 class TFileTable;
 class TOrvanOpenToolbar;
 class TSettingsDialog;
+class TWorkerQueue;
 
 class OrvanOpen : public QMainWindow
 {
@@ -113,6 +117,16 @@ public:
     bool commandLineMode = false;
     // The reload of the studies list only try-locks it (it processes events and may re-enter).
     QMutex studiesReloadMutex;
+    // Background work of the window (extraction of downloaded libraries); runs pairs in order.
+    std::unique_ptr<TWorkerQueue> workerQueue;
+    // Component library name -> decompressed; every access holds STLLibraryMutex (the worker
+    // queue's tasks write it).
+    QHash<QByteArray, bool> STLLibraryState;
+    QMutex STLLibraryMutex;
+
+    // True while logged in to the cloud service (never without a cloud client).
+    bool hasCloudSession() const { return false; }
+    int sliderPosition = 0;
 
     // The sort and filter menu of the studies list (the caller runs and deletes it).
     QMenu *buildSortMenu();
@@ -123,6 +137,10 @@ public:
 
     // Hands a project file path (without ".pr") to the loader.
     void setLoaderProjectFile(const QString &path) { SetLoaderProjectPath(path); }
+
+Q_SIGNALS:
+    // Emitted by extraction tasks on the worker queue's thread; handled on the GUI thread.
+    void decompressionCompleted(ZipResult result);
 
 public Q_SLOTS:
     virtual void onLoggedOutByServer() {}
@@ -169,6 +187,14 @@ public Q_SLOTS:
     void openSeriesPressed(QString studyId, QString seriesId);
     void openFilePressed(TGenericFile file);
     void getDiskFreeSpaceInGB(QString folder);
+
+    // Small actions: the next series load goes to the fusion volume; the studies list from the
+    // local database; clean-up after an external process; slider and double-click.
+    void addFusionPressed();
+    void localDBPressed();
+    void processFinished();
+    void sliderMove(int value);
+    void twCellDoubleClicked(int row, int column);
 
     // Settings dialog actions.
     void showSettingsFolderBtnPressed();
@@ -219,6 +245,8 @@ private:
     void AskForResolutionAdjust();
 
     QString m_settingsFolder;
+    QString m_temporaryPath;              // removed by processFinished
+    QObject *m_externalProcess = nullptr; // deleted by processFinished
     bool m_cdMode = false;
     QSettings *m_openIni = nullptr;
     QSettings *m_databaseSet = nullptr;

@@ -2,18 +2,25 @@
 // selection of a study and each study's status.
 #include "browser/OrvanOpen.h"
 
+#include "browser/TLoader.h"
 #include "browser/window/ProjectCollection.h"
 #include "browser/window/StudyListing.h"
 #include "browser/window/TFileTable.h"
 #include "browser/window/TOrvanOpenToolbar.h"
 #include "browser/window/TProjectsTable.h"
+#include "browser/window/TSeriesTable.h"
 #include "browser/window/TStudiesTable.h"
 #include "common/ScreenScaling.h"
 #include "common/SimpleLogger.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
+#include <QSettings>
 #include <QTabWidget>
 
 bool OrvanOpen::cloudMode() const
@@ -190,4 +197,59 @@ void OrvanOpen::updateStudyStatus(QString study)
         row->refresh();
         row->update();
     }
+}
+
+void OrvanOpen::addFusionPressed()
+{
+    const int mode = openOpenIni() ? openOpenIni()->value(QStringLiteral("Fusion/Mode"), 1).toInt() : 1;
+    TLoader *processLoader = ProcessLoader();
+    if (!processLoader)
+        return;
+    if (mode == 1) {
+        processLoader->slot = 2; // the next series becomes the second volume for fusion
+        return;
+    }
+    processLoader->slot = 1;
+    processLoader->files.clear();
+    if (seriesTable)
+        seriesTable->fillForStudy(currentStudyId);
+}
+
+void OrvanOpen::localDBPressed()
+{
+    if (!studiesTable)
+        return;
+    studiesTable->openMode = 1;
+    studiesTable->fillFromDatabase();
+    setStudiesStatus();
+    studiesTable->setCurrentCell(0, 0);
+    studiesTable->selectRow(0);
+    if (QTableWidgetItem *first = studiesTable->item(0, 0)) {
+        currentStudyId = first->text();
+        if (seriesTable)
+            seriesTable->fillForStudy(currentStudyId);
+    }
+}
+
+void OrvanOpen::processFinished()
+{
+    // No operation of the browser starts an external process that leaves these set yet.
+    if (!m_temporaryPath.isEmpty()) {
+        QFileInfo(m_temporaryPath).isDir() ? QDir(m_temporaryPath).removeRecursively() : QFile::remove(m_temporaryPath);
+        m_temporaryPath.clear();
+    }
+    delete m_externalProcess;
+    m_externalProcess = nullptr;
+}
+
+void OrvanOpen::sliderMove(int value)
+{
+    sliderPosition = value;
+    update();
+}
+
+void OrvanOpen::twCellDoubleClicked(int, int)
+{
+    if (studiesTable)
+        studiesTable->openMode = 1;
 }

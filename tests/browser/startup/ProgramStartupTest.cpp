@@ -4,6 +4,7 @@
 #include "common/SingleInstance.h"
 #include "support/TestSupport.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,10 +72,13 @@ TEST_F(ProgramStartup, ShowsTheBrowserAndWritesTheUserDataFolder)
 
     // The splash screen holds the GUI thread for two seconds before the browser shows.
     QString folder;
-    ASSERT_TRUE(praxolite::test::WaitFor([&] {
-        folder = UserDataFolderOf(m_home.path());
-        return !folder.isEmpty() && ReadText(folder + "logOpen.txt").contains("Program START");
-    }, 30000)) << "no user data folder with a started log";
+    ASSERT_TRUE(praxolite::test::WaitFor(
+        [&] {
+            folder = UserDataFolderOf(m_home.path());
+            return !folder.isEmpty() && ReadText(folder + "logOpen.txt").contains("Program START");
+        },
+        30000))
+        << "no user data folder with a started log";
     EXPECT_TRUE(ReadText(folder + "logOpen.txt").section('\n', 0, 0).endsWith(":: Log Started"));
     QTest::qWait(4000);
     ASSERT_EQ(m_program.state(), QProcess::Running);
@@ -130,14 +134,30 @@ TEST_F(ProgramStartup, ListsTheStudiesOfTheLocalDatabaseAndRunsOnce)
             studies.AddStudyRow(values);
         }
         studies.Save(database);
+        // The first study has a planning project, a picture and a document.
+        const QString study = database + "Storage/S1/";
+        QDir().mkpath(study + "Projects");
+        QDir().mkpath(study + "SavedImages");
+        QDir().mkpath(study + "Documents");
+        QFile project(study + "Projects/Implant plan.pr");
+        project.open(QIODevice::WriteOnly);
+        project.write("<DESCRIPTION>Two implants, lower jaw</DESCRIPTION>\n");
+        project.close();
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(QColor(200, 180, 150));
+        picture.save(study + "SavedImages/screenshot.png");
+        QFile(study + "Documents/referral.pdf").open(QIODevice::WriteOnly);
     }
     m_program.start(QStringLiteral(PRAXOLITE_PROGRAM), QStringList());
     ASSERT_TRUE(m_program.waitForStarted(10000));
     QString folder;
-    ASSERT_TRUE(praxolite::test::WaitFor([&] {
-        folder = UserDataFolderOf(m_home.path());
-        return !folder.isEmpty() && ReadText(folder + "logOpen.txt").contains("selected study S1");
-    }, 30000)) << "the first study is never selected";
+    ASSERT_TRUE(praxolite::test::WaitFor(
+        [&] {
+            folder = UserDataFolderOf(m_home.path());
+            return !folder.isEmpty() && ReadText(folder + "logOpen.txt").contains("selected study S1");
+        },
+        30000))
+        << "the first study is never selected";
     QTest::qWait(1500);
 
     const QImage image = GrabScreen(m_home.path() + "/studies.png");

@@ -10,6 +10,7 @@
 #include "browser/window/TStudiesTable.h"
 #include "common/CXml.h"
 #include "common/ModalDialogRunner.h"
+#include "common/TWorkerQueue.h"
 #include "common/UserDataFolder.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +328,39 @@ TEST_F(BrowserWindow, ChangingTheDatabaseFolderCopiesAndKeepsTheOldDatabase)
     EXPECT_TRUE(window.switchDatabaseFolder(m_database));
     EXPECT_EQ(titles, QStringList({"Database changed"}));
     EXPECT_EQ(DatabaseFolder(), m_database);
+}
+
+TEST_F(BrowserWindow, ExtractionResultsFromTheWorkerThreadAreReportedOnTheGuiThread)
+{
+    TOrvanViewImpl &window = Window();
+    QStringList shown;
+    Qt::HANDLE shownOn = nullptr;
+    ScopedModalResponder responder([&](QDialog &dialog) {
+        shown << dialog.findChild<QLabel *>("errorLbl")->text();
+        shownOn = QThread::currentThreadId();
+        dialog.reject();
+    });
+    for (ZipResult result : {ZipDone, ZipToolFailed, ZipToolMissing})
+        window.workerQueue->Post([&window, result] { Q_EMIT window.decompressionCompleted(result); }, [] {});
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return shown.size() == 2; }));
+    EXPECT_EQ(shown,
+              QStringList({"There was a problem while decompressing, please contact support.",
+                           "Compression utility is missing. Please reinstall the software or contact support."}));
+    EXPECT_EQ(shownOn, QThread::currentThreadId());
+}
+
+TEST_F(BrowserWindow, FusionSwitchChoosesTheVolumeOfTheNextSeriesLoad)
+{
+    TOrvanViewImpl &window = Window();
+    TLoader *loader = window.loader();
+    window.addFusionPressed(); // no "Fusion/Mode": mode 1
+    EXPECT_EQ(loader->slot, 2);
+    window.openOpenIni()->setValue("Fusion/Mode", 0);
+    loader->files = QStringList({"left over"});
+    window.addFusionPressed();
+    EXPECT_EQ(loader->slot, 1);
+    EXPECT_TRUE(loader->files.isEmpty());
+    EXPECT_EQ(window.seriesTable->titleText(), "DICOM Images (1)");
 }
 
 } // namespace
