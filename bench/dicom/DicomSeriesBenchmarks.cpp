@@ -89,7 +89,8 @@ const QStringList &SeriesFiles()
         QStringList list;
         for (int i = 0; i < kSlices; ++i) {
             const QString path = folder + QStringLiteral("/slice%1.dcm").arg(i, 4, 10, QLatin1Char('0'));
-            if (QFile(path).size() < qint64(kSize) * kSize * 2 && !WriteSlice(QFile::encodeName(path).toStdString(), i)) {
+            if (QFile(path).size() < qint64(kSize) * kSize * 2 &&
+                !WriteSlice(QFile::encodeName(path).toStdString(), i)) {
                 std::cerr << "cannot write " << path.toStdString() << "\n";
                 std::exit(1);
             }

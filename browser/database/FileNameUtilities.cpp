@@ -41,8 +41,9 @@ bool CopyTree(const QString &source, const QString &destination, const QString *
 
 void ShowDeleteFailure(const QString &path)
 {
-    const QString text = QStringLiteral("Unable to remove the following file: ") + path +
-                         QStringLiteral("\n\nPlease check file permissions (e.g. is this file read only?)\n\nAborting.");
+    const QString text =
+        QStringLiteral("Unable to remove the following file: ") + path +
+        QStringLiteral("\n\nPlease check file permissions (e.g. is this file read only?)\n\nAborting.");
     LogLine(QStringLiteral("File delete failed: ") + path);
     if (qobject_cast<QApplication *>(QCoreApplication::instance()) && QThread::currentThread() == qApp->thread())
         QMessageBox::critical(nullptr, QStringLiteral("File delete failed"), text);
@@ -110,8 +111,8 @@ QString RemoveFileChecked(const QString &folder, const QString &report)
     // the folder alive while the result reports success.
     const QFileInfoList entries =
         dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    const QFile::Permissions writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-                                        QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions writable =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     for (const QFileInfo &entry : entries) {
         const QString path = entry.absoluteFilePath();
         if (entry.isDir() && !entry.isSymLink()) {

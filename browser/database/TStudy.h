@@ -27,7 +27,7 @@ public:
     QString study_comment;
     QString images_count;
     QString study_instance_UID_real;
-    QString import_date; // "yyyyMMdd"
+    QString import_date;   // "yyyyMMdd"
     bool isShared = false; // built from the cloud service's study list
     bool isOwner = true;
     bool hasUploadableFiles = false;

@@ -28,12 +28,9 @@ struct FieldDeclaration {
 };
 
 const FieldDeclaration kImageFields[] = {
-    {"series_instance_UID", "string", 200, nullptr},
-    {"image_filename", "string", 255, nullptr},
-    {"image_instance_number", "i4", 0, nullptr},
-    {"image_type", "i4", 0, nullptr},
-    {"image_comment", "string", 8, nullptr},
-    {"image_datetime", "dateTime", 0, nullptr},
+    {"series_instance_UID", "string", 200, nullptr}, {"image_filename", "string", 255, nullptr},
+    {"image_instance_number", "i4", 0, nullptr},     {"image_type", "i4", 0, nullptr},
+    {"image_comment", "string", 8, nullptr},         {"image_datetime", "dateTime", 0, nullptr},
 };
 
 const FieldDeclaration kSeriesFields[] = {
@@ -53,22 +50,14 @@ const FieldDeclaration kSeriesFields[] = {
 };
 
 const FieldDeclaration kStudyFields[] = {
-    {"study_instance_UID", "string", 200, nullptr},
-    {"study_instance_UID_real", "string", 200, nullptr},
-    {"patient_name", "string", 27, nullptr},
-    {"patient_id_num", "string", 100, nullptr},
-    {"patient_dob", "dateTime", 0, nullptr},
-    {"patient_address", "string", 6, nullptr},
-    {"patient_sex", "string", 6, nullptr},
-    {"study_description", "string", 22, nullptr},
-    {"study_datetime", "dateTime", 0, nullptr},
-    {"study_accession_no", "string", 7, nullptr},
-    {"study_code", "string", 5, nullptr},
-    {"study_modalities", "string", 2, nullptr},
-    {"study_inst_name", "string", 24, nullptr},
-    {"study_ref_phy_name", "string", 13, nullptr},
-    {"study_comment", "bin.hex", 0, "Text"},
-    {"images_count", "i4", 0, nullptr},
+    {"study_instance_UID", "string", 200, nullptr}, {"study_instance_UID_real", "string", 200, nullptr},
+    {"patient_name", "string", 27, nullptr},        {"patient_id_num", "string", 100, nullptr},
+    {"patient_dob", "dateTime", 0, nullptr},        {"patient_address", "string", 6, nullptr},
+    {"patient_sex", "string", 6, nullptr},          {"study_description", "string", 22, nullptr},
+    {"study_datetime", "dateTime", 0, nullptr},     {"study_accession_no", "string", 7, nullptr},
+    {"study_code", "string", 5, nullptr},           {"study_modalities", "string", 2, nullptr},
+    {"study_inst_name", "string", 24, nullptr},     {"study_ref_phy_name", "string", 13, nullptr},
+    {"study_comment", "bin.hex", 0, "Text"},        {"images_count", "i4", 0, nullptr},
 };
 
 const char *const kDocumentNames[] = {"xmlImagesList", "xmlSeriesList", "xmlStudiesList"};
@@ -78,7 +67,10 @@ QString TableFilePath(const QString &folder, const QString &tableName)
     return QDir(folder).filePath(tableName + QStringLiteral(".xml"));
 }
 
-bool HasWidgets() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
+bool HasWidgets()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
 
 void ShowCritical(const QString &title, const QString &text)
 {
@@ -158,13 +150,15 @@ bool MatchesWildcard(const QDomElement &row, const char *attribute, const QStrin
 
 using namespace study_database_detail;
 
-void AddFieldValue(const QString &name, const QString &value, TRowValues &values) { values.append({name, value}); }
+void AddFieldValue(const QString &name, const QString &value, TRowValues &values)
+{
+    values.append({name, value});
+}
 
 TStudyDatabase::TStudyDatabase(int flags)
     : mImages(QLatin1String(kDocumentNames[Images])), mSeries(QLatin1String(kDocumentNames[Series])),
       mStudies(QLatin1String(kDocumentNames[Studies])), mFlags(flags)
-{
-}
+{}
 
 QDomDocument &TStudyDatabase::document(Table table)
 {
@@ -294,7 +288,8 @@ bool TStudyDatabase::AddRow(QDomDocument &doc, const TRowValues &values)
 {
     QDomElement rowData = FirstRowData(doc);
     if (rowData.isNull()) {
-        ShowCritical(QStringLiteral("Database failure"), QStringLiteral("Failed to insert a new element in the XML tree!"));
+        ShowCritical(QStringLiteral("Database failure"),
+                     QStringLiteral("Failed to insert a new element in the XML tree!"));
         return false;
     }
     QDomElement row = doc.createElement(QStringLiteral("ROW"));
@@ -304,9 +299,18 @@ bool TStudyDatabase::AddRow(QDomDocument &doc, const TRowValues &values)
     return true;
 }
 
-void TStudyDatabase::AddImageRow(const TRowValues &values) { AddRow(mImages, values); }
-void TStudyDatabase::AddSeriesRow(const TRowValues &values) { AddRow(mSeries, values); }
-void TStudyDatabase::AddStudyRow(const TRowValues &values) { AddRow(mStudies, values); }
+void TStudyDatabase::AddImageRow(const TRowValues &values)
+{
+    AddRow(mImages, values);
+}
+void TStudyDatabase::AddSeriesRow(const TRowValues &values)
+{
+    AddRow(mSeries, values);
+}
+void TStudyDatabase::AddStudyRow(const TRowValues &values)
+{
+    AddRow(mStudies, values);
+}
 
 bool TStudyDatabase::StudyExists(const QString &studyKey) const
 {
@@ -323,8 +327,7 @@ bool TStudyDatabase::SeriesExists(const QString &studyKey, const QString &series
             }).isNull();
 }
 
-bool TStudyDatabase::ImageExists(const QString &studyKey, const QString &seriesKey,
-                                 const QString &imageFileName) const
+bool TStudyDatabase::ImageExists(const QString &studyKey, const QString &seriesKey, const QString &imageFileName) const
 {
     return !FindFirstRow(mImages, [&](const QDomElement &row) {
                 return MatchesKey(row, "study_instance_UID", studyKey) &&

@@ -411,7 +411,8 @@ bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &sho
         change.SetInput(reader.GetImage());
         bool changed = false;
         if (!RunGuardingGdcmAborts([&] { changed = change.Change(); }) || !changed) {
-            ShowExceptionMessage(QStringLiteral("Could not change the Transfer Syntax:") + QString::number(int(syntax)));
+            ShowExceptionMessage(QStringLiteral("Could not change the Transfer Syntax:") +
+                                 QString::number(int(syntax)));
             return false;
         }
         image = &change.GetOutput();
@@ -629,8 +630,9 @@ bool ReadDicomHeaderFromMemory(const char *bytes, size_t size, const QString &na
     ResetRecord(data);
     MemoryStream stream(bytes, size);
     return ReadHeader(
-        stream, [bytes, size]() -> std::unique_ptr<std::istream> { return std::make_unique<MemoryStream>(bytes, size); },
-        name, data, errorText, frameIndex);
+        stream,
+        [bytes, size]() -> std::unique_ptr<std::istream> { return std::make_unique<MemoryStream>(bytes, size); }, name,
+        data, errorText, frameIndex);
 }
 
 bool ReadDicomTagsFromMemory(const char *bytes, size_t size, const QString &name, TStudy &study, TSeries &series,

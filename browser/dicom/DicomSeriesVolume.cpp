@@ -4,8 +4,7 @@
 #include "browser/dicom/TDicomImageData.h"
 #include "browser/dicom/TMemoryStream.h"
 
-bool ReadDicomSeriesVolume(const QStringList &files, TMemoryStream &volume, TDicomImageData *firstSlice,
-                           QString *error)
+bool ReadDicomSeriesVolume(const QStringList &files, TMemoryStream &volume, TDicomImageData *firstSlice, QString *error)
 {
     const auto fail = [error](const QString &reason) {
         if (error)

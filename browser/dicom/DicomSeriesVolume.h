@@ -3,8 +3,8 @@
 // block is sized once from the first file (its frames x the number of files) and every
 // later file must have the same columns, rows and frames; those are decoded straight into
 // their place in the block (ReadDicomHeaderInto). The memory is the volume plus about two
-// slices (GDCM's copy of the file and, for compressed files, its decoded image). GUI thread (ReadDicomHeader's dialogs), or any thread without a
-// QApplication.
+// slices (GDCM's copy of the file and, for compressed files, its decoded image). GUI thread (ReadDicomHeader's
+// dialogs), or any thread without a QApplication.
 #pragma once
 
 #include <QString>

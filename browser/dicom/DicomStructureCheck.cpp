@@ -31,9 +31,9 @@ std::string TagText(uint16_t group, uint16_t element)
 
 bool IsKnownVR(const char vr[2])
 {
-    static const char *const known[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO", "LT", "OB",
-                                        "OD", "OF", "OL", "OV", "OW", "PN", "SH", "SL", "SQ", "SS", "ST", "SV", "TM",
-                                        "UC", "UI", "UL", "UN", "UR", "US", "UT", "UV"};
+    static const char *const known[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO", "LT",
+                                        "OB", "OD", "OF", "OL", "OV", "OW", "PN", "SH", "SL", "SQ", "SS", "ST",
+                                        "SV", "TM", "UC", "UI", "UL", "UN", "UR", "US", "UT", "UV"};
     for (const char *candidate : known) {
         if (vr[0] == candidate[0] && vr[1] == candidate[1])
             return true;
@@ -112,8 +112,10 @@ public:
             const uint16_t element = u16(header + 2, big);
 
             if (group == 0xFFFE) {
-                if (element == 0xE00D && undefinedItem)
+                if (element == 0xE00D && undefinedItem) {
+                    requireFits(u32(header + 4, big), end, group, element);
                     return;
+                }
                 // GDCM starts over with another reading of the data set on an item tag
                 // outside a sequence.
                 throw Failure{"item tag " + TagText(group, element) + " outside a sequence"};
@@ -181,6 +183,7 @@ public:
             const uint16_t element = u16(header + 2, big);
             const uint32_t length = u32(header + 4, big);
             if (group == 0xFFFE && element == 0xE0DD) {
+                requireFits(length, end, group, element);
                 if (undefinedLength)
                     return;
                 throw Failure{"a sequence of defined length holds a delimitation"};
@@ -204,8 +207,8 @@ private:
     void requireFits(uint32_t length, uint64_t end, uint16_t group, uint16_t element) const
     {
         if (length > end - m_position)
-            throw Failure{"element " + TagText(group, element) + " claims " + std::to_string(length) +
-                          " bytes where " + std::to_string(end - m_position) + " are left"};
+            throw Failure{"element " + TagText(group, element) + " claims " + std::to_string(length) + " bytes where " +
+                          std::to_string(end - m_position) + " are left"};
     }
 
     bool startsWithItem(bool big)
@@ -250,8 +253,11 @@ private:
             const uint16_t group = u16(header, big);
             const uint16_t element = u16(header + 2, big);
             const uint32_t length = u32(header + 4, big);
-            if (group == 0xFFFE && element == 0xE0DD)
+            if (group == 0xFFFE && element == 0xE0DD) {
+                // GDCM reads a length given to the delimitation as one more fragment.
+                requireFits(length, end, group, element);
                 return;
+            }
             if (group != 0xFFFE || element != 0xE000 || length == kUndefinedLength)
                 throw Failure{"damaged pixel data fragment " + TagText(group, element)};
             requireFits(length, end, group, element);

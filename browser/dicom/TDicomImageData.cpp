@@ -13,7 +13,10 @@ ptrdiff_t PixelOffset(const TDicomImageData &data)
 } // namespace dicom_image_data_detail
 } // namespace
 
-TDicomImageData::TDicomImageData(const TDicomImageData &other) : TDicomImageFields(other) { copyPixelsFrom(other); }
+TDicomImageData::TDicomImageData(const TDicomImageData &other) : TDicomImageFields(other)
+{
+    copyPixelsFrom(other);
+}
 
 TDicomImageData::TDicomImageData(TDicomImageData &&other) noexcept
     : TDicomImageFields(std::move(other)), pixelStorage(std::move(other.pixelStorage)), pixels(other.pixels)

@@ -27,7 +27,10 @@ void ShowMessage(QMessageBox::Icon icon, const QString &title, const QString &te
 
 using namespace memory_stream_detail;
 
-TMemoryStream::~TMemoryStream() { Release(); }
+TMemoryStream::~TMemoryStream()
+{
+    Release();
+}
 
 void TMemoryStream::Release()
 {
@@ -74,8 +77,8 @@ void TMemoryStream::LoadFromFile(const QString &path, int32_t size)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(QMessageBox::Warning, QStringLiteral("Error!"), QStringLiteral("Can not open file") + path +
-                                                                         QStringLiteral("!"));
+        ShowMessage(QMessageBox::Warning, QStringLiteral("Error!"),
+                    QStringLiteral("Can not open file") + path + QStringLiteral("!"));
         return;
     }
     // A negative size is no size: it must not turn into a huge unsigned one.

@@ -42,13 +42,15 @@ TEST(FileNameUtilitiesTest, NamesFromImageFilesAreSafe)
         {QStringLiteral("IMG-0001.DCM"), QStringLiteral("IMG_0001.DCM")},
         {QStringLiteral("ABCDE_FGH"), QStringLiteral("ABCDE.FGH")},
         {QStringLiteral("ab.c"), QStringLiteral("ab_c")},
-        {QStringLiteral("0123456789012345678901234567890123456789"), QStringLiteral("89012345678901234567890123456789")},
+        {QStringLiteral("0123456789012345678901234567890123456789"),
+         QStringLiteral("89012345678901234567890123456789")},
         {QStringLiteral("../x/y.dcm"), QStringLiteral("___x_y.dcm")},
     };
     for (const auto &c : shortCases)
         EXPECT_EQ(MakeShortFileName(c.input), c.expected) << c.input.toStdString();
 
-    EXPECT_EQ(MakeSeriesKey(QString(), QStringLiteral("Head CT"), QStringLiteral("1.2.3")), QStringLiteral("_HeadCT_1_2_3"));
+    EXPECT_EQ(MakeSeriesKey(QString(), QStringLiteral("Head CT"), QStringLiteral("1.2.3")),
+              QStringLiteral("_HeadCT_1_2_3"));
     EXPECT_EQ(MakeSeriesKey(QStringLiteral("CTX"), QStringLiteral("0123456789AB"), QStringLiteral("1")),
               QStringLiteral("CTX_23456789AB_1"));
 

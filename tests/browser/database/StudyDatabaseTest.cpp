@@ -75,28 +75,28 @@ TEST_F(StudyDatabaseTest, OpenOnNewFolderCreatesTheThreeEmptyTables)
     db.Open(folder);
 
     const QByteArray images = ReadAll(folder + QStringLiteral("xmlImagesList.xml"));
-    const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                "<DATAPACKET Version=\"2.0\">\n"
-                                "    <METADATA>\n"
-                                "        <FIELDS>\n"
-                                "            <FIELD attrname=\"series_instance_UID\" fieldtype=\"string\" WIDTH=\"200\"/>\n"
-                                "            <FIELD attrname=\"image_filename\" fieldtype=\"string\" WIDTH=\"255\"/>\n"
-                                "            <FIELD attrname=\"image_instance_number\" fieldtype=\"i4\"/>\n"
-                                "            <FIELD attrname=\"image_type\" fieldtype=\"i4\"/>\n"
-                                "            <FIELD attrname=\"image_comment\" fieldtype=\"string\" WIDTH=\"8\"/>\n"
-                                "            <FIELD attrname=\"image_datetime\" fieldtype=\"dateTime\"/>\n"
-                                "        </FIELDS>\n"
-                                "        <PARAMS/>\n"
-                                "    </METADATA>\n"
-                                "    <ROWDATA/>\n"
-                                "</DATAPACKET>\n";
+    const QByteArray expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<DATAPACKET Version=\"2.0\">\n"
+        "    <METADATA>\n"
+        "        <FIELDS>\n"
+        "            <FIELD attrname=\"series_instance_UID\" fieldtype=\"string\" WIDTH=\"200\"/>\n"
+        "            <FIELD attrname=\"image_filename\" fieldtype=\"string\" WIDTH=\"255\"/>\n"
+        "            <FIELD attrname=\"image_instance_number\" fieldtype=\"i4\"/>\n"
+        "            <FIELD attrname=\"image_type\" fieldtype=\"i4\"/>\n"
+        "            <FIELD attrname=\"image_comment\" fieldtype=\"string\" WIDTH=\"8\"/>\n"
+        "            <FIELD attrname=\"image_datetime\" fieldtype=\"dateTime\"/>\n"
+        "        </FIELDS>\n"
+        "        <PARAMS/>\n"
+        "    </METADATA>\n"
+        "    <ROWDATA/>\n"
+        "</DATAPACKET>\n";
     EXPECT_EQ(images, expected);
 
     const QByteArray studies = ReadAll(folder + QStringLiteral("xmlStudiesList.xml"));
     EXPECT_EQ(studies.count("<FIELD "), 16);
-    EXPECT_TRUE(studies.contains(
-        "<FIELD attrname=\"study_comment\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>\n"
-        "            <FIELD attrname=\"images_count\" fieldtype=\"i4\"/>\n        </FIELDS>"));
+    EXPECT_TRUE(studies.contains("<FIELD attrname=\"study_comment\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>\n"
+                                 "            <FIELD attrname=\"images_count\" fieldtype=\"i4\"/>\n        </FIELDS>"));
     EXPECT_EQ(ReadAll(folder + QStringLiteral("xmlSeriesList.xml")).count("<FIELD "), 13);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("xmlImagesList-new.xml")));
 
@@ -112,12 +112,14 @@ TEST_F(StudyDatabaseTest, RowsSurviveSaveAndOpenWithUndeclaredAttributes)
     {
         TStudyDatabase db;
         db.Open(Folder());
-        db.AddStudyRow(Row({{"study_instance_UID", "S1"}, {"patient_name", "Müller^Jörg"}, {"import_date", "20240131"}}));
+        db.AddStudyRow(
+            Row({{"study_instance_UID", "S1"}, {"patient_name", "Müller^Jörg"}, {"import_date", "20240131"}}));
         db.AddSeriesRow(Row({{"study_instance_UID", "S1"},
                              {"series_instance_UID", "CT_head_1"},
                              {"protocol_name", "Dental & <jaw>"},
                              {"images_count", "3"}}));
-        db.AddImageRow(Row({{"study_instance_UID", "S1"}, {"series_instance_UID", "CT_head_1"}, {"image_filename", "a.dcm"}}));
+        db.AddImageRow(
+            Row({{"study_instance_UID", "S1"}, {"series_instance_UID", "CT_head_1"}, {"image_filename", "a.dcm"}}));
         db.Save(Folder());
     }
     TStudyDatabase db;
@@ -149,10 +151,11 @@ TEST_F(StudyDatabaseTest, ImageFileNamesAreOrderedByNumberThenName)
     db.Open(Folder());
     const struct {
         const char *series, *file, *number;
-    } rows[] = {{"A", "ten.dcm", "10"}, {"A", "two.dcm", "2"}, {"A", "oneB.dcm", "1"}, {"A", "oneA.dcm", "1"},
+    } rows[] = {{"A", "ten.dcm", "10"},   {"A", "two.dcm", "2"},      {"A", "oneB.dcm", "1"}, {"A", "oneA.dcm", "1"},
                 {"A", "junk.dcm", "abc"}, {"A", "none.dcm", nullptr}, {"B", "other.dcm", "0"}};
     for (const auto &row : rows) {
-        TRowValues values = Row({{"study_instance_UID", "S"}, {"series_instance_UID", row.series}, {"image_filename", row.file}});
+        TRowValues values =
+            Row({{"study_instance_UID", "S"}, {"series_instance_UID", row.series}, {"image_filename", row.file}});
         if (row.number)
             AddFieldValue(QStringLiteral("image_instance_number"), QString::fromLatin1(row.number), values);
         db.AddImageRow(values);
@@ -174,7 +177,8 @@ TEST_F(StudyDatabaseTest, FirstRowOnlyLooksAtTheFirstChildNode)
     TStudyDatabase db;
     db.Open(Folder());
     QByteArray text = ReadAll(FilePath("xmlStudiesList.xml"));
-    text.replace("<ROWDATA/>", "<ROWDATA><!-- note --><ROW study_instance_UID=\"S1\"/><ROW study_instance_UID=\"S2\"/></ROWDATA>");
+    text.replace("<ROWDATA/>",
+                 "<ROWDATA><!-- note --><ROW study_instance_UID=\"S1\"/><ROW study_instance_UID=\"S2\"/></ROWDATA>");
     WriteAll(FilePath("xmlStudiesList.xml"), text);
     db.Open(Folder());
 
@@ -196,7 +200,8 @@ TEST_F(StudyDatabaseTest, DeletionsMatchStudyExactlyAndSeriesByWildcard)
     for (const char *study : {"S1", "S2", "*"}) {
         for (const char *series : {"A", "B"}) {
             db.AddSeriesRow(Row({{"study_instance_UID", study}, {"series_instance_UID", series}}));
-            db.AddImageRow(Row({{"study_instance_UID", study}, {"series_instance_UID", series}, {"image_filename", "x"}}));
+            db.AddImageRow(
+                Row({{"study_instance_UID", study}, {"series_instance_UID", series}, {"image_filename", "x"}}));
         }
         db.AddStudyRow(Row({{"study_instance_UID", study}}));
     }

@@ -22,8 +22,7 @@ public:
               messages << text;
               dialog.reject();
           })
-    {
-    }
+    {}
     bool Saw(const QString &part) const
     {
         for (const QString &message : messages)

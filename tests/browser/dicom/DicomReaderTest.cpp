@@ -1,7 +1,7 @@
+#include "browser/dicom/DicomReader.h"
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
-#include "browser/dicom/DicomReader.h"
 #include "browser/dicom/TDicomImageData.h"
 
 #include "DialogRecorder.h"
@@ -55,11 +55,13 @@ TEST_F(DicomReaderTest, ReadsGeometryTextsAndSamplesOfSixteenBitImages)
         spec.isSigned = isSigned;
         spec.columns = 16;
         spec.rows = 12;
-        spec.sample = [isSigned](unsigned x, unsigned y, unsigned) { return isSigned ? int(x * y) - 60 : int(x * y) * 300; };
-        spec.texts = {{{0x0010, 0x0010}, "Doe^Jane"},      {{0x0008, 0x0060}, "CT"},
-                      {{0x0008, 0x0020}, "20230415"},      {{0x0008, 0x0021}, "199912"},
-                      {{0x0020, 0x4000}, "upper jaw"},     {{0x0020, 0x0013}, "7"},
-                      {{0x0028, 0x0030}, "0.5\\0.25"},    {{0x0020, 0x0032}, "-5.5\\10\\2.5"}};
+        spec.sample = [isSigned](unsigned x, unsigned y, unsigned) {
+            return isSigned ? int(x * y) - 60 : int(x * y) * 300;
+        };
+        spec.texts = {{{0x0010, 0x0010}, "Doe^Jane"},  {{0x0008, 0x0060}, "CT"},
+                      {{0x0008, 0x0020}, "20230415"},  {{0x0008, 0x0021}, "199912"},
+                      {{0x0020, 0x4000}, "upper jaw"}, {{0x0020, 0x0013}, "7"},
+                      {{0x0028, 0x0030}, "0.5\\0.25"}, {{0x0020, 0x0032}, "-5.5\\10\\2.5"}};
         TDicomImageData data;
         ASSERT_TRUE(WriteAndRead(spec, data)) << m_error;
         EXPECT_EQ(data.columns, 16);
@@ -155,8 +157,7 @@ TEST_F(DicomReaderTest, ReadsOneFrameOrAllFramesOfAMultiFrameFile)
     ASSERT_TRUE(WriteAndRead(spec, data, 5)) << m_error;
     EXPECT_EQ(data.frames, 6);
     EXPECT_EQ(data.pixelStorage.size(), frameSamples * 2);
-    EXPECT_EQ(Samples(data, frameSamples),
-              rescaled(std::vector<int16_t>(all.begin() + 5 * frameSamples, all.end())));
+    EXPECT_EQ(Samples(data, frameSamples), rescaled(std::vector<int16_t>(all.begin() + 5 * frameSamples, all.end())));
 
     ASSERT_TRUE(WriteAndRead(spec, data, -1)) << m_error;
     EXPECT_EQ(data.pixelStorage.size(), all.size() * 2);
@@ -190,7 +191,8 @@ TEST_F(DicomReaderTest, ReadsEveryTransferSyntaxToTheSameSamples)
             };
             TDicomImageData data;
             ASSERT_TRUE(WriteAndRead(spec, data)) << syntax << ": " << m_error;
-            EXPECT_EQ(Samples(data, 2 * 16 * 16), ExpectedSamples(spec)) << syntax << (isSigned ? " signed" : " unsigned");
+            EXPECT_EQ(Samples(data, 2 * 16 * 16), ExpectedSamples(spec))
+                << syntax << (isSigned ? " signed" : " unsigned");
         }
     }
     EXPECT_TRUE(m_dialogs.messages.isEmpty()) << m_dialogs.messages.join(QLatin1Char('\n')).toStdString();
@@ -251,8 +253,8 @@ TEST_F(DicomReaderTest, RefusesFilesItCannotUse)
             EXPECT_TRUE(m_dialogs.messages.isEmpty());
         } else {
             EXPECT_EQ(m_error[0], '\0');
-            EXPECT_TRUE(m_dialogs.Saw(QLatin1String(c.dialog))) << c.path.toStdString() << " "
-                                                                << m_dialogs.messages.join(',').toStdString();
+            EXPECT_TRUE(m_dialogs.Saw(QLatin1String(c.dialog)))
+                << c.path.toStdString() << " " << m_dialogs.messages.join(',').toStdString();
         }
         if (!c.path.isEmpty() && c.path != eightBitPath) {
             TStudy study;
@@ -266,9 +268,9 @@ TEST_F(DicomReaderTest, RefusesFilesItCannotUse)
 TEST_F(DicomReaderTest, ReadDicomTagsFillsTheDatabaseRecords)
 {
     ImageSpec spec;
-    spec.texts = {{{0x0020, 0x000E}, "1.2.3"},    {{0x0020, 0x0011}, "7"},         {{0x0020, 0x000D}, "9.8.7"},
-                  {{0x0020, 0x0010}, "STUDY-ID"}, {{0x0010, 0x0010}, "Doe^John"},  {{0x0008, 0x103E}, "Head"},
-                  {{0x0018, 0x0050}, "0.3"},      {{0x0020, 0x0013}, "12"},        {{0x0020, 0x4000}, "note"},
+    spec.texts = {{{0x0020, 0x000E}, "1.2.3"},    {{0x0020, 0x0011}, "7"},        {{0x0020, 0x000D}, "9.8.7"},
+                  {{0x0020, 0x0010}, "STUDY-ID"}, {{0x0010, 0x0010}, "Doe^John"}, {{0x0008, 0x103E}, "Head"},
+                  {{0x0018, 0x0050}, "0.3"},      {{0x0020, 0x0013}, "12"},       {{0x0020, 0x4000}, "note"},
                   {{0x0008, 0x0021}, "20200102"}, {{0x0010, 0x0030}, "19800101"}};
     const QString path = Path(QStringLiteral("tags.dcm"));
     ASSERT_TRUE(WriteImage(path, spec));

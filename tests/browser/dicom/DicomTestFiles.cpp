@@ -32,8 +32,9 @@ bool WriteImage(const QString &path, const ImageSpec &spec)
         image.SetNumberOfDimensions(spec.frames > 1 ? 3 : 2);
         const unsigned dimensions[3] = {spec.columns, spec.rows, spec.frames};
         image.SetDimensions(dimensions);
-        image.SetPixelFormat(spec.bitsAllocated == 8 ? (spec.isSigned ? gdcm::PixelFormat::INT8 : gdcm::PixelFormat::UINT8)
-                                                     : (spec.isSigned ? gdcm::PixelFormat::INT16 : gdcm::PixelFormat::UINT16));
+        image.SetPixelFormat(spec.bitsAllocated == 8
+                                 ? (spec.isSigned ? gdcm::PixelFormat::INT8 : gdcm::PixelFormat::UINT8)
+                                 : (spec.isSigned ? gdcm::PixelFormat::INT16 : gdcm::PixelFormat::UINT16));
         image.SetPhotometricInterpretation(gdcm::PhotometricInterpretation::MONOCHROME2);
         image.SetOrigin(spec.position);
         const double spacing[3] = {0.25, 0.5, 1.5};

@@ -85,7 +85,10 @@ TDicomImageData PreviewRecord(uint16_t bits, uint16_t columns, uint16_t rows, co
     return data;
 }
 
-int Grey(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)); }
+int Grey(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y));
+}
 
 TEST(SlicePreviewTest, MapsTheWindowOntoGreyLevels)
 {

@@ -42,12 +42,13 @@ TEST(DicomStructureCheckTest, RefusesDamagedStructures)
 {
     // An explicit little-endian data set after a 128-byte preamble and "DICM".
     const auto file = [](const std::string &dataSet) {
-        return std::string(128, '\0') + "DICM" + std::string("\x02\x00\x10\x00UI\x14\x00", 8) +
-               "1.2.840.10008.1.2.1" + std::string(1, '\0') + dataSet;
+        return std::string(128, '\0') + "DICM" + std::string("\x02\x00\x10\x00UI\x14\x00", 8) + "1.2.840.10008.1.2.1" +
+               std::string(1, '\0') + dataSet;
     };
     const auto element = [](const char *tag, const char *vr, const std::string &value) {
         const uint16_t length = uint16_t(value.size());
-        return std::string(tag, 4) + vr + std::string(1, char(length & 0xFF)) + std::string(1, char(length >> 8)) + value;
+        return std::string(tag, 4) + vr + std::string(1, char(length & 0xFF)) + std::string(1, char(length >> 8)) +
+               value;
     };
     const std::string name = element("\x10\x00\x10\x00", "PN", "Doe^Jo");
     const std::string undefinedSequence = std::string("\x08\x00\x15\x11SQ\x00\x00\xFF\xFF\xFF\xFF", 12);
@@ -68,7 +69,10 @@ TEST(DicomStructureCheckTest, RefusesDamagedStructures)
         {file(undefinedSequence + item + sequenceEnd), true},
         {file(undefinedSequence + item), false},
         {file(item), false},
-        {file(name + std::string("\x10\x00\x20\x00XX\x04\x00" "abcd", 12)), false},
+        {file(name + std::string("\x10\x00\x20\x00XX\x04\x00"
+                                 "abcd",
+                                 12)),
+         false},
         {file(deep), false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
