@@ -54,3 +54,8 @@ void *xObject::PointerOfClass(const QVariant &value, const char *className)
     const QByteArray typeName = QByteArray(className) + '*';
     return PointerOfType(value, QMetaType::type(typeName.constData()));
 }
+
+QList<QByteArray> xObject::GetPropertyNames() const
+{
+    return m_bag->dynamicPropertyNames();
+}

@@ -5,6 +5,8 @@
 // Thread safety: one thread at a time.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -30,6 +32,8 @@ public:
     // True when the property's value is not null.
     bool HasProperty(const QString &name) const;
     bool TryGetProperty(const QString &name, QVariant &value) const;
+    // Names of the properties set so far.
+    QList<QByteArray> GetPropertyNames() const;
 
     template <class T>
     T *GetPointerProperty(const QString &name) const

@@ -8,7 +8,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vtkSmartPointer.h>
+
+#include <cstddef>
 #include <vector>
+
+class vtkPolyData;
+class vtkTransform;
 
 class xSaveProject
 {
@@ -16,8 +22,25 @@ public:
     xSaveProject(QString folder, QString name, int cadType);
     // False when folder or name is empty or the folder cannot be created.
     bool Open();
-    // Appends a blob; returns its offset in the binary data.
+    // Appends a blob; returns its offset in the binary data. Each blob is stored as a
+    // 64-bit little-endian byte count and its bytes, so the offset grows by 8 + size.
     qint64 AddBlob(const QByteArray &data);
+    // Appends a mesh block: 64-bit point count, the points as 3 floats each, 64-bit
+    // triangle count, then per triangle the values 3, a, b, c as 64-bit integers.
+    // Cells other than triangles are not written.
+    qint64 WritePolyData(vtkPolyData *mesh);
+    // Appends a block of count 32-bit ints.
+    qint64 WriteIntArray(const int *values, std::size_t count);
+    qint64 WriteDoubleArray(const double *values, std::size_t count);
+    // Same as Open (the project folder exists afterwards).
+    bool Prepare() { return Open(); }
+    bool StoreDocument(const QByteArray &xml) { return StoreXml(xml); }
+    // Optional transform applied to exported coordinates (points, axes).
+    void SetTransform(vtkTransform *transform);
+    vtkTransform *GetTransform() const { return m_transform; }
+    // The binary data as it will be written by Complete.
+    QByteArray GetBinaryData() const;
+    qint64 GetDataSize() const { return m_size; }
     // Writes the XML file.
     bool StoreXml(const QByteArray &xml);
     // Writes every collected blob, in order, to the binary data file.
@@ -30,6 +53,7 @@ private:
     int m_cadType;
     std::vector<QByteArray> m_blobs;
     qint64 m_size = 0;
+    vtkSmartPointer<vtkTransform> m_transform;
 };
 
 class xLoadProject
@@ -39,13 +63,27 @@ public:
     // Reads the XML file, then the binary data file (which may be absent).
     bool Open();
     const QByteArray &GetXml() const { return m_xml; }
+    // Same as Open.
+    bool Load() { return m_buffersSet || Open(); }
+    // Uses the given document and binary data instead of the files.
+    void SetBuffers(const QByteArray &xml, const QByteArray &data);
+    const QByteArray &GetData() const { return m_data; }
     // The blob at offset, empty when outside the data.
     QByteArray GetBlob(qint64 offset) const;
+    // True when a whole blob starts at offset; sets its bytes' start and size.
+    bool LocateBlob(qint64 offset, const char **bytes, qint64 *size) const;
+    // Decodes the mesh block at offset into mesh. False, leaving the mesh untouched, when
+    // the data are empty, the offset lies outside them, the block is truncated or a
+    // triangle names a point id outside the block's points.
+    bool ReadMesh(qint64 offset, vtkPolyData *mesh) const;
+    // Copies at most maxBytes of the blob at offset into target; false outside the data.
+    bool ReadBlob(qint64 offset, void *target, std::size_t maxBytes) const;
 
 private:
     QString m_folder, m_name;
     int m_cadType;
     QByteArray m_xml, m_data;
+    bool m_buffersSet = false;
 };
 
 // File paths of a CAD type's project files.

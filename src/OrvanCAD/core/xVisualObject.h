@@ -1,100 +1,257 @@
-// xVisualObject: everything shown in a CAD view (meshes, volumes, labels).
+// xVisualObject: everything the CAD document holds and shows in its views (meshes,
+// volumes, pins, labels).
 //
-// Holds the id unique in the document, the object type code, name and display text,
-// colour (four floats 0..1), opacity, the display flags, the representation and the
-// object's position in the document's list. Persistent through its xSerialize base: each
-// concrete class writes one element named by GetElementName holding its fields as child
-// elements. Setters store and do not notify; undo records announce changes.
+// It carries the object's identity (id unique in the document, type code, name), its
+// appearance (colour of four floats, opacity, representation, flags), its placement (a
+// transform object-to-world with its inverse, an optional export transform), dental
+// attributes (jaw, pontic, auxiliary, parent lists), the undercut direction and its VTK
+// pipeline (mesh, mapper, actor, front and back-face properties).
 //
-// Thread safety: GUI thread only.
+// Persistence (the visual object record): the concrete class creates its element named
+// GetElementName; the common children follow in a fixed order; meshes and lists go into
+// the project's binary data as blocks whose offsets (64-bit integers) the XML keeps.
+//
+// World bounds are computed from the transformed points without touching the mesh, so
+// GetBounds is a pure read that may run beside other readers.
+//
+// Thread safety: GUI thread, except GetBounds/GetCenter which only read.
 #pragma once
 
 #include "OrvanCAD/core/xCADColors.h"
+#include "OrvanCAD/core/xEventSource.h"
 #include "OrvanCAD/core/xObject.h"
 #include "OrvanCAD/core/xSerialize.h"
 #include "OrvanCAD/core/xUndoManager.h"
+#include "OrvanCAD/core/xViewWidget.h"
 
-#include <QColor>
 #include <QString>
+
+#include <vtkSmartPointer.h>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
-class xVisualObject : public xObject, public xSerialize, public xUndo
+class vtkActor;
+class vtkMatrix4x4;
+class vtkPolyData;
+class vtkPolyDataMapper;
+class vtkProperty;
+class vtkTransform;
+
+class xVisualObject : public xLambdaObserver, public xObject, public xSerialize, public xUndo, public xRenderProperty
 {
 public:
-    using Color = std::array<float, 4>;
+    using Color = xColorRGBA;
+    enum TUndercutDirectionChangeEvent { UndercutDirectionChanged = 0 };
+    struct PickRecord {
+        float point[3] = {0, 0, 0};
+        float distance = 0;
+        int64_t index = -1;
+    };
 
-    xVisualObject() = default;
-    ~xVisualObject() override = default;
+    // Loading form: a random hue, the rest comes from the record.
+    xVisualObject();
+    // Main form.
+    xVisualObject(const QString &name, int type, int id, bool noOwnMesh = false, int renderValue = 0);
+    // Copy form: appearance, attributes and transforms of source; the mesh is not copied.
+    xVisualObject(const xVisualObject &source, int id, bool noOwnMesh = false);
+    ~xVisualObject() override;
 
     virtual QString GetElementName() const = 0;
 
+    // ---- identity
+    int GetType() const { return m_type; }
+    void SetType(int type) { m_type = type; }
+    int GetObjectType() const { return m_type; }
+    void SetObjectType(int type) { m_type = type; }
     int GetId() const { return m_id; }
     void SetId(int id) { m_id = id; }
-    int GetObjectType() const { return m_objectType; }
-    void SetObjectType(int type) { m_objectType = type; }
+    int GetListIndex() const { return m_listIndex; }
+    void SetListIndex(int index) { m_listIndex = index; }
+    int GetDocumentIndex() const { return m_listIndex; }
+    void SetDocumentIndex(int index) { m_listIndex = index; }
     QString GetName() const { return m_name; }
     virtual void SetName(const QString &name) { m_name = name; }
     QString GetDisplayText() const { return m_displayText; }
     virtual void SetDisplayText(const QString &text) { m_displayText = text; }
+    // "<display text> (<translated name>)", or the translated name alone.
+    QString GetDisplayName() const;
+    bool CanBeRenamed() const;
+    int GetRenderValue() const { return m_renderValue; }
+    int GetViewMode() const { return m_viewMode; }
+    void SetViewMode(int mode) { m_viewMode = mode; }
 
+    // ---- appearance and flags (re-render asks the views to render afterwards)
     bool IsVisible() const { return m_visible; }
-    virtual void SetVisible(bool visible) { m_visible = visible; }
+    virtual void SetVisible(bool visible, bool rerender = false, void *sender = nullptr);
+    void ToggleVisibility(bool rerender = false) { SetVisible(!m_visible, rerender, nullptr); }
     bool IsPickable() const { return m_pickable; }
-    virtual void SetPickable(bool pickable) { m_pickable = pickable; }
-    bool IsLocked() const { return m_locked; }
-    virtual void SetLocked(bool locked) { m_locked = locked; }
-    bool GetComputeContacts() const { return m_computeContacts; }
-    virtual void SetComputeContacts(bool on) { m_computeContacts = on; }
+    virtual void SetPickable(bool pickable, bool rerender = false);
     Color GetColor() const { return m_color; }
-    virtual void SetColor(const Color &color) { m_color = color; }
+    virtual void SetColor(const Color &color, bool rerender = false);
+    void ApplyDefaultColor(bool rerender = false);
     double GetOpacity() const { return m_opacity; }
-    virtual void SetOpacity(double opacity) { m_opacity = opacity; }
+    virtual void SetOpacity(double opacity, bool rerender = false, void *sender = nullptr);
+    bool IsLocked() const { return m_locked; }
+    virtual void SetLocked(bool locked, bool rerender = false);
+    bool IsComputeContacts() const { return m_computeContacts; }
+    bool GetComputeContacts() const { return m_computeContacts; }
+    virtual void SetComputeContacts(bool on, bool rerender = false);
+    bool IsRenderOverlay() const { return m_renderOverlay; }
+    virtual void SetRenderOverlay(bool on) { m_renderOverlay = on; }
     int GetRepresentation() const { return m_representation; }
-    virtual void SetRepresentation(int representation) { m_representation = representation; }
+    void SetRepresentation(int representation, bool rerender = false);
+    bool IsPontic() const { return m_pontic; }
+    void SetPontic(bool on) { m_pontic = on; }
+    bool IsMaxilla() const { return m_maxilla; }
+    void SetMaxilla(bool on) { m_maxilla = on; }
+    bool IsAuxiliary() const { return m_auxiliary; }
+    void SetAuxiliary(bool on) { m_auxiliary = on; }
+    bool IsServerTracking() const { return m_serverTracking; }
+    void SetServerTracking(bool on) { m_serverTracking = on; }
+    bool IsParseUSToothName() const { return m_parseUSToothName; }
+    void SetParseUSToothName(bool on) { m_parseUSToothName = on; }
+    double GetRetention() const { return m_retention; }
+    void SetRetention(double retention) { m_retention = retention; }
+    uint64_t GetMeshHash() const { return m_meshHash; }
+    void SetMeshHash(uint64_t hash) { m_meshHash = hash; }
+    uint64_t GetCadMeshHash() const { return m_cadMeshHash; }
+    void SetCadMeshHash(uint64_t hash) { m_cadMeshHash = hash; }
 
+    // Selection state kept by the document's selection.
     bool IsSelected() const { return m_selected; }
     virtual void SetSelected(bool selected) { m_selected = selected; }
-    int GetDocumentIndex() const { return m_documentIndex; }
-    void SetDocumentIndex(int index) { m_documentIndex = index; }
     // Told when an undo command takes the object out of the document.
-    virtual void OnRemovedFromDocument() { m_documentIndex = -1; }
-    // Size estimate of the object's data for the undo budget (0 without mesh).
-    virtual std::size_t GetDataSize() const { return 0; }
+    virtual void OnRemovedFromDocument() { m_listIndex = -1; }
+    // Size estimate of the object's data for the undo budget.
+    virtual std::size_t GetDataSize() const;
 
+    // ---- parents
+    void SetParentId(int id) { m_parentIds = {id}; }
+    void SetParentIds(const std::vector<int> &ids) { m_parentIds = ids; }
+    const std::vector<int> &GetParentIds() const { return m_parentIds; }
+    void SetParentToothId(int id) { m_parentToothIds = {id}; }
+    void SetParentToothIds(const std::vector<int> &ids) { m_parentToothIds = ids; }
+    void AddParentToothId(int id) { m_parentToothIds.push_back(id); }
+    const std::vector<int> &GetParentToothIds() const { return m_parentToothIds; }
+    void SetParentToothOrderNumber(int number) { m_parentToothOrderNumbers = {number}; }
+    void SetParentToothOrderNumbers(const std::vector<int> &numbers) { m_parentToothOrderNumbers = numbers; }
+    const std::vector<int> &GetParentToothOrderNumbers() const { return m_parentToothOrderNumbers; }
+
+    // ---- placement
+    vtkTransform *GetTransform() const { return m_transform; }
+    vtkTransform *GetInverseTransform() const { return m_inverse; }
+    // Sets the transform and its inverse.
+    virtual void SetTransformMatrix(vtkMatrix4x4 *matrix);
+    // Mode 0 replaces the transform; 1 pre-multiplies, others post-multiply.
+    void ConcatenateMatrix(vtkMatrix4x4 *matrix, int mode);
+    vtkTransform *GetExportTransform() const { return m_exportTransform; }
+    void SetExportTransform(vtkTransform *transform);
+    void SaveTransform();
+    void ClearSavedTransform();
+    vtkTransform *GetSavedTransform() const { return m_savedTransform; }
+
+    // ---- undercut direction
+    void GetUndercutDirection(float direction[3]) const;
+    const double *GetUndercutDirectionArray() const { return m_undercutDirection; }
+    void SetUndercutDirection(const float *direction);
+    void SetUndercutDirectionArray(const double *direction);
+    void NotifyUndercutDirectionChanged(TUndercutDirectionChangeEvent event);
+    void UndercutDirectionFromTransform();
+    void PushUndercutDirection();
+    void PopUndercutDirection();
+    const std::vector<double> &GetUndercutRestoreList() const { return m_undercutRestore; }
+    const double *GetUndercutOrigin() const { return m_hasUndercutOrigin ? m_undercutOrigin : nullptr; }
+    void SetUndercutOrigin(const float *origin);
+    void SetUndercutOriginArray(const double *origin);
+
+    // ---- mesh and geometry
+    vtkPolyData *GetMesh() const { return m_mesh; }
+    // Takes the mesh of holder and gives it the previous one.
+    void SwapMesh(vtkSmartPointer<vtkPolyData> &holder);
+    void UpdateMapper();
+    void ResetMesh();
+    void SetNotificationsEnabled(bool on) { m_notifications = on; }
+    // World bounds (xmin, xmax, ymin, ymax, zmin, zmax) of the transformed mesh points;
+    // the mesh itself is never modified.
+    void GetBounds(double bounds[6]) const;
+    void GetBounds(float bounds[6]) const;
+    // Centre of the bounding box (or mean of the points) mapped through the transform.
+    void GetCenter(double center[3], bool centroid = false) const;
+    void GetTransformedMesh(vtkPolyData *target) const;
+    void GetMeshCopy(vtkPolyData *target) const;
+    double GetTransformedVolume() const;
+    // |min| and |max| per axis of (r,0,0), (-r,0,0), (0,-r,0), (0,0,h) mapped through the
+    // inverse transform (h negated for the upper jaw), in the output's precision.
+    template <class R, class H, class O>
+    void GetInverseMappedExtents(R radius, H height, O extents[6]) const;
+
+    // ---- pipeline
+    vtkActor *GetActor() const { return m_actor; }
+    vtkPolyDataMapper *GetMapper() const { return m_mapper; }
+    bool OwnsActor(vtkActor *actor) const { return actor && actor == m_actor; }
+    virtual void RemoveFromViews() {}
+    virtual PickRecord PickPoint(const void *viewKey, int x, int y) const;
+    void ClearImages() { m_thumbnails.clear(); }
+
+    // ---- persistence (the visual object record)
     bool Read(const QDomElement &element, xLoadProject *context) override;
     QDomElement Write(QDomDocument &document, QDomElement &parent, xSaveProject *context) override;
+    void PostRead(xLoadProject *context) override;
+    // Appends the common record's children to element.
+    void WriteRecord(QDomDocument &document, QDomElement &element, xSaveProject *context);
 
 protected:
+    void CreatePipeline();
+    void ApplyProperties();
+    void ApplyRepresentation();
     // Copies the displayed state of another object (not the id or list position).
     void CopyStateFrom(const xVisualObject &other);
-    // Writes the common fields as children of element.
-    void WriteCommon(QDomDocument &document, QDomElement &element) const;
 
 private:
+    void RenderIfAsked(bool rerender);
+
+    int m_type = 0;
+    bool m_serverTracking = false;
+    int m_renderValue = 0;
+    std::vector<int> m_parentIds, m_parentToothIds, m_parentToothOrderNumbers;
     int m_id = -1;
-    int m_objectType = 0;
+    int m_listIndex = -1;
     QString m_name;
     QString m_displayText;
-    Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    Color m_color{1, 1, 1, 1};
     double m_opacity = 1.0;
+    bool m_visible = true, m_pickable = true, m_pontic = false, m_locked = false, m_computeContacts = false,
+         m_renderOverlay = false, m_maxilla = false, m_auxiliary = false, m_parseUSToothName = false;
     int m_representation = 0;
-    bool m_visible = true;
-    bool m_pickable = true;
-    bool m_locked = false;
-    bool m_computeContacts = false;
+    bool m_noOwnMesh = false;
+    bool m_notifications = false;
     bool m_selected = false;
-    int m_documentIndex = -1;
+    int m_viewMode = 0;
+    vtkSmartPointer<vtkTransform> m_exportTransform, m_transform, m_inverse, m_savedTransform;
+    vtkSmartPointer<vtkPolyDataMapper> m_mapper;
+    vtkSmartPointer<vtkActor> m_actor;
+    vtkSmartPointer<vtkPolyData> m_mesh;
+    uint64_t m_cadMeshHash = 0, m_meshHash = 0;
+    double m_undercutDirection[3] = {0, 0, 1};
+    double m_undercutOrigin[3] = {0, 0, 0};
+    bool m_hasUndercutOrigin = false;
+    double m_retention = 0;
+    vtkSmartPointer<vtkProperty> m_backProperty, m_frontProperty;
+    std::vector<double> m_undercutRestore;
+    struct Thumbnail;
+    std::vector<std::shared_ptr<Thumbnail>> m_thumbnails;
 };
-
 
 // The mesh object of the document (element "MeshLabel").
 class xMeshLabel : public xVisualObject
 {
 public:
     xMeshLabel() = default;
-    // A copy of source carrying newId.
+    xMeshLabel(const QString &name, int type, int id) : xVisualObject(name, type, id) {}
+    // A copy of source carrying newId, with a deep copy of its mesh.
     xMeshLabel(const xMeshLabel &source, int newId, int flag = 0);
     QString GetElementName() const override { return QStringLiteral("MeshLabel"); }
 };
@@ -103,6 +260,7 @@ public:
 class xVolumeLabel : public xVisualObject
 {
 public:
+    xVolumeLabel() = default;
     QString GetElementName() const override { return QStringLiteral("VolumeLabel"); }
 };
 
@@ -110,6 +268,7 @@ public:
 class xVisualLabel : public xVisualObject
 {
 public:
+    xVisualLabel() = default;
     QString GetElementName() const override { return QStringLiteral("VisualLabel"); }
 };
 
