@@ -5,6 +5,7 @@
 #include "browser/Languages.h"
 #include "browser/TLoader.h"
 #include "browser/database/TStudyDatabase.h"
+#include "browser/BrowserTableLinks.h"
 #include "browser/window/TFileTable.h"
 #include "browser/window/TOrvanOpenToolbar.h"
 #include "browser/window/TProjectsTable.h"
@@ -168,7 +169,6 @@ QVBoxLayout *TOrvanViewImpl::holderLayout(const QString &name) const
 void TOrvanViewImpl::BuildTables()
 {
     studiesTable = new TStudiesTable(studyDatabase(), openOpenIni(), studiesHolderTable);
-    studiesTable->setCDMode(isCDMode());
     studiesHolderLayout->addWidget(studiesTable);
     studiesHolderWidget->setFixedWidth(ScaleToScreenWidth(600));
     titleLabelPnl->setFixedWidth(ScaleToScreenWidth(600));
@@ -215,7 +215,6 @@ void TOrvanViewImpl::ConnectTables()
     connect(studiesTable, &TStudiesTable::selected, this, &OrvanOpen::studySelected);
     connect(projectsTable, &TProjectsTable::projectAction, this, &OrvanOpen::projectPressed);
     connect(projectsTable, &TProjectsTable::projectSelected, this, &OrvanOpen::projectSelectSlot);
-    connect(seriesTable, &TSeriesTable::openSeries, this, &OrvanOpen::openSeriesPressed);
     for (TFileTable *table : {objectsTable, imagesTable, documentsTable})
         connect(table, &TFileTable::openClicked, this, &OrvanOpen::openFilePressed);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &TOrvanViewImpl::tabWidgetChanged);
@@ -246,6 +245,7 @@ void TOrvanViewImpl::LinkLoader()
         updateImagesTable(study);
         setStudyStatus(study);
     };
+    InstallBrowserTableHooks(this);
 }
 
 void TOrvanViewImpl::FillSettingsDialog()

@@ -1,361 +1,393 @@
 #include "browser/window/TStudiesTable.h"
 
 #include "browser/database/TStudyDatabase.h"
+#include "browser/window/BrowserTables.h"
 #include "browser/window/StudyListing.h"
+#include "browser/window/WidgetKit.h"
 #include "common/ScreenScaling.h"
 
-#include <QDate>
-#include <QHBoxLayout>
+#include <QApplication>
 #include <QHeaderView>
-#include <QLabel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-namespace {
-namespace studies_table_detail {
-
-QString ShownDate(const QString &yyyymmdd)
-{
-    const QDate date = QDate::fromString(yyyymmdd.left(8), QStringLiteral("yyyyMMdd"));
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-} // namespace studies_table_detail
-} // namespace
-
-using namespace studies_table_detail;
-
-TStudiesTableItem::TStudiesTableItem(QWidget *parent) : QFrame(parent)
-{
-    setObjectName(QStringLiteral("studyRow"));
-    setProperty("selectedRow", false);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(ScaleToScreenWidth(15), 6, ScaleToScreenWidth(10), 6);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    m_name = new QLabel(this);
-    m_name->setObjectName(QStringLiteral("studyNameLabel"));
-    m_dates = new QLabel(this);
-    m_dates->setObjectName(QStringLiteral("studyDateLabel"));
-    m_description = new QLabel(this);
-    m_description->setObjectName(QStringLiteral("studyDescriptionLabel"));
-    m_description->setProperty("uploadText", false);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("studyStatusLabel"));
-    texts->addWidget(m_name);
-    texts->addWidget(m_dates);
-    texts->addWidget(m_description);
-    texts->addWidget(m_status);
-    layout->addLayout(texts, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    layout->addLayout(buttons);
-    m_import = addButton("importBtn", tr("Import"));
-    m_tools = addButton("toolsBtn", tr("Tools"));
-    m_share = addButton("shareBtn", tr("Share"));
-    m_upload = addButton("uploadBtn", tr("Upload"));
-    m_download = addButton("downloadBtn", tr("Download"));
-    m_cancel = addButton("cancelBtn", tr("Cancel"));
-    m_delete = addButton("deleteBtn", tr("Delete"));
-    for (QToolButton *button : {m_import, m_tools, m_share, m_upload, m_download, m_cancel, m_delete})
-        buttons->addWidget(button);
-    connect(m_delete, &QToolButton::clicked, this, [this] { Q_EMIT deleteClicked(m_study.study_instance_UID); });
-    connect(m_upload, &QToolButton::clicked, this, [this] { Q_EMIT uploadClicked(m_study.study_instance_UID); });
-    connect(m_download, &QToolButton::clicked, this, [this] { Q_EMIT downloadClicked(m_study.study_instance_UID); });
-    connect(m_cancel, &QToolButton::clicked, this, [this] { Q_EMIT cancelClicked(m_study.study_instance_UID); });
-    connect(m_share, &QToolButton::clicked, this, [this] { Q_EMIT shareClicked(m_study.study_instance_UID); });
-}
-
-QToolButton *TStudiesTableItem::addButton(const char *objectName, const QString &tip)
-{
-    auto *button = new QToolButton(this);
-    button->setObjectName(QLatin1String(objectName));
-    button->setToolTip(tip);
-    button->setText(tip);
-    button->setAutoRaise(true);
-    return button;
-}
-
-QToolButton *TStudiesTableItem::button(const QString &objectName) const
-{
-    return findChild<QToolButton *>(objectName);
-}
-
-void TStudiesTableItem::setStudy(const TStudy &study)
-{
-    m_study = study;
-    refresh();
-}
-
-QString TStudiesTableItem::nameText() const
-{
-    return m_name->text();
-}
-QString TStudiesTableItem::dateText() const
-{
-    return m_dates->text();
-}
-QString TStudiesTableItem::descriptionText() const
-{
-    return m_description->text();
-}
-QString TStudiesTableItem::statusText() const
-{
-    return m_status->text();
-}
-
-void TStudiesTableItem::refresh()
-{
-    QString name = m_study.patient_name;
-    while (name.contains(QLatin1String("  ")))
-        name.replace(QLatin1String("  "), QLatin1String(" "));
-    if (!name.isEmpty() && !m_study.study_ref_phy_name.isEmpty())
-        name += QStringLiteral(" //") + m_study.study_ref_phy_name;
-    if ((!m_study.isShared || m_study.isOwner) && !m_study.sharedWith.isEmpty())
-        name += QStringLiteral(" (") + tr("shared with") + QLatin1Char(' ') +
-                m_study.sharedWith.join(QStringLiteral(", ")) + QLatin1Char(')');
-    else if (m_study.isShared && !m_study.isOwner)
-        name += QStringLiteral(" (%1 %2)").arg(tr("shared by"), m_study.userName);
-    if (m_study.patient_name.isEmpty())
-        name = tr("Unknown");
-    m_name->setText(name);
-
-    QStringList dates;
-    if (!ShownDate(m_study.patient_dob).isEmpty())
-        dates << tr("Born: %1").arg(ShownDate(m_study.patient_dob));
-    if (!ShownDate(m_study.import_date).isEmpty())
-        dates << tr("Imported: %1").arg(ShownDate(m_study.import_date));
-    if (!ShownDate(m_study.study_datetime).isEmpty())
-        dates << tr("Modified: %1").arg(ShownDate(m_study.study_datetime));
-    m_dates->setText(dates.join(QStringLiteral("   ")));
-
-    if (!m_description->property("uploadText").toBool()) {
-        QString description = m_study.study_description;
-        if (m_study.is_cloned == QLatin1String("true"))
-            description += (description.isEmpty() ? QString() : QStringLiteral(" ")) + tr("cloned");
-        m_description->setText(description);
-    }
-
-    m_delete->setVisible(true);
-    m_tools->setVisible(true);
-    m_import->setVisible(true);
-    m_share->setVisible(loggedIn);
-    m_upload->setVisible(loggedIn && m_study.hasUploadableFiles && !m_transferring);
-    m_download->setVisible(false);
-    m_cancel->setVisible(m_transferring);
-    if (m_study.isDeletedLocally) {
-        for (QToolButton *button : {m_delete, m_tools, m_import, m_share, m_upload, m_cancel})
-            button->setVisible(false);
-        m_download->setVisible(loggedIn);
-    }
-    if (cdMode) {
-        m_upload->setVisible(false);
-        m_delete->setVisible(false);
-        m_share->setVisible(false);
-    }
-}
-
-void TStudiesTableItem::setStatusText(const QString &text)
-{
-    m_status->setText(text);
-}
-
-void TStudiesTableItem::setTransferState(bool transferring)
-{
-    m_transferring = transferring;
-    refresh();
-}
-
-void TStudiesTableItem::setUploadText(const QString &text)
-{
-    const bool upload = !text.isEmpty();
-    m_description->setProperty("uploadText", upload);
-    m_description->setAlignment(upload ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    if (upload)
-        m_description->setText(text);
-    m_description->style()->unpolish(m_description);
-    m_description->style()->polish(m_description);
-    if (!upload)
-        refresh();
-}
-
-void TStudiesTableItem::setSelectedLook(bool selected)
-{
-    setProperty("selectedRow", selected);
-    style()->unpolish(this);
-    style()->polish(this);
-}
 
 TStudiesTable::TStudiesTable(TStudyDatabase *database, QSettings *browserSettings, QWidget *parent)
-    : QTableWidget(parent), m_database(database), m_settings(browserSettings)
+    : QTableWidget(parent), mDatabase(database), m_settings(browserSettings)
 {
-    setObjectName(QStringLiteral("studiesTable"));
-    setColumnCount(2);
-    setColumnHidden(0, true);
-    horizontalHeader()->setVisible(false);
-    horizontalHeader()->setStretchLastSection(true);
-    verticalHeader()->setVisible(false);
+    setMouseTracking(true);
+    setSortingEnabled(true);
+    setDropIndicatorShown(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setColumnCount(2);
+    setHorizontalHeaderLabels({QStringLiteral("Study ID our"), tr("Description")});
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setCascadingSectionResizes(true);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setVisible(false);
+    setColumnHidden(0, true);
+    setColumnHidden(1, false);
     setShowGrid(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFocusPolicy(Qt::NoFocus);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    mScrollBar = new QScrollBar(Qt::Vertical, this);
+    setScrollBarStyle(false);
+    setVerticalScrollBar(mScrollBar);
+    setStyleSheet(QStringLiteral("background-color:  transparent;"));
+    setObjectName(QStringLiteral("studiesTable"));
+
+    if (!m_settings)
+        m_settings = TablesBrowserSettings();
     if (m_settings) {
-        m_sortType = m_settings->value(QStringLiteral("MainSettings/SortType"), 0).toInt();
-        m_filterType = m_settings->value(QStringLiteral("MainSettings/FilterType"), 0).toInt();
+        mSortType = m_settings->value(QStringLiteral("MainSettings/SortType"), 0).toInt();
+        m_settings->setValue(QStringLiteral("MainSettings/SortType"), mSortType);
+        mFilterType = m_settings->value(QStringLiteral("MainSettings/FilterType"), 0).toInt();
+        m_settings->setValue(QStringLiteral("MainSettings/FilterType"), mFilterType);
     }
-    connect(this, &QTableWidget::currentCellChanged, this, &TStudiesTable::onCurrentCellChanged);
+    if (!BrowserTables().studies)
+        BrowserTables().studies = this;
 }
 
-int TStudiesTable::rowHeightPixels() const
+TStudiesTable::~TStudiesTable()
 {
-    return ScaleToScreenHeight(96);
+    if (BrowserTables().studies == this)
+        BrowserTables().studies = nullptr;
 }
 
 void TStudiesTable::fillFromDatabase()
 {
+    clearContents();
+    QApplication::restoreOverrideCursor();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     QList<TStudy> local;
-    if (m_database)
-        m_database->GetStudies(QStringLiteral("*"), local, false);
-    m_studies = SelectStudies(local, m_cloudStudies, m_cloudMode, m_filterType, m_searchText, m_sortType);
-    rebuildRows();
+    if (mDatabase)
+        mDatabase->GetStudies(QStringLiteral("*"), local, false);
+    const bool cloud = BrowserTableHooks().cloudMode ? BrowserTableHooks().cloudMode() : m_cloudMode;
+    if (cloud) {
+        // The local values travel into the kept cloud list itself.
+        for (TStudy &cloud : mCloudStudies) {
+            for (const TStudy &study : local) {
+                if (study.study_instance_UID == cloud.study_instance_UID) {
+                    cloud.is_cloned = study.is_cloned;
+                    cloud.original_path_for_clones = study.original_path_for_clones;
+                    cloud.study_description = study.study_description;
+                    break;
+                }
+            }
+        }
+    }
+    setSortingEnabled(false);
+    const QList<TStudy> studies = SelectStudies(local, mCloudStudies, cloud, mFilterType, mSearchText, mSortType);
+
+    setRowCount(studies.size());
+    const QString tip = tr("You can search the database by directly typing text in respective grid column.");
+    for (int row = 0; row < studies.size(); ++row) {
+        auto *key = new TTableWidgetItemName(studies.at(row).value(QStringLiteral("study_instance_UID")));
+        key->setFlags(key->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+        key->setToolTip(tip);
+        setItem(row, 0, key);
+        setRowStudy(row, studies.at(row));
+        setRowHeight(row, ScaleToScreenHeight(100));
+    }
+    clearSelection();
+    QApplication::restoreOverrideCursor();
+    mStudies = studies;
 }
 
-void TStudiesTable::rebuildRows()
+TStudiesTableItem *TStudiesTable::setRowStudy(int row, const TStudy &study)
 {
-    const bool wasBusy = busy;
-    busy = true;
-    clearContents();
-    setRowCount(m_studies.size());
-    for (int row = 0; row < m_studies.size(); ++row) {
-        setItem(row, 0, new QTableWidgetItem(m_studies.at(row).study_instance_UID));
-        setItem(row, 1, new QTableWidgetItem);
-        auto *rowWidget = new TStudiesTableItem;
-        rowWidget->loggedIn = m_loggedIn;
-        rowWidget->cdMode = m_cdMode;
-        rowWidget->setStudy(m_studies.at(row));
-        connect(rowWidget, &TStudiesTableItem::deleteClicked, this,
-                [this](const QString &id) { Q_EMIT deleteSignal(id, true); });
-        connect(rowWidget, &TStudiesTableItem::uploadClicked, this, &TStudiesTable::uploadSignal);
-        connect(rowWidget, &TStudiesTableItem::downloadClicked, this, &TStudiesTable::downloadSignal);
-        connect(rowWidget, &TStudiesTableItem::cancelClicked, this, &TStudiesTable::cancelSignal);
-        connect(rowWidget, &TStudiesTableItem::shareClicked, this, &TStudiesTable::shareSignal);
-        setCellWidget(row, 1, rowWidget);
-        setRowHeight(row, rowHeightPixels());
-    }
-    busy = wasBusy;
+    auto *rowWidget = new TStudiesTableItem(this);
+    rowWidget->setStudy(study);
+    setSortingEnabled(false);
+    setCellWidget(row, 1, rowWidget);
+    return rowWidget;
 }
 
 void TStudiesTable::setSearchText(const QString &text)
 {
-    m_searchText = text;
+    mSearchText = text;
     fillFromDatabase();
     viewport()->update();
 }
 
 void TStudiesTable::setSortType(int sortType)
 {
-    m_sortType = sortType;
+    mSortType = sortType;
     if (m_settings)
         m_settings->setValue(QStringLiteral("MainSettings/SortType"), sortType);
 }
 
 void TStudiesTable::setFilterType(int filterType)
 {
-    m_filterType = filterType;
+    mFilterType = filterType;
     if (m_settings)
         m_settings->setValue(QStringLiteral("MainSettings/FilterType"), filterType);
-}
-
-TStudy TStudiesTable::studyRecord(const QString &studyId) const
-{
-    for (const TStudy &study : m_studies)
-        if (study.study_instance_UID == studyId)
-            return study;
-    return TStudy();
 }
 
 TStudy TStudiesTable::currentStudy() const
 {
     const int row = currentRow();
-    if (row < 0 || row >= m_studies.size())
+    if (row < 0 || row >= mStudies.size())
         return TStudy();
-    if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1)))
-        return rowWidget->study();
-    return m_studies.at(row);
+    return mStudies.at(row);
 }
 
-TStudiesTableItem *TStudiesTable::studyItem(const QString &studyId) const
+TStudy TStudiesTable::findStudy(const QString &studyKey) const
 {
+    for (const TStudy &study : mStudies)
+        if (study.study_instance_UID == studyKey)
+            return study;
+    return TStudy();
+}
+
+TStudiesTableItem *TStudiesTable::findRowWidget(const QString &studyKey) const
+{
+    bool shown = false;
+    for (const TStudy &study : mStudies)
+        shown = shown || study.study_instance_UID == studyKey;
+    if (!shown)
+        return nullptr;
     for (int row = 0; row < rowCount(); ++row) {
         auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1));
-        if (rowWidget && rowWidget->study().study_instance_UID == studyId)
+        if (rowWidget && rowWidget->study().study_instance_UID == studyKey)
             return rowWidget;
     }
     return nullptr;
 }
 
-void TStudiesTable::selectStudy(const QString &studyId)
+void TStudiesTable::selectStudy(const QString &studyKey)
 {
-    if (studyId.isEmpty())
+    if (findStudy(studyKey).study_instance_UID.isEmpty() || studyKey.isEmpty())
         return;
     for (int row = 0; row < rowCount(); ++row) {
-        if (item(row, 0) && item(row, 0)->text() == studyId) {
-            setCurrentCell(row, 1);
-            selectRow(row);
-            break;
-        }
+        auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1));
+        if (!rowWidget || rowWidget->study().study_instance_UID != studyKey)
+            continue;
+        setCurrentCell(row, 0);
+        if (QTableWidgetItem *key = item(row, 0))
+            expandCurrentRow(key);
+        Q_EMIT selected(studyKey);
+        return;
     }
-    viewport()->update();
 }
 
 void TStudiesTable::selectFirstStudy()
 {
-    if (m_studies.isEmpty())
+    if (mStudies.isEmpty())
         return;
-    const bool wasBusy = busy;
-    busy = true;
-    setCurrentCell(0, 1);
-    busy = wasBusy;
-    for (int row = 0; row < rowCount(); ++row)
-        if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1)))
-            rowWidget->setSelectedLook(row == 0);
-    Q_EMIT selected(m_studies.first().study_instance_UID);
+    selectStudy(mStudies.first().study_instance_UID);
 }
 
-QTableWidgetItem *TStudiesTable::searchInTable(const QString &text, int column, bool prefix, int startRow, bool forward)
+void TStudiesTable::expandCurrentRow(QTableWidgetItem *item)
 {
-    const int rows = rowCount();
-    if (rows == 0)
-        return nullptr;
-    int row = startRow;
-    if (row < 0)
-        row = currentRow() + (forward ? 1 : -1);
-    for (; row >= 0 && row < rows; row += forward ? 1 : -1) {
-        QTableWidgetItem *candidate = item(row, column);
-        QString cellText = candidate ? candidate->text() : QString();
-        if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, column)))
-            cellText = rowWidget->study().patient_name;
-        const bool hit = prefix ? cellText.startsWith(text, Qt::CaseInsensitive) : cellText.contains(text);
-        if (hit) {
-            setCurrentCell(row, 1);
-            selectRow(row);
-            return item(row, column);
+    setSortingEnabled(false);
+    viewport()->update();
+    if (mBusy)
+        return;
+    viewport()->update();
+    if (!item)
+        return;
+    const int current = currentRow();
+    const int expandedHeight = ScaleToScreenHeight(160);
+    const int collapsedHeight = ScaleToScreenHeight(100);
+    const int previousHeight = current >= 0 ? rowHeight(current) : 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        setRowHeight(row, collapsedHeight);
+        if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1)))
+            rowWidget->setExpanded(false);
+    }
+    if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(current, 1))) {
+        setRowHeight(current, expandedHeight);
+        rowWidget->setExpanded(true);
+        if (current == rowCount() - 1) {
+            resizeRowsToContents();
+            scrollToTop();
+            scrollToBottom();
         }
+        if (current > 0)
+            if (auto *above = qobject_cast<TStudiesTableItem *>(cellWidget(current - 1, 1)))
+                above->hideBottomLine();
+        QString id = rowWidget->study().patient_id_num;
+        if (id.size() > 10)
+            id = id.left(10) + QStringLiteral("...");
+        if (id.size() > 1)
+            id = QStringLiteral(" - ") + id;
+        if (BrowserTableHooks().setToolbarTitle)
+            BrowserTableHooks().setToolbarTitle(rowWidget->study().patient_name + id);
+        if (rowWidget == mExpandedItem) {
+            viewport()->update();
+            return;
+        }
+        mExpandedItem = rowWidget;
+    }
+    emitSelected(item->text());
+    if (previousHeight == expandedHeight)
+        viewport()->update();
+    viewport()->update();
+}
+
+void TStudiesTable::emitSelected(const QString &studyKey)
+{
+    if (!studyKey.isEmpty())
+        Q_EMIT selected(studyKey);
+    viewport()->update();
+    resizeRowsToContents();
+}
+
+void TStudiesTable::refreshRows()
+{
+    for (int row = 0; row < rowCount(); ++row)
+        if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1)))
+            rowWidget->showStudy(rowWidget->study());
+}
+
+void TStudiesTable::setScrollBarStyle(bool light)
+{
+    const QString background = light ? QStringLiteral("lightgray") : QStringLiteral("#1d3a5b");
+    const QString handle = light ? QStringLiteral("grey") : QStringLiteral("#1d3a5b");
+    mScrollBar->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{border: none;background: ") + background +
+        QStringLiteral(";width: 8px;margin: 8px 0 8px 0;}QScrollBar::handle:vertical{background: ") + handle +
+        QStringLiteral(";  max-height: 15px;}QScrollBar::add-line:vertical{border: none;background: ") + handle +
+        QStringLiteral(";height: 8px;  subcontrol-position: bottom;  subcontrol-origin: "
+                       "margin;}QScrollBar::sub-line:vertical{border: none;background: ") +
+        handle +
+        QStringLiteral("; height: 8px;subcontrol-position: top;subcontrol-origin: "
+                       "margin;}QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical{background: ") +
+        background + QStringLiteral(";}"));
+    mScrollBar->style()->unpolish(mScrollBar);
+    mScrollBar->style()->polish(mScrollBar);
+    mScrollBar->update();
+    mExpandedItem = nullptr;
+}
+
+void TStudiesTable::retranslate()
+{
+    viewport()->update();
+}
+
+void TStudiesTable::requestDeleteStudy(const QString &studyKey, bool dontAsk)
+{
+    Q_EMIT deleteSignal(studyKey, dontAsk);
+    viewport()->repaint();
+}
+
+QTableWidgetItem *TStudiesTable::searchInTable(QString string, int column, bool startsWith, int startRow, bool forward)
+{
+    int row = startRow;
+    if (row == -1) {
+        row = currentRow() + (forward ? 1 : -1);
+        if (row >= rowCount())
+            row = rowCount() - 1;
+        if (row <= 0)
+            row = 0;
+    }
+    if (column == -1)
+        column = currentColumn();
+    while (forward ? row <= rowCount() : row >= 0) {
+        QTableWidgetItem *candidate = item(row, column);
+        if (candidate) {
+            const QString text = candidate->text();
+            const bool hit = startsWith ? text.startsWith(string, Qt::CaseInsensitive)
+                                        : text.contains(string, Qt::CaseInsensitive);
+            if (hit) {
+                setCurrentCell(row, 1, QItemSelectionModel::Select | QItemSelectionModel::Current |
+                                           QItemSelectionModel::Rows);
+                return candidate;
+            }
+        }
+        row += forward ? 1 : -1;
     }
     return nullptr;
 }
 
-void TStudiesTable::onCurrentCellChanged(int row, int, int previousRow, int)
+void TStudiesTable::keyPressEvent(QKeyEvent *event)
 {
-    if (busy || row == previousRow || row < 0 || row >= m_studies.size())
-        return;
-    for (int other = 0; other < rowCount(); ++other)
-        if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(other, 1)))
-            rowWidget->setSelectedLook(other == row);
-    Q_EMIT selected(item(row, 0) ? item(row, 0)->text() : QString());
+    const int key = event->key();
+    QTableWidgetItem *current = currentRow() >= 0 ? item(currentRow(), 0) : nullptr;
+    switch (key) {
+    case Qt::Key_Delete:
+        if (current)
+            Q_EMIT deleteSignal(current->text(), false);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down: {
+        QTableWidget::keyPressEvent(event);
+        if (QTableWidgetItem *moved = currentRow() >= 0 ? item(currentRow(), 0) : nullptr)
+            Q_EMIT selected(moved->text());
+        break;
+    }
+    case Qt::Key_Escape:
+        mSearchText.clear();
+        if (BrowserTableHooks().requestAbort)
+            BrowserTableHooks().requestAbort();
+        break;
+    case Qt::Key_Backspace:
+        if (mSearchText.size() <= 1)
+            mSearchText.clear();
+        else
+            mSearchText.chop(1);
+        break;
+    case Qt::Key_Return:
+        if (mSearchText.isEmpty())
+            openCurrentStudy();
+        break;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+        break;
+    default: {
+        mSearchText += event->text();
+        const int column = currentColumn();
+        for (int row = 0; row <= rowCount(); ++row) {
+            QTableWidgetItem *candidate = item(row, column);
+            if (candidate && candidate->text().contains(mSearchText, Qt::CaseInsensitive)) {
+                setCurrentCell(row, 1, QItemSelectionModel::Select | QItemSelectionModel::Current |
+                                           QItemSelectionModel::Rows);
+                break;
+            }
+        }
+        break;
+    }
+    }
+    Q_EMIT searchSignal(mSearchText);
+}
+
+void TStudiesTable::mousePressEvent(QMouseEvent *event)
+{
+    QTableWidget::mousePressEvent(event);
+    event->ignore();
+    viewport()->update();
+    if (currentRow() >= 0)
+        if (QTableWidgetItem *key = item(currentRow(), 0))
+            expandCurrentRow(key);
+}
+
+void TStudiesTable::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->ignore();
+    viewport()->update();
+}
+
+void TStudiesTable::mouseMoveEvent(QMouseEvent *event)
+{
+    viewport()->update();
+    event->ignore();
+}
+
+void TStudiesTable::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->ignore();
+    openCurrentStudy();
+}
+
+void TStudiesTable::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
 }

@@ -1,131 +1,128 @@
-// TStudiesTable: the browser's list of patients (studies), one row widget
-// (TStudiesTableItem) per study in column 1 and the study id in column 0 (hidden).
+// TStudiesTable: the browser's list of studies (patients). Column 0 (hidden) holds the
+// study key, column 1 the study's row widget (TStudiesTableItem).
 //
-// fillFromDatabase rebuilds the displayed list from the local study database or, in cloud
-// mode, from the cloud study list (SelectStudies: filter, search, sort) and the rows from it.
-// Sort and filter are kept in "MainSettings/SortType" and "MainSettings/FilterType" of the
-// browser settings. A change of the current row emits selected(id) unless the table is busy.
-// GUI thread only.
+// fillFromDatabase lists the local studies, or in cloud mode the cloud study list merged
+// with the local values (SelectStudies: ownership filter, search, sort), and rebuilds every
+// line; it selects nothing. The current line is expanded (160 pixels, the others 100) and
+// announced by selected(key); a double click or Return opens the study's largest series in
+// the viewer through the loader hooks (or announces callSubSeries). Row actions come back
+// through the request operations and leave as the table's signals; the table connects
+// nothing itself. Sort and filter persist in "MainSettings/SortType" and
+// "MainSettings/FilterType" of the browser settings. GUI thread only.
 #pragma once
 
 #include "browser/database/TStudy.h"
+#include "browser/window/TStudiesTableItem.h"
 
-#include <QFrame>
 #include <QList>
 #include <QTableWidget>
 
-class QLabel;
+class QAction;
+class QScrollBar;
 class QSettings;
-class QToolButton;
 class TStudyDatabase;
-
-class TStudiesTableItem : public QFrame
-{
-    Q_OBJECT
-public:
-    explicit TStudiesTableItem(QWidget *parent = nullptr);
-
-    void setStudy(const TStudy &study);
-    const TStudy &study() const { return m_study; }
-    TStudy &study() { return m_study; }
-    // Repaints the row from its record and the table's state (logged in, CD mode).
-    void refresh();
-    void setStatusText(const QString &text);
-    QString statusText() const;
-    // True swaps the upload control for the cancel control.
-    void setTransferState(bool transferring);
-    // A non-empty text shows right-aligned instead of the description.
-    void setUploadText(const QString &text);
-    void setSelectedLook(bool selected);
-
-    // The texts shown (for tests and accessibility): name line, dates, description line.
-    QString nameText() const;
-    QString dateText() const;
-    QString descriptionText() const;
-    QToolButton *button(const QString &objectName) const;
-
-    bool loggedIn = false;
-    bool cdMode = false;
-
-Q_SIGNALS:
-    void deleteClicked(QString studyId);
-    void uploadClicked(QString studyId);
-    void downloadClicked(QString studyId);
-    void cancelClicked(QString studyId);
-    void shareClicked(QString studyId);
-
-private:
-    QToolButton *addButton(const char *objectName, const QString &tip);
-
-    TStudy m_study;
-    QLabel *m_name = nullptr;
-    QLabel *m_dates = nullptr;
-    QLabel *m_description = nullptr;
-    QLabel *m_status = nullptr;
-    QToolButton *m_delete = nullptr;
-    QToolButton *m_tools = nullptr;
-    QToolButton *m_import = nullptr;
-    QToolButton *m_share = nullptr;
-    QToolButton *m_upload = nullptr;
-    QToolButton *m_download = nullptr;
-    QToolButton *m_cancel = nullptr;
-    bool m_transferring = false;
-};
 
 class TStudiesTable : public QTableWidget
 {
     Q_OBJECT
 public:
     TStudiesTable(TStudyDatabase *database, QSettings *browserSettings, QWidget *parent = nullptr);
+    ~TStudiesTable() override;
 
-    void setDatabase(TStudyDatabase *database) { m_database = database; }
+    void setDatabase(TStudyDatabase *database) { mDatabase = database; }
+    TStudyDatabase *database() const { return mDatabase; }
     void fillFromDatabase();
-    void setCloudStudies(const QList<TStudy> &studies) { m_cloudStudies = studies; }
     void setSearchText(const QString &text);
-    QString searchText() const { return m_searchText; }
+    QString searchText() const { return mSearchText; }
     void setSortType(int sortType);
+    int sortType() const { return mSortType; }
     void setFilterType(int filterType);
-    int sortType() const { return m_sortType; }
-    int filterType() const { return m_filterType; }
+    int filterType() const { return mFilterType; }
+    void setCloudStudies(const QList<TStudy> &studies) { mCloudStudies = studies; }
+    const QList<TStudy> &cloudStudies() const { return mCloudStudies; }
+    // The toolbar's cloud switch.
     void setCloudMode(bool on) { m_cloudMode = on; }
     bool cloudMode() const { return m_cloudMode; }
-    void setLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
-    void setCDMode(bool cdMode) { m_cdMode = cdMode; }
 
-    const QList<TStudy> &displayedStudies() const { return m_studies; }
-    TStudy studyRecord(const QString &studyId) const;
     TStudy currentStudy() const;
-    TStudiesTableItem *studyItem(const QString &studyId) const;
-    void selectStudy(const QString &studyId);
+    TStudy findStudy(const QString &studyKey) const;
+    TStudiesTableItem *findRowWidget(const QString &studyKey) const;
+    void selectStudy(const QString &studyKey);
     void selectFirstStudy();
-    // First row from startRow (-1: the row after / before the current one) whose column
-    // text starts with (prefix) or contains the text, ignoring case; it becomes current.
-    QTableWidgetItem *searchInTable(const QString &text, int column, bool prefix, int startRow, bool forward);
+    void expandCurrentRow(QTableWidgetItem *item);
+    void emitSelected(const QString &studyKey);
+    void refreshRows();
+    TStudiesTableItem *setRowStudy(int row, const TStudy &study);
+    void setScrollBarStyle(bool light);
+    void retranslate();
+    // Opens the current line's study (double click, Return).
+    void openCurrentStudy();
 
-    bool busy = false;
-    int openMode = 1;
+    void requestCancelStudy(const QString &studyKey) { Q_EMIT cancelSignal(studyKey); }
+    void requestDownloadStudy(const QString &studyKey) { Q_EMIT downloadSignal(studyKey); }
+    void requestShareStudy(const QString &studyKey) { Q_EMIT shareSignal(studyKey); }
+    void requestUploadStudy(const QString &studyKey) { Q_EMIT uploadSignal(studyKey); }
+    void requestDeleteStudy(const QString &studyKey, bool dontAsk);
+
+    // Files a picture as an image of series S of study K (copy under a unique name when no
+    // database is given); see the implementation. Always true.
+    bool addSavedImage(const QString &file, const QString &studyKey, const QString &seriesKey,
+                       TStudyDatabase *database, bool copyFile, bool refresh, const QString &storageRoot);
+
+    const QList<TStudy> &displayedStudies() const { return mStudies; }
+    TStudiesTableItem *expandedItem() const { return mExpandedItem; }
+    QScrollBar *studiesScrollBar() const { return mScrollBar; }
+    // Older names used by the browser window.
+    TStudy studyRecord(const QString &studyKey) const { return findStudy(studyKey); }
+    TStudiesTableItem *studyItem(const QString &studyKey) const { return findRowWidget(studyKey); }
+
+    bool mBusy = false;
+
+public Q_SLOTS:
+    void editSelected(TStudy *study);
+    QTableWidgetItem *searchInTable(QString string, int column = -1, bool startsWith = true, int startRow = 0,
+                                    bool forward = true);
+    void btnEditPressed() {}
+    void menuCDSelectedButton() {}
+    void menuCDSelectedAction(QAction *) {}
+    void animationFinished() {}
 
 Q_SIGNALS:
-    void selected(QString studyId);
-    void deleteSignal(QString studyId, bool ask);
-    void uploadSignal(QString studyId);
-    void downloadSignal(QString studyId);
-    void cancelSignal(QString studyId);
-    void shareSignal(QString studyId);
+    void selected(QString studyKey);
+    void callSubSeries(QString studyKey, QString seriesKey);
+    void menuCDSignal(QString action, QString studyKey);
+    void editSignal(QString studyKey);
+    void deleteSignal(QString studyKey, bool dontAsk = false);
+    void downloadSignal(QString studyKey);
+    void searchSignal(QString searchString);
+    void searchColumn(QString text);
+    void startServerCopy();
+    void uploadSignal(QString studyKey);
+    void cancelSignal(QString studyKey);
+    void shareSignal(QString studyKey);
+    void patientDataChangedSignal(QString studyKey);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void onCurrentCellChanged(int row, int column, int previousRow, int previousColumn);
-    void rebuildRows();
-    int rowHeightPixels() const;
-
-    TStudyDatabase *m_database = nullptr;
+    QString mSearchText;
+    TStudiesTableItem *mExpandedItem = nullptr;
+    QList<TStudy> mCloudStudies;
+    int mSortType = 0;
+    int mFilterType = 0;
+    QList<TStudy> mStudies;
+    TStudyDatabase *mDatabase = nullptr;
+    QScrollBar *mScrollBar = nullptr;
     QSettings *m_settings = nullptr;
-    QList<TStudy> m_studies;
-    QList<TStudy> m_cloudStudies;
-    QString m_searchText;
-    int m_sortType = 0;
-    int m_filterType = 0;
     bool m_cloudMode = false;
-    bool m_loggedIn = false;
-    bool m_cdMode = false;
 };
+
+// Appends the absolute path of every saved picture (png, bmp, jpg in any case) of the
+// study's "SavedImages" folder, in name order ignoring case.
+void ListSavedImages(const QString &studyKey, QStringList &files);

@@ -1,0 +1,604 @@
+#include "browser/window/TStudiesTableItem.h"
+
+#include "browser/window/BrowserTables.h"
+#include "browser/window/TBaseTableItem.h"
+#include "browser/window/TStudiesTable.h"
+#include "browser/window/WidgetKit.h"
+#include "common/ScreenScaling.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDirIterator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSpacerItem>
+#include <QStyle>
+
+namespace {
+namespace study_row_detail {
+
+QString StudyRowFormText(const char *text)
+{
+    return QCoreApplication::translate("studiesTableItemForm", text);
+}
+
+QString ShownDate(const QString &yyyymmdd)
+{
+    const QDate date = QDate::fromString(yyyymmdd, QStringLiteral("yyyyMMdd"));
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+// 11, 12 or 180 scaled by the screen height / 1080 when the adjustment is on.
+int ScaledFontSize(int size)
+{
+    return ScreenScalingSwitch() != 0 ? ScaleByScreenHeight(size) : size;
+}
+
+int ScaledWidthValue(int size)
+{
+    return ScreenScalingSwitch() != 0 ? ScaleToScreenWidth(size) : size;
+}
+
+TStudiesTable *StudiesTableOf(const QWidget *row)
+{
+    for (QObject *object = row->parent(); object; object = object->parent())
+        if (auto *table = qobject_cast<TStudiesTable *>(object))
+            return table;
+    return BrowserTables().studies;
+}
+
+QFont CaptionFont()
+{
+    QFont font;
+    font.setFamily(QStringLiteral("Roboto Regular"));
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+} // namespace study_row_detail
+} // namespace
+
+using namespace study_row_detail;
+
+TStudiesTableItem::TStudiesTableItem(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
+    buildForm();
+    Form &f = m_form;
+    struct ButtonSetup {
+        TButton *button;
+        const char *text;
+        const char *normal;
+        const char *highlighted;
+    };
+    const ButtonSetup setups[] = {
+        {f.deleteBtn, "Delete", "TB_19_a.png", "TB_19_b.png"},
+        {f.downloadBtn, "Download", "TB_26_a.png", "TB_26_b.png"},
+        {f.editBtn, "Tools", "TB_29_a.png", "TB_29_b.png"},
+        {f.addObjectBtn, "Import/Create", "TB_16_a.png", "TB_16_b.png"},
+        {f.createCDBtn, "Create CD", "TB_47_a.png", "TB_47_b.png"},
+        {f.uploadBtn, "Upload", "ik_cloud.png", "ik_cloud_h.png"},
+        {f.cancelBtn, "Cancel", "cancel_a.png", "cancel_b.png"},
+        {f.sharePatientBtn, "Share patient", "TB_27_a.png", "TB_27_b.png"},
+    };
+    for (const ButtonSetup &setup : setups) {
+        AdjustIconForResolution(setup.button, QSize(32, 32));
+        TButton::setTextAndStyle(setup.button, tr(setup.text), Qt::ToolButtonTextUnderIcon);
+        setup.button->setImages(ButtonImagePath(QLatin1String(setup.normal)),
+                                ButtonImagePath(QLatin1String(setup.highlighted)));
+    }
+    const QPixmap notes(ButtonImagesFolder() + QStringLiteral("/../orvan5-opener/MVD_16_03a.png"));
+    if (!notes.isNull())
+        f.mainNotesIcon->setPixmap(
+            notes.scaled(ScaleToScreenWidth(20), ScaleToScreenHeight(20), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    f.notesPnl->hide();
+
+    m_toolsMenu = buildMenu(f.editBtn, {{"Edit", "edit"},
+                                        {"Locate Patient Folder", "locate"},
+                                        {"Export ZIP", "exportzip"},
+                                        {"Archive", "archive"}});
+    m_discMenu = buildMenu(f.createCDBtn, {{"Write To CD", "write_to_cd"}, {"Write To Folder", "write_to_folder"}});
+    connect(m_toolsMenu, &QMenu::triggered, this, &TStudiesTableItem::toolsClicked);
+    connect(m_discMenu, &QMenu::triggered, this, &TStudiesTableItem::createCDClicked);
+
+    connect(f.deleteBtn, &QToolButton::clicked, this, &TStudiesTableItem::deleteClicked);
+    connect(f.downloadBtn, &QToolButton::clicked, this, &TStudiesTableItem::downloadClicked);
+    connect(f.addObjectBtn, &QToolButton::clicked, this, &TStudiesTableItem::addObjectClicked);
+    connect(f.uploadBtn, &QToolButton::clicked, this, &TStudiesTableItem::uploadClicked);
+    connect(f.cancelBtn, &QToolButton::clicked, this, &TStudiesTableItem::cancelClicked);
+    connect(f.sharePatientBtn, &QToolButton::clicked, this, &TStudiesTableItem::sharePatientClicked);
+
+    m_arrow = new TNoGrayLabel(this);
+    m_arrow->setObjectName(QStringLiteral("selectionArrow"));
+    m_arrow->setPixmap(MakeGradientPixmap(8));
+    m_arrow->setStyleSheet(QStringLiteral("QLabel { background-color: transparent; }"));
+    m_arrow->hide();
+
+    f.rightGradient->setStyleSheet(QStringLiteral("background: transparent;"));
+    f.rightGradient->setPixmap(MakeGradientPixmap(0));
+    f.rightGradient->lower();
+
+    setExpanded(false);
+    f.rightGradient->setFixedWidth(ScaleToScreenWidth(20));
+    if (TStudiesTable *table = StudiesTableOf(this))
+        setFixedWidth(qMax(table->width(), 1));
+    uploadTextShown = false;
+}
+
+QMenu *TStudiesTableItem::buildMenu(TButton *button, const QList<QPair<const char *, const char *>> &entries)
+{
+    auto *menu = new QMenu(this);
+    for (const auto &entry : entries) {
+        auto *action = new QAction(tr(entry.first), this);
+        action->setData(QString::fromLatin1(entry.second));
+        menu->addAction(action);
+        menu->addSeparator();
+    }
+    menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    menu->setAttribute(Qt::WA_TranslucentBackground);
+    const QString w = QString::number(ScaledFontSize(180));
+    const QString fs = QString::number(ScaledFontSize(12));
+    menu->setStyleSheet(QStringLiteral("QMenu { width: ") + w + QStringLiteral("px; font-size: ") + fs +
+                        QStringLiteral("px; } QMenu::item::selected{ width: ") + w +
+                        QStringLiteral("px; }QMenu::item {width: ") + w + QStringLiteral("px;}"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(menu);
+    return menu;
+}
+
+void TStudiesTableItem::buildForm()
+{
+    Form &f = m_form;
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("studiesTableItemForm"));
+    resize(790, 158);
+    setStyleSheet(QStringLiteral("QWidget#studiesTableItemForm\n{\n\tbackground: transparent;\n}"));
+    setWindowTitle(StudyRowFormText("Form"));
+    auto *outer = new QGridLayout(this);
+    outer->setObjectName(QStringLiteral("gridLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    f.innerWidget = new QWidget(this);
+    f.innerWidget->setObjectName(QStringLiteral("innerWidget"));
+    f.topLine = new QLabel(this);
+    f.topLine->setObjectName(QStringLiteral("topLine"));
+    f.topLine->setFixedHeight(3);
+    f.topLine->setStyleSheet(QStringLiteral("border-top: 1px solid lightgray;"));
+    f.bottomLine = new QLabel(this);
+    f.bottomLine->setObjectName(QStringLiteral("bottomLine"));
+    f.bottomLine->setFixedHeight(3);
+    f.bottomLine->setStyleSheet(QStringLiteral("border-bottom: 1px solid lightgray;"));
+    f.rightGradient = new TNoGrayLabel(this);
+    f.rightGradient->setObjectName(QStringLiteral("rightGradient"));
+    f.rightGradient->setFixedWidth(20);
+    f.rightGradient->setScaledContents(true);
+    outer->addWidget(f.innerWidget, 0, 0);
+    outer->addWidget(f.topLine, 1, 0);
+    outer->addWidget(f.bottomLine, 3, 0);
+    outer->addWidget(f.rightGradient, 0, 1);
+
+    auto *grid3 = new QGridLayout(f.innerWidget);
+    grid3->setObjectName(QStringLiteral("gridLayout_3"));
+    grid3->setSpacing(0);
+    grid3->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new QGridLayout;
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setHorizontalSpacing(5);
+    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(17, 0, 15, 0);
+    grid3->addLayout(grid, 0, 0);
+    grid->addItem(new QSpacerItem(20, 5, QSizePolicy::Minimum, QSizePolicy::Fixed), 0, 0, 1, 6);
+
+    auto *outerMainPatient = new QWidget(f.innerWidget);
+    outerMainPatient->setObjectName(QStringLiteral("outerMainPatient"));
+    auto *outerBox = new QHBoxLayout(outerMainPatient);
+    outerBox->setSpacing(0);
+    outerBox->setContentsMargins(0, 0, 0, 0);
+    auto *innerBox = new QHBoxLayout;
+    innerBox->setSpacing(15);
+    outerBox->addLayout(innerBox);
+    f.patientNameLbl = new QLabel(StudyRowFormText("John Doe"), outerMainPatient);
+    f.patientNameLbl->setObjectName(QStringLiteral("patientNameLbl"));
+    f.patientNameLbl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    f.patientNameLbl->setMinimumHeight(20);
+    f.patientNameLbl->setMaximumHeight(30);
+    f.patientNameLbl->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    f.notesPnl = new QWidget(outerMainPatient);
+    f.notesPnl->setObjectName(QStringLiteral("notesPnl"));
+    f.notesPnl->setMinimumWidth(200);
+    auto *notesBox = new QHBoxLayout(f.notesPnl);
+    notesBox->setSpacing(10);
+    notesBox->setContentsMargins(0, 0, 0, 0);
+    f.mainNotesIcon = new QLabel(f.notesPnl);
+    f.mainNotesIcon->setObjectName(QStringLiteral("mainNotesIcon"));
+    f.mainNotesIcon->setFixedWidth(20);
+    f.mainNotesLbl = new QLabel(StudyRowFormText("main patient notes, reminders, schedule, following set of guidelines with a "
+                                         "group of..."),
+                                f.notesPnl);
+    f.mainNotesLbl->setObjectName(QStringLiteral("mainNotesLbl"));
+    f.mainNotesLbl->setMinimumHeight(14);
+    f.mainNotesLbl->setFont(CaptionFont());
+    f.mainNotesLbl->setProperty("blueTextNoUnderline", true);
+    notesBox->addWidget(f.mainNotesIcon);
+    notesBox->addWidget(f.mainNotesLbl);
+    innerBox->addWidget(f.patientNameLbl, 40);
+    innerBox->addWidget(f.notesPnl, 60);
+    grid->addWidget(outerMainPatient, 1, 0, 1, 6);
+    grid->addItem(new QSpacerItem(20, 4, QSizePolicy::Minimum, QSizePolicy::Fixed), 2, 0, 1, 6);
+
+    const char *captions[5][2] = {{"label_3", "date of birth"},
+                                  {"label_4", "import date"},
+                                  {"label_5", "last modified"},
+                                  {"label_6", "user"},
+                                  {"label_13", "status"}};
+    const int captionColumns[5] = {0, 1, 2, 3, 5};
+    for (int i = 0; i < 5; ++i) {
+        auto *caption = new QLabel(StudyRowFormText(captions[i][1]), f.innerWidget);
+        caption->setObjectName(QLatin1String(captions[i][0]));
+        caption->setFont(CaptionFont());
+        caption->setProperty("blueText", true);
+        caption->setProperty("blueTextUnderline", true);
+        grid->addWidget(caption, 3, captionColumns[i], 1, i == 3 ? 2 : 1);
+    }
+    const auto value = [&f](const char *name) {
+        auto *label = new QLabel(f.innerWidget);
+        label->setObjectName(QLatin1String(name));
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        label->setMinimumSize(60, 18);
+        return label;
+    };
+    f.dobLbl = value("dobLbl");
+    f.importDateLbl = value("importDateLbl");
+    f.lastModifiedLbl = value("lastModifiedLbl");
+    f.userLbl = value("userLbl");
+    grid->addWidget(f.dobLbl, 4, 0);
+    grid->addWidget(f.importDateLbl, 4, 1);
+    grid->addWidget(f.lastModifiedLbl, 4, 2);
+    grid->addWidget(f.userLbl, 4, 3, 1, 2);
+    auto *statusWidget = new QWidget(f.innerWidget);
+    statusWidget->setObjectName(QStringLiteral("widget_2"));
+    statusWidget->setMinimumWidth(180);
+    auto *statusBox = new QHBoxLayout(statusWidget);
+    statusBox->setSpacing(5);
+    statusBox->setContentsMargins(0, 0, 0, 0);
+    f.statusLight = new QLabel(statusWidget);
+    f.statusLight->setObjectName(QStringLiteral("statusLight"));
+    f.statusLight->setFixedSize(11, 11);
+    f.statusLight->setStyleSheet(
+        QStringLiteral("border-radius: 5px;\nbackground-color:  rgb(144, 219, 4);\nborder: none;"));
+    f.statusLbl = new QLabel(StudyRowFormText("Project ready"), statusWidget);
+    f.statusLbl->setObjectName(QStringLiteral("statusLbl"));
+    f.statusLbl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    f.statusLbl->setMinimumWidth(80);
+    f.statusLbl->setFont(CaptionFont());
+    f.statusLbl->setProperty("blueText", true);
+    statusBox->addWidget(f.statusLight);
+    statusBox->addWidget(f.statusLbl);
+    grid->addWidget(statusWidget, 4, 5);
+
+    f.lowerLineLbl = new QLabel(f.innerWidget);
+    f.lowerLineLbl->setObjectName(QStringLiteral("lowerLineLbl"));
+    f.lowerLineLbl->setFixedHeight(3);
+    f.lowerLineLbl->setProperty("blueText", true);
+    f.lowerLineLbl->setProperty("blueTextUnderline", true);
+    grid->addWidget(f.lowerLineLbl, 7, 0, 1, 6);
+    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 8, 0);
+
+    f.studyActionButtonsPnl = new QWidget(f.innerWidget);
+    f.studyActionButtonsPnl->setObjectName(QStringLiteral("studyActionButtonsPnl"));
+    f.studyActionButtonsPnl->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *buttonsBox = new QHBoxLayout(f.studyActionButtonsPnl);
+    buttonsBox->setSpacing(15);
+    buttonsBox->setContentsMargins(0, 0, 0, 0);
+    f.patientButtonsLayout = new QHBoxLayout;
+    f.patientButtonsLayout->setObjectName(QStringLiteral("patientButtonsLayout"));
+    f.patientButtonsLayout->setSpacing(15);
+    f.patientButtonsLayout->setContentsMargins(-1, 5, -1, 5);
+    buttonsBox->addLayout(f.patientButtonsLayout);
+    const auto button = [&f](const char *name) {
+        auto *b = new TButton(f.studyActionButtonsPnl);
+        b->setObjectName(QLatin1String(name));
+        b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        b->setMinimumSize(60, 52);
+        b->setMaximumSize(16777215, 52);
+        b->setProperty("blueTextNoUnderline", true);
+        f.patientButtonsLayout->addWidget(b);
+        return b;
+    };
+    f.addObjectBtn = button("addObjectBtn");
+    f.downloadBtn = button("downloadBtn");
+    f.uploadBtn = button("uploadBtn");
+    f.cancelBtn = button("cancelBtn");
+    f.sharePatientBtn = button("sharePatientBtn");
+    f.createCDBtn = button("createCDBtn");
+    f.deleteBtn = button("deleteBtn");
+    f.editBtn = button("editBtn");
+    f.editBtn->setText(QStringLiteral("..."));
+    grid->addWidget(f.studyActionButtonsPnl, 9, 0, 1, 6, Qt::AlignVCenter);
+}
+
+void TStudiesTableItem::setStudy(const TStudy &study)
+{
+    m_study = study;
+    showStudy(m_study);
+}
+
+void TStudiesTableItem::showStudy(const TStudy &study)
+{
+    Form &f = m_form;
+    const bool loggedIn = TablesCloudSessionOpen();
+    QString sharing;
+    if (!study.isShared || study.isOwner) {
+        if (!study.sharedWith.isEmpty())
+            sharing = QStringLiteral(" (") + tr("shared with") + QLatin1Char(' ') +
+                      study.sharedWith.join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else {
+        sharing = QStringLiteral(" (%1 %2)").arg(tr("shared by"), study.userName);
+    }
+    QString name = study.patient_name;
+    name.replace(QLatin1String("  "), QLatin1String(" "));
+    if (!study.patient_name.isEmpty() && !study.study_ref_phy_name.isEmpty())
+        name += QStringLiteral(" //") + study.study_ref_phy_name;
+    f.patientNameLbl->setText(study.patient_name.isEmpty() ? tr("Unknown") : name + sharing);
+    f.dobLbl->setText(ShownDate(study.patient_dob));
+    f.importDateLbl->setText(ShownDate(study.import_date));
+    f.lastModifiedLbl->setText(ShownDate(study.study_datetime));
+    f.userLbl->setText(study.userName);
+    if (!study.study_description.isEmpty()) {
+        f.notesPnl->show();
+        f.mainNotesLbl->setText(study.is_cloned == QLatin1String("true") ? tr("cloned") : study.study_description);
+    } else {
+        f.notesPnl->hide();
+    }
+
+    const bool storageEmpty = isStorageEmpty();
+    for (TButton *b : {f.deleteBtn, f.editBtn, f.addObjectBtn, f.createCDBtn})
+        b->setVisible(true);
+    f.createCDBtn->setVisible(!storageEmpty);
+    f.cancelBtn->setVisible(false);
+    f.uploadBtn->setVisible(loggedIn);
+    f.sharePatientBtn->setVisible(loggedIn);
+    if (study.isDeletedLocally) {
+        f.downloadBtn->setVisible(loggedIn);
+        for (TButton *b : {f.deleteBtn, f.uploadBtn, f.editBtn, f.addObjectBtn, f.createCDBtn, f.sharePatientBtn})
+            b->setVisible(false);
+    } else {
+        f.downloadBtn->setVisible(false);
+        if (loggedIn)
+            f.uploadBtn->setVisible(study.hasUploadableFiles);
+    }
+    if (TablesDiscMode()) {
+        for (TButton *b : {f.uploadBtn, f.deleteBtn, f.sharePatientBtn})
+            b->setVisible(false);
+    }
+    update();
+}
+
+void TStudiesTableItem::setExpanded(bool expanded)
+{
+    Form &f = m_form;
+    m_expanded = expanded;
+    f.patientNameLbl->setStyleSheet(QStringLiteral("QLabel {color: white; background: transparent; font: ") +
+                                    QString::number(ScaleToScreenHeight(18)) +
+                                    QStringLiteral("px \"Roboto Regular\";}"));
+    f.patientButtonsLayout->setSpacing(ScaleToScreenHeight(15));
+    const QString buttonFont =
+        QStringLiteral("TButton {font: ") + QString::number(ScaledFontSize(11)) + QStringLiteral("px \"Roboto Regular\";}");
+    for (TButton *b : {f.deleteBtn, f.editBtn, f.addObjectBtn, f.createCDBtn, f.downloadBtn, f.sharePatientBtn,
+                       f.uploadBtn, f.cancelBtn}) {
+        b->setFixedSize(ScaleToScreenWidth(95), ScaleToScreenHeight(52));
+        b->setStyleSheet(buttonFont);
+        AdjustIconForResolution(b, QSize(32, 32));
+    }
+    for (QLabel *label : {f.dobLbl, f.importDateLbl, f.lastModifiedLbl})
+        label->setFixedWidth(ScaledWidthValue(80));
+    f.userLbl->setFixedWidth(ScaledWidthValue(110));
+    f.patientNameLbl->setFixedHeight(ScaleToScreenHeight(25));
+    f.statusLight->setFixedSize(ScaleToScreenWidth(11), ScaleToScreenHeight(11));
+    const QString valueSize = QString::number(ScaledFontSize(12));
+    if (expanded) {
+        setFixedHeight(ScaleToScreenHeight(160));
+        for (TButton *b : {f.deleteBtn, f.editBtn, f.addObjectBtn})
+            b->show();
+        f.createCDBtn->setVisible(!TablesDiscMode());
+        if (isStorageEmpty())
+            f.createCDBtn->hide();
+        f.bottomLine->hide();
+        f.topLine->hide();
+        f.lowerLineLbl->show();
+        f.studyActionButtonsPnl->show();
+        m_arrow->show();
+        for (QLabel *label : {f.dobLbl, f.importDateLbl, f.lastModifiedLbl, f.userLbl, f.statusLbl})
+            label->setStyleSheet(QStringLiteral("QLabel {color: white; background: transparent; font: ") + valueSize +
+                                 QStringLiteral("px \"Roboto Regular\";}"));
+        repolishLabels();
+        placeArrow();
+        update();
+    } else {
+        setFixedHeight(ScaleToScreenHeight(100));
+        for (TButton *b : {f.deleteBtn, f.editBtn, f.addObjectBtn, f.createCDBtn})
+            b->hide();
+        f.bottomLine->show();
+        f.topLine->hide();
+        f.lowerLineLbl->hide();
+        f.studyActionButtonsPnl->hide();
+        m_arrow->hide();
+        for (QLabel *label : {f.dobLbl, f.importDateLbl, f.lastModifiedLbl, f.userLbl, f.statusLbl})
+            label->setStyleSheet(QStringLiteral("QLabel {color: ") + QStringLiteral("lightgrey;") +
+                                 QStringLiteral(" background: transparent; font: ") + valueSize +
+                                 QStringLiteral("px \"Roboto Regular\";}"));
+        repolishLabels();
+    }
+}
+
+void TStudiesTableItem::setStatusText(const QString &text)
+{
+    m_form.statusLbl->setText(text);
+}
+
+void TStudiesTableItem::setUploadText(const QString &text)
+{
+    Form &f = m_form;
+    bool changed = false;
+    if (!text.isEmpty()) {
+        if (!uploadTextShown) {
+            uploadTextShown = true;
+            f.mainNotesLbl->setProperty("uploadText", true);
+            f.mainNotesLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            changed = true;
+        }
+        f.mainNotesLbl->setText(text);
+        f.mainNotesLbl->setVisible(true);
+        f.notesPnl->setVisible(true);
+    } else if (uploadTextShown) {
+        uploadTextShown = false;
+        f.mainNotesLbl->setProperty("uploadText", false);
+        f.mainNotesLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        f.mainNotesLbl->setText(m_study.study_description);
+        changed = true;
+    }
+    if (changed) {
+        f.mainNotesLbl->style()->unpolish(f.mainNotesLbl);
+        f.mainNotesLbl->style()->polish(f.mainNotesLbl);
+    }
+}
+
+void TStudiesTableItem::setUploading(bool uploading)
+{
+    m_form.uploadBtn->setVisible(!uploading);
+    m_form.cancelBtn->setVisible(uploading);
+}
+
+void TStudiesTableItem::hideBottomLine()
+{
+    m_form.bottomLine->hide();
+}
+
+bool TStudiesTableItem::isStorageEmpty() const
+{
+    QString folder = TablesDatabaseFolder() + QStringLiteral("/Storage/") + m_study.study_instance_UID;
+    folder.replace(QLatin1String("//"), QLatin1String("/"));
+    if (m_study.study_instance_UID.isEmpty())
+        return true;
+    QDirIterator files(folder, {QStringLiteral("*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    return !files.hasNext();
+}
+
+void TStudiesTableItem::repolishLabels()
+{
+    for (QLabel *label : m_form.innerWidget->findChildren<QLabel *>()) {
+        label->style()->unpolish(label);
+        label->style()->polish(label);
+        label->update();
+    }
+}
+
+void TStudiesTableItem::placeArrow()
+{
+    const int w = ScaleToScreenWidth(20);
+    const int h = ScaleToScreenHeight(25);
+    m_arrow->setGeometry(width() - w, height() / 2 - h / 2, w, h);
+    m_arrow->raise();
+}
+
+void TStudiesTableItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeArrow();
+}
+
+void TStudiesTableItem::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeArrow();
+}
+
+QString TStudiesTableItem::nameText() const
+{
+    return m_form.patientNameLbl->text();
+}
+QString TStudiesTableItem::dateText() const
+{
+    return m_form.dobLbl->text();
+}
+QString TStudiesTableItem::notesText() const
+{
+    return m_form.mainNotesLbl->text();
+}
+QString TStudiesTableItem::statusText() const
+{
+    return m_form.statusLbl->text();
+}
+TButton *TStudiesTableItem::button(const QString &objectName) const
+{
+    return findChild<TButton *>(objectName);
+}
+
+void TStudiesTableItem::deleteClicked()
+{
+    if (TStudiesTable *table = StudiesTableOf(this))
+        table->requestDeleteStudy(m_study.study_instance_UID, false);
+}
+
+void TStudiesTableItem::downloadClicked()
+{
+    if (TStudiesTable *table = StudiesTableOf(this))
+        table->requestDownloadStudy(m_study.study_instance_UID);
+}
+
+void TStudiesTableItem::editClicked()
+{
+    if (TStudiesTable *table = StudiesTableOf(this))
+        table->editSelected(&m_study);
+    showStudy(m_study);
+}
+
+void TStudiesTableItem::createCDClicked(QAction *action)
+{
+    const QString id = action ? action->data().toString() : QString();
+    if (BrowserTableHooks().cdMenuPressed)
+        BrowserTableHooks().cdMenuPressed(id == QLatin1String("write_to_cd") ? QStringLiteral("write_to_cd")
+                                                                             : QStringLiteral("write_to_folder"),
+                                          &m_study);
+}
+
+void TStudiesTableItem::toolsClicked(QAction *action)
+{
+    const QString id = action ? action->data().toString() : QString();
+    const TBrowserTableHooks &hooks = BrowserTableHooks();
+    if (id == QLatin1String("edit"))
+        editClicked();
+    else if (id == QLatin1String("locate") && hooks.openExplorerSeries)
+        hooks.openExplorerSeries(m_study.study_instance_UID, QString());
+    else if (id == QLatin1String("exportzip") && hooks.openZipSeries)
+        hooks.openZipSeries(m_study.study_instance_UID, QString());
+    else if (id == QLatin1String("archive") && hooks.patientArchive)
+        hooks.patientArchive(m_study.study_instance_UID);
+}
+
+void TStudiesTableItem::addObjectClicked()
+{
+    if (BrowserTableHooks().addFilesForStudy)
+        BrowserTableHooks().addFilesForStudy(m_study);
+}
+
+void TStudiesTableItem::uploadClicked()
+{
+    if (TStudiesTable *table = StudiesTableOf(this))
+        table->requestUploadStudy(m_study.study_instance_UID);
+}
+
+void TStudiesTableItem::cancelClicked()
+{
+    if (TStudiesTable *table = StudiesTableOf(this))
+        table->requestCancelStudy(m_study.study_instance_UID);
+}
+
+void TStudiesTableItem::sharePatientClicked()
+{
+    if (TStudiesTable *table = StudiesTableOf(this))
+        table->requestShareStudy(m_study.study_instance_UID);
+}
