@@ -28,6 +28,7 @@ public:
     void setDatabase(TStudyDatabase *database) { mDatabase = database; }
     TStudyDatabase *database() const { return mDatabase; }
     void fillFromDatabase(const QString &studyKey);
+    void fillForStudy(const QString &studyKey) { fillFromDatabase(studyKey); } // older name
     void addSeriesRow(TSeries *series, int row);
     void openSeries(const QString &seriesKey);
     void loadSeries(const QString &seriesKey);

@@ -77,6 +77,7 @@ public:
     TStudiesTableItem *studyItem(const QString &studyKey) const { return findRowWidget(studyKey); }
 
     bool mBusy = false;
+    int openMode = 1; // kept for the browser window's local-database switch
 
 public Q_SLOTS:
     void editSelected(TStudy *study);
