@@ -47,16 +47,16 @@ ParameterMethodList BindSelectionParameter(const QObject *params, const QString 
 
 ParameterMethodList BindTextParameter(const QObject *params, const QString &name)
 {
-    return Lookup(params, name,
-                  {"Get<P>Text()", "Notify<P>TextChanged()", "Get<P>Visible()", "Notify<P>VisibleChanged()",
-                   "Get<P>Order()"});
+    return Lookup(
+        params, name,
+        {"Get<P>Text()", "Notify<P>TextChanged()", "Get<P>Visible()", "Notify<P>VisibleChanged()", "Get<P>Order()"});
 }
 
 ParameterMethodList BindPathParameter(const QObject *params, const QString &name)
 {
-    return Lookup(params, name,
-                  {"Get<P>Path()", "Get<P>Alignment()", "Get<P>Visible()", "Notify<P>VisibleChanged()",
-                   "Get<P>Order()"});
+    return Lookup(
+        params, name,
+        {"Get<P>Path()", "Get<P>Alignment()", "Get<P>Visible()", "Notify<P>VisibleChanged()", "Get<P>Order()"});
 }
 
 ParameterMethodList BindValueParameter(const QObject *params, const QString &name)
@@ -104,8 +104,8 @@ std::vector<xToolParameterEntry> FindToolParameters(const QObject *params)
         else
             continue;
         entry.name = match.captured(1);
-        const bool known = std::any_of(found.begin(), found.end(),
-                                       [&](const xToolParameterEntry &e) { return e.name == entry.name; });
+        const bool known =
+            std::any_of(found.begin(), found.end(), [&](const xToolParameterEntry &e) { return e.name == entry.name; });
         if (!known)
             found.push_back(std::move(entry));
     }

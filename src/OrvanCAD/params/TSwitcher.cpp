@@ -4,7 +4,8 @@
 
 #include <QMouseEvent>
 
-TSwitcher::TSwitcher(QWidget *parent) : QCheckBox(parent) {}
+TSwitcher::TSwitcher(QWidget *parent) : QCheckBox(parent)
+{}
 
 TSwitcher::TSwitcher(int mode, QWidget *parent) : QCheckBox(parent), m_mode(mode)
 {

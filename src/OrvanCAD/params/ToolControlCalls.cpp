@@ -22,8 +22,7 @@ int IndexAt(const ParameterMethodList &list, int position)
 }
 
 namespace {
-template <class T>
-T CallReturning(QObject *params, const QByteArray &method, const char *typeName, T fallback)
+template <class T> T CallReturning(QObject *params, const QByteArray &method, const char *typeName, T fallback)
 {
     if (!params || method.isEmpty())
         return fallback;

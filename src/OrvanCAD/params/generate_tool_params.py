@@ -235,6 +235,9 @@ def generate_source(cls):
             lines += ["", f"void {n}::{setter}({KINDS[kind][1]} value, bool callChanged)", "{",
                       f"    m_{p['name']}.Update(value, callChanged, {{this, &staticMetaObject, {signal_index[signal]}}});",
                       "}"]
+    # The meta-object code compiles here, in the unity batches beside the class, rather than
+    # in one large translation unit of all classes.
+    lines += ["", f'#include "moc_{n}.cpp"']
     return "\n".join(lines) + "\n"
 
 

@@ -12,8 +12,7 @@
 namespace {
 namespace tool_param_records_detail {
 
-template <class T>
-bool SameValue(T a, T b)
+template <class T> bool SameValue(T a, T b)
 {
     if constexpr (std::is_floating_point<T>::value)
         return !std::isnan(a) && !std::isnan(b) && a == b;
@@ -34,8 +33,7 @@ private:
     xToolParamGuard &m_guard;
 };
 
-template <class F, class... A>
-void Call(const F &callback, A... args)
+template <class F, class... A> void Call(const F &callback, A... args)
 {
     if (callback)
         callback(args...);
@@ -56,8 +54,7 @@ void xToolParamSignal::Emit() const
 
 // ---- plain ranges ----
 
-template <class T>
-void xToolParamRangeT<T>::Set(T v)
+template <class T> void xToolParamRangeT<T>::Set(T v)
 {
     if (SameValue(v, value) || !guard.TryLock())
         return;
@@ -67,8 +64,7 @@ void xToolParamRangeT<T>::Set(T v)
     Call(changed, v, old);
 }
 
-template <class T>
-void xToolParamRangeT<T>::Update(T v, bool callChanged, const xToolParamSignal &notify)
+template <class T> void xToolParamRangeT<T>::Update(T v, bool callChanged, const xToolParamSignal &notify)
 {
     if (SameValue(v, value) || !guard.TryLock())
         return;
@@ -80,15 +76,13 @@ void xToolParamRangeT<T>::Update(T v, bool callChanged, const xToolParamSignal &
     notify.Emit();
 }
 
-template <class T>
-void xToolParamRangeT<T>::Press()
+template <class T> void xToolParamRangeT<T>::Press()
 {
     pressed = true;
     Call(pressedCallback);
 }
 
-template <class T>
-void xToolParamRangeT<T>::Release()
+template <class T> void xToolParamRangeT<T>::Release()
 {
     pressed = false;
     Call(released);

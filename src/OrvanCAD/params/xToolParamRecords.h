@@ -23,10 +23,8 @@
 
 class QObject;
 struct QMetaObject;
-template <class T>
-class xRangeProperty;
-template <class T>
-class xProperty;
+template <class T> class xRangeProperty;
+template <class T> class xProperty;
 
 // Non-blocking, non-recursive exclusive guard of one parameter.
 class xToolParamGuard
@@ -50,8 +48,7 @@ struct xToolParamSignal {
 };
 
 // Plain float or int range with its own limits.
-template <class T>
-struct xToolParamRangeT {
+template <class T> struct xToolParamRangeT {
     T defaultValue = T(0);
     T value = T(0);
     T minimum = T(0);

@@ -11,7 +11,17 @@
 #include <functional>
 #include <vector>
 
-enum class xToolParamKind { FloatRange, IntRange, BoundFloatRange, Checkbox, BoundCheckbox, Button, Text, Image, Selection };
+enum class xToolParamKind {
+    FloatRange,
+    IntRange,
+    BoundFloatRange,
+    Checkbox,
+    BoundCheckbox,
+    Button,
+    Text,
+    Image,
+    Selection
+};
 
 struct xToolParamInfo {
     const char *name;

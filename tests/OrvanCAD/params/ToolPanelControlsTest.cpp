@@ -25,8 +25,7 @@
 
 namespace {
 
-template <class Control>
-Control *FindControl(const std::vector<xToolParamControl> &controls, const QString &name)
+template <class Control> Control *FindControl(const std::vector<xToolParamControl> &controls, const QString &name)
 {
     for (const auto &c : controls)
         if (c.name == name)
@@ -43,10 +42,10 @@ TEST(ToolPanelControls, PanelShowsEveryNonNumericParameterSortedByOrder)
     for (const auto &c : controls)
         names << c.name;
     // The ranges get numeric editors elsewhere; the rest in the tool's display order.
-    EXPECT_EQ(names, QStringList({"ViewThreshold", "BoneFilling", "AdvancedMode", "BrushMode", "ForegroundLabel",
-                                  "BackgroundLabel", "HardRemoveLabel", "ClearSeeds", "AutomaticProcessing",
-                                  "ViewWatershed", "Rewatershed", "BoneRelabel", "ExportSegmentations",
-                                  "BoneSegment"}));
+    EXPECT_EQ(names,
+              QStringList({"ViewThreshold", "BoneFilling", "AdvancedMode", "BrushMode", "ForegroundLabel",
+                           "BackgroundLabel", "HardRemoveLabel", "ClearSeeds", "AutomaticProcessing", "ViewWatershed",
+                           "Rewatershed", "BoneRelabel", "ExportSegmentations", "BoneSegment"}));
     EXPECT_NE(FindControl<TToolSwitcher>(controls, "ViewThreshold"), nullptr);
     EXPECT_NE(FindControl<TToolLabel>(controls, "ForegroundLabel"), nullptr);
     EXPECT_NE(FindControl<TToolButton>(controls, "BoneSegment"), nullptr);
@@ -250,11 +249,11 @@ TEST(ToolPanelControls, MarkersSortMethodsIntoParameters)
     std::vector<std::pair<QString, xToolParameterMarker>> found;
     for (const auto &e : FindToolParameters(&params))
         found.emplace_back(e.name, e.marker);
-    EXPECT_EQ(found, (std::vector<std::pair<QString, xToolParameterMarker>>{
-                         {"RotationStep", xToolParameterMarker::Text},
-                         {"PolygonShape", xToolParameterMarker::Selection},
-                         {"ReverseDirection", xToolParameterMarker::Value},
-                         {"Rotate", xToolParameterMarker::Button}}));
+    EXPECT_EQ(found,
+              (std::vector<std::pair<QString, xToolParameterMarker>>{{"RotationStep", xToolParameterMarker::Text},
+                                                                     {"PolygonShape", xToolParameterMarker::Selection},
+                                                                     {"ReverseDirection", xToolParameterMarker::Value},
+                                                                     {"Rotate", xToolParameterMarker::Button}}));
 }
 
 } // namespace

@@ -33,7 +33,8 @@ Range ReadRange(QObject &p, const char *name)
     Range r{};
     auto call = [&](const char *suffix, auto &out, const char *type) {
         const QByteArray method = QByteArray("Get") + name + suffix;
-        ASSERT_TRUE(QMetaObject::invokeMethod(&p, method.constData(), QReturnArgument<std::decay_t<decltype(out)>>(type, out)))
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(&p, method.constData(), QReturnArgument<std::decay_t<decltype(out)>>(type, out)))
             << method.constData();
     };
     call("Value", r.value, "float");
@@ -54,12 +55,18 @@ TEST(ToolParamConstructor, PlainRangesAndTexts)
     };
     std::vector<Case> cases;
     cases.push_back({std::make_unique<xToothSegmentationParams>(), "Smoothing", {1.5f, 0, 5, 0.5f, "Smoothing", ""}});
-    cases.push_back({std::make_unique<xToothSegmentationParams>(), "BrushDiameter", {2, 0.1f, 5, 0.25f, "Brush Diameter", "mm"}});
-    cases.push_back({std::make_unique<xBoneSegmentationParams>(), "SegmentationQuality", {80, 1, 100, 1, "Segmentation Quality", "%"}});
-    cases.push_back({std::make_unique<xBoneSegmentationParams>(), "BrushRemoveDiameter", {4, 0.1f, 15, 0.5f, "Seed Remove Diameter", "mm"}});
+    cases.push_back(
+        {std::make_unique<xToothSegmentationParams>(), "BrushDiameter", {2, 0.1f, 5, 0.25f, "Brush Diameter", "mm"}});
+    cases.push_back({std::make_unique<xBoneSegmentationParams>(),
+                     "SegmentationQuality",
+                     {80, 1, 100, 1, "Segmentation Quality", "%"}});
+    cases.push_back({std::make_unique<xBoneSegmentationParams>(),
+                     "BrushRemoveDiameter",
+                     {4, 0.1f, 15, 0.5f, "Seed Remove Diameter", "mm"}});
     cases.push_back({std::make_unique<xMeshBooleanParams>(), "Offset", {0, 0, 10, 0.05f, "Offset", "mm"}});
     cases.push_back({std::make_unique<xVolumeSmoothParams>(), "SmoothStrength", {2, 0.5f, 5, 0.5f, "Strength", ""}});
-    cases.push_back({std::make_unique<xDatasetResampleParams>(), "NewSpacing", {0.5f, 0.1f, 5, 0.1f, "Modified Spacing", "mm"}});
+    cases.push_back(
+        {std::make_unique<xDatasetResampleParams>(), "NewSpacing", {0.5f, 0.1f, 5, 0.1f, "Modified Spacing", "mm"}});
     for (Case &c : cases) {
         SCOPED_TRACE(std::string(c.object->metaObject()->className()) + "::" + c.param);
         const Range got = ReadRange(*c.object, c.param);

@@ -293,7 +293,7 @@ TEST_F(BoundParameters, CheckboxWritesTheValueStandingAfterTheCallback)
 TEST_F(BoundParameters, BindingFailsForAbsentOrMismatchingSettings)
 {
     xMeshGlobalReshapeParams p;
-    EXPECT_FALSE(p.m_ToolSize.Bind(6)); // a bool setting
+    EXPECT_FALSE(p.m_ToolSize.Bind(6));  // a bool setting
     EXPECT_FALSE(p.m_ToolSize.Bind(26)); // an int range
     EXPECT_FALSE(p.m_ToolSize.Bind(999));
     // Unbound: the value is the object's own, the limits read as zero.

@@ -31,12 +31,11 @@ struct KindPattern {
 
 std::vector<ExpectedMethod> RangeMethods(const std::string &t)
 {
-    return {{"Get{P}Value", t, "", ""},         {"Get{P}Min", t, "", ""},
-            {"Get{P}Max", t, "", ""},           {"Get{P}Step", t, "", ""},
-            {"Get{P}Label", "QString", "", ""}, {"Get{P}Visible", "bool", "", ""},
-            {"Get{P}Enable", "bool", "", ""},   {"Get{P}Order", "int", "", ""},
-            {"Get{P}UnitLabel", "QString", "", ""}, {"Set{P}Pressed", "void", "", ""},
-            {"Set{P}Released", "void", "", ""}, {"Set{P}", "void", t, "arg"}};
+    return {
+        {"Get{P}Value", t, "", ""},        {"Get{P}Min", t, "", ""},           {"Get{P}Max", t, "", ""},
+        {"Get{P}Step", t, "", ""},         {"Get{P}Label", "QString", "", ""}, {"Get{P}Visible", "bool", "", ""},
+        {"Get{P}Enable", "bool", "", ""},  {"Get{P}Order", "int", "", ""},     {"Get{P}UnitLabel", "QString", "", ""},
+        {"Set{P}Pressed", "void", "", ""}, {"Set{P}Released", "void", "", ""}, {"Set{P}", "void", t, "arg"}};
 }
 
 const std::map<xToolParamKind, KindPattern> &Patterns()
@@ -44,8 +43,8 @@ const std::map<xToolParamKind, KindPattern> &Patterns()
     static const std::vector<std::string> rangeSignals = {"Notify{P}Changed", "Notify{P}VisibleChanged",
                                                           "Notify{P}EnableChanged", "Notify{P}AllChanged"};
     static const std::vector<ExpectedMethod> checkboxMethods = {
-        {"Get{P}Value", "bool", "", ""}, {"Get{P}Visible", "bool", "", ""}, {"Get{P}Label", "QString", "", ""},
-        {"Get{P}Enable", "bool", "", ""}, {"Get{P}Order", "int", "", ""},   {"Set{P}", "void", "bool", "arg"}};
+        {"Get{P}Value", "bool", "", ""},  {"Get{P}Visible", "bool", "", ""}, {"Get{P}Label", "QString", "", ""},
+        {"Get{P}Enable", "bool", "", ""}, {"Get{P}Order", "int", "", ""},    {"Set{P}", "void", "bool", "arg"}};
     static const std::map<xToolParamKind, KindPattern> patterns = {
         {xToolParamKind::FloatRange, {rangeSignals, RangeMethods("float")}},
         {xToolParamKind::BoundFloatRange, {rangeSignals, RangeMethods("float")}},
@@ -141,8 +140,8 @@ TEST(ToolParamsMetaObject, EveryClassFollowsTheContractOrder)
 TEST(ToolParamsMetaObject, KindTotalsPerFamily)
 {
     struct Totals {
-        int classes = 0, floats = 0, bound = 0, ints = 0, checkboxes = 0, boundCheckboxes = 0, buttons = 0,
-            texts = 0, images = 0, selections = 0;
+        int classes = 0, floats = 0, bound = 0, ints = 0, checkboxes = 0, boundCheckboxes = 0, buttons = 0, texts = 0,
+            images = 0, selections = 0;
     };
     std::map<std::string, Totals> totals;
     for (const xToolParamsClassInfo &cls : xToolParamsCatalog()) {
@@ -150,15 +149,33 @@ TEST(ToolParamsMetaObject, KindTotalsPerFamily)
         ++t.classes;
         for (const auto &p : cls.params) {
             switch (p.kind) {
-            case xToolParamKind::BoundFloatRange: ++t.bound; [[fallthrough]];
-            case xToolParamKind::FloatRange: ++t.floats; break;
-            case xToolParamKind::IntRange: ++t.ints; break;
-            case xToolParamKind::BoundCheckbox: ++t.boundCheckboxes; [[fallthrough]];
-            case xToolParamKind::Checkbox: ++t.checkboxes; break;
-            case xToolParamKind::Button: ++t.buttons; break;
-            case xToolParamKind::Text: ++t.texts; break;
-            case xToolParamKind::Image: ++t.images; break;
-            case xToolParamKind::Selection: ++t.selections; break;
+            case xToolParamKind::BoundFloatRange:
+                ++t.bound;
+                [[fallthrough]];
+            case xToolParamKind::FloatRange:
+                ++t.floats;
+                break;
+            case xToolParamKind::IntRange:
+                ++t.ints;
+                break;
+            case xToolParamKind::BoundCheckbox:
+                ++t.boundCheckboxes;
+                [[fallthrough]];
+            case xToolParamKind::Checkbox:
+                ++t.checkboxes;
+                break;
+            case xToolParamKind::Button:
+                ++t.buttons;
+                break;
+            case xToolParamKind::Text:
+                ++t.texts;
+                break;
+            case xToolParamKind::Image:
+                ++t.images;
+                break;
+            case xToolParamKind::Selection:
+                ++t.selections;
+                break;
             }
         }
     }
@@ -168,12 +185,9 @@ TEST(ToolParamsMetaObject, KindTotalsPerFamily)
     };
     const Row rows[] = {
         // family        classes floats bound ints checkboxes bound buttons texts images selections
-        {"shared", {1, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
-        {"volume", {15, 36, 18, 2, 20, 0, 31, 8, 0, 0}},
-        {"crown", {22, 35, 0, 1, 8, 0, 43, 0, 1, 0}},
-        {"bar", {21, 41, 0, 1, 11, 0, 38, 1, 0, 1}},
-        {"provisional", {18, 41, 5, 1, 11, 2, 25, 2, 0, 0}},
-        {"mesh", {21, 17, 3, 4, 15, 0, 39, 5, 0, 0}},
+        {"shared", {1, 0, 0, 0, 1, 0, 0, 0, 0, 0}},          {"volume", {15, 36, 18, 2, 20, 0, 31, 8, 0, 0}},
+        {"crown", {22, 35, 0, 1, 8, 0, 43, 0, 1, 0}},        {"bar", {21, 41, 0, 1, 11, 0, 38, 1, 0, 1}},
+        {"provisional", {18, 41, 5, 1, 11, 2, 25, 2, 0, 0}}, {"mesh", {21, 17, 3, 4, 15, 0, 39, 5, 0, 0}},
     };
     Totals all;
     for (const Row &row : rows) {
