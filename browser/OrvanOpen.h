@@ -47,6 +47,8 @@ class TFileTable;
 class TOrvanOpenToolbar;
 class TSettingsDialog;
 class TWorkerQueue;
+class QAction;
+class TDicomImporter;
 
 class OrvanOpen : public QMainWindow
 {
@@ -135,6 +137,26 @@ public:
     // The translated captions of the tabs as last set.
     QString tabCaption(int index) const;
 
+    // Importing DICOM files, folders and ZIP archives (OrvanOpenImport.cpp). The importer
+    // keeps the double-scan name, the unknown-patient counter and the last-import state.
+    TDicomImporter &importer();
+    bool addDicomFile(const QString &path, int seriesSuffix, bool saveAndRefresh, TStudyDatabase *target = nullptr,
+                      bool copyIntoStorage = true, bool axialOnly = false, const QString &storageRoot = QString());
+    int importFiles(const QStringList &files);
+    void importDirectory(const QString &folder, bool axialOnly);
+    void importZip(const QString &archive);
+    void importFolderFiles(const QString &folder, double &filesDone, double filesTotal, int &projects,
+                           bool axialOnly);
+    void applyChangeFiles(TStudyDatabase &database, const QString &seriesFolder, const QString &studyId,
+                          const QString &seriesId);
+    void orderInputFiles();
+    // The import menu of the toolbar (actions keyed "import_file", "import_zip",
+    // "import_directory", "import_directory_axial"); owned by the window.
+    QMenu *importMenu();
+    // Packs a study's series folder (or the whole study for an empty series) into a ZIP the
+    // user names; the target path, or a null text when cancelled or packing failed.
+    QString exportSeriesToZip(QWidget *parent, const QString &study, const QString &series);
+
     // Hands a project file path (without ".pr") to the loader.
     void setLoaderProjectFile(const QString &path) { SetLoaderProjectPath(path); }
 
@@ -196,6 +218,20 @@ public Q_SLOTS:
     void sliderMove(int value);
     void twCellDoubleClicked(int row, int column);
 
+    // Import menu, deleting and ZIP export.
+    void importMenuPressed(QAction *action);
+    void deleteStdPressed(QString study, bool dontAsk);
+    void deleteStdPressed(QString study) { deleteStdPressed(study, false); }
+    void deleteSerPressed(QString study, QString series, bool dontAsk);
+    void deleteSerPressed(QString study, QString series) { deleteSerPressed(study, series, false); }
+    void deleteSerPressedNoAsk(QString study, QString series) { deleteSerPressed(study, series, true); }
+    void emptyDBPressed();
+    void removeFilePressed(TGenericFile file, QString type);
+    void openZipExpPressed(QAction *action, QString study, QString series);
+    void openZipSerPressed(QString study, QString series);
+    void openExlorerSerPressed(QString study, QString series);
+    void openPathInExplorer(QString path);
+
     // Settings dialog actions.
     void showSettingsFolderBtnPressed();
     void showSettingsFileBtnPressed();
@@ -211,6 +247,8 @@ protected:
     void setTabCaption(int index, const QString &text);
     // Places the projects tab's format switch (the derived window owns it).
     virtual void positionSmallFormatBtn(int) {}
+    // Puts the import menu on the toolbar and connects the tables' delete requests.
+    void ConnectImportActions();
 
     // The projects tab's format switch: grid and list buttons (made by the derived window).
     QToolButton *gridFormatBtn = nullptr;
@@ -237,6 +275,7 @@ protected:
     QString currentStudy;
     QString currentSeries;
     QString currentProject;
+    QString currentSeriesId;
 
 private:
     void BuildMainForm();
@@ -252,6 +291,8 @@ private:
     QSettings *m_databaseSet = nullptr;
     std::unique_ptr<TStudyDatabase> m_studyDatabase;
     std::unique_ptr<TLoader> m_loader;
+    std::shared_ptr<TDicomImporter> m_importer; // made on first use
+    QMenu *m_importMenu = nullptr;
 };
 
 // The database folder of the browser: as the platform spells it, ending in "/".

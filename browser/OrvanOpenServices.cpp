@@ -24,10 +24,6 @@ void OrvanOpen::CopyFileListToCDFolder()
 {
     Unavailable("CopyFileListToCDFolder");
 }
-void OrvanOpen::ImportFolder(const QString &, int)
-{
-    Unavailable("ImportFolder");
-}
 bool OrvanOpen::ReadWorkSessionIni(const QString &, const QString &)
 {
     Unavailable("ReadWorkSessionIni");

@@ -219,6 +219,7 @@ void TOrvanViewImpl::ConnectTables()
         connect(table, &TFileTable::openClicked, this, &OrvanOpen::openFilePressed);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &TOrvanViewImpl::tabWidgetChanged);
     connect(toolbar, &TOrvanOpenToolbar::settingsClicked, this, &TOrvanViewImpl::showSettings);
+    ConnectImportActions();
     if (TLoader *processLoader = loader()) {
         connect(processLoader, &TLoader::updateDiskSpace, this, &OrvanOpen::getDiskFreeSpaceInGB);
         connect(processLoader, &TLoader::updateProjectsTable, this, qOverload<>(&OrvanOpen::updateProjectsTable));

@@ -1,0 +1,328 @@
+#include "browser/import/DicomImporter.h"
+
+#include "browser/database/FileNameUtilities.h"
+#include "browser/dicom/DicomReader.h"
+#include "browser/dicom/TDicomImageData.h"
+#include "common/MessageDialogs.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+namespace dicom_importer_detail {
+
+class ScopedTimer
+{
+public:
+    explicit ScopedTimer(int64_t &total) : m_total(total), m_start(std::chrono::steady_clock::now()) {}
+    ~ScopedTimer()
+    {
+        m_total += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start)
+                       .count();
+    }
+
+private:
+    int64_t &m_total;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("OrvanOpen", text);
+}
+
+// The rights added to what the import creates: the owner's only.
+constexpr QFile::Permissions kOwnerFolderRights =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+constexpr QFile::Permissions kOwnerFileRights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+void ShowPermissionError(const QString &text)
+{
+    QMessageBox::critical(nullptr, Tr("File permissions error"), text);
+}
+
+// Names compared for the "same patient" test: "^" separates name parts in DICOM.
+QString ComparableName(QString name)
+{
+    name.replace(QLatin1Char('^'), QLatin1Char(' '));
+    return name.simplified();
+}
+
+bool IsAxial(const double cosines[6])
+{
+    // row y, row z, column x, column z (row x and column y are not tested)
+    return cosines[1] == 0 && cosines[2] == 0 && cosines[3] == 0 && cosines[5] == 0;
+}
+
+} // namespace dicom_importer_detail
+} // namespace
+
+using namespace dicom_importer_detail;
+
+QString SafeStudyFolderName(const QString &studyId)
+{
+    static const QRegularExpression safeSegment(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    if (studyId != QLatin1String(".") && studyId != QLatin1String("..") && safeSegment.match(studyId).hasMatch())
+        return studyId;
+    const QString safe = MakeSafeFileName(studyId, 64);
+    return safe.isEmpty() ? QStringLiteral("unknown") : safe;
+}
+
+QString SeriesStorageFolder(const QString &root, const QString &studyId, const QString &seriesId)
+{
+    QString folder = root + QStringLiteral("/Storage/") + studyId + QLatin1Char('/') + seriesId + QLatin1Char('/');
+    while (folder.contains(QLatin1String("//")))
+        folder.replace(QLatin1String("//"), QLatin1String("/"));
+    return folder;
+}
+
+TDicomImporter::TDicomImporter(TStudyDatabase *database_, const QString &databaseFolder_)
+    : database(database_), databaseFolder(databaseFolder_)
+{
+}
+
+bool TDicomImporter::readDicomFileForImport(const QString &path, TSeries &series, TStudy &study, TImageEntry &image,
+                                            bool axialOnly, bool &multiFrame)
+{
+    return readFile(path, series, study, image, axialOnly, multiFrame, nullptr);
+}
+
+bool TDicomImporter::readFile(const QString &path, TSeries &series, TStudy &study, TImageEntry &image, bool axialOnly,
+                              bool &multiFrame, QByteArray *bytesOut)
+{
+    multiFrame = false;
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    // The index file of a disc names the images; it is never an image itself.
+    if (info.fileName().contains(QLatin1String("dicomdir"), Qt::CaseInsensitive))
+        return false;
+
+    QByteArray bytes;
+    {
+        ScopedTimer timer(timings.readNs);
+        QFile file(absolute);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ShowExceptionMessage(QStringLiteral("Stream error:") + QDir::toNativeSeparators(absolute));
+            return false;
+        }
+        bytes = file.readAll();
+        const QString shown = QDir::toNativeSeparators(absolute);
+        if (axialOnly) {
+            TDicomImageData header;
+            char errorText[kDicomErrorTextSize + 24] = {};
+            if (!ReadDicomHeaderFromMemory(bytes.constData(), size_t(bytes.size()), shown, header, errorText, 0))
+                return false;
+            if (!IsAxial(header.directionCosines))
+                return false;
+        }
+        if (!ReadDicomTagsFromMemory(bytes.constData(), size_t(bytes.size()), shown, study, series, image))
+            return false;
+    }
+
+    const int frames = series.framesCount.trimmed().toInt();
+    if (frames >= 2) {
+        multiFrame = true;
+        study.images_count = QString::number(frames);
+        series.images_count = QString::number(frames);
+    }
+
+    chooseOwningStudy(study);
+    study.patient_name.replace(QLatin1Char('^'), QLatin1String("  "));
+    study.study_instance_UID = SafeStudyFolderName(study.study_instance_UID);
+    series.study_instance_UID = study.study_instance_UID;
+    series.series_instance_UID =
+        MakeSeriesKey(series.series_modality, series.series_description, series.series_instance_UID);
+    image.image_filename = MakeShortFileName(info.fileName());
+    if (bytesOut)
+        *bytesOut = std::move(bytes);
+    return true;
+}
+
+void TDicomImporter::chooseOwningStudy(TStudy &study)
+{
+    if (commandLineMode) {
+        if (!currentStudyId.isEmpty())
+            study.study_instance_UID = currentStudyId;
+    } else if (selectedStudy) {
+        TStudy selected;
+        if (selectedStudy(selected) && !selected.study_instance_UID.isEmpty()) {
+            // Join the selected patient only when the file does not say it belongs to
+            // another one: a study of its own, or another patient's ID or name, keep it out.
+            const bool samePatientId =
+                study.patient_id_num.trimmed().isEmpty() || study.patient_id_num.trimmed() == selected.patient_id_num.trimmed();
+            const bool sameName = study.patient_name.trimmed().isEmpty() ||
+                                  ComparableName(study.patient_name) == ComparableName(selected.patient_name);
+            const bool noOwnStudy = study.study_instance_UID.trimmed().isEmpty();
+            const bool doubleScan = !doubleScanText.isEmpty();
+            const bool joins = samePatientId && (doubleScan ? (sameName || !study.patient_id_num.trimmed().isEmpty())
+                                                            : (noOwnStudy && sameName));
+            if (joins) {
+                study.study_instance_UID = selected.study_instance_UID;
+                if (selected.patient_dob.size() > 5)
+                    study.patient_dob = selected.patient_dob;
+                if (selected.patient_name.size() > 1)
+                    study.patient_name = selected.patient_name;
+                study.study_description = selected.study_description;
+            }
+        }
+    }
+    if (study.study_instance_UID.isEmpty()) {
+        if (study.patient_name.isEmpty())
+            study.patient_name = Tr("Unknown-patient");
+        study.study_instance_UID =
+            study.patient_name + Tr("-unknown-ID-") + QString::number(unknownPatientCounter);
+        study.study_instance_UID.replace(QLatin1Char(' '), QLatin1Char('_'));
+    }
+}
+
+bool TDicomImporter::addDicomFile(const QString &path, int seriesSuffix, TStudyDatabase *target, bool copyIntoStorage,
+                                  bool axialOnly, const QString &storageRoot)
+{
+    TStudyDatabase *db = target ? target : database;
+    if (!db)
+        return false;
+    TStudy study;
+    TSeries series;
+    TImageEntry image;
+    if (db->flags() & TStudyDatabase::DiscDatabase) {
+        std::srand(unsigned(QDateTime::currentSecsSinceEpoch()));
+        study.study_code = QString::number(std::rand());
+    }
+    if (QFileInfo(path).suffix().toUpper() == QLatin1String("BMP"))
+        return false;
+    bool multiFrame = false;
+    QByteArray bytes;
+    if (!readFile(path, series, study, image, axialOnly, multiFrame, &bytes))
+        return false;
+
+    series.series_instance_UID += QString::number(seriesSuffix);
+    if (!doubleScanText.isEmpty()) {
+        // The scan name is typed by the user and becomes part of a folder name.
+        series.series_instance_UID += MakeSafeFileName(doubleScanText, 32);
+        series.series_description = doubleScanText;
+    }
+    const QString studyId = study.study_instance_UID;
+    const QString seriesId = series.series_instance_UID;
+    const QString root = storageRoot.isEmpty() ? databaseFolder : storageRoot;
+    const QString folder = SeriesStorageFolder(root, studyId, seriesId);
+
+    bool imageIsNew = false;
+    {
+        ScopedTimer timer(timings.databaseNs);
+        const bool studyKnown = db->StudyExists(studyId);
+        const bool seriesKnown = db->SeriesExists(studyId, seriesId);
+        imageIsNew = !db->ImageExists(studyId, seriesId, image.image_filename);
+        if (copyIntoStorage) {
+            lastImportFolder = folder;
+            lastImportStudyId = studyId;
+            lastImportSeriesId = seriesId;
+        }
+
+        if (studyKnown) {
+            QDomElement row = db->FindStudyRow(studyId);
+            row.setAttribute(QStringLiteral("study_ref_phy_name"), study.study_ref_phy_name);
+            row.setAttribute(QStringLiteral("study_modalities"), study.study_modalities);
+            row.setAttribute(QStringLiteral("patient_id_num"), study.patient_id_num);
+            row.setAttribute(QStringLiteral("patient_dob"), study.patient_dob);
+            row.setAttribute(QStringLiteral("study_datetime"), study.study_datetime);
+            row.setAttribute(QStringLiteral("patient_sex"), study.patient_sex);
+            row.setAttribute(QStringLiteral("patient_name"), study.patient_name);
+            row.setAttribute(QStringLiteral("import_date"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+            db->UpdateStudyRow(studyId, row);
+        } else {
+            TRowValues values;
+            for (const char *name :
+                 {"study_instance_UID", "study_instance_UID_real", "patient_name", "study_ref_phy_name",
+                  "study_modalities", "patient_id_num", "patient_dob", "patient_address", "patient_sex",
+                  "study_description", "study_datetime", "study_accession_no", "study_code", "study_inst_name",
+                  "study_comment", "images_count"})
+                AddFieldValue(QLatin1String(name), study.value(QLatin1String(name)), values);
+            db->AddStudyRow(values);
+        }
+
+        if (!seriesKnown) {
+            TRowValues values;
+            AddFieldValue(QStringLiteral("study_instance_UID"), studyId, values);
+            AddFieldValue(QStringLiteral("series_instance_UID"), seriesId, values);
+            AddFieldValue(QStringLiteral("series_instance_UID_real"), series.series_instance_UID_real, values);
+            AddFieldValue(QStringLiteral("series_type"), series.series_type, values);
+            AddFieldValue(QStringLiteral("series_description"), series.series_description, values);
+            AddFieldValue(QStringLiteral("series_code"), QString(), values);
+            AddFieldValue(QStringLiteral("series_datetime"), series.series_datetime, values);
+            AddFieldValue(QStringLiteral("series_modality"), series.series_modality, values);
+            AddFieldValue(QStringLiteral("series_thickness"), series.series_thickness, values);
+            AddFieldValue(QStringLiteral("series_spacing"), series.series_spacing, values);
+            AddFieldValue(QStringLiteral("images_count"), series.images_count, values);
+            AddFieldValue(QStringLiteral("project_filename"), series.project_filename, values);
+            AddFieldValue(QStringLiteral("body_part_examined"), series.body_part_examined, values);
+            AddFieldValue(QStringLiteral("protocol_name"), series.protocol_name, values);
+            AddFieldValue(QStringLiteral("series_comment"), series.series_comment, values);
+            db->AddSeriesRow(values);
+        }
+
+        if (imageIsNew) {
+            if (!multiFrame) {
+                db->IncrementStudyImageCount(studyId);
+                db->IncrementSeriesImageCount(studyId, seriesId);
+            }
+            TRowValues values;
+            AddFieldValue(QStringLiteral("study_instance_UID"), studyId, values);
+            AddFieldValue(QStringLiteral("series_instance_UID"), seriesId, values);
+            AddFieldValue(QStringLiteral("image_filename"), image.image_filename, values);
+            AddFieldValue(QStringLiteral("image_instance_number"), image.image_instance_number, values);
+            AddFieldValue(QStringLiteral("image_type"), image.image_type, values);
+            AddFieldValue(QStringLiteral("image_comment"), image.image_comment, values);
+            AddFieldValue(QStringLiteral("image_datetime"), image.image_datetime, values);
+            db->AddImageRow(values);
+        }
+    }
+
+    if (imageIsNew && copyIntoStorage) {
+        lastImportStudyId = studyId;
+        lastImportSeriesId = seriesId;
+        lastImportPatientName = study.patient_name;
+        lastImportFolder = folder;
+        writeIntoStorage(QFileInfo(path).absoluteFilePath(), bytes, folder, image.image_filename);
+    }
+    return imageIsNew;
+}
+
+bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const QByteArray &bytes, const QString &folder,
+                                      const QString &fileName)
+{
+    ScopedTimer timer(timings.copyNs);
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::permissions(folder) | kOwnerFolderRights);
+    if (!QFileInfo(folder).isWritable()) {
+        ShowPermissionError(Tr("Imported read only directory:") + folder +
+                            Tr("\nPermission change failed! Only manual removal of this directory will be possible!"));
+    }
+    const QString destination = folder + fileName;
+    bool written = false;
+    if (!QFileInfo::exists(destination)) {
+        QFile out(destination);
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            written = out.write(bytes) == bytes.size();
+            out.close();
+            if (!written)
+                out.remove(); // a partial copy would pass for a slice
+        }
+    }
+    QFile::setPermissions(destination, QFile::permissions(destination) | kOwnerFileRights);
+    if (!QFileInfo(destination).isWritable()) {
+        ShowPermissionError(Tr("Imported read only file:") + sourcePath +
+                            Tr("\nPermission change failed! Only manual removal of this file will be possible!"));
+    }
+    return written;
+}

@@ -1,0 +1,85 @@
+// TDicomImporter: brings single DICOM files into a study database and its storage tree.
+//
+// For each file it reads the identifying elements once from memory (the same bytes are
+// then written into storage, so a file is read from disk once), decides the owning study
+// and series, adds or refreshes the study row, adds the series and image rows and writes
+// the file to <root>/Storage/<study id>/<series id>/<image file name>.
+//
+// Identity: a file is filed under its own Study Instance UID. A study chosen in the
+// browser (selectedStudy) is joined only by files that carry no study identity of their
+// own (or, for a double scan, by files of the same patient), so importing while a patient
+// is selected never files another patient's images there. Every text that becomes a path
+// segment (study id, series id, image file name) passes the storage's safe-name rule.
+// Created folders and files get the owner's write right added (copies from read-only media
+// stay deletable); nothing is made writable for group or others.
+//
+// Keeps the "last import" state the folder import and the command line read, and the time
+// spent reading, writing files and updating the database (for measurements).
+// GUI thread only (the DICOM reader's messages are modal).
+#pragma once
+
+#include "browser/database/TSeries.h"
+#include "browser/database/TStudy.h"
+#include "browser/database/TStudyDatabase.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TDicomImporter
+{
+public:
+    explicit TDicomImporter(TStudyDatabase *database = nullptr, const QString &databaseFolder = QString());
+
+    // Window state the import reads.
+    TStudyDatabase *database = nullptr; // the default target database
+    QString databaseFolder;             // the default storage root
+    bool commandLineMode = false;
+    QString currentStudyId;             // command line: the study every file joins
+    // Interactive use: fills the record of the study selected in the studies list and
+    // returns true, or returns false when none is selected.
+    std::function<bool(TStudy &)> selectedStudy;
+    QString doubleScanText; // scan name of a double-scan import (empty otherwise)
+    bool doubleScanFlag = false;
+    int unknownPatientCounter = 0;
+
+    // The study, series, patient and storage folder of the latest file copied into storage.
+    QString lastImportStudyId;
+    QString lastImportSeriesId;
+    QString lastImportPatientName;
+    QString lastImportFolder;
+
+    // Time spent so far, in nanoseconds.
+    struct Timings {
+        int64_t readNs = 0;     // reading the file and its elements
+        int64_t copyNs = 0;     // creating folders and writing the copy
+        int64_t databaseNs = 0; // lookups and row updates in memory
+    };
+    Timings timings;
+
+    // Fills the records from the file; false when the file is not taken (unreadable, a
+    // DICOMDIR, not axial when axialOnly). multiFrame tells a file of 2 or more frames.
+    bool readDicomFileForImport(const QString &path, TSeries &series, TStudy &study, TImageEntry &image,
+                                bool axialOnly, bool &multiFrame);
+
+    // Adds one file; true exactly when a new image row was added. target null: the default
+    // database; storageRoot empty: the default root. Does not save.
+    bool addDicomFile(const QString &path, int seriesSuffix, TStudyDatabase *target = nullptr,
+                      bool copyIntoStorage = true, bool axialOnly = false, const QString &storageRoot = QString());
+
+private:
+    bool readFile(const QString &path, TSeries &series, TStudy &study, TImageEntry &image, bool axialOnly,
+                  bool &multiFrame, QByteArray *bytes);
+    void chooseOwningStudy(TStudy &study);
+    bool writeIntoStorage(const QString &sourcePath, const QByteArray &bytes, const QString &folder,
+                          const QString &fileName);
+};
+
+// The storage folder name of a study identifier: the identifier itself when it is a safe
+// path segment (letters, digits, ".", "_", "-"; not "." or ".."), else its safe file name
+// (MakeSafeFileName, 64 characters); "unknown" when nothing remains.
+QString SafeStudyFolderName(const QString &studyId);
+
+// <root>/Storage/<study id>/<series id>/, with single "/".
+QString SeriesStorageFolder(const QString &root, const QString &studyId, const QString &seriesId);
