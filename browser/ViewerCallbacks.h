@@ -1,6 +1,8 @@
 // The browser's two callbacks that the viewer calls back through the entry table.
 #pragma once
 
+#include <QString>
+
 // Files the picture or file of a viewer message ("study key,folder,file", fields escaped
 // as in ViewerHandOverText.h). For a command-line load the file is copied into the folder
 // under its own name prefixed with the smallest free number (0, 1, 2, ...); otherwise it

@@ -3,7 +3,10 @@
 option(PRAXOLITE_TESTS "Build the unit tests" ON)
 option(PRAXOLITE_BENCHMARKS "Build the benchmarks under bench/" ON)
 option(PRAXOLITE_UNITY "Compile sources in unity batches" ON)
-option(PRAXOLITE_PCH "Use precompiled headers" ON)
+# Precompiled headers: each target gets its own (200-300 MB on disk, ~10 s to build),
+# which only pays off for targets of several dozen sources; unity batches already
+# share the header parsing. Off by default.
+option(PRAXOLITE_PRECOMPILED_HEADERS "Use precompiled headers" OFF)
 option(PRAXOLITE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
 set(CMAKE_CXX_STANDARD 17)

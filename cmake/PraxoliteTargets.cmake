@@ -31,7 +31,7 @@ function(_praxolite_isolate_heavy_sources)
 endfunction()
 
 function(_praxolite_use_pch target kind)
-  if(NOT PRAXOLITE_PCH OR kind STREQUAL "NONE")
+  if(NOT PRAXOLITE_PRECOMPILED_HEADERS OR kind STREQUAL "NONE")
     return()
   endif()
   string(TOLOWER "${kind}" kind)

@@ -12,7 +12,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPRAXOLITE_FUZZ=ON \
-    -DPRAXOLITE_TESTS=OFF -DPRAXOLITE_BENCHMARKS=OFF -DPRAXOLITE_PCH=OFF -DCMAKE_BUILD_TYPE=Fast
+    -DPRAXOLITE_TESTS=OFF -DPRAXOLITE_BENCHMARKS=OFF -DPRAXOLITE_PRECOMPILED_HEADERS=OFF -DCMAKE_BUILD_TYPE=Fast
 fi
 targets=(fuzz_cxml_reader fuzz_dicom_reader)
 cmake --build "$build" -j "${PRAXOLITE_JOBS:-3}" --target "${targets[@]}"

@@ -11,6 +11,7 @@
 
 #include <vtkImplicitFunction.h>
 #include <vtkSmartPointer.h>
+#include <vtkTransform.h>
 
 #include <vector>
 

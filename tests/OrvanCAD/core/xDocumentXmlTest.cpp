@@ -3,6 +3,8 @@
 #include "OrvanCAD/core/xDocumentNames.h"
 #include "OrvanCAD/core/xProjectContext.h"
 
+#include <QDateTime>
+
 namespace {
 
 class xDocumentXmlTest : public DocumentFixture

@@ -4,7 +4,9 @@
 
 #include "support/TestSupport.h"
 
+
 #include <QApplication>
+#include <QThread>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>

@@ -15,6 +15,8 @@
 #include "OrvanCAD/core/xVisualObject.h"
 #include "OrvanCAD/core/xWidget.h"
 
+#include <vtkTransform.h>
+
 #include "support/TestSupport.h"
 
 #include <QFile>

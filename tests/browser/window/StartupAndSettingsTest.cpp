@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "common/UserDataFolder.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
