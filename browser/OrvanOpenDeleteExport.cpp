@@ -221,7 +221,7 @@ QString OrvanOpen::exportSeriesToZip(QWidget *parent, const QString &study, cons
                                                   QStringLiteral("Zip Files (*.zip)"));
     if (target.isEmpty()) {
         if (studiesTable)
-            studiesTable->busy = false;
+            studiesTable->mBusy = false;
         return QString();
     }
     if (!target.right(4).toUpper().endsWith(QLatin1String(".ZIP")))
@@ -232,10 +232,10 @@ QString OrvanOpen::exportSeriesToZip(QWidget *parent, const QString &study, cons
     for (const QFileInfo &entry : QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         entries << entry.absoluteFilePath();
     if (studiesTable)
-        studiesTable->busy = true;
+        studiesTable->mBusy = true;
     const int code = entries.isEmpty() ? 1 : ZipWith7za(entries, target);
     if (studiesTable)
-        studiesTable->busy = false;
+        studiesTable->mBusy = false;
     if (code != 0) {
         QFile::remove(target); // a partial archive must not pass for an export
         ShowExceptionMessage(QStringLiteral("Export to ZIP failed: ") + QDir::toNativeSeparators(target) +

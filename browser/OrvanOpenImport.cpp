@@ -273,5 +273,5 @@ void OrvanOpen::ConnectImportActions()
     }
     if (studiesTable)
         connect(studiesTable, &TStudiesTable::deleteSignal, this,
-                [this](QString study, bool ask) { deleteStdPressed(study, !ask); });
+                [this](QString study, bool dontAsk) { deleteStdPressed(study, dontAsk); });
 }
