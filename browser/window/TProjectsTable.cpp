@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVariant>
 #include <QVBoxLayout>
 
 TProjectsTable::TProjectsTable(QWidget *parent) : QWidget(parent)
