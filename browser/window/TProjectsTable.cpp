@@ -4,6 +4,7 @@
 #include "common/ScreenScaling.h"
 
 #include <QLabel>
+#include <QVariant>
 #include <QPushButton>
 #include <QVariant>
 #include <QVBoxLayout>

@@ -26,7 +26,10 @@
 
 #include <QString>
 
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkSmartPointer.h>
+#include <vtkTransform.h>
 
 #include <array>
 #include <cstddef>
