@@ -79,7 +79,7 @@ void OrvanOpen::updateProjectsTable(QString study)
         listFormatBtn->setChecked(!grid);
     }
     if (projectsTable)
-        projectsTable->smallFormat = grid;
+        projectsTable->setLargeView(grid);
     if (!study.isEmpty())
         currentStudyId = study;
     const QList<TProject> projects = collectProjects(currentStudyId);

@@ -181,11 +181,14 @@ void TOrvanViewImpl::BuildTables()
     holderLayout(QStringLiteral("projectsHolderLayout"))->addWidget(projectsTable);
     seriesTable = new TSeriesTable(studyDatabase());
     holderLayout(QStringLiteral("seriesHolderLayout"))->addWidget(seriesTable);
-    objectsTable = new TFileTable(QStringLiteral("objectsTable"));
+    objectsTable = new TFileTable(QStringLiteral("stl"), {QStringLiteral(".stl")});
+    objectsTable->setObjectName(QStringLiteral("objectsTable"));
     holderLayout(QStringLiteral("objectsHolderLayout"))->addWidget(objectsTable);
-    imagesTable = new TFileTable(QStringLiteral("imagesTable"));
+    imagesTable = new TFileTable(QStringLiteral("image"), {QStringLiteral(".png"), QStringLiteral(".bmp"), QStringLiteral(".jpg")});
+    imagesTable->setObjectName(QStringLiteral("imagesTable"));
     holderLayout(QStringLiteral("imagesHolderLayout"))->addWidget(imagesTable);
-    documentsTable = new TFileTable(QStringLiteral("documentsTable"));
+    documentsTable = new TFileTable(QStringLiteral("document"), {QStringLiteral(".pdf"), QStringLiteral(".zip")});
+    documentsTable->setObjectName(QStringLiteral("documentsTable"));
     holderLayout(QStringLiteral("documentsHolderLayout"))->addWidget(documentsTable);
     auto *notifications = new QLabel(tr("No notifications"));
     notifications->setObjectName(QStringLiteral("notificationsPanel"));
@@ -421,7 +424,8 @@ void TOrvanViewImpl::smallFormatBtnClicked(bool toggled)
 {
     openOpenIni()->setValue(QStringLiteral("MainSettings/SmallProjectFormat"), toggled ? 1 : 0);
     m_tabWidget->setCurrentIndex(0);
-    projectsTable->smallFormat = toggled;
+    projectsTable->setLargeView(toggled);
+    projectsTable->resetRowPools();
     updateProjectsTable(currentStudyId);
 }
 

@@ -2,6 +2,7 @@
 // state, and one file of a study as offered for a cloud transfer. Plain value records.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 struct TRemoteFileInfo {
@@ -42,3 +43,5 @@ public:
     QString name; // its name in the study's remote project
     QString type; // "document", "image", "stl" or "project"
 };
+
+Q_DECLARE_METATYPE(TGenericFile)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 
 class TProject
@@ -49,3 +50,5 @@ enum TProjectActions {
 
 // The translated status of a project row; the first rule that matches wins.
 QString ProjectStatusText(const TProject &project);
+
+Q_DECLARE_METATYPE(TProjectActions)

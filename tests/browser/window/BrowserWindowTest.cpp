@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -172,7 +173,7 @@ TEST_F(BrowserWindow, ListsTheLocalStudiesAndShowsTheFirstStudysTabs)
     EXPECT_EQ(window.detailTabs->currentIndex(), 0) << "a study with projects shows its projects";
     EXPECT_EQ(window.seriesTable->titleText(), "DICOM Images (1)") << "saved pictures are not a series";
     ASSERT_EQ(window.projectsTable->projectCount(), 2);
-    EXPECT_EQ(window.projectsTable->projects().last().name, "second") << "rows ordered by date";
+    EXPECT_EQ(window.projectsTable->projects().first().name, "second") << "rows ordered by date, newest first";
     EXPECT_EQ(window.documentsTable->files().at(0).name, "Report.pdf");
 
     // A study without projects shows its series.
@@ -242,7 +243,7 @@ TEST_F(BrowserWindow, OpensAProjectAndASeriesThroughTheLoaderAndComesBack)
 
     QWidget *row = window.projectsTable->projectRow("second");
     ASSERT_NE(row, nullptr);
-    auto *open = row->findChild<QPushButton *>("projectOpenBtn");
+    auto *open = row->findChild<QAbstractButton *>("openBtn");
     ASSERT_NE(open, nullptr);
     QTest::mouseClick(open, Qt::LeftButton);
     const QString projects = m_database + "Storage/S1/Projects";
