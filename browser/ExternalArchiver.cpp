@@ -34,6 +34,8 @@ int RunSevenZip(const QStringList &arguments, const QString &progressText)
         LogLine(QStringLiteral("7za could not be started: ") + process.errorString());
         return 1;
     }
+    // Nobody answers a password prompt: an encrypted archive fails instead of waiting.
+    process.closeWriteChannel();
     while (!process.waitForFinished(progress ? 50 : -1)) {
         if (process.state() == QProcess::NotRunning)
             break;

@@ -156,6 +156,10 @@ public:
     // Packs a study's series folder (or the whole study for an empty series) into a ZIP the
     // user names; the target path, or a null text when cancelled or packing failed.
     QString exportSeriesToZip(QWidget *parent, const QString &study, const QString &series);
+    // Packs the folder's entries into the archive (".zip" appended unless it ends so, in any
+    // case); the archive path with native separators, or empty when packing failed (then a
+    // message was shown and no partial archive is left).
+    QString packStudyFolderToZip(const QString &study, const QString &series, QString target);
 
     // Hands a project file path (without ".pr") to the loader.
     void setLoaderProjectFile(const QString &path) { SetLoaderProjectPath(path); }
@@ -249,6 +253,8 @@ protected:
     virtual void positionSmallFormatBtn(int) {}
     // Puts the import menu on the toolbar and connects the tables' delete requests.
     void ConnectImportActions();
+    // Refills the studies list and the current study's series after an import.
+    void refreshAfterImport();
 
     // The projects tab's format switch: grid and list buttons (made by the derived window).
     QToolButton *gridFormatBtn = nullptr;

@@ -215,7 +215,6 @@ void OrvanOpen::openZipSerPressed(QString study, QString series)
 
 QString OrvanOpen::exportSeriesToZip(QWidget *parent, const QString &study, const QString &series)
 {
-    const QString source = StudyFolder(study) + series;
     QString target = QFileDialog::getSaveFileName(parent, QStringLiteral("Enter target filename"),
                                                   QDir::homePath() + QStringLiteral("/Desktop"),
                                                   QStringLiteral("Zip Files (*.zip)"));
@@ -224,6 +223,12 @@ QString OrvanOpen::exportSeriesToZip(QWidget *parent, const QString &study, cons
             studiesTable->mBusy = false;
         return QString();
     }
+    return packStudyFolderToZip(study, series, target);
+}
+
+QString OrvanOpen::packStudyFolderToZip(const QString &study, const QString &series, QString target)
+{
+    const QString source = StudyFolder(study) + series;
     if (!target.right(4).toUpper().endsWith(QLatin1String(".ZIP")))
         target += QStringLiteral(".zip");
     QFile::remove(target);

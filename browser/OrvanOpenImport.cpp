@@ -97,7 +97,19 @@ int OrvanOpen::importFiles(const QStringList &files)
         QCoreApplication::processEvents();
     }
     studyDatabase()->Save(DatabaseFolder());
+    refreshAfterImport();
     return added;
+}
+
+void OrvanOpen::refreshAfterImport()
+{
+    // New patients and series show at once.
+    if (studiesTable) {
+        studiesTable->fillFromDatabase();
+        setStudiesStatus();
+    }
+    if (!currentStudyId.isEmpty() && seriesTable)
+        seriesTable->updateTbl(currentStudyId);
 }
 
 void OrvanOpen::importFolderFiles(const QString &folder, double &filesDone, double filesTotal, int &projects,
@@ -150,6 +162,7 @@ void OrvanOpen::importDirectory(const QString &folderArgument, bool axialOnly)
         WaitCursor cursor;
         importFolderFiles(folder, done, total, projects, axialOnly);
         studyDatabase()->Save(DatabaseFolder());
+        refreshAfterImport();
     }
     const QString text = (projects > 0 && done == 0)
                              ? QString::number(projects) + tr(" project(s) imported!")
@@ -248,16 +261,7 @@ void OrvanOpen::importMenuPressed(QAction *action)
         importer().doubleScanText.clear();
         importer().doubleScanFlag = false;
         importDirectory(QString(), key == QLatin1String("import_directory_axial"));
-    } else {
-        return;
     }
-    // The new patients and series show at once.
-    if (studiesTable) {
-        studiesTable->fillFromDatabase();
-        setStudiesStatus();
-    }
-    if (!currentStudyId.isEmpty() && seriesTable)
-        seriesTable->updateTbl(currentStudyId);
 }
 
 void OrvanOpen::ConnectImportActions()
