@@ -175,7 +175,7 @@ void xDocument::ApplyByRecordingRule(xUndoData *command, bool recordUndo, const 
     xUndoManager *undo = xUndoManager::Get();
     if (!recordUndo || !undo) {
         std::unique_ptr<xUndoData> owned(command);
-        owned->Added();
+        owned->OnAdded();
         return;
     }
     if (undo->IsOperationOpen())
@@ -215,7 +215,7 @@ void xDocument::DeleteVisualObject(xVisualObject *object, bool recordUndo)
     auto *command = new xDocumentDeleteVisualObjectUndo(this, index);
     xUndoManager *undo = xUndoManager::Get();
     if (!recordUndo || !undo) {
-        std::unique_ptr<xUndoData>(command)->Added();
+        std::unique_ptr<xUndoData>(command)->OnAdded();
         SetSelection(remaining, nullptr, false);
     } else if (undo->IsOperationOpen()) {
         undo->AddUndo(this, command, false);
@@ -304,7 +304,7 @@ bool xDocument::RemoveVisualObjectAt(int index)
         SetSelection(remaining, nullptr, true);
         undo->EndOperation();
     } else {
-        std::unique_ptr<xUndoData>(command)->Added();
+        std::unique_ptr<xUndoData>(command)->OnAdded();
         SetSelection(remaining, nullptr, false);
     }
     UpdateViews(false);
@@ -329,7 +329,7 @@ void xDocument::RemoveVisualObjects(const std::vector<xVisualObject *> &objects)
         if (undo)
             undo->AddUndo(this, command, false);
         else
-            std::unique_ptr<xUndoData>(command)->Added();
+            std::unique_ptr<xUndoData>(command)->OnAdded();
         remaining.Remove(object);
     }
     SetSelection(remaining, nullptr, undo != nullptr);
@@ -354,7 +354,7 @@ int xDocument::DuplicateVisualObjectAt(int index)
     if (undo)
         undo->AddUndo(this, command, false);
     else
-        std::unique_ptr<xUndoData>(command)->Added();
+        std::unique_ptr<xUndoData>(command)->OnAdded();
     xSelection only;
     only.Append(copy.get());
     SetSelection(only, nullptr, undo != nullptr);
@@ -438,7 +438,7 @@ bool xDocument::DeleteReconstruction(xReconstruction *job, bool recordUndo, bool
         if (undo)
             undo->AddUndo(this, command, false);
         else
-            std::unique_ptr<xUndoData>(command)->Added();
+            std::unique_ptr<xUndoData>(command)->OnAdded();
     };
     apply(new xDocumentDeleteReconstructionUndo(this, position));
     for (const xNamedObject &entry : groups) {

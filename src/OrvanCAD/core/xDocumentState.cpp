@@ -28,6 +28,7 @@ public:
     }
     void Redo() override { Apply(m_new); }
     void Undo() override { Apply(m_old); }
+    void OnAdded() override { Redo(); }
 
 private:
     void Apply(const T &value)
@@ -60,7 +61,7 @@ void RecordOperation(const QString &name, int hint, const xVisualObjectPtr &obje
 {
     xUndoManager *undo = xUndoManager::Get();
     if (!undo) {
-        std::unique_ptr<xUndoData>(record)->Added();
+        std::unique_ptr<xUndoData>(record)->OnAdded();
         return;
     }
     if (single) {

@@ -52,7 +52,7 @@ void xDocumentAddVisualObjectUndo::Undo()
     Remove();
 }
 
-std::size_t xDocumentAddVisualObjectUndo::GetSize() const
+std::size_t xDocumentAddVisualObjectUndo::Size() const
 {
     return 10 + (m_object ? m_object->GetDataSize() : 0);
 }

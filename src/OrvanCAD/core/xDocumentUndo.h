@@ -10,9 +10,11 @@ class xDocumentAddVisualObjectUndo : public xUndoData
 {
 public:
     xDocumentAddVisualObjectUndo(xDocument *document, xVisualObjectPtr object);
+    // Recording the command performs the change.
+    void OnAdded() override { Redo(); }
     void Redo() override;
     void Undo() override;
-    std::size_t GetSize() const override;
+    std::size_t Size() const override;
     xVisualObject *GetObject() const { return m_object.get(); }
 
 protected:
@@ -36,6 +38,8 @@ class xDocumentAddReconstructionUndo : public xUndoData
 {
 public:
     xDocumentAddReconstructionUndo(xDocument *document, std::unique_ptr<xReconstruction> job);
+    // Recording the command performs the change.
+    void OnAdded() override { Redo(); }
     void Redo() override;
     void Undo() override;
 
@@ -63,6 +67,8 @@ class xDocumentSetSelectionUndo : public xUndoData
 {
 public:
     xDocumentSetSelectionUndo(xDocument *document, const xSelection &selection, IxObjectsChangeEvent *sender);
+    // Recording the command performs the change.
+    void OnAdded() override { Redo(); }
     void Redo() override { Swap(); }
     void Undo() override { Swap(); }
 
@@ -78,6 +84,8 @@ class xDocumentSetReconstructionsSelectionUndo : public xUndoData
 public:
     xDocumentSetReconstructionsSelectionUndo(xDocument *document, const xReconstructionsSelection &selection,
                                              IxReconstructionsChangeEvent *sender);
+    // Recording the command performs the change.
+    void OnAdded() override { Redo(); }
     void Redo() override { Swap(); }
     void Undo() override { Swap(); }
 

@@ -72,3 +72,9 @@ xReconstructionObjectsGroup::xReconstructionObjectsGroup(const xReconstruction &
     for (const xNamedObject &entry : job.GetObjectGroups())
         Add(entry.first, entry.second);
 }
+
+xReconstruction::~xReconstruction()
+{
+    if (xUndoManager *undo = xUndoManager::Get())
+        undo->RemoveObject(this);
+}

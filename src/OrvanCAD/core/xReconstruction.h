@@ -28,7 +28,8 @@ using xNamedObject = std::pair<QString, std::shared_ptr<xVisualObject>>;
 class xReconstruction : public virtual xSerialize, public xUndo
 {
 public:
-    ~xReconstruction() override = default;
+    // Removes the commands the job recorded.
+    ~xReconstruction() override;
 
     virtual QString GetElementName() const = 0;
     int GetId() const { return m_id; }

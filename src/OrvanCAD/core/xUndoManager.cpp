@@ -2,11 +2,90 @@
 
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xInputMode.h"
+#include "OrvanCAD/core/xWidget.h"
 
 #include <algorithm>
 
-xUndoManager::xUndoManager() = default;
-xUndoManager::~xUndoManager() = default;
+// ---------------------------------------------------------------- xUndoStack
+
+void xUndoStack::Append(xUndo *owner, xUndoData *command)
+{
+    entries.push_back(xUndoEntry{owner, std::unique_ptr<xUndoData>(command)});
+    command->OnAdded();
+}
+
+void xUndoStack::Prepend(xUndo *owner, xUndoData *command)
+{
+    entries.push_front(xUndoEntry{owner, std::unique_ptr<xUndoData>(command)});
+    command->OnAdded();
+}
+
+bool xUndoStack::ContainsOwner(const xUndo *owner) const
+{
+    return std::any_of(entries.begin(), entries.end(), [owner](const xUndoEntry &e) { return e.owner == owner; });
+}
+
+void xUndoStack::RedoAll()
+{
+    for (xUndoEntry &entry : entries)
+        entry.command->Redo();
+}
+
+void xUndoStack::UndoAll()
+{
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        it->command->Undo();
+}
+
+bool xUndoStack::RemoveOwner(const xUndo *owner)
+{
+    auto it = std::find_if(entries.begin(), entries.end(), [owner](const xUndoEntry &e) { return e.owner == owner; });
+    if (it == entries.end())
+        return false;
+    entries.erase(it, entries.end());
+    return true;
+}
+
+bool xUndoStack::RemoveCommand(const xUndoData *command, bool undoFirst)
+{
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [command](const xUndoEntry &e) { return e.command.get() == command; });
+    if (it == entries.end())
+        return false;
+    if (undoFirst)
+        it->command->Undo();
+    entries.erase(it, entries.end());
+    return true;
+}
+
+xUndoData *xUndoStack::TakeLast()
+{
+    if (entries.empty())
+        return nullptr;
+    xUndoData *command = entries.back().command.release();
+    entries.pop_back();
+    return command;
+}
+
+std::size_t xUndoStack::TotalSize() const
+{
+    std::size_t total = 0;
+    for (const xUndoEntry &entry : entries)
+        total += entry.command->Size();
+    return total;
+}
+
+// ---------------------------------------------------------------- xUndoManager
+
+xUndoManager::xUndoManager()
+{
+    Clear();
+}
+
+xUndoManager::~xUndoManager()
+{
+    Clear();
+}
 
 std::unique_ptr<xUndoManager> *xUndoManager::Instance()
 {
@@ -14,35 +93,78 @@ std::unique_ptr<xUndoManager> *xUndoManager::Instance()
     return &instance;
 }
 
-void xUndoManager::BeginOperation(const QString &name, int hint, bool /*returnToDefaultTool*/)
+const xUndo *xUndoManager::ActiveToolIdentity()
 {
-    if (m_open)
-        EndOperation();
-    m_history.resize(m_cursor); // drop the redo tail
-    auto operation = std::make_unique<xUndoOperation>();
-    operation->name = name;
-    operation->hint = hint;
-    m_history.push_back(std::move(operation));
+    xInputMode *input = xInputMode::Get();
+    if (!input)
+        return nullptr;
+    xWidget *tool = input->GetCurrentToolRef().get();
+    return tool ? tool->GetUndoIdentity() : nullptr;
+}
+
+void xUndoManager::Tell(IxUndoManagerEvent *sender, int code)
+{
+    if (xInputMode *input = xInputMode::Get())
+        input->xUndoManagerEventSource::Notify(sender, &IxUndoManagerEvent::OnUndoHistoryChanged, code);
+    NotifyCallbacks();
+}
+
+void xUndoManager::Trim()
+{
+    const xUndo *tool = ActiveToolIdentity();
+    auto totalSize = [this] {
+        std::size_t total = 0;
+        for (const auto &operation : m_operations)
+            total += operation->TotalSize();
+        return total;
+    };
+    const std::size_t maximum = static_cast<std::size_t>(m_maximumOperations + 1);
+    const std::size_t minimum = static_cast<std::size_t>(std::max(m_minimumOperations, 0));
+    while (m_operations.size() > maximum || (totalSize() > m_sizeBudget && m_operations.size() > minimum)) {
+        std::size_t victim = 0;
+        if (tool && m_operations.size() > 1 && m_operations.front()->ContainsOwner(tool))
+            victim = 1; // keep the operation that opened the active tool's work
+        std::unique_ptr<xUndoStack> removed = std::move(m_operations[victim]);
+        m_operations.erase(m_operations.begin() + static_cast<std::ptrdiff_t>(victim));
+        if (m_cursor > victim)
+            --m_cursor;
+        removed.reset();
+    }
+}
+
+void xUndoManager::BeginOperation(const QString &name, int hint, bool returnToDefaultTool)
+{
+    m_editing = true;
+    if (m_cursor < m_operations.size()) {
+        std::vector<std::unique_ptr<xUndoStack>> tail;
+        for (std::size_t i = m_cursor; i < m_operations.size(); ++i)
+            tail.push_back(std::move(m_operations[i]));
+        m_operations.resize(m_cursor);
+        tail.clear();
+    }
+    m_open = false;
+    Trim();
+    m_editing = false;
+    m_operations.push_back(std::make_unique<xUndoStack>(name, hint, returnToDefaultTool));
+    m_cursor = m_operations.size() - 1;
     m_open = true;
 }
 
 void xUndoManager::AddUndo(xUndo *owner, xUndoData *command, bool atFront)
 {
-    std::unique_ptr<xUndoData> owned(command);
-    if (!owned)
+    if (!command)
         return;
     if (!m_open) {
-        owned->Added();
+        // No operation to hold it: the change is made and not recorded.
+        std::unique_ptr<xUndoData> owned(command);
+        owned->OnAdded();
         return;
     }
-    xUndoOperation &operation = *m_history.back();
-    xUndoEntry entry{owner, std::move(owned)};
-    xUndoData *added = entry.command.get();
+    xUndoStack &operation = *m_operations[m_cursor];
     if (atFront)
-        operation.entries.insert(operation.entries.begin(), std::move(entry));
+        operation.Prepend(owner, command);
     else
-        operation.entries.push_back(std::move(entry));
-    added->Added();
+        operation.Append(owner, command);
 }
 
 void xUndoManager::AddSingleUndo(xUndo *owner, xUndoData *command, const QString &name, int hint)
@@ -56,34 +178,61 @@ void xUndoManager::EndOperation()
 {
     if (!m_open)
         return;
+    m_cursor = std::min(m_cursor + 1, m_operations.size());
     m_open = false;
-    m_cursor = m_history.size();
-    Trim();
     if (xInputMode *input = xInputMode::Get())
         input->xUndoManagerEventSource::Notify(nullptr, &IxUndoManagerEvent::OnUndoOperationEnded);
-    NotifyHistory(0, nullptr);
+    NotifyCallbacks();
+}
+
+bool xUndoManager::ReopenLastOperation()
+{
+    if (m_open || !CanUndo())
+        return false;
+    --m_cursor;
+    m_open = true;
+    return true;
+}
+
+xUndoData *xUndoManager::TakeLastUndo()
+{
+    if (!m_open || m_cursor >= m_operations.size())
+        return nullptr;
+    return m_operations[m_cursor]->TakeLast();
 }
 
 bool xUndoManager::CanUndo() const
 {
-    return !m_open && m_cursor > 0;
+    if (m_open || m_operations.empty() || m_cursor == 0)
+        return false;
+    if (const xUndo *tool = ActiveToolIdentity()) {
+        for (std::size_t i = 0; i < m_operations.size(); ++i)
+            if (m_operations[i]->ContainsOwner(tool))
+                return i + 2 <= m_cursor;
+        return false;
+    }
+    return true;
 }
 
 bool xUndoManager::CanRedo() const
 {
-    return !m_open && m_cursor < m_history.size();
+    return !m_open && !m_operations.empty() && m_cursor < m_operations.size();
 }
 
 bool xUndoManager::Undo(void *sender)
 {
     if (!CanUndo())
         return false;
-    xUndoOperation &operation = *m_history[m_cursor - 1];
-    for (auto it = operation.entries.rbegin(); it != operation.entries.rend(); ++it)
-        it->command->Undo();
     --m_cursor;
-    RefreshViews(operation.hint);
-    NotifyHistory(1, sender);
+    xUndoStack &operation = *m_operations[m_cursor];
+    if (operation.GetReturnToDefaultTool()) {
+        operation.SetReturnToDefaultTool(false);
+        if (xInputMode *input = xInputMode::Get())
+            input->StartTool(1, nullptr, false, nullptr);
+    }
+    operation.UndoAll();
+    RefreshViews(operation.GetHint());
+    Tell(static_cast<IxUndoManagerEvent *>(sender), 1);
     return true;
 }
 
@@ -91,66 +240,110 @@ bool xUndoManager::Redo(void *sender)
 {
     if (!CanRedo())
         return false;
-    xUndoOperation &operation = *m_history[m_cursor];
-    for (xUndoEntry &entry : operation.entries)
-        entry.command->Redo();
+    xUndoStack &operation = *m_operations[m_cursor];
+    operation.RedoAll();
+    RefreshViews(operation.GetHint());
     ++m_cursor;
-    RefreshViews(operation.hint);
-    NotifyHistory(2, sender);
+    Tell(static_cast<IxUndoManagerEvent *>(sender), 2);
     return true;
 }
 
 QString xUndoManager::GetLastOperationName() const
 {
-    return CanUndo() ? m_history[m_cursor - 1]->name : QString();
+    return CanUndo() ? m_operations[m_cursor - 1]->GetName() : QString();
 }
 
 QString xUndoManager::GetNextOperationName() const
 {
-    return m_cursor < m_history.size() ? m_history[m_cursor]->name : QString();
+    return !m_operations.empty() && m_cursor < m_operations.size() ? m_operations[m_cursor]->GetName() : QString();
 }
 
 void xUndoManager::Clear()
 {
-    m_history.clear();
+    m_editing = true;
+    std::vector<std::unique_ptr<xUndoStack>> old;
+    old.swap(m_operations);
+    old.clear();
+    m_editing = false;
     m_cursor = 0;
     m_open = false;
-    NotifyHistory(0, this);
+    Tell(this, 0);
 }
 
-void xUndoManager::Trim()
+void xUndoManager::DiscardLastOperation()
 {
-    auto totalSize = [this] {
-        std::size_t total = 0;
-        for (const auto &operation : m_history)
-            for (const xUndoEntry &entry : operation->entries)
-                total += entry.command->GetSize();
-        return total;
-    };
-    const std::size_t minimum = static_cast<std::size_t>(std::max(m_minimumOperations, 0));
-    while (m_cursor > 0 && (m_history.size() > kMaximumOperations ||
-                            (m_history.size() > minimum && totalSize() > kMemoryBudget))) {
-        m_history.erase(m_history.begin());
-        --m_cursor;
+    std::size_t index;
+    if (m_open)
+        index = m_cursor;
+    else if (m_cursor > 0)
+        index = m_cursor - 1;
+    else
+        return;
+    if (index >= m_operations.size())
+        return;
+    m_editing = true;
+    std::unique_ptr<xUndoStack> removed = std::move(m_operations[index]);
+    m_operations.erase(m_operations.begin() + static_cast<std::ptrdiff_t>(index));
+    removed.reset();
+    m_editing = false;
+    m_cursor = m_operations.size();
+    m_open = false;
+    Tell(this, 0);
+}
+
+void xUndoManager::NotifyChanged()
+{
+    Tell(this, 0);
+}
+
+template <class Remove>
+void xUndoManager::RemoveEntries(Remove remove)
+{
+    if (m_editing || m_operations.empty())
+        return;
+    m_editing = true;
+    for (auto &operation : m_operations)
+        if (operation)
+            remove(*operation);
+    m_editing = false;
+
+    const std::size_t oldCursor = m_cursor;
+    std::size_t keptBeforeCursor = 0;
+    std::vector<std::unique_ptr<xUndoStack>> kept;
+    for (std::size_t i = 0; i < m_operations.size(); ++i) {
+        std::unique_ptr<xUndoStack> &operation = m_operations[i];
+        const bool isOpen = m_open && i == oldCursor;
+        if (!isOpen && (!operation || operation->entries.empty()))
+            continue;
+        if (!isOpen && i < oldCursor)
+            ++keptBeforeCursor;
+        kept.push_back(std::move(operation));
     }
+    m_operations.swap(kept);
+    m_cursor = keptBeforeCursor;
+    NotifyChanged();
+}
+
+void xUndoManager::RemoveObject(const xUndo *owner, int)
+{
+    RemoveEntries([owner](xUndoStack &operation) { operation.RemoveOwner(owner); });
+}
+
+void xUndoManager::RemoveUndoData(const xUndoData *command, bool undoFirst)
+{
+    RemoveEntries([command, undoFirst](xUndoStack &operation) { operation.RemoveCommand(command, undoFirst); });
 }
 
 void xUndoManager::RefreshViews(int hint)
 {
-    xDocumentState *state = xDocumentState::Get();
-    if (!state || hint == 0)
+    if (hint != 1 && hint != 2)
         return;
-    if (hint == 1)
-        state->UpdateViews(false, nullptr);
-    else
-        state->RenderViews(nullptr);
+    if (xDocumentState *state = xDocumentState::Get()) {
+        if (hint == 1)
+            state->UpdateViews(false, nullptr);
+        else
+            state->RenderViews(nullptr);
+    }
     if (xInputMode *input = xInputMode::Get())
         input->xViewEnterSource::Notify(nullptr, &IxViewEnterEvent::OnViewEnter);
-}
-
-void xUndoManager::NotifyHistory(int code, void *sender)
-{
-    if (xInputMode *input = xInputMode::Get())
-        input->xUndoManagerEventSource::Notify(static_cast<IxUndoManagerEvent *>(sender),
-                                               &IxUndoManagerEvent::OnUndoHistoryChanged, code);
 }

@@ -1,19 +1,34 @@
 // The undo history of the CAD side.
 //
-// xUndoData is one command (Undo, Redo, an added-hook that performs the change, a size
-// estimate); an operation is a named, ordered list of (owner, command) entries with a
-// view-refresh hint (0 nothing, 1 update the views, 2 re-render them after undo/redo).
-// The history is a list of operations with a cursor: operations before the cursor are
-// done, those after it can be redone. Opening an operation drops the redo tail. The
-// history keeps at most 11 operations and, when the summed size estimates exceed the
-// memory budget (1000000), drops the oldest operations down to the minimum (default 2).
+// xUndoData is one command (Undo, Redo, an added-hook that runs when the command enters an
+// operation, a size estimate). An operation (xUndoStack) is a named list of (owner,
+// command) entries with a view-refresh hint (0 nothing, 1 update the views, 2 re-render
+// them after undo/redo). The history is a vector of operations with a cursor: those
+// before the cursor are done, the others can be redone; while an operation is open the
+// cursor stands on it.
 //
-// Thread safety: GUI thread only.
+// Opening an operation drops the redo tail and trims the oldest operations while more
+// than maximum + 1 (11) exist, or while the summed size estimates exceed the budget
+// (1000000) and more than the minimum (2) remain; the oldest operation of the active
+// tool survives (the second oldest goes instead). While a tool is active, only
+// operations after its first one can be undone. An object that goes away removes its
+// commands (RemoveObject); operations left empty disappear.
+//
+// After every change the listeners of IxUndoManagerEvent (through the input mode) and the
+// manager's own callbacks are told.
+//
+// Thread safety: GUI thread only. The editing flag guards against re-entry from command
+// destructors; it is not a lock.
 #pragma once
+
+#include "OrvanCAD/core/xEventInterfaces.h"
+#include "OrvanCAD/core/xEventSource.h"
 
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -30,9 +45,11 @@ public:
     virtual ~xUndoData() = default;
     virtual void Undo() = 0;
     virtual void Redo() = 0;
-    // Runs when the command enters the history (or is applied without recording).
-    virtual void Added() { Redo(); }
-    virtual std::size_t GetSize() const { return 10; }
+    // Runs once when the command enters an operation; records that perform their change
+    // on recording override it.
+    virtual void OnAdded() {}
+    // Memory cost estimate in arbitrary units.
+    virtual std::size_t Size() const { return 10; }
 };
 
 struct xUndoEntry {
@@ -40,20 +57,47 @@ struct xUndoEntry {
     std::unique_ptr<xUndoData> command;
 };
 
-struct xUndoOperation {
+class xUndoStack
+{
+public:
+    xUndoStack(QString name, int hint, bool returnToDefaultTool)
+        : name(std::move(name)), hint(hint), returnToDefaultTool(returnToDefaultTool)
+    {
+    }
+    virtual ~xUndoStack() = default;
+
+    void Append(xUndo *owner, xUndoData *command);
+    void Prepend(xUndo *owner, xUndoData *command);
+    bool ContainsOwner(const xUndo *owner) const;
+    const QString &GetName() const { return name; }
+    int GetHint() const { return hint; }
+    bool GetReturnToDefaultTool() const { return returnToDefaultTool; }
+    void SetReturnToDefaultTool(bool on) { returnToDefaultTool = on; }
+    void RedoAll();
+    void UndoAll();
+    // Deletes the first entry of owner and every entry after it; true when one was found.
+    bool RemoveOwner(const xUndo *owner);
+    // The same from the entry holding command, undoing it first when asked.
+    bool RemoveCommand(const xUndoData *command, bool undoFirst);
+    // Unlinks the last entry and hands its command over (null when empty).
+    xUndoData *TakeLast();
+    virtual std::size_t TotalSize() const;
+
+    std::list<xUndoEntry> entries;
     QString name;
     int hint = 0;
-    std::vector<xUndoEntry> entries;
+    bool returnToDefaultTool = false;
 };
+using xUndoOperation = xUndoStack;
 
-class xUndoManager
+class xUndoManager : public IxUndoManagerEvent, public xLambdaObserver
 {
 public:
     static constexpr std::size_t kMemoryBudget = 1000000;
-    static constexpr std::size_t kMaximumOperations = 11;
+    static constexpr int kMaximumOperations = 10;
 
     xUndoManager();
-    ~xUndoManager();
+    ~xUndoManager() override;
     xUndoManager(const xUndoManager &) = delete;
     xUndoManager &operator=(const xUndoManager &) = delete;
 
@@ -63,11 +107,13 @@ public:
 
     void BeginOperation(const QString &name, int hint, bool returnToDefaultTool = false);
     // Takes the command over, adds it to the open operation and runs its added-hook.
-    // Without an open operation the command is applied and deleted.
+    // Without an open operation the command's added-hook runs and the command is deleted.
     void AddUndo(xUndo *owner, xUndoData *command, bool atFront = false);
     void AddSingleUndo(xUndo *owner, xUndoData *command, const QString &name, int hint);
     void EndOperation();
     bool IsOperationOpen() const { return m_open; }
+    bool ReopenLastOperation();
+    xUndoData *TakeLastUndo();
 
     bool CanUndo() const;
     bool CanRedo() const;
@@ -77,19 +123,32 @@ public:
     QString GetNextOperationName() const;
 
     void Clear();
+    void DiscardLastOperation();
+    void NotifyChanged();
     void SetMinimumOperations(int count) { m_minimumOperations = count; }
     int GetMinimumOperations() const { return m_minimumOperations; }
+    void SetSizeBudget(std::size_t budget) { m_sizeBudget = budget; }
+    // Removes the commands recorded under owner (flag has no effect).
+    void RemoveObject(const xUndo *owner, int flag = 0);
+    void RemoveUndoData(const xUndoData *command, bool undoFirst);
 
-    const std::vector<std::unique_ptr<xUndoOperation>> &GetHistory() const { return m_history; }
+    const std::vector<std::unique_ptr<xUndoStack>> &GetHistory() const { return m_operations; }
     std::size_t GetCursor() const { return m_cursor; }
 
 private:
+    // The identity of the current tool, or null without one.
+    static const xUndo *ActiveToolIdentity();
     void Trim();
     void RefreshViews(int hint);
-    void NotifyHistory(int code, void *sender);
+    void Tell(IxUndoManagerEvent *sender, int code);
+    template <class Remove>
+    void RemoveEntries(Remove remove);
 
-    std::vector<std::unique_ptr<xUndoOperation>> m_history;
-    std::size_t m_cursor = 0; // number of done operations
-    bool m_open = false;
+    std::vector<std::unique_ptr<xUndoStack>> m_operations;
+    std::size_t m_cursor = 0;
+    int m_maximumOperations = kMaximumOperations;
     int m_minimumOperations = 2;
+    bool m_open = false;
+    std::size_t m_sizeBudget = kMemoryBudget;
+    bool m_editing = false;
 };

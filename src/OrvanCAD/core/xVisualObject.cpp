@@ -155,7 +155,12 @@ xVisualObject::xVisualObject(const xVisualObject &source, int id, bool noOwnMesh
     ApplyProperties();
 }
 
-xVisualObject::~xVisualObject() = default;
+xVisualObject::~xVisualObject()
+{
+    NotifyCallbacks<xVisualObject *>(this);
+    if (xUndoManager *undo = xUndoManager::Get())
+        undo->RemoveObject(this);
+}
 
 void xVisualObject::CopyStateFrom(const xVisualObject &other)
 {

@@ -28,6 +28,8 @@ public:
     ~xWidget() override;
 
     virtual QString GetName() const { return QString(); }
+    // The owner key of the commands the tool records: the tool itself.
+    virtual xUndo *GetUndoIdentity() { return this; }
     // The tool's state to save (owned by the caller), or null.
     virtual std::unique_ptr<xSerialize> GetToolState() const { return nullptr; }
     virtual xToolCollection *AsToolCollection() { return nullptr; }

@@ -32,7 +32,7 @@ TEST_F(xDocumentTest, AddFollowsTheRecordingRuleAndNotifies)
     ASSERT_EQ(undo()->GetHistory().size(), 1u);
     EXPECT_EQ(undo()->GetHistory()[0]->name, "Add Object");
     EXPECT_EQ(recorder.objectEvents.back(), std::make_pair(1, 7));
-    EXPECT_EQ(document->FindAddObjectUndo(mesh.get()), undo()->GetHistory()[0]->entries[0].command.get());
+    EXPECT_EQ(document->FindAddObjectUndo(mesh.get()), undo()->GetHistory()[0]->entries.front().command.get());
     EXPECT_EQ(document->FindDeleteObjectUndo(mesh.get()), nullptr);
 
     // Recording inside an open operation: added to it.
