@@ -181,6 +181,11 @@ qint64 xSaveProject::WriteDoubleArray(const double *values, std::size_t count)
     return AddBlob(QByteArray(reinterpret_cast<const char *>(values), static_cast<int>(count * sizeof(double))));
 }
 
+vtkTransform *xSaveProject::GetTransform() const
+{
+    return m_transform;
+}
+
 void xSaveProject::SetTransform(vtkTransform *transform)
 {
     m_transform = transform;

@@ -37,7 +37,7 @@ public:
     bool StoreDocument(const QByteArray &xml) { return StoreXml(xml); }
     // Optional transform applied to exported coordinates (points, axes).
     void SetTransform(vtkTransform *transform);
-    vtkTransform *GetTransform() const { return m_transform; }
+    vtkTransform *GetTransform() const;
     // The binary data as it will be written by Complete.
     QByteArray GetBinaryData() const;
     qint64 GetDataSize() const { return m_size; }

@@ -155,6 +155,15 @@ xVisualObject::xVisualObject(const xVisualObject &source, int id, bool noOwnMesh
     ApplyProperties();
 }
 
+vtkTransform *xVisualObject::GetTransform() const { return m_transform; }
+vtkTransform *xVisualObject::GetInverseTransform() const { return m_inverse; }
+vtkTransform *xVisualObject::GetExportTransform() const { return m_exportTransform; }
+vtkTransform *xVisualObject::GetSavedTransform() const { return m_savedTransform; }
+vtkPolyData *xVisualObject::GetMesh() const { return m_mesh; }
+vtkActor *xVisualObject::GetActor() const { return m_actor; }
+vtkPolyDataMapper *xVisualObject::GetMapper() const { return m_mapper; }
+bool xVisualObject::OwnsActor(vtkActor *actor) const { return actor && actor == m_actor.Get(); }
+
 xVisualObject::~xVisualObject()
 {
     NotifyCallbacks<xVisualObject *>(this);

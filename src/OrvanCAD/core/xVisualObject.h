@@ -144,17 +144,17 @@ public:
     const std::vector<int> &GetParentToothOrderNumbers() const { return m_parentToothOrderNumbers; }
 
     // ---- placement
-    vtkTransform *GetTransform() const { return m_transform; }
-    vtkTransform *GetInverseTransform() const { return m_inverse; }
+    vtkTransform *GetTransform() const;
+    vtkTransform *GetInverseTransform() const;
     // Sets the transform and its inverse.
     virtual void SetTransformMatrix(vtkMatrix4x4 *matrix);
     // Mode 0 replaces the transform; 1 pre-multiplies, others post-multiply.
     void ConcatenateMatrix(vtkMatrix4x4 *matrix, int mode);
-    vtkTransform *GetExportTransform() const { return m_exportTransform; }
+    vtkTransform *GetExportTransform() const;
     void SetExportTransform(vtkTransform *transform);
     void SaveTransform();
     void ClearSavedTransform();
-    vtkTransform *GetSavedTransform() const { return m_savedTransform; }
+    vtkTransform *GetSavedTransform() const;
 
     // ---- undercut direction
     void GetUndercutDirection(float direction[3]) const;
@@ -171,7 +171,7 @@ public:
     void SetUndercutOriginArray(const double *origin);
 
     // ---- mesh and geometry
-    vtkPolyData *GetMesh() const { return m_mesh; }
+    vtkPolyData *GetMesh() const;
     // Takes the mesh of holder and gives it the previous one.
     void SwapMesh(vtkSmartPointer<vtkPolyData> &holder);
     void UpdateMapper();
@@ -192,9 +192,9 @@ public:
     void GetInverseMappedExtents(R radius, H height, O extents[6]) const;
 
     // ---- pipeline
-    vtkActor *GetActor() const { return m_actor; }
-    vtkPolyDataMapper *GetMapper() const { return m_mapper; }
-    bool OwnsActor(vtkActor *actor) const { return actor && actor == m_actor; }
+    vtkActor *GetActor() const;
+    vtkPolyDataMapper *GetMapper() const;
+    bool OwnsActor(vtkActor *actor) const;
     virtual void RemoveFromViews() {}
     virtual PickRecord PickPoint(const void *viewKey, int x, int y) const;
     void ClearImages() { m_thumbnails.clear(); }
