@@ -49,6 +49,7 @@ class TSettingsDialog;
 class TWorkerQueue;
 class QAction;
 class TDicomImporter;
+class TPartnerSession;
 
 class OrvanOpen : public QMainWindow
 {
@@ -253,6 +254,11 @@ protected:
     virtual void positionSmallFormatBtn(int) {}
     // Puts the import menu on the toolbar and connects the tables' delete requests.
     void ConnectImportActions();
+    // The partner's work session (OrvanOpenPartner.cpp): previews of scanner results and
+    // their result files; the session's patient exists in the database after sync.
+    TPartnerSession &partnerSession();
+    void syncPartnerPatient();
+    void createScannerPreviews(const QStringList &files);
     // Refills the studies list and the current study's series after an import.
     void refreshAfterImport();
 
@@ -298,6 +304,7 @@ private:
     std::unique_ptr<TStudyDatabase> m_studyDatabase;
     std::unique_ptr<TLoader> m_loader;
     std::shared_ptr<TDicomImporter> m_importer; // made on first use
+    std::shared_ptr<TPartnerSession> m_partner;  // made on first use
     QMenu *m_importMenu = nullptr;
 };
 

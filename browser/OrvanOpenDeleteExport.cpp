@@ -57,10 +57,14 @@ void RemovePartnerFile(const QString &phini, const char *logPrefix)
 {
     const QString target = QSettings(phini, QSettings::IniFormat).value(QStringLiteral("Location/PHLocation")).toString();
     LogLine(QLatin1String(logPrefix) + phini + QStringLiteral(", targetfile is ") + target);
+    // The partner file is plain text anyone may have placed there: it may only name a
+    // partner result (".ph"), never any other file of the user.
     if (!target.isEmpty()) {
         QString path = target;
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (QFileInfo::exists(path) && !QFile::remove(path))
+        if (QFileInfo(path).suffix().compare(QLatin1String("ph"), Qt::CaseInsensitive) != 0)
+            LogLine(QStringLiteral("Partner file names no .ph result, not removed: ") + path);
+        else if (QFileInfo::exists(path) && !QFile::remove(path))
             ShowQuestionDialog(QStringLiteral("Unable to remove PH file ") + path, QStringLiteral("Warning"), false);
     }
     if (QFileInfo::exists(phini) && !QFile::remove(phini))

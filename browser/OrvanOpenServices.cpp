@@ -24,19 +24,6 @@ void OrvanOpen::CopyFileListToCDFolder()
 {
     Unavailable("CopyFileListToCDFolder");
 }
-bool OrvanOpen::ReadWorkSessionIni(const QString &, const QString &)
-{
-    Unavailable("ReadWorkSessionIni");
-    return false;
-}
-void OrvanOpen::ImportFromScanner()
-{
-    Unavailable("ImportFromScanner");
-}
-void OrvanOpen::WriteWorkSessionIni(const QString &)
-{
-    Unavailable("WriteWorkSessionIni");
-}
 void OrvanOpen::ReportError(const QString &text)
 {
     ShowExceptionMessage(text);

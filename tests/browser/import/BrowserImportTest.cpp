@@ -224,6 +224,20 @@ TEST_F(BrowserImport, SeriesIsExportedAndDeletedAndStudyDeletedWithItsStorage)
         DialogCounter dialogs;
         window.importDirectory(m_sources.filePath(QStringLiteral("series")), false);
     }
+    // A partner file in the study's projects: its ".ph" target goes with the study, a
+    // target that is no ".ph" result stays.
+    const QString victim = m_sources.filePath(QStringLiteral("victim.txt"));
+    const QString result = m_sources.filePath(QStringLiteral("scan.ph"));
+    for (const QString &path : {victim, result}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir().mkpath(studyFolder + QStringLiteral("/Projects"));
+    QSettings(studyFolder + QStringLiteral("/Projects/a.phini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("Location/PHLocation"), QDir::toNativeSeparators(result));
+    QSettings(studyFolder + QStringLiteral("/Projects/b.phini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("Location/PHLocation"), victim);
+
     QString shown;
     for (const char *button : {"cancelButton", "okButton"}) {
         ScopedModalResponder answer([&](QDialog &dialog) {
@@ -237,6 +251,8 @@ TEST_F(BrowserImport, SeriesIsExportedAndDeletedAndStudyDeletedWithItsStorage)
         }
     }
     EXPECT_EQ(shown, study + QLatin1Char('?'));
+    EXPECT_FALSE(QFileInfo::exists(result));
+    EXPECT_TRUE(QFileInfo::exists(victim));
     EXPECT_FALSE(QFileInfo::exists(studyFolder));
     EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 0);
     EXPECT_EQ(RowCount(window.studyDatabase()->imagesDocument()), 0);
