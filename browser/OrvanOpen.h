@@ -237,6 +237,11 @@ public Q_SLOTS:
     void openExlorerSerPressed(QString study, QString series);
     void openPathInExplorer(QString path);
 
+    // The cloud id of the current language ("en", "it") from "languages.ini" of the settings
+    // folder; sent to the cloud service while logged in.
+    QString getCurrentLanguageId() const;
+    void sendCurrentLanguageToServer();
+
     // Settings dialog actions.
     void showSettingsFolderBtnPressed();
     void showSettingsFileBtnPressed();

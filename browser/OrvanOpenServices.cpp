@@ -12,10 +12,6 @@ void Unavailable(const char *service)
 }
 } // namespace
 
-void OrvanOpen::SetLanguageFromCode(const QString &)
-{
-    Unavailable("SetLanguageFromCode");
-}
 void OrvanOpen::BurnFileListToCD()
 {
     Unavailable("BurnFileListToCD");

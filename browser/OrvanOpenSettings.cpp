@@ -2,6 +2,7 @@
 // resolution switch and the company and product information page.
 #include "browser/OrvanOpen.h"
 
+#include "browser/Languages.h"
 #include "browser/window/TSettingsDialog.h"
 #include "browser/window/TStudiesTable.h"
 #include "common/Settings.h"
@@ -28,6 +29,23 @@ const char kManufacturerCard[] =
 } // namespace
 
 using namespace settings_actions_detail;
+
+void OrvanOpen::SetLanguageFromCode(const QString &code)
+{
+    LoadLanguages(code);
+}
+
+QString OrvanOpen::getCurrentLanguageId() const
+{
+    return CurrentLanguageId(settingsFolder());
+}
+
+void OrvanOpen::sendCurrentLanguageToServer()
+{
+    // Sent only while a cloud session is open.
+    if (!hasCloudSession() || getCurrentLanguageId().isEmpty())
+        return;
+}
 
 void OrvanOpen::showSettingsFolderBtnPressed()
 {

@@ -340,6 +340,7 @@ void TOrvanViewImpl::languageSelectChanged(int index)
     settingsDialog->retranslate();
     toolbar->retranslate();
     reloadStudiesTable();
+    sendCurrentLanguageToServer();
     WriteIntSetting(QStringLiteral("MainSettings"), QStringLiteral("LANGUAGE_CHANGED"), 1);
     SyncOptionsIni();
 }

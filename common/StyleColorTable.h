@@ -7,6 +7,7 @@
 // does not exist. GUI thread only.
 #pragma once
 
+#include <QColor>
 #include <QMap>
 #include <QString>
 
@@ -15,7 +16,9 @@ class TStyleColorTable
 public:
     TStyleColorTable();
 
-    // Refills every colour from "ColorScheme/<placeholder name>" (defaults where absent).
+    // Refills every colour from its key in "ColorScheme" ("TextColor", "SelectedItem", ...;
+    // defaults where absent; the toolbar text and viewer tab colours default to the text and
+    // inactive-tab colours just read).
     void LoadColorScheme();
 
     // Placeholder name -> colour text, in ascending order of name.
@@ -37,3 +40,7 @@ TStyleColorTable *CreateStyleColorTable();
 TStyleColorTable *StyleColorTable();
 // Deletes the table (tests; the program keeps it for its whole run).
 void DestroyStyleColorTable();
+
+// The colour of a text "r, g, b" (blanks anywhere, empty parts dropped); a missing or
+// unreadable component, or one outside 0..255, reads as 0. Alpha is 255.
+QColor StringToColor(const QString &text);

@@ -1,4 +1,5 @@
 #include "common/ScreenScaling.h"
+#include "common/Settings.h"
 #include "common/StyleColorTable.h"
 #include "common/StyleSheet.h"
 #include "common/UserDataFolder.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
+#include <QSettings>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -125,3 +127,47 @@ TEST(Resources, IconsAndFontsLoad)
 }
 
 } // namespace
+
+TEST(ColorScheme, KeysOfOptionsFillThePlaceholders)
+{
+    OpenOptionsIni();
+    QSettings *options = OptionsIni();
+    ASSERT_NE(options, nullptr);
+    options->remove(QStringLiteral("ColorScheme"));
+    TStyleColorTable table;
+    table.LoadColorScheme();
+    EXPECT_EQ(table.Color(QStringLiteral("toolbar_txt_color")), QStringLiteral("255, 255, 255"));
+    EXPECT_EQ(table.Color(QStringLiteral("progress_back")), QStringLiteral("41, 110, 179"));
+    EXPECT_EQ(table.Color(QStringLiteral("disabled_color")), QStringLiteral("26, 81, 136"));
+
+    options->setValue(QStringLiteral("ColorScheme/TextColor"), QStringLiteral("1, 2, 3"));
+    options->setValue(QStringLiteral("ColorScheme/NotSelectedItem"), QStringLiteral("4, 5, 6"));
+    options->setValue(QStringLiteral("ColorScheme/InactiveTabs"), QStringLiteral("7, 8, 9"));
+    options->setValue(QStringLiteral("ColorScheme/ViewerInactiveTabs"), QStringLiteral("10, 11, 12"));
+    table.LoadColorScheme();
+    EXPECT_EQ(table.Color(QStringLiteral("text_color")), QStringLiteral("1, 2, 3"));
+    EXPECT_EQ(table.Color(QStringLiteral("toolbar_txt_color")), QStringLiteral("1, 2, 3")) << "follows TextColor";
+    EXPECT_EQ(table.Color(QStringLiteral("not_selected_item")), QStringLiteral("4, 5, 6"));
+    EXPECT_EQ(table.Color(QStringLiteral("viewer_inact_tabs")), QStringLiteral("10, 11, 12"));
+    options->remove(QStringLiteral("ColorScheme"));
+}
+
+TEST(ColorScheme, StringToColorReadsThreeComponents)
+{
+    struct Case {
+        const char *text;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"41, 110, 179", QColor(41, 110, 179)},
+        {" 41 ,110,  179 ", QColor(41, 110, 179)},
+        {"41,,110,179", QColor(41, 110, 179)},
+        {"41, 300, x", QColor(41, 0, 0)},
+        {"7", QColor(7, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        const QColor color = StringToColor(QString::fromLatin1(c.text));
+        EXPECT_EQ(color, c.color) << c.text;
+        EXPECT_EQ(color.alpha(), 255);
+    }
+}

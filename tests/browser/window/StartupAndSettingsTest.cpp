@@ -6,6 +6,7 @@
 #include "browser/window/TSettingsDialog.h"
 #include "browser/window/TStudiesTable.h"
 #include "common/ModalDialogRunner.h"
+#include "common/ScreenScaling.h"
 #include "common/Settings.h"
 #include "common/UserDataFolder.h"
 
@@ -174,6 +175,33 @@ TEST_F(BrowserSettings, DatabaseControlsWriteTheirKeysAtOnce)
     ui.adjustToResolution->setChecked(false);
     EXPECT_EQ(ReadIntSetting("MainSettings", "AdjustForResolution", -1), 0);
     EXPECT_EQ(titles, QStringList({"Changed appearance!", "Changed appearance!"}));
+}
+
+TEST_F(BrowserSettings, TheResolutionQuestionComesOnceAndOnlyOnOtherScreens)
+{
+    const auto asked = [] { return ReadIntSetting("MainSettings", "AskedForResolutionAdjust", -1); };
+    QSettings(GetUserDataFolder() + "options.ini", QSettings::IniFormat)
+        .setValue("MainSettings/AskedForResolutionAdjust", 0);
+    OverridePrimaryScreenSize(QSize(1920, 1080));
+    Window(); // an unanswered question would fail the test
+    EXPECT_EQ(asked(), 0);
+    m_window.reset();
+
+    OverridePrimaryScreenSize(QSize(1280, 1024));
+    QStringList titles;
+    {
+        ScopedModalResponder no([&](QDialog &dialog) {
+            titles << dialog.findChild<QLabel *>("titleLbl")->text();
+            ClickDialogButton(dialog, "cancelButton");
+        });
+        Window();
+    }
+    EXPECT_EQ(titles, QStringList({"Warning"}));
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(ReadIntSetting("MainSettings", "AdjustForResolution", -1), 0);
+    m_window.reset();
+    Window(); // not asked again
+    OverridePrimaryScreenSize(QSize());
 }
 
 } // namespace
