@@ -276,9 +276,10 @@ void TOrvanViewImpl::FillSettingsDialog()
                                 0);
     ui.openLoginBtn->setEnabled(false); // no cloud service in this build
     ui.btnStlLibrary->setVisible(!isCDMode());
-    // Backup, restore, patient export and emptying the database are not offered yet.
-    for (QPushButton *button : {ui.backupNowBtn, ui.restoreDBBtn, ui.zipEveryPatient, ui.emptyDBBtn})
+    // Backup, restore and the patient export are not offered yet.
+    for (QPushButton *button : {ui.backupNowBtn, ui.restoreDBBtn, ui.zipEveryPatient})
         button->setEnabled(false);
+    connect(ui.emptyDBBtn, &QPushButton::clicked, this, &OrvanOpen::emptyDBPressed);
 
     connect(ui.showSettingsFolderBtn, &QPushButton::clicked, this, &OrvanOpen::showSettingsFolderBtnPressed);
     connect(ui.showSettingsFileBtn, &QPushButton::clicked, this, &OrvanOpen::showSettingsFileBtnPressed);
