@@ -16,12 +16,12 @@
 
 #include "browser/window/WindowTestFiles.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QAbstractButton>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -362,6 +362,28 @@ TEST_F(BrowserWindow, FusionSwitchChoosesTheVolumeOfTheNextSeriesLoad)
     EXPECT_EQ(loader->slot, 1);
     EXPECT_TRUE(loader->files.isEmpty());
     EXPECT_EQ(window.seriesTable->titleText(), "DICOM Images (1)");
+}
+
+TEST_F(BrowserWindow, FormatSwitchAppearsFromThreeProjectsAndNewProjectsDateTheStudy)
+{
+    TOrvanViewImpl &window = Window();
+    window.show();
+    auto *formatSwitch = window.findChild<QWidget *>("smallFormatSwitch");
+    ASSERT_NE(formatSwitch, nullptr);
+    EXPECT_TRUE(formatSwitch->isHidden()) << "two projects: no switch";
+
+    // A third project saved by the viewer: the refresh counts it and dates the study's row.
+    const QDateTime saved(QDate(2031, 5, 6), QTime(7, 8));
+    WriteProject(m_database + "Storage/S1/Projects/third", saved);
+    window.updateProjectsTable();
+    window.updateStudyStatus("S1");
+    EXPECT_EQ(window.tabCaption(0), "Projects (3)");
+    EXPECT_FALSE(formatSwitch->isHidden());
+    EXPECT_EQ(window.studiesTable->studyItem("S1")->study().study_datetime, "20310506");
+    // The list's own record keeps its source date until the next reload.
+    EXPECT_NE(window.studiesTable->studyRecord("S1").study_datetime, "20310506");
+    window.updateStudyStatus("S2"); // not the current study: nothing happens
+    EXPECT_EQ(window.currentStudyId, "S1");
 }
 
 } // namespace
