@@ -59,6 +59,9 @@ public:
 
     uint64_t position() const { return m_position; }
     void setRle(bool rle) { m_rle = rle; }
+    // The form the transfer syntax gives the top-level pixel data.
+    enum class PixelForm { Any, Native, Encapsulated };
+    void setPixelForm(PixelForm form) { m_pixelForm = form; }
     void seek(uint64_t position) { m_position = position; }
 
     // Serves reads from a window of the stream, so that a file's headers cost one or two
@@ -147,8 +150,14 @@ public:
                 implicitRead = true;
             }
 
+            const bool pixelData = group == 0x7FE0 && element == 0x0010;
+            if (pixelData && depth == 0 && m_pixelForm != PixelForm::Any &&
+                (length == kUndefinedLength) != (m_pixelForm == PixelForm::Encapsulated))
+                // GDCM's codecs take the pixel data's form from the transfer syntax alone and
+                // dereference what is not there.
+                throw Failure{"the pixel data's form does not match the transfer syntax"};
             if (length == kUndefinedLength) {
-                if (group == 0x7FE0 && element == 0x0010)
+                if (pixelData)
                     walkFragments(end, big);
                 else
                     walkSequence(end, true, contentEncoding, depth + 1);
@@ -157,7 +166,6 @@ public:
             requireFits(length, end, group, element);
             const uint64_t valueEnd = m_position + length;
             // Without a VR a sequence shows itself by starting with an item.
-            const bool pixelData = group == 0x7FE0 && element == 0x0010;
             if (sequence || (implicitRead && !pixelData && length >= 8 && startsWithItem(big)))
                 walkSequence(valueEnd, false, contentEncoding, depth + 1);
             m_position = valueEnd;
@@ -272,6 +280,7 @@ private:
     std::istream &m_in;
     uint64_t m_position = 0;
     bool m_rle = false;
+    PixelForm m_pixelForm = PixelForm::Any;
     std::vector<char> m_window;
     uint64_t m_windowStart = 0;
 };
@@ -401,6 +410,11 @@ std::string CheckStructure(std::istream &in)
         }
     }
     walker.setRle(transferSyntax == "1.2.840.10008.1.2.5");
+    if (transferSyntax == "1.2.840.10008.1.2.5" || transferSyntax.rfind("1.2.840.10008.1.2.4.", 0) == 0)
+        walker.setPixelForm(Walker::PixelForm::Encapsulated);
+    else if (transferSyntax == "1.2.840.10008.1.2" || transferSyntax == "1.2.840.10008.1.2.1" ||
+             transferSyntax == "1.2.840.10008.1.2.2")
+        walker.setPixelForm(Walker::PixelForm::Native);
     if (encoding != Encoding::ImplicitLittle && size - dataSetStart >= 8) {
         // A data set written in implicit VR under an explicit transfer syntax: GDCM sees it
         // from the first element and reads the whole data set as implicit VR.

@@ -7,7 +7,9 @@
 // of the file or of its enclosing item, when an undefined-length sequence or the
 // encapsulated pixel data has no end, when an RLE fragment's header is out of bounds (a
 // segment count outside 1 to 15, offsets outside the fragment: GDCM's decoder reads and
-// writes beyond its buffers on those), or when sequences nest deeper than 64 levels.
+// writes beyond its buffers on those), when the pixel data is encapsulated under a native
+// transfer syntax or native under a compressed one (GDCM's codecs dereference the missing
+// form), or when sequences nest deeper than 64 levels.
 // Deflated data sets are inflated (at most 1 GiB) and walked the same way.
 //
 // Encodings: the File Meta group (explicit VR little endian), then the data set in the

@@ -34,6 +34,8 @@ TEST(GdcmAbortGuardTest, AnAbortInsideEndsOnlyTheGuardedCall)
     EXPECT_FALSE(RunGuardingGdcmAborts([] { throw std::runtime_error("damaged"); }));
     volatile int zero = 0;
     EXPECT_FALSE(RunGuardingGdcmAborts([&] { after = 10 / zero; }));
+    int *volatile null = nullptr;
+    EXPECT_FALSE(RunGuardingGdcmAborts([&] { after = null[16]; }));
     EXPECT_TRUE(RunGuardingGdcmAborts([&] { after = 2; }));
     EXPECT_EQ(after, 2);
 }
@@ -74,6 +76,8 @@ TEST(DicomStructureCheckTest, RefusesDamagedStructures)
                                  12)),
          false},
         {file(deep), false},
+        // Encapsulated pixel data under a native transfer syntax.
+        {file(std::string("\xE0\x7F\x10\x00OB\x00\x00\xFF\xFF\xFF\xFF", 12) + sequenceEnd), false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         std::istringstream in(cases[i].bytes);
