@@ -331,12 +331,11 @@ std::string CheckStructure(std::istream &in)
 
     Walker walker(in);
     char magic[4] = {};
+    bool prefixed = false;
     if (size >= 132) {
         walker.seek(128);
-        if (walker.read(magic, 4) && std::memcmp(magic, "DICM", 4) == 0)
-            walker.seek(132);
-        else
-            walker.seek(0);
+        prefixed = walker.read(magic, 4) && std::memcmp(magic, "DICM", 4) == 0;
+        walker.seek(prefixed ? 132 : 0);
     }
 
     // File Meta group: explicit VR little endian, group 0002.
@@ -382,6 +381,10 @@ std::string CheckStructure(std::istream &in)
         walker.seek(walker.position() + length);
     }
 
+    // After the "DICM" prefix the File Meta group must follow; without it GDCM guesses
+    // an encoding (big endian among them) that this walk would not follow.
+    if (prefixed && !metaFound)
+        throw Failure{"no File Meta group after the DICM prefix"};
     const uint64_t dataSetStart = walker.position();
     if (transferSyntax == "1.2.840.10008.1.2.1.99") {
         const std::string inflated = Inflate(in, dataSetStart, size);
