@@ -129,6 +129,20 @@ public:
         }
     }
 
+    // Coordinates of the tuple at position t of Map (from the bucket-ordered copy when the
+    // points are floats, so that a bucket's points are read from one run of memory).
+    inline void TuplePoint(vtkIdType t, double x[3]) const
+    {
+        if (SortedXyz) {
+            const float *p = SortedXyz.get() + 3 * t;
+            x[0] = p[0];
+            x[1] = p[1];
+            x[2] = p[2];
+        } else {
+            GetPoint(Map[t].PointId, x);
+        }
+    }
+
     inline void IndexOf(const double x[3], int ijk[3]) const
     {
         ijk[0] = ClampIndex((x[0] - OriginX) * InverseWidthX, DimX);
@@ -231,12 +245,12 @@ public:
                     const vtkIdType id = Map[t].PointId;
                     double d2;
                     if (SinglePrecision) {
-                        const float *p = FloatPoints + 3 * id;
+                        const float *p = SortedXyz.get() + 3 * static_cast<vtkIdType>(t);
                         const float dx = p[0] - xf[0], dy = p[1] - xf[1], dz = p[2] - xf[2];
                         d2 = static_cast<double>(dx * dx + dy * dy + dz * dz);
                     } else {
                         double p[3];
-                        GetPoint(id, p);
+                        TuplePoint(t, p);
                         const double dx = p[0] - x[0], dy = p[1] - x[1], dz = p[2] - x[2];
                         d2 = dx * dx + dy * dy + dz * dz;
                     }
@@ -253,7 +267,7 @@ public:
     vtkIdType FindClosestPoint(const double x[3]) const override
     {
         double best = 1e299;
-        return FloatPoints ? Nearest<true>(x, best) : Nearest<false>(x, best);
+        return SortedXyz ? Nearest<true>(x, best) : Nearest<false>(x, best);
     }
 
     vtkIdType FindClosestPointWithinRadius(double radius, const double x[3], double dataLength,
@@ -312,7 +326,7 @@ public:
                 for (TId t = begin; t < end; ++t) {
                     const vtkIdType id = Map[t].PointId;
                     double p[3];
-                    GetPoint(id, p);
+                    TuplePoint(t, p);
                     const double d2 = Distance2(p, x);
                     const ClosestCandidate c{d2, id};
                     if (heap.size() < want) {
@@ -357,7 +371,7 @@ public:
                         continue;
                     for (TId t = begin; t < end; ++t) {
                         double p[3];
-                        GetPoint(Map[t].PointId, p);
+                        TuplePoint(t, p);
                         if (Distance2(p, x) <= r2)
                             f(static_cast<vtkIdType>(Map[t].PointId));
                     }
@@ -387,6 +401,19 @@ public:
         vtkSMPTools::Sort(map, map + n, [](const LocatorTuple &a, const LocatorTuple &b) {
             return a.BucketId < b.BucketId || (a.BucketId == b.BucketId && a.PointId < b.PointId);
         });
+        if (FloatPoints) {
+            SortedXyz.reset(new float[static_cast<size_t>(3 * n)]);
+            float *sorted = SortedXyz.get();
+            const float *src = FloatPoints;
+            vtkSMPTools::For(0, n, [=](vtkIdType b, vtkIdType e) {
+                for (vtkIdType t = b; t < e; ++t) {
+                    const float *p = src + 3 * static_cast<vtkIdType>(map[t].PointId);
+                    sorted[3 * t] = p[0];
+                    sorted[3 * t + 1] = p[1];
+                    sorted[3 * t + 2] = p[2];
+                }
+            });
+        }
         TId *offsets = Offsets.get();
         const vtkIdType batch = BatchSize;
         const vtkIdType numBatches = (n + batch - 1) / batch;
@@ -489,13 +516,13 @@ public:
                             continue;
                         mergeMap[p] = p;
                         double xp[3];
-                        GetPoint(p, xp);
+                        TuplePoint(j, xp);
                         for (TId k = j + 1; k < end; ++k) {
                             const vtkIdType q = Map[k].PointId;
                             if (mergeMap[q] >= 0)
                                 continue;
                             double xq[3];
-                            GetPoint(q, xq);
+                            TuplePoint(k, xq);
                             if (xq[0] == xp[0] && xq[1] == xp[1] && xq[2] == xp[2])
                                 mergeMap[q] = p;
                         }
@@ -521,6 +548,7 @@ public:
 private:
     std::unique_ptr<LocatorTuple[]> Map;
     std::unique_ptr<TId[]> Offsets;
+    std::unique_ptr<float[]> SortedXyz; // float points in Map order
     double MinWidth = 1.0;
     double Pad[3] = {0, 0, 0};
 };

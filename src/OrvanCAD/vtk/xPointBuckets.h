@@ -6,8 +6,9 @@
 // sorts the tuples in parallel and writes the offsets in parallel batches; no bucket
 // owns a list of its own.
 //
-// Queries scan bucket shells around the query's home bucket and prune buckets by the
-// distance to their box. Coordinates are read straight from the float or double points
+// Float points are also copied in bucket order (12 bytes per point), so that scanning a
+// bucket reads one run of memory. Queries scan bucket shells around the query's home
+// bucket and prune buckets by the distance to their box. Coordinates are read straight from the float or double points
 // array into the caller's registers (other point types through vtkDataSet::GetPoint
 // with a caller-owned buffer), so every query is safe from any number of threads at
 // once on a built store. The store refers to the data set without holding a reference.
