@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,16 @@ public:
     // message was shown and no partial archive is left).
     QString packStudyFolderToZip(const QString &study, const QString &series, QString target);
 
+    // The partner's work session (OrvanOpenPartner.cpp): previews of scanner results and
+    // their result files; the session's patient exists in the database after sync.
+    TPartnerSession &partnerSession();
+    void syncPartnerPatient();
+    void createScannerPreviews(const QStringList &files);
+    // The double-scan import: asks for the scan name, then imports a folder or files into
+    // the selected patient's new series named after the scan. doubleScanFiles, when set,
+    // stands in for the file dialog (unattended runs and tests).
+    void runDoubleScanImport();
+    std::function<QStringList()> doubleScanFiles;
     // Hands a project file path (without ".pr") to the loader.
     void setLoaderProjectFile(const QString &path) { SetLoaderProjectPath(path); }
 
@@ -259,11 +270,6 @@ protected:
     virtual void positionSmallFormatBtn(int) {}
     // Puts the import menu on the toolbar and connects the tables' delete requests.
     void ConnectImportActions();
-    // The partner's work session (OrvanOpenPartner.cpp): previews of scanner results and
-    // their result files; the session's patient exists in the database after sync.
-    TPartnerSession &partnerSession();
-    void syncPartnerPatient();
-    void createScannerPreviews(const QStringList &files);
     // Refills the studies list and the current study's series after an import.
     void refreshAfterImport();
 

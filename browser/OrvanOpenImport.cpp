@@ -9,6 +9,7 @@
 #include "browser/import/DicomImporter.h"
 #include "browser/import/FolderImport.h"
 #include "browser/import/InputFileOrder.h"
+#include "browser/import/TDoubleScan.h"
 #include "browser/window/TOrvanOpenToolbar.h"
 #include "browser/window/TSeriesTable.h"
 #include "browser/window/TStudiesTable.h"
@@ -233,6 +234,8 @@ QMenu *OrvanOpen::importMenu()
         m_importMenu->addSeparator();
         add(tr("Import directory"), "import_directory");
         add(tr("Import directory (only AXIAL)"), "import_directory_axial");
+        m_importMenu->addSeparator();
+        add(tr("Double scan"), "double_scan");
         connect(m_importMenu, &QMenu::triggered, this, &OrvanOpen::importMenuPressed);
     }
     return m_importMenu;
@@ -261,7 +264,40 @@ void OrvanOpen::importMenuPressed(QAction *action)
         importer().doubleScanText.clear();
         importer().doubleScanFlag = false;
         importDirectory(QString(), key == QLatin1String("import_directory_axial"));
+    } else if (key == QLatin1String("double_scan")) {
+        runDoubleScanImport();
     }
+}
+
+void OrvanOpen::runDoubleScanImport()
+{
+    TDicomImporter &dicom = importer();
+    dicom.doubleScanText.clear();
+    dicom.doubleScanFlag = false;
+    const TStudy study = studiesTable ? studiesTable->studyRecord(currentStudyId) : TStudy();
+    TDoubleScan dialog(this);
+    bool importFolder = false;
+    const QString name = dialog.run(study.patient_name, importFolder);
+    if (!name.isEmpty()) {
+        dicom.doubleScanText = name;
+        dicom.doubleScanFlag = importFolder;
+        if (importFolder) {
+            importDirectory(QString(), false);
+        } else {
+            const QString start = openOpenIni()->value(QLatin1String(kImportFolderKey), QStringLiteral(".")).toString();
+            const QStringList files = doubleScanFiles
+                                          ? doubleScanFiles()
+                                          : QFileDialog::getOpenFileNames(this, tr("Open Dicom file"), start, tr("All files (*)"));
+            if (files.size() == 1 && QFileInfo(files.first()).suffix().toLower() == QLatin1String("zip"))
+                importZip(files.first());
+            else
+                importFiles(files);
+        }
+        if (!currentStudyId.isEmpty())
+            updateTables(currentStudyId);
+    }
+    dicom.doubleScanText.clear();
+    dicom.doubleScanFlag = false;
 }
 
 void OrvanOpen::ConnectImportActions()

@@ -6,12 +6,14 @@
 #include "browser/TLoader.h"
 #include "browser/TOrvanViewImpl.h"
 #include "browser/database/TStudyDatabase.h"
+#include "browser/import/DicomImporter.h"
 #include "browser/window/TSeriesTable.h"
 #include "browser/window/TStudiesTable.h"
 #include "common/UserDataFolder.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -194,6 +196,49 @@ TEST_F(BrowserImport, FolderOfAnotherPatientNeverJoinsTheSelectedStudy)
     window.studyDatabase()->GetStudies(QStringLiteral("9.8.7"), studies, false);
     ASSERT_EQ(studies.size(), 1);
     EXPECT_EQ(studies.first().patient_name, QStringLiteral("Roe  Rick"));
+}
+
+TEST_F(BrowserImport, DoubleScanJoinsTheSelectedPatientOnlyWithItsOwnScans)
+{
+    TOrvanViewImpl &window = Window();
+    {
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("first"))), false);
+    }
+    window.studiesTable->selectStudy(QStringLiteral("1.2.3.4"));
+    window.currentStudyId = QStringLiteral("1.2.3.4");
+
+    // The prosthesis scan of the same patient (its own study UID), then one of another patient.
+    Identity prosthesis;
+    prosthesis.studyUid = "5.5.5";
+    prosthesis.seriesUid = "5.5.5.1";
+    Identity stranger = prosthesis;
+    stranger.patientId = "P9";
+    stranger.patientName = "Other^Olga";
+    stranger.studyUid = "6.6.6";
+    for (const Identity &id : {prosthesis, stranger}) {
+        const QString folder = WriteSeries(m_sources.filePath(QString::fromStdString(id.studyUid)), id);
+        window.doubleScanFiles = [folder] {
+            return QStringList{folder + QStringLiteral("/slice1.dcm"), folder + QStringLiteral("/slice2.dcm")};
+        };
+        ScopedModalResponder answer([](QDialog &dialog) {
+            if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("scanName"))) {
+                name->setText(QStringLiteral("prosthesis 1"));
+                ClickDialogButton(dialog, QStringLiteral("okButton"));
+            } else {
+                dialog.reject();
+            }
+        });
+        window.runDoubleScanImport();
+    }
+    QStringList joined;
+    for (const TSeries &series : SeriesOf(QStringLiteral("1.2.3.4")))
+        joined << series.series_description;
+    EXPECT_EQ(joined.size(), 2) << joined.join(",").toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("prosthesis 1")));
+    ASSERT_EQ(SeriesOf(QStringLiteral("6.6.6")).size(), 1);
+    EXPECT_TRUE(SeriesOf(QStringLiteral("6.6.6")).first().series_instance_UID.endsWith(QStringLiteral("prosthesis1")));
+    EXPECT_TRUE(window.importer().doubleScanText.isEmpty());
 }
 
 TEST_F(BrowserImport, SeriesIsExportedAndDeletedAndStudyDeletedWithItsStorage)
