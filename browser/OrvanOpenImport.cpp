@@ -10,6 +10,7 @@
 #include "browser/import/FolderImport.h"
 #include "browser/import/InputFileOrder.h"
 #include "browser/import/TDoubleScan.h"
+#include "browser/window/TFileTable.h"
 #include "browser/window/TOrvanOpenToolbar.h"
 #include "browser/window/TSeriesTable.h"
 #include "browser/window/TStudiesTable.h"
@@ -314,4 +315,13 @@ void OrvanOpen::ConnectImportActions()
     if (studiesTable)
         connect(studiesTable, &TStudiesTable::deleteSignal, this,
                 [this](QString study, bool dontAsk) { deleteStdPressed(study, dontAsk); });
+    if (seriesTable) {
+        connect(seriesTable, &TSeriesTable::deleteSeriesSignal, this,
+                [this](QString study, QString series) { deleteSerPressed(study, series, false); });
+        connect(seriesTable, &TSeriesTable::deleteSeriesSignalNoAsk, this, &OrvanOpen::deleteSerPressedNoAsk);
+        connect(seriesTable, &TSeriesTable::btnExportSignal, this, &OrvanOpen::openZipExpPressed);
+    }
+    for (TFileTable *table : {objectsTable, imagesTable, documentsTable})
+        if (table)
+            connect(table, &TFileTable::deleteClicked, this, &OrvanOpen::removeFilePressed);
 }

@@ -256,10 +256,13 @@ TEST_F(BrowserImport, SeriesIsExportedAndDeletedAndStudyDeletedWithItsStorage)
     EXPECT_TRUE(archive.endsWith(QStringLiteral("out.ZIP.bak.zip"))) << archive.toStdString();
     EXPECT_EQ(ArchiveEntryCount(archive), 3);
 
-    // Series: Cancel keeps it, OK removes rows and folder.
+    // Series, asked from the series table: Cancel keeps it, OK removes rows and folder.
     for (const char *button : {"cancelButton", "okButton"}) {
         ScopedModalResponder answer([&](QDialog &dialog) { ClickDialogButton(dialog, QLatin1String(button)); });
-        window.deleteSerPressed(study, seriesId);
+        Q_EMIT window.seriesTable->deleteSeriesSignal(study, seriesId);
+        if (QLatin1String(button) == QLatin1String("cancelButton")) {
+            EXPECT_EQ(SeriesOf(study).size(), 1);
+        }
     }
     EXPECT_TRUE(SeriesOf(study).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(studyFolder + QLatin1Char('/') + seriesId));
@@ -302,6 +305,28 @@ TEST_F(BrowserImport, SeriesIsExportedAndDeletedAndStudyDeletedWithItsStorage)
     EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 0);
     EXPECT_EQ(RowCount(window.studyDatabase()->imagesDocument()), 0);
     EXPECT_EQ(window.studiesTable->findRowWidget(study), nullptr);
+}
+
+TEST_F(BrowserImport, EmptyingTheDatabaseRemovesStorageAndLeavesEmptyTables)
+{
+    TOrvanViewImpl &window = Window();
+    {
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("series"))), false);
+    }
+    ASSERT_TRUE(QFileInfo::exists(m_database + QStringLiteral("Storage")));
+    for (const char *button : {"cancelButton", "okButton"}) {
+        ScopedModalResponder answer([&](QDialog &dialog) { ClickDialogButton(dialog, QLatin1String(button)); });
+        window.emptyDBPressed();
+        if (QLatin1String(button) == QLatin1String("cancelButton")) {
+            EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 1);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_database + QStringLiteral("Storage")));
+    EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 0);
+    for (const char *table : {"xmlStudiesList.xml", "xmlSeriesList.xml", "xmlImagesList.xml"})
+        EXPECT_TRUE(QFileInfo::exists(m_database + QLatin1String(table))) << table;
+    EXPECT_EQ(window.studiesTable->rowCount(), 0);
 }
 
 } // namespace
