@@ -14,7 +14,10 @@
 #include <vtkSMPTools.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace orvan {
@@ -398,9 +401,20 @@ public:
         });
         // Ordered by bucket, then point id: the order inside a bucket (and so the
         // representative of an exact merge) does not depend on the scheduling.
-        vtkSMPTools::Sort(map, map + n, [](const LocatorTuple &a, const LocatorTuple &b) {
-            return a.BucketId < b.BucketId || (a.BucketId == b.BucketId && a.PointId < b.PointId);
-        });
+        if constexpr (sizeof(TId) == 4) {
+            // Both ids are non-negative: on this little-endian layout the tuple read as one
+            // 64-bit word orders by bucket, then point id, in one comparison.
+            vtkSMPTools::Sort(map, map + n, [](const LocatorTuple &a, const LocatorTuple &b) {
+                std::uint64_t ka, kb;
+                std::memcpy(&ka, &a, sizeof ka);
+                std::memcpy(&kb, &b, sizeof kb);
+                return ka < kb;
+            });
+        } else {
+            vtkSMPTools::Sort(map, map + n, [](const LocatorTuple &a, const LocatorTuple &b) {
+                return a.BucketId < b.BucketId || (a.BucketId == b.BucketId && a.PointId < b.PointId);
+            });
+        }
         if (FloatPoints) {
             SortedXyz.reset(new float[static_cast<size_t>(3 * n)]);
             float *sorted = SortedXyz.get();
@@ -508,8 +522,13 @@ public:
         std::fill(mergeMap, mergeMap + NumberOfPoints, -1);
         if (tolerance <= 0.0) {
             vtkSMPTools::For(0, NumberOfBuckets, [this, mergeMap](vtkIdType b0, vtkIdType b1) {
+                std::vector<std::pair<std::array<double, 3>, vtkIdType>> scratch;
                 for (vtkIdType b = b0; b < b1; ++b) {
                     const TId begin = Offsets[b], end = Offsets[b + 1];
+                    if (end - begin > 12) {
+                        MergeBucketBySorting(begin, end, mergeMap, scratch);
+                        continue;
+                    }
                     for (TId j = begin; j < end; ++j) {
                         const vtkIdType p = Map[j].PointId;
                         if (mergeMap[p] >= 0)
@@ -546,6 +565,41 @@ public:
     }
 
 private:
+    // Exact merge of one crowded bucket: its points sorted by coordinates (then id), so
+    // that each run of equal coordinates maps onto its lowest id. Points with a NaN
+    // coordinate match nothing.
+    void MergeBucketBySorting(TId begin, TId end, vtkIdType *mergeMap,
+                              std::vector<std::pair<std::array<double, 3>, vtkIdType>> &scratch) const
+    {
+        scratch.clear();
+        for (TId t = begin; t < end; ++t) {
+            std::array<double, 3> x;
+            TuplePoint(t, x.data());
+            const vtkIdType id = Map[t].PointId;
+            if (x[0] != x[0] || x[1] != x[1] || x[2] != x[2])
+                mergeMap[id] = id;
+            else
+                scratch.emplace_back(x, id);
+        }
+        std::sort(scratch.begin(), scratch.end(), [](const auto &a, const auto &b) {
+            if (a.first[0] != b.first[0])
+                return a.first[0] < b.first[0];
+            if (a.first[1] != b.first[1])
+                return a.first[1] < b.first[1];
+            if (a.first[2] != b.first[2])
+                return a.first[2] < b.first[2];
+            return a.second < b.second;
+        });
+        for (size_t r = 0; r < scratch.size();) {
+            size_t e = r + 1;
+            while (e < scratch.size() && scratch[e].first == scratch[r].first)
+                ++e;
+            for (size_t k = r; k < e; ++k)
+                mergeMap[scratch[k].second] = scratch[r].second;
+            r = e;
+        }
+    }
+
     std::unique_ptr<LocatorTuple[]> Map;
     std::unique_ptr<TId[]> Offsets;
     std::unique_ptr<float[]> SortedXyz; // float points in Map order
