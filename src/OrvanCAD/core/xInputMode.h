@@ -80,6 +80,9 @@ public:
 
     void ClearTools();
 
+    // 1 while the document is a design document (middle-click shortcuts of the pick tool).
+    int GetReconstructionFlag() const { return m_reconstructionFlag; }
+    void SetReconstructionFlag(int flag) { m_reconstructionFlag = flag; }
     int Get3DViewInteractionMode() const { return m_interaction3D; }
     void Set3DViewInteractionMode(int mode) { m_interaction3D = mode; }
     int Get2DViewInteractionMode() const { return m_interaction2D; }
@@ -97,6 +100,7 @@ private:
     void CreateTool(int toolId, xObject *argument);
 
     std::map<int, std::unique_ptr<xSerialize>> m_toolData;
+    int m_reconstructionFlag = 0;
     TTool m_currentToolId = ToolNone;
     std::unique_ptr<xWidget> m_currentTool;
     std::unique_ptr<xWidget> m_pickWidget;

@@ -1,21 +1,36 @@
-// xViewWidget: the CAD view, a QVTKWidgetCAD with a main renderer and an overlay renderer
-// (layer 1) sharing the main camera. Subclasses by view kind: x3DViewWidget (gradient
-// background from the colour scheme), xMPRViewWidget (slice view with window and level)
-// and xDentalCurveViewWidget (dental-curve view).
+// xViewWidget: the CAD view, a QVTKWidgetCAD with a main renderer (layer 0, the view's own
+// parallel-projection camera) and an overlay renderer (layer 1) sharing that camera, a
+// marker sphere and a zoom crosshair in the overlay. Subclasses by view kind:
+// x3DViewWidget, xMPRViewWidget (slice view with window and level) and
+// xDentalCurveViewWidget.
 //
-// Before a view repaints for an update, it asks the render properties to refresh their
-// display for it: the input mode's current tool, then its active render items, then the
-// pick tool and the cursor tool.
+// Render-property protocol: before it repaints for an update (mode 2), when shown (0) or
+// hidden (1), a view asks every visual object and design job of the document, then the
+// input mode's current tool, its active render items, the pick tool and the cursor tool
+// to refresh their display for it. Standalone views (kind 8, previews) take no part and
+// send no camera or view-enter notices.
+//
+// The clipping range covers the visible props of both renderers, so overlay props are
+// never clipped. Zooming eases the focal point towards the anchor quadratically while
+// the parallel scale changes by two thirds of its starting value.
 //
 // Thread safety: GUI thread only.
 #pragma once
 
 #include "OrvanCAD/core/QVTKWidgetCAD.h"
 
+#include <QCursor>
+#include <QImage>
+
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
 
+#include <array>
+
 class vtkActor;
+class vtkActor2D;
+class vtkAxisActor2D;
+class vtkCallbackCommand;
 class vtkCamera;
 class vtkProp;
 class xViewWidget;
@@ -25,9 +40,12 @@ class xRenderProperty
 {
 public:
     virtual ~xRenderProperty() = default;
-    // Refreshes what this item shows in the view.
+    // Refreshes what this item shows in the view (mode 0 shown, 1 hidden, 2 update).
     virtual void UpdateRenderProperty(xViewWidget *view, int renderMode) {}
 };
+
+// View-up and direction of a standard orientation code (0 to 5; other codes as 5).
+void GetStandardOrientationVectors(int code, double viewUp[3], double direction[3]);
 
 class xViewWidget : public QVTKWidgetCAD
 {
@@ -38,34 +56,104 @@ public:
     ~xViewWidget() override;
 
     int GetViewKind() const { return m_kind; }
+    virtual bool Is3DView() const { return true; }
     vtkRenderer *GetMainRenderer() const { return m_mainRenderer; }
     vtkRenderer *GetOverlayRenderer() const { return m_overlayRenderer; }
+    vtkRenderer *GetRenderer(bool overlay) const { return overlay ? m_overlayRenderer : m_mainRenderer; }
     vtkCamera *GetCamera() const;
 
-    // Recomputes the clipping range and repaints when visible.
+    // ---- rendering
+    // Recomputes the clipping range and repaints when visible and not suppressed.
     void Render();
+    void ForceRender();
     // Refreshes the render properties and repaints, resetting the camera when asked.
     void Update(bool resetCamera);
     void UpdateView();
+    void UpdateRenderProperties(int mode);
+    void ResetClippingRange();
+    void Repaint();
+    void RequestSurfaceRefresh() { m_surfaceRefreshPending = true; }
     // Makes a visible view rebuild its frame buffer at its current size.
     void FlushViewResize();
-    void ResetAndZoom(double zoomFactor);
-    void ResetCameraToBounds(const double bounds[6]);
-    virtual void ChangeWindowLevel(double windowDelta, double levelDelta) {}
-    // Looks at point keeping distance and direction; nothing for null.
-    void CenterOn(const double *point);
-    bool RemoveProp(vtkProp *prop);
-    vtkRenderer *FindRendererOfActor(vtkActor *actor) const;
+    void FlushSurfaceRefresh() { FlushViewResize(); }
+    void RenderToImage(QImage &image, int width, int height);
     int GetUpdateCount() const { return m_updateCount; }
 
+    // ---- camera
+    void ResetAndZoom(double zoomFactor);
+    virtual void ResetCameraAndZoom(double factor) { ResetAndZoom(factor); }
+    virtual void ResetCameraToBounds(const double bounds[6]);
+    virtual void ChangeWindowLevel(double windowDelta, double levelDelta) {}
+    void SetViewOrientation(int code, bool animate);
+    void CopyCamera(vtkCamera *source, bool notify);
+    // Looks at point keeping distance and direction; nothing for null.
+    void CenterOn(const double *point);
+    void CopyBackgroundFrom(xViewWidget *other);
+    void GetViewPlaneNormal(double normal[3]) const;
+
+    // ---- conversions (through the main renderer)
+    virtual void GetWorldPointAt(int x, int y, double world[3]);
+    void DisplayToWorld(const double display[3], double world[3]) const;
+    void ViewToWorld(const double view[3], double world[3]) const;
+    void WorldToDisplay(const double world[3], double display[3]) const;
+    double GetProjectedPixelLength(const double point[3], double length) const;
+    // The factor by which a world length must be scaled to cover pixels / 2 on screen; 1
+    // while the projection is within tolerance / 2 of it.
+    double ComputeWorldScale(const double point[3], double length, double pixels, double tolerance) const;
+
+    // ---- zoom at a point
+    virtual void BeginZoom(int x, int y);
+    virtual void Zoom(int dx, int dy);
+    virtual void EndZoom();
+    void ShowZoomCrosshair(bool visible);
+    bool IsZoomCrosshairVisible() const;
+    const double *GetZoomAnchor() const { return m_zoomAnchor; }
+
+    // ---- props
+    bool AddProp(vtkProp *prop, bool overlay);
+    bool AddActor(vtkProp *prop, bool overlay, int lightingPreset);
+    bool RemoveProp(vtkProp *prop);
+    vtkRenderer *FindRendererOfActor(vtkActor *actor) const;
+    int GetPropCount(bool overlay) const;
+
+    // ---- marker and state
+    void ShowMarkerAt(const double point[3]);
+    void HideMarker();
+    vtkActor *GetMarkerActor() const { return m_markerActor; }
+    void SetStandalone(bool standalone) { m_standalone = standalone; }
+    bool IsStandalone() const { return m_standalone; }
+    void SetRenderSuppressed(bool suppressed) { m_renderSuppressed = suppressed; }
+    void SetDisabled(bool disabled) { setEnabled(!disabled); }
+    void SetViewCursor(const QCursor &cursor) { setCursor(cursor); }
+
 protected:
-    virtual bool AllowsCameraReset() const { return true; }
-    void UpdateRenderProperties();
+    virtual bool AllowsCameraReset() const;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeGL(int w, int h) override;
 
 private:
+    void NotifyActiveCamera();
+    void NotifyViewEnter();
+    void PlaceZoomCrosshair();
+
     int m_kind;
+    bool m_standalone = false;
+    bool m_renderSuppressed = false;
+    bool m_surfaceRefreshPending = false;
     vtkSmartPointer<vtkRenderer> m_mainRenderer;
     vtkSmartPointer<vtkRenderer> m_overlayRenderer;
+    vtkSmartPointer<vtkCamera> m_camera;
+    vtkSmartPointer<vtkCallbackCommand> m_cameraObserver;
+    unsigned long m_cameraObserverTag = 0;
+    vtkSmartPointer<vtkActor> m_markerActor;
+    std::array<vtkSmartPointer<vtkAxisActor2D>, 4> m_crosshair;
+    double m_zoomAnchor[3] = {0, 0, 0};
+    double m_zoomStartFocal[3] = {0, 0, 0};
+    double m_zoomOffset[3] = {0, 0, 0};
+    double m_zoomMaxTravel = 0;
+    double m_zoomTravel = 0;
     int m_updateCount = 0;
 };
 
@@ -74,6 +162,14 @@ class x3DViewWidget : public xViewWidget
     Q_OBJECT
 public:
     x3DViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format);
+    bool Is3DView() const override { return GetViewKind() != 12; }
+    void GetWorldPointAt(int x, int y, double world[3]) override;
+    // The volume prop shown by the view (null when none).
+    vtkProp *GetVolumeProp() const { return m_volumeProp; }
+    void SetVolumeProp(vtkProp *prop) { m_volumeProp = prop; }
+
+private:
+    vtkProp *m_volumeProp = nullptr;
 };
 
 class xMPRViewWidget : public xViewWidget
@@ -81,6 +177,7 @@ class xMPRViewWidget : public xViewWidget
     Q_OBJECT
 public:
     xMPRViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format);
+    bool Is3DView() const override { return false; }
     void ChangeWindowLevel(double windowDelta, double levelDelta) override;
     double GetWindow() const { return m_window; }
     double GetLevel() const { return m_level; }

@@ -33,6 +33,28 @@ public:
     // The tool's state to save (owned by the caller), or null.
     virtual std::unique_ptr<xSerialize> GetToolState() const { return nullptr; }
     virtual xToolCollection *AsToolCollection() { return nullptr; }
+
+    // Mouse and key handlers: display position, the modifier code (0 none, 1 Shift, 3 Ctrl,
+    // 4 Shift and Ctrl, each plus 5 with Alt) and the view; true when the event was used.
+    // The defaults keep the pressed flags and answer false.
+    virtual bool OnLeftButtonDown(int x, int y, int modifiers, xViewWidget *view);
+    virtual bool OnLeftButtonUp(int x, int y, int modifiers, xViewWidget *view);
+    virtual bool OnRightButtonDown(int x, int y, int modifiers, xViewWidget *view);
+    virtual bool OnRightButtonUp(int x, int y, int modifiers, xViewWidget *view);
+    virtual bool OnMiddleButtonDown(int x, int y, int modifiers, xViewWidget *view);
+    virtual bool OnMiddleButtonUp(int x, int y, int modifiers, xViewWidget *view);
+    virtual bool OnMouseMove(int x, int y, int modifiers, xViewWidget *view) { return false; }
+    virtual bool OnKeyPress(const QString &keyText) { return false; }
+    virtual bool OnKeyRelease(const QString &keyText) { return false; }
+
+    bool IsLeftPressed() const { return m_leftPressed; }
+    bool IsRightPressed() const { return m_rightPressed; }
+    bool IsMiddlePressed() const { return m_middlePressed; }
+
+protected:
+    bool m_leftPressed = false;
+    bool m_rightPressed = false;
+    bool m_middlePressed = false;
 };
 
 class xToolCollection : public xWidget
@@ -43,16 +65,10 @@ public:
     virtual void AddTool(int command, xObject *argument) = 0;
 };
 
-class xPickWidget : public xWidget
-{
-public:
-    QString GetName() const override { return QStringLiteral("Pick"); }
-    // Takes a prop off the pick list.
-    virtual void RemovePickableProp(vtkProp *prop) {}
-};
-
 class xCursorWidget : public xWidget
 {
 public:
     QString GetName() const override { return QStringLiteral("Cursor"); }
 };
+
+#include "OrvanCAD/core/xPickWidget.h"
