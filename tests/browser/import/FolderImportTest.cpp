@@ -248,4 +248,35 @@ TEST(FolderImportPydicom, DicomdirTreeImportsItsImages)
     EXPECT_GE(RowCount(db.studiesDocument()), 2);
 }
 
+// Every odd file pydicom ships (compressed, big-endian, truncated, non-image objects, JSON,
+// dumps): each is imported or refused with one message, and nothing is written outside
+// the storage folder.
+TEST(FolderImportPydicom, OddFilesAreImportedOrRefusedOneByOne)
+{
+    const QString folder = dicom_test::PydicomTestFolder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "python3-pydicom test files are not installed";
+    QTemporaryDir databaseDir;
+    TStudyDatabase db;
+    db.Open(databaseDir.path());
+    TDicomImporter importer(&db, databaseDir.path());
+    DialogCounter dialogs;
+    double done = 0;
+    int projects = 0;
+    const int files = CountFilesBelow(folder);
+    int zips = 0;
+    QDirIterator it(folder, {QStringLiteral("*.zip")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++zips;
+    }
+    TFolderImport(importer, {}).importFolderFiles(folder, done, files, projects, false);
+    EXPECT_GT(done, 20);
+    EXPECT_EQ(RowCount(db.imagesDocument()), int(done));
+    // Each file offered is either a new image row or one message (DICOMDIR index files and
+    // repeated file names are passed over without a message).
+    EXPECT_LE(int(done) + dialogs.count, files - zips);
+    EXPECT_EQ(QDir(databaseDir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Storage"});
+}
+
 } // namespace
