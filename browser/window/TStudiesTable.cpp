@@ -61,7 +61,9 @@ TStudiesTable::~TStudiesTable()
 
 void TStudiesTable::fillFromDatabase()
 {
+    setUpdatesEnabled(false);
     clearContents();
+    setRowCount(0); // new lines start at the default height
     QApplication::restoreOverrideCursor();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QList<TStudy> local;
@@ -84,7 +86,11 @@ void TStudiesTable::fillFromDatabase()
     setSortingEnabled(false);
     const QList<TStudy> studies = SelectStudies(local, mCloudStudies, cloud, mFilterType, mSearchText, mSortType);
 
+    // Every line is ScaleToScreenHeight(100) high: the default section size, so that the
+    // lines need no resize one by one.
+    verticalHeader()->setDefaultSectionSize(ScaleToScreenHeight(100));
     setRowCount(studies.size());
+    m_lineOfKey.clear();
     const QString tip = tr("You can search the database by directly typing text in respective grid column.");
     for (int row = 0; row < studies.size(); ++row) {
         auto *key = new TTableWidgetItemName(studies.at(row).value(QStringLiteral("study_instance_UID")));
@@ -92,16 +98,38 @@ void TStudiesTable::fillFromDatabase()
         key->setToolTip(tip);
         setItem(row, 0, key);
         setRowStudy(row, studies.at(row));
-        setRowHeight(row, ScaleToScreenHeight(100));
+        if (!m_lineOfKey.contains(studies.at(row).study_instance_UID))
+            m_lineOfKey.insert(studies.at(row).study_instance_UID, row);
     }
     clearSelection();
     QApplication::restoreOverrideCursor();
     mStudies = studies;
+    setUpdatesEnabled(true);
+    buildVisibleRows();
+}
+
+void TStudiesTable::buildVisibleRows()
+{
+    if (rowCount() == 0)
+        return;
+    int first = rowAt(0);
+    int last = rowAt(qMax(0, viewport()->height() - 1));
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = rowCount() - 1;
+    first = qMax(0, first - 2);
+    last = qMin(rowCount() - 1, last + 2);
+    for (int row = first; row <= last; ++row)
+        if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1)))
+            rowWidget->ensureForm();
 }
 
 TStudiesTableItem *TStudiesTable::setRowStudy(int row, const TStudy &study)
 {
-    auto *rowWidget = new TStudiesTableItem(this);
+    // Built without parent and placed once: a row made inside the styled table would
+    // resolve the table's style sheet for every widget as it is added.
+    auto *rowWidget = new TStudiesTableItem;
     rowWidget->setStudy(study);
     setSortingEnabled(false);
     setCellWidget(row, 1, rowWidget);
@@ -139,19 +167,18 @@ TStudy TStudiesTable::currentStudy() const
 
 TStudy TStudiesTable::findStudy(const QString &studyKey) const
 {
-    for (const TStudy &study : mStudies)
-        if (study.study_instance_UID == studyKey)
-            return study;
-    return TStudy();
+    const int line = m_lineOfKey.value(studyKey, -1);
+    return line >= 0 && line < mStudies.size() ? mStudies.at(line) : TStudy();
 }
 
 TStudiesTableItem *TStudiesTable::findRowWidget(const QString &studyKey) const
 {
-    bool shown = false;
-    for (const TStudy &study : mStudies)
-        shown = shown || study.study_instance_UID == studyKey;
-    if (!shown)
+    const int line = m_lineOfKey.value(studyKey, -1);
+    if (line < 0)
         return nullptr;
+    auto *direct = qobject_cast<TStudiesTableItem *>(cellWidget(line, 1));
+    if (direct && direct->study().study_instance_UID == studyKey)
+        return direct;
     for (int row = 0; row < rowCount(); ++row) {
         auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1));
         if (rowWidget && rowWidget->study().study_instance_UID == studyKey)
@@ -196,9 +223,12 @@ void TStudiesTable::expandCurrentRow(QTableWidgetItem *item)
     const int expandedHeight = ScaleToScreenHeight(160);
     const int collapsedHeight = ScaleToScreenHeight(100);
     const int previousHeight = current >= 0 ? rowHeight(current) : 0;
+    // Collapse every line; lines that are collapsed already keep their state untouched.
     for (int row = 0; row < rowCount(); ++row) {
-        setRowHeight(row, collapsedHeight);
-        if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1)))
+        if (rowHeight(row) != collapsedHeight)
+            setRowHeight(row, collapsedHeight);
+        auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(row, 1));
+        if (rowWidget && rowWidget->isExpanded())
             rowWidget->setExpanded(false);
     }
     if (auto *rowWidget = qobject_cast<TStudiesTableItem *>(cellWidget(current, 1))) {
@@ -387,7 +417,14 @@ void TStudiesTable::mouseDoubleClickEvent(QMouseEvent *event)
     openCurrentStudy();
 }
 
+void TStudiesTable::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    buildVisibleRows();
+}
+
 void TStudiesTable::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);
+    buildVisibleRows();
 }

@@ -14,6 +14,7 @@
 #include "browser/database/TStudy.h"
 #include "browser/window/TStudiesTableItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QTableWidget>
 
@@ -55,6 +56,8 @@ public:
     TStudiesTableItem *setRowStudy(int row, const TStudy &study);
     void setScrollBarStyle(bool light);
     void retranslate();
+    // Builds the forms of the row widgets whose lines lie in the viewport (and two beyond).
+    void buildVisibleRows();
     // Opens the current line's study (double click, Return).
     void openCurrentStudy();
 
@@ -110,6 +113,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     QString mSearchText;
@@ -118,6 +122,7 @@ private:
     int mSortType = 0;
     int mFilterType = 0;
     QList<TStudy> mStudies;
+    QHash<QString, int> m_lineOfKey; // first shown line of each study key
     TStudyDatabase *mDatabase = nullptr;
     QScrollBar *mScrollBar = nullptr;
     QSettings *m_settings = nullptr;

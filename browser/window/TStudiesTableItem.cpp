@@ -13,7 +13,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAbstractScrollArea>
 #include <QMenu>
+#include <QPainter>
+#include <QPalette>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -59,6 +62,49 @@ QFont CaptionFont()
     return font;
 }
 
+// The strips and arrows of the rows: the same picture for every row of a fill.
+QPixmap GradientStrip(int kind)
+{
+    return MakeGradientPixmap(kind);
+}
+
+QPixmap NotesIconPixmap()
+{
+    static QPixmap icon;
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        const QPixmap notes(ButtonImagesFolder() + QStringLiteral("/../orvan5-opener/MVD_16_03a.png"));
+        if (!notes.isNull())
+            icon = notes.scaled(ScaleToScreenWidth(20), ScaleToScreenHeight(20), Qt::KeepAspectRatio,
+                                Qt::SmoothTransformation);
+    }
+    return icon;
+}
+
+// The green status light: a round dot of the label's size.
+QPixmap StatusDotPixmap(const QSize &size)
+{
+    QPixmap dot(size);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(144, 219, 4));
+    painter.drawEllipse(QRectF(0, 0, size.width(), size.height()));
+    return dot;
+}
+
+void SetTextLook(QLabel *label, const QColor &colour, int pixelSize)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    QFont font(QStringLiteral("Roboto Regular"));
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+}
+
 } // namespace study_row_detail
 } // namespace
 
@@ -66,8 +112,82 @@ using namespace study_row_detail;
 
 TStudiesTableItem::TStudiesTableItem(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
+    setObjectName(QStringLiteral("studiesTableItemForm"));
+    setFixedHeight(ScaleToScreenHeight(100));
+    if (TStudiesTable *table = StudiesTableOf(this))
+        setFixedWidth(qMax(table->width(), 1));
+    uploadTextShown = false;
+}
+
+void TStudiesTableItem::ensureForm()
+{
+    if (isFormBuilt())
+        return;
     buildForm();
     Form &f = m_form;
+    f.mainNotesIcon->setPixmap(NotesIconPixmap());
+    f.notesPnl->hide();
+    f.rightGradient->setPixmap(GradientStrip(0));
+    f.rightGradient->lower();
+    f.rightGradient->setFixedWidth(ScaleToScreenWidth(20));
+    f.statusLbl->setText(m_statusText.isNull() ? f.statusLbl->text() : m_statusText);
+    applyShownStudy();
+    const bool expanded = m_expanded;
+    const bool bottomHidden = m_bottomLineHidden;
+    setExpanded(expanded);
+    if (bottomHidden)
+        f.bottomLine->hide();
+    if (!m_uploadText.isEmpty()) {
+        const QString text = m_uploadText;
+        uploadTextShown = false;
+        setUploadText(text);
+    }
+    // Children made after the row was shown are shown with it.
+    if (isVisible())
+        f.innerWidget->parentWidget()->layout()->activate();
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child != m_arrow && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+}
+
+void TStudiesTableItem::buildIfInView()
+{
+    if (isFormBuilt() || !isVisible())
+        return;
+    // In a table the table builds the rows that come into view (buildVisibleRows).
+    QWidget *holder = parentWidget();
+    if (holder && qobject_cast<QAbstractScrollArea *>(holder->parentWidget()))
+        return;
+    ensureForm();
+}
+
+// The eight buttons, their two menus and the selection arrow: only an expanded row shows
+// them, so a row builds them when it is first expanded (or asked for them).
+void TStudiesTableItem::ensureActionButtons()
+{
+    ensureForm();
+    Form &f = m_form;
+    if (f.deleteBtn)
+        return;
+    const auto button = [&f](const char *name) {
+        auto *b = new TButton(f.studyActionButtonsPnl);
+        b->setObjectName(QLatin1String(name));
+        b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        b->setMinimumSize(60, 52);
+        b->setMaximumSize(16777215, 52);
+        b->setProperty("blueTextNoUnderline", true);
+        f.patientButtonsLayout->addWidget(b);
+        return b;
+    };
+    f.addObjectBtn = button("addObjectBtn");
+    f.downloadBtn = button("downloadBtn");
+    f.uploadBtn = button("uploadBtn");
+    f.cancelBtn = button("cancelBtn");
+    f.sharePatientBtn = button("sharePatientBtn");
+    f.createCDBtn = button("createCDBtn");
+    f.deleteBtn = button("deleteBtn");
+    f.editBtn = button("editBtn");
+    f.editBtn->setText(QStringLiteral("..."));
     struct ButtonSetup {
         TButton *button;
         const char *text;
@@ -84,18 +204,16 @@ TStudiesTableItem::TStudiesTableItem(QWidget *parent, Qt::WindowFlags flags) : Q
         {f.cancelBtn, "Cancel", "cancel_a.png", "cancel_b.png"},
         {f.sharePatientBtn, "Share patient", "TB_27_a.png", "TB_27_b.png"},
     };
+    QFont buttonFont(QStringLiteral("Roboto Regular"));
+    buttonFont.setPixelSize(ScaledFontSize(11));
     for (const ButtonSetup &setup : setups) {
         AdjustIconForResolution(setup.button, QSize(32, 32));
         TButton::setTextAndStyle(setup.button, tr(setup.text), Qt::ToolButtonTextUnderIcon);
         setup.button->setImages(ButtonImagePath(QLatin1String(setup.normal)),
                                 ButtonImagePath(QLatin1String(setup.highlighted)));
+        setup.button->setFixedSize(ScaleToScreenWidth(95), ScaleToScreenHeight(52));
+        setup.button->setFont(buttonFont);
     }
-    const QPixmap notes(ButtonImagesFolder() + QStringLiteral("/../orvan5-opener/MVD_16_03a.png"));
-    if (!notes.isNull())
-        f.mainNotesIcon->setPixmap(
-            notes.scaled(ScaleToScreenWidth(20), ScaleToScreenHeight(20), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    f.notesPnl->hide();
-
     m_toolsMenu = buildMenu(f.editBtn, {{"Edit", "edit"},
                                         {"Locate Patient Folder", "locate"},
                                         {"Export ZIP", "exportzip"},
@@ -103,7 +221,6 @@ TStudiesTableItem::TStudiesTableItem(QWidget *parent, Qt::WindowFlags flags) : Q
     m_discMenu = buildMenu(f.createCDBtn, {{"Write To CD", "write_to_cd"}, {"Write To Folder", "write_to_folder"}});
     connect(m_toolsMenu, &QMenu::triggered, this, &TStudiesTableItem::toolsClicked);
     connect(m_discMenu, &QMenu::triggered, this, &TStudiesTableItem::createCDClicked);
-
     connect(f.deleteBtn, &QToolButton::clicked, this, &TStudiesTableItem::deleteClicked);
     connect(f.downloadBtn, &QToolButton::clicked, this, &TStudiesTableItem::downloadClicked);
     connect(f.addObjectBtn, &QToolButton::clicked, this, &TStudiesTableItem::addObjectClicked);
@@ -113,19 +230,13 @@ TStudiesTableItem::TStudiesTableItem(QWidget *parent, Qt::WindowFlags flags) : Q
 
     m_arrow = new TNoGrayLabel(this);
     m_arrow->setObjectName(QStringLiteral("selectionArrow"));
-    m_arrow->setPixmap(MakeGradientPixmap(8));
-    m_arrow->setStyleSheet(QStringLiteral("QLabel { background-color: transparent; }"));
+    m_arrow->setPixmap(GradientStrip(8));
     m_arrow->hide();
 
-    f.rightGradient->setStyleSheet(QStringLiteral("background: transparent;"));
-    f.rightGradient->setPixmap(MakeGradientPixmap(0));
-    f.rightGradient->lower();
-
-    setExpanded(false);
-    f.rightGradient->setFixedWidth(ScaleToScreenWidth(20));
-    if (TStudiesTable *table = StudiesTableOf(this))
-        setFixedWidth(qMax(table->width(), 1));
-    uploadTextShown = false;
+    // Replays what showStudy and setUploading decided before the buttons existed.
+    applyButtonVisibility();
+    if (m_uploadingSet)
+        setUploading(m_uploading);
 }
 
 QMenu *TStudiesTableItem::buildMenu(TButton *button, const QList<QPair<const char *, const char *>> &entries)
@@ -149,13 +260,16 @@ QMenu *TStudiesTableItem::buildMenu(TButton *button, const QList<QPair<const cha
     return menu;
 }
 
+// The row form. Its looks (white and light grey texts, lines, the status light) are set
+// through fonts, palettes and pictures rather than per-widget style sheets: a studies table
+// makes thousands of these rows, and every widget style sheet is parsed and polished apart.
 void TStudiesTableItem::buildForm()
 {
     Form &f = m_form;
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("studiesTableItemForm"));
-    resize(790, 158);
-    setStyleSheet(QStringLiteral("QWidget#studiesTableItemForm\n{\n\tbackground: transparent;\n}"));
+    if (!parentWidget())
+        resize(790, 158);
     setWindowTitle(StudyRowFormText("Form"));
     auto *outer = new QGridLayout(this);
     outer->setObjectName(QStringLiteral("gridLayout_2"));
@@ -163,14 +277,18 @@ void TStudiesTableItem::buildForm()
     outer->setContentsMargins(0, 0, 0, 0);
     f.innerWidget = new QWidget(this);
     f.innerWidget->setObjectName(QStringLiteral("innerWidget"));
-    f.topLine = new QLabel(this);
-    f.topLine->setObjectName(QStringLiteral("topLine"));
-    f.topLine->setFixedHeight(3);
-    f.topLine->setStyleSheet(QStringLiteral("border-top: 1px solid lightgray;"));
-    f.bottomLine = new QLabel(this);
-    f.bottomLine->setObjectName(QStringLiteral("bottomLine"));
-    f.bottomLine->setFixedHeight(3);
-    f.bottomLine->setStyleSheet(QStringLiteral("border-bottom: 1px solid lightgray;"));
+    const auto line = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setFixedHeight(3);
+        l->setFrameShape(QFrame::HLine);
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, QColor(Qt::lightGray));
+        l->setPalette(palette);
+        return l;
+    };
+    f.topLine = line("topLine");
+    f.bottomLine = line("bottomLine");
     f.rightGradient = new TNoGrayLabel(this);
     f.rightGradient->setObjectName(QStringLiteral("rightGradient"));
     f.rightGradient->setFixedWidth(20);
@@ -215,8 +333,8 @@ void TStudiesTableItem::buildForm()
     f.mainNotesIcon = new QLabel(f.notesPnl);
     f.mainNotesIcon->setObjectName(QStringLiteral("mainNotesIcon"));
     f.mainNotesIcon->setFixedWidth(20);
-    f.mainNotesLbl = new QLabel(StudyRowFormText("main patient notes, reminders, schedule, following set of guidelines with a "
-                                         "group of..."),
+    f.mainNotesLbl = new QLabel(StudyRowFormText("main patient notes, reminders, schedule, following set of "
+                                                 "guidelines with a group of..."),
                                 f.notesPnl);
     f.mainNotesLbl->setObjectName(QStringLiteral("mainNotesLbl"));
     f.mainNotesLbl->setMinimumHeight(14);
@@ -267,8 +385,8 @@ void TStudiesTableItem::buildForm()
     f.statusLight = new QLabel(statusWidget);
     f.statusLight->setObjectName(QStringLiteral("statusLight"));
     f.statusLight->setFixedSize(11, 11);
-    f.statusLight->setStyleSheet(
-        QStringLiteral("border-radius: 5px;\nbackground-color:  rgb(144, 219, 4);\nborder: none;"));
+    f.statusLight->setScaledContents(true);
+    f.statusLight->setPixmap(StatusDotPixmap(QSize(11, 11)));
     f.statusLbl = new QLabel(StudyRowFormText("Project ready"), statusWidget);
     f.statusLbl->setObjectName(QStringLiteral("statusLbl"));
     f.statusLbl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -289,7 +407,6 @@ void TStudiesTableItem::buildForm()
 
     f.studyActionButtonsPnl = new QWidget(f.innerWidget);
     f.studyActionButtonsPnl->setObjectName(QStringLiteral("studyActionButtonsPnl"));
-    f.studyActionButtonsPnl->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *buttonsBox = new QHBoxLayout(f.studyActionButtonsPnl);
     buttonsBox->setSpacing(15);
     buttonsBox->setContentsMargins(0, 0, 0, 0);
@@ -298,25 +415,6 @@ void TStudiesTableItem::buildForm()
     f.patientButtonsLayout->setSpacing(15);
     f.patientButtonsLayout->setContentsMargins(-1, 5, -1, 5);
     buttonsBox->addLayout(f.patientButtonsLayout);
-    const auto button = [&f](const char *name) {
-        auto *b = new TButton(f.studyActionButtonsPnl);
-        b->setObjectName(QLatin1String(name));
-        b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        b->setMinimumSize(60, 52);
-        b->setMaximumSize(16777215, 52);
-        b->setProperty("blueTextNoUnderline", true);
-        f.patientButtonsLayout->addWidget(b);
-        return b;
-    };
-    f.addObjectBtn = button("addObjectBtn");
-    f.downloadBtn = button("downloadBtn");
-    f.uploadBtn = button("uploadBtn");
-    f.cancelBtn = button("cancelBtn");
-    f.sharePatientBtn = button("sharePatientBtn");
-    f.createCDBtn = button("createCDBtn");
-    f.deleteBtn = button("deleteBtn");
-    f.editBtn = button("editBtn");
-    f.editBtn->setText(QStringLiteral("..."));
     grid->addWidget(f.studyActionButtonsPnl, 9, 0, 1, 6, Qt::AlignVCenter);
 }
 
@@ -328,8 +426,17 @@ void TStudiesTableItem::setStudy(const TStudy &study)
 
 void TStudiesTableItem::showStudy(const TStudy &study)
 {
+    m_shown = study;
+    m_uploadingSet = false;
+    if (isFormBuilt())
+        applyShownStudy();
+    update();
+}
+
+void TStudiesTableItem::applyShownStudy()
+{
     Form &f = m_form;
-    const bool loggedIn = TablesCloudSessionOpen();
+    const TStudy &study = m_shown;
     QString sharing;
     if (!study.isShared || study.isOwner) {
         if (!study.sharedWith.isEmpty())
@@ -353,11 +460,20 @@ void TStudiesTableItem::showStudy(const TStudy &study)
     } else {
         f.notesPnl->hide();
     }
+    // The buttons follow the record shown here; their own visibility matters only while
+    // the row is expanded, so rows that were never expanded decide it when they build them.
+    if (f.deleteBtn)
+        applyButtonVisibility();
+}
 
-    const bool storageEmpty = isStorageEmpty();
+void TStudiesTableItem::applyButtonVisibility()
+{
+    Form &f = m_form;
+    const TStudy &study = m_shown;
+    const bool loggedIn = TablesCloudSessionOpen();
     for (TButton *b : {f.deleteBtn, f.editBtn, f.addObjectBtn, f.createCDBtn})
         b->setVisible(true);
-    f.createCDBtn->setVisible(!storageEmpty);
+    f.createCDBtn->setVisible(!isStorageEmpty());
     f.cancelBtn->setVisible(false);
     f.uploadBtn->setVisible(loggedIn);
     f.sharePatientBtn->setVisible(loggedIn);
@@ -374,31 +490,38 @@ void TStudiesTableItem::showStudy(const TStudy &study)
         for (TButton *b : {f.uploadBtn, f.deleteBtn, f.sharePatientBtn})
             b->setVisible(false);
     }
-    update();
+}
+
+void TStudiesTableItem::applyLabelLook(bool expanded)
+{
+    Form &f = m_form;
+    SetTextLook(f.patientNameLbl, Qt::white, ScaleToScreenHeight(18));
+    const QColor valueColour = expanded ? QColor(Qt::white) : QColor(211, 211, 211); // lightgrey
+    for (QLabel *label : {f.dobLbl, f.importDateLbl, f.lastModifiedLbl, f.userLbl, f.statusLbl})
+        SetTextLook(label, valueColour, ScaledFontSize(12));
 }
 
 void TStudiesTableItem::setExpanded(bool expanded)
 {
     Form &f = m_form;
     m_expanded = expanded;
-    f.patientNameLbl->setStyleSheet(QStringLiteral("QLabel {color: white; background: transparent; font: ") +
-                                    QString::number(ScaleToScreenHeight(18)) +
-                                    QStringLiteral("px \"Roboto Regular\";}"));
-    f.patientButtonsLayout->setSpacing(ScaleToScreenHeight(15));
-    const QString buttonFont =
-        QStringLiteral("TButton {font: ") + QString::number(ScaledFontSize(11)) + QStringLiteral("px \"Roboto Regular\";}");
-    for (TButton *b : {f.deleteBtn, f.editBtn, f.addObjectBtn, f.createCDBtn, f.downloadBtn, f.sharePatientBtn,
-                       f.uploadBtn, f.cancelBtn}) {
-        b->setFixedSize(ScaleToScreenWidth(95), ScaleToScreenHeight(52));
-        b->setStyleSheet(buttonFont);
-        AdjustIconForResolution(b, QSize(32, 32));
+    if (!expanded)
+        m_bottomLineHidden = false;
+    if (expanded)
+        ensureForm();
+    if (!isFormBuilt()) {
+        setFixedHeight(ScaleToScreenHeight(100));
+        return;
     }
+    if (expanded)
+        ensureActionButtons();
+    f.patientButtonsLayout->setSpacing(ScaleToScreenHeight(15));
     for (QLabel *label : {f.dobLbl, f.importDateLbl, f.lastModifiedLbl})
         label->setFixedWidth(ScaledWidthValue(80));
     f.userLbl->setFixedWidth(ScaledWidthValue(110));
     f.patientNameLbl->setFixedHeight(ScaleToScreenHeight(25));
     f.statusLight->setFixedSize(ScaleToScreenWidth(11), ScaleToScreenHeight(11));
-    const QString valueSize = QString::number(ScaledFontSize(12));
+    applyLabelLook(expanded);
     if (expanded) {
         setFixedHeight(ScaleToScreenHeight(160));
         for (TButton *b : {f.deleteBtn, f.editBtn, f.addObjectBtn})
@@ -411,36 +534,37 @@ void TStudiesTableItem::setExpanded(bool expanded)
         f.lowerLineLbl->show();
         f.studyActionButtonsPnl->show();
         m_arrow->show();
-        for (QLabel *label : {f.dobLbl, f.importDateLbl, f.lastModifiedLbl, f.userLbl, f.statusLbl})
-            label->setStyleSheet(QStringLiteral("QLabel {color: white; background: transparent; font: ") + valueSize +
-                                 QStringLiteral("px \"Roboto Regular\";}"));
         repolishLabels();
         placeArrow();
         update();
     } else {
         setFixedHeight(ScaleToScreenHeight(100));
-        for (TButton *b : {f.deleteBtn, f.editBtn, f.addObjectBtn, f.createCDBtn})
-            b->hide();
+        if (f.deleteBtn)
+            for (TButton *b : {f.deleteBtn, f.editBtn, f.addObjectBtn, f.createCDBtn})
+                b->hide();
         f.bottomLine->show();
         f.topLine->hide();
         f.lowerLineLbl->hide();
         f.studyActionButtonsPnl->hide();
-        m_arrow->hide();
-        for (QLabel *label : {f.dobLbl, f.importDateLbl, f.lastModifiedLbl, f.userLbl, f.statusLbl})
-            label->setStyleSheet(QStringLiteral("QLabel {color: ") + QStringLiteral("lightgrey;") +
-                                 QStringLiteral(" background: transparent; font: ") + valueSize +
-                                 QStringLiteral("px \"Roboto Regular\";}"));
-        repolishLabels();
+        if (m_arrow)
+            m_arrow->hide();
+        if (f.deleteBtn)
+            repolishLabels();
     }
 }
 
 void TStudiesTableItem::setStatusText(const QString &text)
 {
-    m_form.statusLbl->setText(text);
+    m_statusText = text;
+    if (isFormBuilt())
+        m_form.statusLbl->setText(text);
 }
 
 void TStudiesTableItem::setUploadText(const QString &text)
 {
+    m_uploadText = text;
+    if (!isFormBuilt())
+        return;
     Form &f = m_form;
     bool changed = false;
     if (!text.isEmpty()) {
@@ -457,7 +581,7 @@ void TStudiesTableItem::setUploadText(const QString &text)
         uploadTextShown = false;
         f.mainNotesLbl->setProperty("uploadText", false);
         f.mainNotesLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        f.mainNotesLbl->setText(m_study.study_description);
+        f.mainNotesLbl->setText(m_shown.study_description);
         changed = true;
     }
     if (changed) {
@@ -468,21 +592,27 @@ void TStudiesTableItem::setUploadText(const QString &text)
 
 void TStudiesTableItem::setUploading(bool uploading)
 {
+    m_uploading = uploading;
+    m_uploadingSet = true;
+    if (!m_form.uploadBtn)
+        return;
     m_form.uploadBtn->setVisible(!uploading);
     m_form.cancelBtn->setVisible(uploading);
 }
 
 void TStudiesTableItem::hideBottomLine()
 {
-    m_form.bottomLine->hide();
+    m_bottomLineHidden = true;
+    if (isFormBuilt())
+        m_form.bottomLine->hide();
 }
 
 bool TStudiesTableItem::isStorageEmpty() const
 {
-    QString folder = TablesDatabaseFolder() + QStringLiteral("/Storage/") + m_study.study_instance_UID;
-    folder.replace(QLatin1String("//"), QLatin1String("/"));
     if (m_study.study_instance_UID.isEmpty())
         return true;
+    QString folder = TablesDatabaseFolder() + QStringLiteral("/Storage/") + m_study.study_instance_UID;
+    folder.replace(QLatin1String("//"), QLatin1String("/"));
     QDirIterator files(folder, {QStringLiteral("*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     return !files.hasNext();
 }
@@ -498,6 +628,8 @@ void TStudiesTableItem::repolishLabels()
 
 void TStudiesTableItem::placeArrow()
 {
+    if (!m_arrow)
+        return;
     const int w = ScaleToScreenWidth(20);
     const int h = ScaleToScreenHeight(25);
     m_arrow->setGeometry(width() - w, height() / 2 - h / 2, w, h);
@@ -507,34 +639,57 @@ void TStudiesTableItem::placeArrow()
 void TStudiesTableItem::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    buildIfInView();
     placeArrow();
 }
 
 void TStudiesTableItem::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    buildIfInView();
     placeArrow();
+}
+
+void TStudiesTableItem::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    buildIfInView();
 }
 
 QString TStudiesTableItem::nameText() const
 {
+    const_cast<TStudiesTableItem *>(this)->ensureForm();
     return m_form.patientNameLbl->text();
 }
 QString TStudiesTableItem::dateText() const
 {
+    const_cast<TStudiesTableItem *>(this)->ensureForm();
     return m_form.dobLbl->text();
 }
 QString TStudiesTableItem::notesText() const
 {
+    const_cast<TStudiesTableItem *>(this)->ensureForm();
     return m_form.mainNotesLbl->text();
 }
 QString TStudiesTableItem::statusText() const
 {
+    const_cast<TStudiesTableItem *>(this)->ensureForm();
     return m_form.statusLbl->text();
 }
-TButton *TStudiesTableItem::button(const QString &objectName) const
+TButton *TStudiesTableItem::button(const QString &objectName)
 {
+    ensureActionButtons();
     return findChild<TButton *>(objectName);
+}
+QMenu *TStudiesTableItem::toolsMenu()
+{
+    ensureActionButtons();
+    return m_toolsMenu;
+}
+QMenu *TStudiesTableItem::discMenu()
+{
+    ensureActionButtons();
+    return m_discMenu;
 }
 
 void TStudiesTableItem::deleteClicked()

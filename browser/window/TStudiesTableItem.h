@@ -46,9 +46,10 @@ public:
     QString dateText() const; // the date of birth
     QString notesText() const;
     QString statusText() const;
-    TButton *button(const QString &objectName) const;
-    QMenu *toolsMenu() const { return m_toolsMenu; }
-    QMenu *discMenu() const { return m_discMenu; }
+    // The action buttons and menus are built on first use (first expansion or request).
+    TButton *button(const QString &objectName);
+    QMenu *toolsMenu();
+    QMenu *discMenu();
 
     bool uploadTextShown = false;
 
@@ -66,9 +67,20 @@ public Q_SLOTS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+public:
+    bool isFormBuilt() const { return m_form.innerWidget != nullptr; }
+    // Builds the form now (it shows what the row was given so far).
+    void ensureForm();
 
 private:
+    void buildIfInView();
+    void applyShownStudy();
     void buildForm();
+    void ensureActionButtons();
+    void applyButtonVisibility();
+    void applyLabelLook(bool expanded);
     QMenu *buildMenu(TButton *button, const QList<QPair<const char *, const char *>> &entries);
     void placeArrow();
     void repolishLabels();
@@ -106,4 +118,10 @@ private:
     QMenu *m_toolsMenu = nullptr;
     QMenu *m_discMenu = nullptr;
     bool m_expanded = false;
+    TStudy m_shown;             // the record last given to showStudy
+    QString m_statusText;
+    QString m_uploadText;
+    bool m_bottomLineHidden = false;
+    bool m_uploading = false;   // setUploading since the last showStudy
+    bool m_uploadingSet = false;
 };

@@ -127,6 +127,35 @@ TEST_F(StudiesTable, SelectingExpandsTheLineAndSetsTheToolbarTitle)
     EXPECT_EQ(table.currentStudy().study_instance_UID, "K2");
 }
 
+TEST_F(StudiesTable, RowsBuildTheirFormsWhenTheyComeIntoView)
+{
+    for (int i = 0; i < 40; ++i)
+        AddStudy(m_database, QString("K%1").arg(i), QString("Patient %1").arg(i));
+    TStudiesTable table(&m_database, m_settings.get());
+    table.resize(600, 400);
+    table.show();
+    table.fillFromDatabase();
+    const auto built = [&table] {
+        QList<int> rows;
+        for (int row = 0; row < table.rowCount(); ++row)
+            if (static_cast<TStudiesTableItem *>(table.cellWidget(row, 1))->isFormBuilt())
+                rows << row;
+        return rows;
+    };
+    EXPECT_EQ(built(), QList<int>({0, 1, 2, 3, 4, 5})) << "four lines in view and two beyond";
+    table.scrollToBottom();
+    EXPECT_TRUE(built().contains(39));
+    EXPECT_FALSE(built().contains(20));
+    // A row out of view still answers and shows what it was given once built.
+    TStudiesTableItem *row = table.findRowWidget("K20");
+    row->setStatusText("Uploaded");
+    EXPECT_FALSE(row->isFormBuilt());
+    EXPECT_EQ(row->nameText(), "Patient 20");
+    EXPECT_EQ(row->statusText(), "Uploaded");
+    table.selectStudy("K25");
+    EXPECT_TRUE(table.findRowWidget("K25")->isFormBuilt()) << "the expanded line is built";
+}
+
 TEST_F(StudiesTable, SearchInTableAndTypedSearch)
 {
     for (const char *id : {"AB1", "AB2", "CD3"})
