@@ -36,6 +36,7 @@ using namespace series_table_detail;
 
 TSeriesTable::TSeriesTable(TStudyDatabase *database, QWidget *parent) : QTableWidget(parent), mDatabase(database)
 {
+    qRegisterMetaType<TSeries *>("TSeries*");
     setSortingEnabled(true);
     setDropIndicatorShown(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);

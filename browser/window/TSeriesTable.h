@@ -11,6 +11,7 @@
 #include "browser/database/TSeries.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QTableWidget>
 
 class QAction;
@@ -77,3 +78,5 @@ private:
     TSeries *mCurrentSeries = nullptr;
     QString m_countText;
 };
+
+Q_DECLARE_METATYPE(TSeries *)
