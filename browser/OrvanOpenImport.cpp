@@ -93,12 +93,16 @@ int OrvanOpen::importFiles(const QStringList &files)
     WaitCursor cursor;
     int added = 0;
     const int n = files.size();
-    for (int i = 0; i < n; ++i) {
-        if (addDicomFile(files.at(i), 0, i == n - 1))
-            ++added;
-        QCoreApplication::processEvents();
+    {
+        TDicomImporter::ImportBatch batch(importer());
+        for (int i = 0; i < n; ++i) {
+            if (addDicomFile(files.at(i), 0, false))
+                ++added;
+            QCoreApplication::processEvents();
+        }
     }
     studyDatabase()->Save(DatabaseFolder());
+    setStudiesStatus();
     refreshAfterImport();
     return added;
 }

@@ -102,8 +102,11 @@ void BM_ImportSeries(benchmark::State &state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         int added = 0;
-        for (const QString &file : files)
-            added += importer.addDicomFile(file, 0) ? 1 : 0;
+        {
+            TDicomImporter::ImportBatch batch(importer);
+            for (const QString &file : files)
+                added += importer.addDicomFile(file, 0) ? 1 : 0;
+        }
         const auto saveStart = std::chrono::steady_clock::now();
         database.Save(root);
         saveSeconds += Seconds(saveStart);

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -57,6 +58,11 @@ QString ComparableName(QString name)
     return name.simplified();
 }
 
+QString ImageKey(const QString &study, const QString &series, const QString &file)
+{
+    return study + QChar(0x1F) + series + QChar(0x1F) + file;
+}
+
 bool IsAxial(const double cosines[6])
 {
     // row y, row z, column x, column z (row x and column y are not tested)
@@ -85,9 +91,61 @@ QString SeriesStorageFolder(const QString &root, const QString &studyId, const Q
     return folder;
 }
 
+// The file's bytes: mapped where possible, else read; the file stays open while mapped.
+struct TDicomImporter::FileBytes {
+    QFile file;
+    const char *data = nullptr;
+    qint64 size = 0;
+    QByteArray copy;
+
+    bool open(const QString &path)
+    {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        size = file.size();
+        if (size > 0)
+            data = reinterpret_cast<const char *>(file.map(0, size));
+        if (!data) {
+            copy = file.readAll();
+            data = copy.constData();
+            size = copy.size();
+        }
+        return true;
+    }
+};
+
 TDicomImporter::TDicomImporter(TStudyDatabase *database_, const QString &databaseFolder_)
     : database(database_), databaseFolder(databaseFolder_)
 {
+}
+
+TDicomImporter::ImportBatch::ImportBatch(TDicomImporter &importer) : m_importer(importer)
+{
+    m_importer.m_batchImageKeys.clear();
+    m_importer.m_batchDatabase = m_importer.database;
+    if (!m_importer.database)
+        return;
+    const QDomElement rows =
+        m_importer.database->imagesDocument().documentElement().elementsByTagName(QStringLiteral("ROWDATA")).item(0).toElement();
+    for (QDomElement row = rows.firstChildElement(); !row.isNull(); row = row.nextSiblingElement())
+        m_importer.m_batchImageKeys.insert(ImageKey(row.attribute(QStringLiteral("study_instance_UID")),
+                                                    row.attribute(QStringLiteral("series_instance_UID")),
+                                                    row.attribute(QStringLiteral("image_filename"))));
+}
+
+TDicomImporter::ImportBatch::~ImportBatch()
+{
+    m_importer.m_batchDatabase = nullptr;
+    m_importer.m_batchImageKeys.clear();
+}
+
+bool TDicomImporter::imageKnown(TStudyDatabase &db, const QString &study, const QString &series,
+                                const QString &file) const
+{
+    if (&db == m_batchDatabase)
+        return m_batchImageKeys.contains(ImageKey(study, series, file));
+    return db.ImageExists(study, series, file);
 }
 
 bool TDicomImporter::readDicomFileForImport(const QString &path, TSeries &series, TStudy &study, TImageEntry &image,
@@ -97,7 +155,7 @@ bool TDicomImporter::readDicomFileForImport(const QString &path, TSeries &series
 }
 
 bool TDicomImporter::readFile(const QString &path, TSeries &series, TStudy &study, TImageEntry &image, bool axialOnly,
-                              bool &multiFrame, QByteArray *bytesOut)
+                              bool &multiFrame, FileBytes *bytesOut)
 {
     multiFrame = false;
     if (path.isEmpty())
@@ -108,25 +166,24 @@ bool TDicomImporter::readFile(const QString &path, TSeries &series, TStudy &stud
     if (info.fileName().contains(QLatin1String("dicomdir"), Qt::CaseInsensitive))
         return false;
 
-    QByteArray bytes;
+    FileBytes local;
+    FileBytes &bytes = bytesOut ? *bytesOut : local;
     {
         ScopedTimer timer(timings.readNs);
-        QFile file(absolute);
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (!bytes.open(absolute)) {
             ShowExceptionMessage(QStringLiteral("Stream error:") + QDir::toNativeSeparators(absolute));
             return false;
         }
-        bytes = file.readAll();
         const QString shown = QDir::toNativeSeparators(absolute);
         if (axialOnly) {
             TDicomImageData header;
             char errorText[kDicomErrorTextSize + 24] = {};
-            if (!ReadDicomHeaderFromMemory(bytes.constData(), size_t(bytes.size()), shown, header, errorText, 0))
+            if (!ReadDicomHeaderFromMemory(bytes.data, size_t(bytes.size), shown, header, errorText, 0))
                 return false;
             if (!IsAxial(header.directionCosines))
                 return false;
         }
-        if (!ReadDicomTagsFromMemory(bytes.constData(), size_t(bytes.size()), shown, study, series, image))
+        if (!ReadDicomTagsFromMemory(bytes.data, size_t(bytes.size), shown, study, series, image))
             return false;
     }
 
@@ -144,8 +201,6 @@ bool TDicomImporter::readFile(const QString &path, TSeries &series, TStudy &stud
     series.series_instance_UID =
         MakeSeriesKey(series.series_modality, series.series_description, series.series_instance_UID);
     image.image_filename = MakeShortFileName(info.fileName());
-    if (bytesOut)
-        *bytesOut = std::move(bytes);
     return true;
 }
 
@@ -202,7 +257,7 @@ bool TDicomImporter::addDicomFile(const QString &path, int seriesSuffix, TStudyD
     if (QFileInfo(path).suffix().toUpper() == QLatin1String("BMP"))
         return false;
     bool multiFrame = false;
-    QByteArray bytes;
+    FileBytes bytes;
     if (!readFile(path, series, study, image, axialOnly, multiFrame, &bytes))
         return false;
 
@@ -222,7 +277,7 @@ bool TDicomImporter::addDicomFile(const QString &path, int seriesSuffix, TStudyD
         ScopedTimer timer(timings.databaseNs);
         const bool studyKnown = db->StudyExists(studyId);
         const bool seriesKnown = db->SeriesExists(studyId, seriesId);
-        imageIsNew = !db->ImageExists(studyId, seriesId, image.image_filename);
+        imageIsNew = !imageKnown(*db, studyId, seriesId, image.image_filename);
         if (copyIntoStorage) {
             lastImportFolder = folder;
             lastImportStudyId = studyId;
@@ -285,6 +340,8 @@ bool TDicomImporter::addDicomFile(const QString &path, int seriesSuffix, TStudyD
             AddFieldValue(QStringLiteral("image_comment"), image.image_comment, values);
             AddFieldValue(QStringLiteral("image_datetime"), image.image_datetime, values);
             db->AddImageRow(values);
+            if (db == m_batchDatabase)
+                m_batchImageKeys.insert(ImageKey(studyId, seriesId, image.image_filename));
         }
     }
 
@@ -293,13 +350,13 @@ bool TDicomImporter::addDicomFile(const QString &path, int seriesSuffix, TStudyD
         lastImportSeriesId = seriesId;
         lastImportPatientName = study.patient_name;
         lastImportFolder = folder;
-        writeIntoStorage(QFileInfo(path).absoluteFilePath(), bytes, folder, image.image_filename);
+        writeIntoStorage(QFileInfo(path).absoluteFilePath(), bytes.data, bytes.size, folder, image.image_filename);
     }
     return imageIsNew;
 }
 
-bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const QByteArray &bytes, const QString &folder,
-                                      const QString &fileName)
+bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const char *bytes, qint64 size,
+                                      const QString &folder, const QString &fileName)
 {
     ScopedTimer timer(timings.copyNs);
     QDir().mkpath(folder);
@@ -313,7 +370,7 @@ bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const QByteArra
     if (!QFileInfo::exists(destination)) {
         QFile out(destination);
         if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            written = out.write(bytes) == bytes.size();
+            written = out.write(bytes, size) == size;
             out.close();
             if (!written)
                 out.remove(); // a partial copy would pass for a slice

@@ -14,7 +14,11 @@
 // stay deletable); nothing is made writable for group or others.
 //
 // Keeps the "last import" state the folder import and the command line read, and the time
-// spent reading, writing files and updating the database (for measurements).
+// spent reading, writing files and updating the database (for measurements). Files are
+// mapped into memory rather than copied where the system allows it. Inside a batch
+// (ImportBatch) the image keys of the target database are held in a hash set, so looking a
+// file up does not walk every image row of the database; nothing else may edit that
+// database while the batch lasts.
 // GUI thread only (the DICOM reader's messages are modal).
 #pragma once
 
@@ -22,6 +26,7 @@
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
 
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -68,12 +73,31 @@ public:
     bool addDicomFile(const QString &path, int seriesSuffix, TStudyDatabase *target = nullptr,
                       bool copyIntoStorage = true, bool axialOnly = false, const QString &storageRoot = QString());
 
+    // Lookups through a key set built once from the database's image rows; ends with the
+    // object. Only for the default database.
+    class ImportBatch
+    {
+    public:
+        explicit ImportBatch(TDicomImporter &importer);
+        ~ImportBatch();
+        ImportBatch(const ImportBatch &) = delete;
+        ImportBatch &operator=(const ImportBatch &) = delete;
+
+    private:
+        TDicomImporter &m_importer;
+    };
+
 private:
+    bool imageKnown(TStudyDatabase &db, const QString &study, const QString &series, const QString &file) const;
+    struct FileBytes;
     bool readFile(const QString &path, TSeries &series, TStudy &study, TImageEntry &image, bool axialOnly,
-                  bool &multiFrame, QByteArray *bytes);
+                  bool &multiFrame, FileBytes *bytes);
     void chooseOwningStudy(TStudy &study);
-    bool writeIntoStorage(const QString &sourcePath, const QByteArray &bytes, const QString &folder,
+    bool writeIntoStorage(const QString &sourcePath, const char *bytes, qint64 size, const QString &folder,
                           const QString &fileName);
+
+    TStudyDatabase *m_batchDatabase = nullptr;
+    QSet<QString> m_batchImageKeys;
 };
 
 // The storage folder name of a study identifier: the identifier itself when it is a safe

@@ -80,6 +80,7 @@ void TFolderImport::importFolderFiles(const QString &folder, double &filesDone, 
     m_importer.lastImportFolder.clear();
     m_foldersSeen.clear();
     m_newRows = 0;
+    TDicomImporter::ImportBatch batch(m_importer);
     importTree(QDir(folder).absolutePath(), filesDone, filesTotal, projects, axialOnly, 0);
     filesDone = m_newRows;
 }
