@@ -13,6 +13,7 @@
 #include <vtkActor.h>
 #include <vtkAssemblyPath.h>
 #include <vtkCamera.h>
+#include <vtkCellPicker.h>
 #include <vtkMath.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderer.h>
@@ -20,6 +21,7 @@
 #include <vtkVolumePicker.h>
 #include <vtkWorldPointPicker.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -55,11 +57,12 @@ xVisualObject *OwnerOf(vtkActor *actor)
 } // namespace
 
 xPickWidget::xPickWidget()
-    : m_pickerA(vtkSmartPointer<vtkWorldPointPicker>::New()),
+    : m_pickerA(vtkSmartPointer<vtkCellPicker>::New()),
       m_volumePicker(vtkSmartPointer<vtkVolumePicker>::New()),
       m_pickerB(vtkSmartPointer<vtkWorldPointPicker>::New()), m_pickList(vtkSmartPointer<vtkPropCollection>::New())
 {
     m_pickerA->PickFromListOn();
+    m_pickerA->SetTolerance(0.0);
     m_volumePicker->PickFromListOn();
     if (xDocumentState *state = xDocumentState::Get())
         state->xObjectsChangeEventSource::Add(this);
@@ -84,6 +87,16 @@ xPickWidget::~xPickWidget()
 QString xPickWidget::GetName() const
 {
     return QObject::tr("Pick");
+}
+
+bool xPickWidget::PointOnProp(vtkProp *prop, int x, int y, vtkRenderer *renderer, double point[3])
+{
+    m_pickerA->InitializePickList();
+    m_pickerA->AddPickList(prop);
+    if (!m_pickerA->Pick(x, y, 0, renderer))
+        return false;
+    m_pickerA->GetPickPosition(point);
+    return true;
 }
 
 bool xPickWidget::VolumeWins(xViewWidget *view, int x, int y, bool propHit, const double propPosition[3])
@@ -111,22 +124,18 @@ void xPickWidget::PickAt(int x, int y, xViewWidget *view)
     if (!view)
         return;
     vtkRenderer *renderer = view->GetMainRenderer();
-    m_pickerA->InitializePickList();
     auto candidates = vtkSmartPointer<vtkPropCollection>::New();
     m_pickList->InitTraversal();
     while (vtkProp *prop = m_pickList->GetNextProp())
-        if (renderer->HasViewProp(prop)) {
-            m_pickerA->AddPickList(prop);
+        if (renderer->HasViewProp(prop))
             candidates->AddItem(prop);
-        }
 
     if (dynamic_cast<x3DViewWidget *>(view)) {
         vtkProp *hit = pick_widget_detail::HardwarePick(renderer, x, y, candidates);
         if (hit) {
             m_pickedActor = vtkActor::SafeDownCast(hit);
-            m_pickerA->Pick(x, y, 0, renderer);
-            m_pickerA->GetPickPosition(m_pickPosition);
-            m_pickerA->GetPickPosition(m_pickedPoint);
+            if (PointOnProp(hit, x, y, renderer, m_pickPosition))
+                std::copy(m_pickPosition, m_pickPosition + 3, m_pickedPoint);
         } else {
             m_pickedActor = nullptr;
         }
@@ -142,9 +151,9 @@ void xPickWidget::PickAt(int x, int y, xViewWidget *view)
     }
     // Slice and curve views: the world point under the mouse.
     m_pickedActor = nullptr;
-    m_pickerA->Pick(x, y, 0, renderer);
-    m_pickerA->GetPickPosition(m_pickPosition);
-    m_pickerA->GetPickPosition(m_pickedPoint);
+    m_pickerB->Pick(x, y, 0, renderer);
+    m_pickerB->GetPickPosition(m_pickPosition);
+    m_pickerB->GetPickPosition(m_pickedPoint);
 }
 
 void xPickWidget::PickWorldPoint(int x, int y, double world[3], xViewWidget *view)
@@ -177,8 +186,10 @@ void xPickWidget::PickWorldPoint(int x, int y, double world[3], xViewWidget *vie
             break;
         }
     }
-    m_pickerB->Pick(x, y, 0, found);
-    m_pickerB->GetPickPosition(world);
+    if (!hit || !PointOnProp(hit, x, y, found, world)) {
+        m_pickerB->Pick(x, y, 0, found);
+        m_pickerB->GetPickPosition(world);
+    }
     m_pickedActor = vtkActor::SafeDownCast(hit);
     m_pickedVolume = nullptr;
     m_pickedProp = hit;

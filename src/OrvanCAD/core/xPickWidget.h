@@ -2,7 +2,9 @@
 // PickAt before every press, release and plain move and offers it every event first.
 //
 // In a 3D view the props of the document's pickable objects (opacity 0.8 or more) are
-// hardware-picked under the mouse; the z-buffer gives the world point. The view's volume
+// hardware-picked under the mouse; the world point is the exact intersection of the
+// mouse ray with the hit prop (a cell pick restricted to it), which does not depend on
+// the depth buffer that the overlay layer clears. The view's volume
 // competes through a volume picker: it wins when hit and strictly nearer to the camera
 // (an actor wins at equal distance). Other views take the z-buffer point only.
 //
@@ -22,6 +24,7 @@
 class QMenu;
 class vtkProp;
 class vtkPropCollection;
+class vtkCellPicker;
 class vtkVolumePicker;
 class vtkWorldPointPicker;
 class xMeshLabel;
@@ -68,8 +71,10 @@ public:
 
 private:
     bool VolumeWins(xViewWidget *view, int x, int y, bool propHit, const double propPosition[3]);
+    // The ray's intersection with prop at (x, y); false when the ray misses it.
+    bool PointOnProp(vtkProp *prop, int x, int y, vtkRenderer *renderer, double point[3]);
 
-    vtkSmartPointer<vtkWorldPointPicker> m_pickerA;
+    vtkSmartPointer<vtkCellPicker> m_pickerA;
     vtkSmartPointer<vtkVolumePicker> m_volumePicker;
     vtkSmartPointer<vtkWorldPointPicker> m_pickerB;
     vtkSmartPointer<vtkPropCollection> m_pickList;
