@@ -39,13 +39,15 @@ void xCADLog::Write(const QString &text, bool withTimeStamp)
 {
     if (text.isEmpty())
         return;
+    // The time stamp is taken under the lock: lines appear in time order, and Qt's first
+    // local-time conversion, which is not safe to race, happens on one thread at a time.
+    QMutexLocker locker(m_mutex.get());
     QString line;
     if (withTimeStamp)
         line = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy.MM.dd hh:mm:ss.zzz]")) + QLatin1Char(' ');
     line += text;
     line += QLatin1Char('\n');
 
-    QMutexLocker locker(m_mutex.get());
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
