@@ -48,14 +48,15 @@ QString StudyFolder(const QString &study)
 // A study or series id names a folder below Storage: it must be one plain segment.
 bool IsPlainSegment(const QString &id)
 {
-    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") &&
-           !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\'));
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") && !id.contains(QLatin1Char('/')) &&
+           !id.contains(QLatin1Char('\\'));
 }
 
 // Removes the partner ".ph" file named by a ".phini" and the ".phini" itself.
 void RemovePartnerFile(const QString &phini, const char *logPrefix)
 {
-    const QString target = QSettings(phini, QSettings::IniFormat).value(QStringLiteral("Location/PHLocation")).toString();
+    const QString target =
+        QSettings(phini, QSettings::IniFormat).value(QStringLiteral("Location/PHLocation")).toString();
     LogLine(QLatin1String(logPrefix) + phini + QStringLiteral(", targetfile is ") + target);
     // The partner file is plain text anyone may have placed there: it may only name a
     // partner result (".ph"), never any other file of the user.
@@ -152,8 +153,8 @@ void OrvanOpen::deleteSerPressed(QString study, QString series, bool dontAsk)
 
 void OrvanOpen::emptyDBPressed()
 {
-    if (ShowQuestionDialog(QStringLiteral("Delete entire DB?"), QStringLiteral("OrvanOpen"), true,
-                           settingsDialog) != kDialogYes)
+    if (ShowQuestionDialog(QStringLiteral("Delete entire DB?"), QStringLiteral("OrvanOpen"), true, settingsDialog) !=
+        kDialogYes)
         return;
     BusyCursor cursor(Qt::BusyCursor);
     const QString left = RemoveFileChecked(DatabaseFolder() + QStringLiteral("/Storage"), QString());
@@ -175,8 +176,7 @@ void OrvanOpen::emptyDBPressed()
 
 void OrvanOpen::removeFilePressed(TGenericFile file, QString type)
 {
-    if (ShowQuestionDialog(QStringLiteral("Delete selected file?"), QStringLiteral("Remove file"), true) !=
-        kDialogYes)
+    if (ShowQuestionDialog(QStringLiteral("Delete selected file?"), QStringLiteral("Remove file"), true) != kDialogYes)
         return;
     if (cloudMode()) {
         LogLine(QStringLiteral("Cloud file removal is done by the cloud actions: ") + file.name);

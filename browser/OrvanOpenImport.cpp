@@ -84,7 +84,8 @@ int OrvanOpen::importFiles(const QStringList &files)
     if (files.isEmpty())
         return 0;
     // A disc's index file stands for the folder it describes.
-    if (files.size() == 1 && QFileInfo(files.first()).fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0) {
+    if (files.size() == 1 &&
+        QFileInfo(files.first()).fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0) {
         importDirectory(QFileInfo(files.first()).absolutePath(), false);
         return 0;
     }
@@ -135,10 +136,9 @@ void OrvanOpen::importFolderFiles(const QString &folder, double &filesDone, doub
     TFolderImport::Hooks hooks;
     hooks.progress = [](double) { QCoreApplication::processEvents(); };
     hooks.askExistingProject = [this](const QString &base) {
-        const int choice =
-            ShowButtonsDialog(tr("Warning!"),
-                              tr("Project ") + base + tr(" already exists. Overwrite existing or rename the project?"),
-                              {{0, tr("Overwrite")}, {1, tr("Rename")}, {2, tr("Skip")}}, this);
+        const int choice = ShowButtonsDialog(
+            tr("Warning!"), tr("Project ") + base + tr(" already exists. Overwrite existing or rename the project?"),
+            {{0, tr("Overwrite")}, {1, tr("Rename")}, {2, tr("Skip")}}, this);
         return choice == 0 ? TFolderImport::Overwrite : choice == 1 ? TFolderImport::Rename : TFolderImport::Skip;
     };
     hooks.askNewProjectName = [this](const QString &proposal) {
@@ -290,9 +290,9 @@ void OrvanOpen::runDoubleScanImport()
             importDirectory(QString(), false);
         } else {
             const QString start = openOpenIni()->value(QLatin1String(kImportFolderKey), QStringLiteral(".")).toString();
-            const QStringList files = doubleScanFiles
-                                          ? doubleScanFiles()
-                                          : QFileDialog::getOpenFileNames(this, tr("Open Dicom file"), start, tr("All files (*)"));
+            const QStringList files = doubleScanFiles ? doubleScanFiles()
+                                                      : QFileDialog::getOpenFileNames(this, tr("Open Dicom file"),
+                                                                                      start, tr("All files (*)"));
             if (files.size() == 1 && QFileInfo(files.first()).suffix().toLower() == QLatin1String("zip"))
                 importZip(files.first());
             else

@@ -66,11 +66,11 @@ void OrvanOpen::syncPartnerPatient()
 
 void OrvanOpen::createScannerPreviews(const QStringList &files)
 {
-    partnerSession().createScannerPreviews(files, [](const QString &mesh, const QString &picture, int width,
-                                                     int height) {
-        return g_renderSTLPreview && g_renderSTLPreview(QFile::encodeName(mesh).constData(),
-                                                        QFile::encodeName(picture).constData(), width, height) != 0;
-    });
+    partnerSession().createScannerPreviews(
+        files, [](const QString &mesh, const QString &picture, int width, int height) {
+            return g_renderSTLPreview && g_renderSTLPreview(QFile::encodeName(mesh).constData(),
+                                                            QFile::encodeName(picture).constData(), width, height) != 0;
+        });
 }
 
 void OrvanOpen::WriteWorkSessionIni(const QString &device)

@@ -77,8 +77,9 @@ void BM_PlainCopy(benchmark::State &state)
         QDir().mkpath(target);
         // The system's own file copy (copy_file_range / sendfile where available).
         for (const QString &file : files)
-            std::filesystem::copy_file(QFile::encodeName(file).toStdString(),
-                                       QFile::encodeName(target + QLatin1Char('/') + QFileInfo(file).fileName()).toStdString());
+            std::filesystem::copy_file(
+                QFile::encodeName(file).toStdString(),
+                QFile::encodeName(target + QLatin1Char('/') + QFileInfo(file).fileName()).toStdString());
         total += Seconds(start);
     }
     QDir(target).removeRecursively();

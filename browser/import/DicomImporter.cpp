@@ -27,8 +27,8 @@ public:
     explicit ScopedTimer(int64_t &total) : m_total(total), m_start(std::chrono::steady_clock::now()) {}
     ~ScopedTimer()
     {
-        m_total += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start)
-                       .count();
+        m_total +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start).count();
     }
 
 private:
@@ -44,7 +44,8 @@ QString Tr(const char *text)
 // The rights added to what the import creates: the owner's only.
 constexpr QFile::Permissions kOwnerFolderRights =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-constexpr QFile::Permissions kOwnerFileRights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions kOwnerFileRights =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 void ShowPermissionError(const QString &text)
 {
@@ -117,8 +118,7 @@ struct TDicomImporter::FileBytes {
 
 TDicomImporter::TDicomImporter(TStudyDatabase *database_, const QString &databaseFolder_)
     : database(database_), databaseFolder(databaseFolder_)
-{
-}
+{}
 
 TDicomImporter::ImportBatch::ImportBatch(TDicomImporter &importer) : m_importer(importer)
 {
@@ -126,8 +126,11 @@ TDicomImporter::ImportBatch::ImportBatch(TDicomImporter &importer) : m_importer(
     m_importer.m_batchDatabase = m_importer.database;
     if (!m_importer.database)
         return;
-    const QDomElement rows =
-        m_importer.database->imagesDocument().documentElement().elementsByTagName(QStringLiteral("ROWDATA")).item(0).toElement();
+    const QDomElement rows = m_importer.database->imagesDocument()
+                                 .documentElement()
+                                 .elementsByTagName(QStringLiteral("ROWDATA"))
+                                 .item(0)
+                                 .toElement();
     for (QDomElement row = rows.firstChildElement(); !row.isNull(); row = row.nextSiblingElement())
         m_importer.m_batchImageKeys.insert(ImageKey(row.attribute(QStringLiteral("study_instance_UID")),
                                                     row.attribute(QStringLiteral("series_instance_UID")),
@@ -214,8 +217,8 @@ void TDicomImporter::chooseOwningStudy(TStudy &study)
         if (selectedStudy(selected) && !selected.study_instance_UID.isEmpty()) {
             // Join the selected patient only when the file does not say it belongs to
             // another one: a study of its own, or another patient's ID or name, keep it out.
-            const bool samePatientId =
-                study.patient_id_num.trimmed().isEmpty() || study.patient_id_num.trimmed() == selected.patient_id_num.trimmed();
+            const bool samePatientId = study.patient_id_num.trimmed().isEmpty() ||
+                                       study.patient_id_num.trimmed() == selected.patient_id_num.trimmed();
             const bool sameName = study.patient_name.trimmed().isEmpty() ||
                                   ComparableName(study.patient_name) == ComparableName(selected.patient_name);
             const bool noOwnStudy = study.study_instance_UID.trimmed().isEmpty();
@@ -235,8 +238,7 @@ void TDicomImporter::chooseOwningStudy(TStudy &study)
     if (study.study_instance_UID.isEmpty()) {
         if (study.patient_name.isEmpty())
             study.patient_name = Tr("Unknown-patient");
-        study.study_instance_UID =
-            study.patient_name + Tr("-unknown-ID-") + QString::number(unknownPatientCounter);
+        study.study_instance_UID = study.patient_name + Tr("-unknown-ID-") + QString::number(unknownPatientCounter);
         study.study_instance_UID.replace(QLatin1Char(' '), QLatin1Char('_'));
     }
 }
@@ -355,8 +357,8 @@ bool TDicomImporter::addDicomFile(const QString &path, int seriesSuffix, TStudyD
     return imageIsNew;
 }
 
-bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const char *bytes, qint64 size,
-                                      const QString &folder, const QString &fileName)
+bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const char *bytes, qint64 size, const QString &folder,
+                                      const QString &fileName)
 {
     ScopedTimer timer(timings.copyNs);
     QDir().mkpath(folder);

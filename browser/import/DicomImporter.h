@@ -41,7 +41,7 @@ public:
     TStudyDatabase *database = nullptr; // the default target database
     QString databaseFolder;             // the default storage root
     bool commandLineMode = false;
-    QString currentStudyId;             // command line: the study every file joins
+    QString currentStudyId; // command line: the study every file joins
     // Interactive use: fills the record of the study selected in the studies list and
     // returns true, or returns false when none is selected.
     std::function<bool(TStudy &)> selectedStudy;
@@ -65,8 +65,8 @@ public:
 
     // Fills the records from the file; false when the file is not taken (unreadable, a
     // DICOMDIR, not axial when axialOnly). multiFrame tells a file of 2 or more frames.
-    bool readDicomFileForImport(const QString &path, TSeries &series, TStudy &study, TImageEntry &image,
-                                bool axialOnly, bool &multiFrame);
+    bool readDicomFileForImport(const QString &path, TSeries &series, TStudy &study, TImageEntry &image, bool axialOnly,
+                                bool &multiFrame);
 
     // Adds one file; true exactly when a new image row was added. target null: the default
     // database; storageRoot empty: the default root. Does not save.

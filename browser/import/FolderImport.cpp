@@ -63,16 +63,15 @@ int CountFilesBelow(const QString &folder)
 const QStringList &TFolderImport::projectSuffixes()
 {
     static const QStringList suffixes = {
-        QStringLiteral("pxpr"), QStringLiteral("pxbd"), QStringLiteral("bspr"),   QStringLiteral("bsbd"),
-        QStringLiteral("tspr"), QStringLiteral("tsbd"), QStringLiteral("cspr"),   QStringLiteral("csbd"),
-        QStringLiteral("stpr"), QStringLiteral("stbd"), QStringLiteral("mpr"),    QStringLiteral("mbd"),
-        QStringLiteral("prinfo"), QStringLiteral("stlinfo"), QStringLiteral("pr"), QStringLiteral("mobile")};
+        QStringLiteral("pxpr"),   QStringLiteral("pxbd"),    QStringLiteral("bspr"), QStringLiteral("bsbd"),
+        QStringLiteral("tspr"),   QStringLiteral("tsbd"),    QStringLiteral("cspr"), QStringLiteral("csbd"),
+        QStringLiteral("stpr"),   QStringLiteral("stbd"),    QStringLiteral("mpr"),  QStringLiteral("mbd"),
+        QStringLiteral("prinfo"), QStringLiteral("stlinfo"), QStringLiteral("pr"),   QStringLiteral("mobile")};
     return suffixes;
 }
 
 TFolderImport::TFolderImport(TDicomImporter &importer, Hooks hooks) : m_importer(importer), m_hooks(std::move(hooks))
-{
-}
+{}
 
 void TFolderImport::importFolderFiles(const QString &folder, double &filesDone, double filesTotal, int &projects,
                                       bool axialOnly)
@@ -194,8 +193,8 @@ void TFolderImport::finishFolder(const QStringList &files, int &projects)
     }
 
     if (m_newRows > 0 && m_importer.database)
-        ApplyChangeFiles(*m_importer.database,
-                         SeriesStorageFolder(m_importer.databaseFolder, m_importer.lastImportStudyId,
-                                             m_importer.lastImportSeriesId),
-                         m_importer.lastImportStudyId, m_importer.lastImportSeriesId);
+        ApplyChangeFiles(
+            *m_importer.database,
+            SeriesStorageFolder(m_importer.databaseFolder, m_importer.lastImportStudyId, m_importer.lastImportSeriesId),
+            m_importer.lastImportStudyId, m_importer.lastImportSeriesId);
 }

@@ -84,8 +84,8 @@ bool TPartnerSession::readWorkSession(const QString &inputFolder, const QString 
     partnerBirthDate = read("(0010,0030)");
     const quint32 first = QRandomGenerator::global()->generate();
     const quint32 second = QRandomGenerator::global()->generate();
-    partnerOutputBase = outputFolder + QLatin1Char('/') + QString::number(second, 16) + QLatin1Char('-') +
-                        QString::number(first, 16);
+    partnerOutputBase =
+        outputFolder + QLatin1Char('/') + QString::number(second, 16) + QLatin1Char('-') + QString::number(first, 16);
     partnerSessionIni = inis.first().absoluteFilePath();
     partnerResults.clear();
     LogLine(QStringLiteral("Veltra: Reading input INI file for ID: ") + partnerPatientId);
@@ -110,8 +110,12 @@ void TPartnerSession::createScannerPreviews(const QStringList &files, const Rend
         QString jpgLocation;
         if (QFileInfo::exists(partner)) {
             QSettings ini(partner, QSettings::IniFormat);
-            phLocation = ini.value(QStringLiteral("Location/PHLocation")).toString().replace(QLatin1Char('\\'), QLatin1Char('/'));
-            jpgLocation = ini.value(QStringLiteral("Location/JPGLocation")).toString().replace(QLatin1Char('\\'), QLatin1Char('/'));
+            phLocation = ini.value(QStringLiteral("Location/PHLocation"))
+                             .toString()
+                             .replace(QLatin1Char('\\'), QLatin1Char('/'));
+            jpgLocation = ini.value(QStringLiteral("Location/JPGLocation"))
+                              .toString()
+                              .replace(QLatin1Char('\\'), QLatin1Char('/'));
         }
         const bool update = !phLocation.isEmpty() && !jpgLocation.isEmpty() && QFileInfo::exists(phLocation) &&
                             QFileInfo::exists(jpgLocation);

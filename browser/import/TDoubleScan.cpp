@@ -41,8 +41,8 @@ TDoubleScan::TDoubleScan(QWidget *parent) : TConfirmDialog(parent)
     buttons->addStretch();
     layout->addLayout(buttons);
     SetupDialogButtons(this, ok, cancel, close);
-    for (QPushButton *button : {static_cast<QPushButton *>(ok), static_cast<QPushButton *>(cancel),
-                                static_cast<QPushButton *>(close)})
+    for (QPushButton *button :
+         {static_cast<QPushButton *>(ok), static_cast<QPushButton *>(cancel), static_cast<QPushButton *>(close)})
         connect(button, &QPushButton::clicked, this, &QDialog::close);
 }
 

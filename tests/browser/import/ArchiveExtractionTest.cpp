@@ -1,5 +1,5 @@
-#include "ImportTestSupport.h"
 #include "browser/ArchiveExtraction.h"
+#include "ImportTestSupport.h"
 
 #include <QFile>
 #include <QProcess>

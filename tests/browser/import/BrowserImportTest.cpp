@@ -130,7 +130,9 @@ TEST_F(BrowserImport, ZipOfASeriesIsImportedListedAndOpensInTheViewer)
     ASSERT_EQ(series.size(), 1);
     EXPECT_EQ(series.first().images_count, QStringLiteral("3"));
     // The unpack folder is gone again.
-    EXPECT_TRUE(QDir(QDir::tempPath() + QStringLiteral("/TMPSTORE")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(QDir(QDir::tempPath() + QStringLiteral("/TMPSTORE"))
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .isEmpty());
 
     TLoader *loader = window.loader();
     ASSERT_NE(loader, nullptr);
@@ -252,7 +254,8 @@ TEST_F(BrowserImport, SeriesIsExportedAndDeletedAndStudyDeletedWithItsStorage)
     const QString seriesId = SeriesOf(study).first().series_instance_UID;
     const QString studyFolder = m_database + QStringLiteral("Storage/") + study;
 
-    const QString archive = window.packStudyFolderToZip(study, seriesId, m_sources.filePath(QStringLiteral("out.ZIP.bak")));
+    const QString archive =
+        window.packStudyFolderToZip(study, seriesId, m_sources.filePath(QStringLiteral("out.ZIP.bak")));
     EXPECT_TRUE(archive.endsWith(QStringLiteral("out.ZIP.bak.zip"))) << archive.toStdString();
     EXPECT_EQ(ArchiveEntryCount(archive), 3);
 
@@ -305,6 +308,31 @@ TEST_F(BrowserImport, SeriesIsExportedAndDeletedAndStudyDeletedWithItsStorage)
     EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 0);
     EXPECT_EQ(RowCount(window.studyDatabase()->imagesDocument()), 0);
     EXPECT_EQ(window.studiesTable->findRowWidget(study), nullptr);
+}
+
+TEST_F(BrowserImport, FileImportRemembersItsFolderAndADicomdirStandsForItsFolder)
+{
+    TOrvanViewImpl &window = Window();
+    const QString folder = WriteSeries(m_sources.filePath(QStringLiteral("files")));
+    EXPECT_EQ(window.importFiles({}), 0);
+    EXPECT_EQ(window.importFiles({folder + QStringLiteral("/slice1.dcm"), folder + QStringLiteral("/slice2.dcm")}), 2);
+    EXPECT_EQ(window.openOpenIni()->value(QStringLiteral("Import/ImportFile")).toString(), folder);
+    EXPECT_NE(window.studiesTable->findRowWidget(QStringLiteral("1.2.3.4")), nullptr);
+
+    // A DICOMDIR chosen as a file imports the folder it indexes; the folder import leaves
+    // the remembered folder alone.
+    Identity other;
+    other.studyUid = "4.4.4";
+    const QString disc = WriteSeries(m_sources.filePath(QStringLiteral("disc")), other);
+    QFile index(disc + QStringLiteral("/DICOMDIR"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    {
+        DialogCounter dialogs;
+        window.importFiles({disc + QStringLiteral("/DICOMDIR")});
+    }
+    EXPECT_EQ(SeriesOf(QStringLiteral("4.4.4")).size(), 1);
+    EXPECT_EQ(window.openOpenIni()->value(QStringLiteral("Import/ImportFile")).toString(), folder);
 }
 
 TEST_F(BrowserImport, EmptyingTheDatabaseRemovesStorageAndLeavesEmptyTables)

@@ -1,7 +1,7 @@
+#include "browser/import/DicomImporter.h"
 #include "ImportTestSupport.h"
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
-#include "browser/import/DicomImporter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,8 +62,8 @@ TEST_F(ImporterFixture, SeriesIsFiledByIdentityStoredOnceAndOwnerWritableOnly)
     EXPECT_EQ(seriesId, QStringLiteral("CT_BCT3D_Scan_1_2_840_10008_1_250"));
     EXPECT_EQ(RowCount(db.imagesDocument()), 3);
 
-    const QString stored = SeriesStorageFolder(databaseDir.path(), QStringLiteral("1.2.3.4"), seriesId) +
-                           QStringLiteral("IMG_0001.dcm");
+    const QString stored =
+        SeriesStorageFolder(databaseDir.path(), QStringLiteral("1.2.3.4"), seriesId) + QStringLiteral("IMG_0001.dcm");
     ASSERT_TRUE(QFileInfo::exists(stored));
     QFile original(source(QStringLiteral("IMG-0001.dcm")));
     QFile copy(stored);

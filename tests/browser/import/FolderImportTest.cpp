@@ -1,9 +1,9 @@
+#include "browser/import/FolderImport.h"
 #include "ImportTestSupport.h"
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
 #include "browser/import/ChangeFiles.h"
 #include "browser/import/DicomImporter.h"
-#include "browser/import/FolderImport.h"
 #include "browser/import/InputFileOrder.h"
 
 #include <QDirIterator>
@@ -56,7 +56,8 @@ struct FolderFixture : ::testing::Test {
         };
         hooks.askNewProjectName = [this](const QString &) { return newName; };
         double done = 0;
-        TFolderImport(importer, hooks).importFolderFiles(tree.path(), done, CountFilesBelow(tree.path()), projects, false);
+        TFolderImport(importer, hooks)
+            .importFolderFiles(tree.path(), done, CountFilesBelow(tree.path()), projects, false);
         return int(done);
     }
     QList<TSeries> seriesOf(const QString &study) const
@@ -131,7 +132,11 @@ TEST_F(FolderFixture, ExistingProjectAsksOncePerProjectAndHonoursTheChoice)
     };
     const Case cases[] = {
         {TFolderImport::Skip, QString(), 0, {}, {}},
-        {TFolderImport::Rename, QStringLiteral("case2"), 1, {QStringLiteral("case2.pr"), QStringLiteral("case2.pxpr")}, {}},
+        {TFolderImport::Rename,
+         QStringLiteral("case2"),
+         1,
+         {QStringLiteral("case2.pr"), QStringLiteral("case2.pxpr")},
+         {}},
         {TFolderImport::Rename, QString(), 0, {}, {QStringLiteral("new_case.pr")}},
         {TFolderImport::Rename, QStringLiteral("../up"), 0, {}, {QStringLiteral("../up.pr")}},
         {TFolderImport::Overwrite, QString(), 1, {QStringLiteral("case.pr")}, {}},
@@ -195,8 +200,8 @@ TEST(InputFileOrder, OrdersByInstanceNumberAndDropsIndexAndUnreadableFiles)
 {
     QTemporaryDir dir;
     QStringList files;
-    const std::pair<const char *, const char *> slices[] = {
-        {"c.dcm", "3"}, {"a.dcm", "1"}, {"b.dcm", "2"}, {"b2.dcm", "2"}, {"n1.dcm", ""}, {"n2.dcm", ""}};
+    const std::pair<const char *, const char *> slices[] = {{"c.dcm", "3"},  {"a.dcm", "1"}, {"b.dcm", "2"},
+                                                            {"b2.dcm", "2"}, {"n1.dcm", ""}, {"n2.dcm", ""}};
     for (const auto &[name, number] : slices) {
         Identity id;
         id.instance = number;

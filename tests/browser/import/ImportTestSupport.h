@@ -8,8 +8,8 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QDomElement>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -53,8 +53,7 @@ public:
               ++count;
               dialog.reject();
           })
-    {
-    }
+    {}
     int count = 0;
 
 private:
@@ -64,7 +63,11 @@ private:
 inline int RowCount(const QDomDocument &document)
 {
     int rows = 0;
-    for (QDomElement row = document.documentElement().elementsByTagName(QStringLiteral("ROWDATA")).item(0).toElement().firstChildElement();
+    for (QDomElement row = document.documentElement()
+                               .elementsByTagName(QStringLiteral("ROWDATA"))
+                               .item(0)
+                               .toElement()
+                               .firstChildElement();
          !row.isNull(); row = row.nextSiblingElement())
         ++rows;
     return rows;
