@@ -258,6 +258,15 @@ TEST_F(BrowserImport, SeriesIsExportedAndDeletedAndStudyDeletedWithItsStorage)
         window.packStudyFolderToZip(study, seriesId, m_sources.filePath(QStringLiteral("out.ZIP.bak")));
     EXPECT_TRUE(archive.endsWith(QStringLiteral("out.ZIP.bak.zip"))) << archive.toStdString();
     EXPECT_EQ(ArchiveEntryCount(archive), 3);
+    {
+        // The archiver cannot write there (a folder of that name): a failure, shown once,
+        // and no path returned.
+        const QString blocked = m_sources.filePath(QStringLiteral("blocked.zip"));
+        ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
+        DialogCounter dialogs;
+        EXPECT_EQ(window.packStudyFolderToZip(study, seriesId, blocked), QString());
+        EXPECT_EQ(dialogs.count, 1);
+    }
 
     // Series, asked from the series table: Cancel keeps it, OK removes rows and folder.
     for (const char *button : {"cancelButton", "okButton"}) {
