@@ -2,6 +2,8 @@
 // project and file branches and the direct opening of a mesh.
 #include "browser/OrvanOpen.h"
 
+#include "browser/import/InputFileOrder.h"
+
 #include "browser/TLoader.h"
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
@@ -55,31 +57,7 @@ void OrvanOpen::OrderFileList()
 {
     // Ascending by the number in each file's Image Comments. Of files that carry the same
     // number the last one read stays (a repeated slice); files without a number all stay,
-    // first, in their list order, so a series without comments is never cut to one file.
-    // Unreadable files and DICOMDIR paths are left out.
-    QStringList unnumbered;
-    QMap<qlonglong, QString> numbered;
-    for (const QString &path : commandLineFiles) {
-        if (path.contains(QLatin1String("DICOMDIR")))
-            continue;
-        TStudy study;
-        TSeries series;
-        TImageEntry image;
-        if (!ReadDicomTags(path, study, series, image))
-            continue;
-        bool isNumber = false;
-        const qlonglong number = image.image_comment.trimmed().toLongLong(&isNumber);
-        if (isNumber && number != 0)
-            numbered.insert(number, path);
-        else
-            unnumbered << path;
-    }
-    QStringList ordered;
-    auto it = numbered.constBegin();
-    for (; it != numbered.constEnd() && it.key() < 0; ++it)
-        ordered << it.value();
-    ordered << unnumbered;
-    for (; it != numbered.constEnd(); ++it)
-        ordered << it.value();
-    commandLineFiles = ordered;
+    // so a series without comments is never cut to one file. Unreadable files and DICOMDIR
+    // paths are left out.
+    OrderDicomFiles(commandLineFiles, DicomOrderKey::ImageComments);
 }

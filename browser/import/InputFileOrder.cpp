@@ -9,7 +9,7 @@
 #include <QMap>
 #include <cmath>
 
-void OrderDicomFilesByInstanceNumber(QStringList &files, const std::function<void(int)> &progress)
+void OrderDicomFiles(QStringList &files, DicomOrderKey key, const std::function<void(int)> &progress)
 {
     QStringList unnumbered;
     QMap<qlonglong, QString> numbered;
@@ -21,7 +21,9 @@ void OrderDicomFilesByInstanceNumber(QStringList &files, const std::function<voi
         TImageEntry image;
         if (!path.contains(QLatin1String("DICOMDIR")) && ReadDicomTags(path, study, series, image)) {
             bool isNumber = false;
-            const qlonglong number = image.image_instance_number.trimmed().toLongLong(&isNumber);
+            const QString &text =
+                key == DicomOrderKey::InstanceNumber ? image.image_instance_number : image.image_comment;
+            const qlonglong number = text.trimmed().toLongLong(&isNumber);
             if (isNumber && number != 0)
                 numbered.insert(number, files.at(i));
             else
