@@ -83,8 +83,7 @@ ruz::RequestId BuildAddProjectRequest(ruz::Client *client, const TStudy &study)
 TProjectUploader::TProjectUploader(ruz::Client *client_, const TStudy &study_, const QString &name_,
                                    const QString &folder_)
     : client(client_), study(study_), name(name_), folder(folder_)
-{
-}
+{}
 
 bool TProjectUploader::prepare()
 {
@@ -123,10 +122,10 @@ void TProjectUploader::start()
     c->SendRequest(BuildAddProjectRequest(c, study), [=](const ruz::ClientEvent &created) {
         if (!created.success && created.status == 20) {
             LogLine(QStringLiteral("addProject failed: too many patients"));
-            ShowOnGuiThread(
-                QCoreApplication::translate(
-                    "TProjectUploader", "Too many patients. Please delete some cloud patients before creating a new one."),
-                QCoreApplication::translate("TProjectUploader", "Error"));
+            ShowOnGuiThread(QCoreApplication::translate(
+                                "TProjectUploader",
+                                "Too many patients. Please delete some cloud patients before creating a new one."),
+                            QCoreApplication::translate("TProjectUploader", "Error"));
             QFile::remove(archive);
             return;
         }

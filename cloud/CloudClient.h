@@ -48,11 +48,11 @@ using Completion = std::function<void(const ClientEvent &)>;
 struct Request {
     enum Kind { AddProjectKind = 1, RemoveProjectFileKind = 3, GetProjectsKind = 4, UploadKind = 8 };
     int kind = 0;
-    Project project;          // AddProject
-    std::string projectName;  // file requests
+    Project project;         // AddProject
+    std::string projectName; // file requests
     std::string fileName;
     std::string localPath;
-    std::string type;         // "project", "mobile"
+    std::string type; // "project", "mobile"
     int status = 0;
     DateTime created;
 };

@@ -11,8 +11,7 @@
 #include <list>
 #include <mutex>
 
-template <typename T, int N>
-class SimpleFileCache
+template <typename T, int N> class SimpleFileCache
 {
 public:
     bool Contains(const QString &path) const

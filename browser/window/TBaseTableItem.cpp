@@ -14,10 +14,10 @@
 
 QPixmap MakeGradientPixmap(int kind)
 {
-    const QColor notSelected = StringToColor(
-        ReadStringSetting(QStringLiteral("ColorScheme"), QStringLiteral("NotSelectedItem"), QStringLiteral("18, 33, 52")));
-    const QColor selected = StringToColor(
-        ReadStringSetting(QStringLiteral("ColorScheme"), QStringLiteral("SelectedItem"), QStringLiteral("41, 110, 179")));
+    const QColor notSelected = StringToColor(ReadStringSetting(
+        QStringLiteral("ColorScheme"), QStringLiteral("NotSelectedItem"), QStringLiteral("18, 33, 52")));
+    const QColor selected = StringToColor(ReadStringSetting(
+        QStringLiteral("ColorScheme"), QStringLiteral("SelectedItem"), QStringLiteral("41, 110, 179")));
     static const int points[9][4] = {{-3, 10, 10, 10}, {10, -3, 10, 10}, {10, 23, 10, 10},
                                      {23, 10, 10, 10}, {-3, -3, 5, 5},   {23, -3, 15, 5},
                                      {-3, 23, 5, 15},  {23, 23, 15, 15}, {-3, 10, 10, 10}};

@@ -16,7 +16,7 @@
 TEditStudyDialog::TEditStudyDialog(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
     setObjectName(QStringLiteral("editStudyDialog"));
-    static const char *const captions[8] = {"Study id:", "Patient name:", "Patient ID:", "Exam ID:",
+    static const char *const captions[8] = {"Study id:", "Patient name:", "Patient ID:",    "Exam ID:",
                                             "Note:",     "Modality:",     "Ref. Physician", "DOB (DD/MM/YYYY)"};
     auto *grid = new QGridLayout(this);
     for (int i = 0; i < 8; ++i) {

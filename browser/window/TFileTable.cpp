@@ -55,7 +55,8 @@ TFileTableItem::TFileTableItem(const TGenericFile &file, QWidget *parent) : TBas
     outerGrid->addLayout(grid, 0, 0);
     m_name = new QLabel(FileFormText("Images"), holder);
     m_name->setObjectName(QStringLiteral("fileNameLabel"));
-    m_name->setStyleSheet(QStringLiteral("color: white; font: 24px \"Roboto Light Regular\"; background: transparent;"));
+    m_name->setStyleSheet(
+        QStringLiteral("color: white; font: 24px \"Roboto Light Regular\"; background: transparent;"));
     grid->addWidget(m_name, 0, 1);
     grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 1);
     m_image = new TScalableImage(holder);

@@ -339,13 +339,15 @@ void TProjectTableItem::buildForm()
     m_progressBar = new QProgressBar(m_downloadStatusPnl);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_progressBar->setFixedHeight(8);
-    m_progressBar->setStyleSheet(QStringLiteral("QProgressBar\n{ \n\tbackground-color: lightgray; \n}\n\nQProgressBar::chunk "
-                                                "\n{ \n\tbackground-color: rgb(144, 219, 4); \n}\n"));
+    m_progressBar->setStyleSheet(
+        QStringLiteral("QProgressBar\n{ \n\tbackground-color: lightgray; \n}\n\nQProgressBar::chunk "
+                       "\n{ \n\tbackground-color: rgb(144, 219, 4); \n}\n"));
     m_progressBar->setValue(24);
     m_progressBar->setTextVisible(false);
     upper->addWidget(m_progressBar, 1, 0, 1, 3);
     grid->addWidget(m_downloadStatusPnl, 4, 0, 1, 4);
-    const char *titles[4][2] = {{"dateTitle", "date"}, {"timeTitle", "time"}, {"label", "last update by"}, {"statusLbl", "status"}};
+    const char *titles[4][2] = {
+        {"dateTitle", "date"}, {"timeTitle", "time"}, {"label", "last update by"}, {"statusLbl", "status"}};
     for (int i = 0; i < 4; ++i) {
         QLabel *title = label(titles[i][0], titles[i][1]);
         title->setProperty("blueText", true);
@@ -407,7 +409,8 @@ void TProjectTableItem::buildForm()
     m_implants = new QTableWidget(0, 3, m_details);
     m_implants->setObjectName(QStringLiteral("projectImplantTable"));
     m_implants->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    m_implants->setHorizontalHeaderLabels({ProjectFormText("tooth"), ProjectFormText("implant"), ProjectFormText("abutment")});
+    m_implants->setHorizontalHeaderLabels(
+        {ProjectFormText("tooth"), ProjectFormText("implant"), ProjectFormText("abutment")});
     m_implants->setStyleSheet(QStringLiteral("background: transparent;"));
     m_implants->setAutoScroll(false);
     m_implants->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -498,7 +501,8 @@ void TProjectTableItem::setProject(const TProject &project)
         const int row = m_implants->rowCount();
         m_implants->insertRow(row);
         m_implants->setItem(row, 0, new QTableWidgetItem(implant.name));
-        m_implants->setItem(row, 1, new QTableWidgetItem(JoinLines(implant.implantModelName, implant.implantOriginalName)));
+        m_implants->setItem(row, 1,
+                            new QTableWidgetItem(JoinLines(implant.implantModelName, implant.implantOriginalName)));
         m_implants->setItem(row, 2, new QTableWidgetItem(JoinLines(implant.abutmentModelName, implant.abutmentName)));
         m_implants->setRowHeight(row, ScaleToScreenHeight(45));
     }
@@ -600,9 +604,9 @@ void TProjectTableItem::setSmallFormat(bool small)
         if (QWidget *holder = m_details->parentWidget())
             if (holder->layout())
                 holder->layout()->removeWidget(m_details);
-        for (QWidget *w : std::initializer_list<QWidget *>{m_toothLbl, m_implantLbl, m_abutmentLbl, m_statusLblUpper,
-                                                          m_implants, m_distanceWidget2, m_distanceWidget, m_statusPnl,
-                                                          m_downloadStatusPnl})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{m_toothLbl, m_implantLbl, m_abutmentLbl, m_statusLblUpper, m_implants,
+                                              m_distanceWidget2, m_distanceWidget, m_statusPnl, m_downloadStatusPnl})
             w->hide();
         for (QWidget *w : std::initializer_list<QWidget *>{m_statusLbl, m_downloadingLblLower, m_distancePnl3})
             w->show();
@@ -620,9 +624,9 @@ void TProjectTableItem::setSmallFormat(bool small)
         m_imagePreview->setFixedWidth(qMax(width(), 1));
         m_details->raise();
     } else {
-        for (QWidget *w : std::initializer_list<QWidget *>{m_toothLbl, m_implantLbl, m_abutmentLbl, m_implants,
-                                                          m_statusLblUpper, m_distanceWidget2, m_distanceWidget,
-                                                          m_downloadStatusPnl, m_statusPnl})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{m_toothLbl, m_implantLbl, m_abutmentLbl, m_implants, m_statusLblUpper,
+                                              m_distanceWidget2, m_distanceWidget, m_downloadStatusPnl, m_statusPnl})
             w->show();
         for (QWidget *w : std::initializer_list<QWidget *>{m_statusLbl, m_distancePnl3, m_downloadingLblLower})
             w->hide();

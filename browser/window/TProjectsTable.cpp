@@ -50,8 +50,7 @@ void TProjectsTable::fillProjects(QList<TProject> projects)
     clearProjects();
     const bool smallView = mSmallView;
     mProjectCount = projects.size();
-    std::sort(projects.begin(), projects.end(),
-              [](const TProject &a, const TProject &b) { return a.date > b.date; });
+    std::sort(projects.begin(), projects.end(), [](const TProject &a, const TProject &b) { return a.date > b.date; });
     if (mProjectCount < 3)
         mSmallView = false;
     for (const TProject &project : projects)
@@ -212,5 +211,4 @@ void TProjectsTable::mousePressEvent(QMouseEvent *event)
 }
 
 void TProjectsTable::mouseDoubleClickEvent(QMouseEvent *)
-{
-}
+{}

@@ -26,7 +26,8 @@ QString SeriesStoragePath(const QString &tail)
 bool SubSeriesSettingOn()
 {
     const QString text = AlwaysFindSubseriesText().trimmed();
-    return !text.isEmpty() && text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    return !text.isEmpty() && text != QLatin1String("0") &&
+           text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
 }
 
 } // namespace series_table_detail
@@ -211,7 +212,8 @@ void TSeriesTable::mousePressEvent(QMouseEvent *event)
         if (hooks.clearFileList)
             hooks.clearFileList();
         if (names.size() == 1) {
-            ShowMessageBox(nullptr, QMessageBox::Critical, tr("Praxolite 3D"), tr("Series must contain more than just one image!"));
+            ShowMessageBox(nullptr, QMessageBox::Critical, tr("Praxolite 3D"),
+                           tr("Series must contain more than just one image!"));
             QApplication::restoreOverrideCursor();
             return;
         }

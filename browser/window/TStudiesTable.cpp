@@ -323,11 +323,11 @@ QTableWidgetItem *TStudiesTable::searchInTable(QString string, int column, bool 
         QTableWidgetItem *candidate = item(row, column);
         if (candidate) {
             const QString text = candidate->text();
-            const bool hit = startsWith ? text.startsWith(string, Qt::CaseInsensitive)
-                                        : text.contains(string, Qt::CaseInsensitive);
+            const bool hit =
+                startsWith ? text.startsWith(string, Qt::CaseInsensitive) : text.contains(string, Qt::CaseInsensitive);
             if (hit) {
-                setCurrentCell(row, 1, QItemSelectionModel::Select | QItemSelectionModel::Current |
-                                           QItemSelectionModel::Rows);
+                setCurrentCell(row, 1,
+                               QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
                 return candidate;
             }
         }
@@ -378,8 +378,8 @@ void TStudiesTable::keyPressEvent(QKeyEvent *event)
         for (int row = 0; row <= rowCount(); ++row) {
             QTableWidgetItem *candidate = item(row, column);
             if (candidate && candidate->text().contains(mSearchText, Qt::CaseInsensitive)) {
-                setCurrentCell(row, 1, QItemSelectionModel::Select | QItemSelectionModel::Current |
-                                           QItemSelectionModel::Rows);
+                setCurrentCell(row, 1,
+                               QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
                 break;
             }
         }

@@ -69,8 +69,8 @@ public:
 
     // Files a picture as an image of series S of study K (copy under a unique name when no
     // database is given); see the implementation. Always true.
-    bool addSavedImage(const QString &file, const QString &studyKey, const QString &seriesKey,
-                       TStudyDatabase *database, bool copyFile, bool refresh, const QString &storageRoot);
+    bool addSavedImage(const QString &file, const QString &studyKey, const QString &seriesKey, TStudyDatabase *database,
+                       bool copyFile, bool refresh, const QString &storageRoot);
 
     const QList<TStudy> &displayedStudies() const { return mStudies; }
     TStudiesTableItem *expandedItem() const { return mExpandedItem; }

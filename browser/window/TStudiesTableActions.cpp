@@ -129,10 +129,9 @@ void TStudiesTable::editSelected(TStudy *study)
         if (TSeriesTable *series = BrowserTables().series) {
             series->fillFromDatabase(key);
             if (!series->seriesList().isEmpty()) {
-                const QString file = StudyStoragePathOf(TablesDatabaseFolder(),
-                                                 key + QLatin1Char('/') +
-                                                     series->seriesList().first().series_instance_UID +
-                                                     QStringLiteral("/changesStudy.ini"));
+                const QString file = StudyStoragePathOf(
+                    TablesDatabaseFolder(), key + QLatin1Char('/') + series->seriesList().first().series_instance_UID +
+                                                QStringLiteral("/changesStudy.ini"));
                 QSettings changes(file, QSettings::IniFormat);
                 changes.setValue(QStringLiteral("study_description"), dialog.values[4]);
                 changes.setValue(QStringLiteral("patient_name"), dialog.values[1]);
@@ -153,7 +152,8 @@ bool TStudiesTable::addSavedImage(const QString &file, const QString &studyKey, 
 {
     QString name = QFileInfo(file).fileName();
     const QString root = storageRoot.isEmpty() ? TablesDatabaseFolder() : storageRoot;
-    const QString folder = root + QStringLiteral("/Storage/") + studyKey + QLatin1Char('/') + seriesKey + QLatin1Char('/');
+    const QString folder =
+        root + QStringLiteral("/Storage/") + studyKey + QLatin1Char('/') + seriesKey + QLatin1Char('/');
     if (!database) {
         int i = 0;
         while (QFileInfo::exists(folder + QString::number(i) + name))
@@ -172,9 +172,9 @@ bool TStudiesTable::addSavedImage(const QString &file, const QString &studyKey, 
         AddFieldValue(QStringLiteral("series_instance_UID"), seriesKey, values);
         AddFieldValue(QStringLiteral("series_type"), QString(), values);
         AddFieldValue(QStringLiteral("series_description"), tr("Saved images"), values);
-        for (const char *field : {"series_code", "series_datetime", "series_modality", "series_thickness",
-                                  "series_spacing", "images_count", "project_filename", "body_part_examined",
-                                  "protocol_name", "series_comment"})
+        for (const char *field :
+             {"series_code", "series_datetime", "series_modality", "series_thickness", "series_spacing", "images_count",
+              "project_filename", "body_part_examined", "protocol_name", "series_comment"})
             AddFieldValue(QLatin1String(field), QString(), values);
         database->AddSeriesRow(values);
     }
@@ -198,9 +198,9 @@ bool TStudiesTable::addSavedImage(const QString &file, const QString &studyKey, 
             QFile::setPermissions(folder, all);
             if (!QFileInfo(folder).isWritable())
                 ShowMessageBox(this, QMessageBox::Critical, tr("File permissions error"),
-                                      tr("Imported read only directory:") + folder +
-                                          tr("\nPermission change failed! Only manual removal of this directory will "
-                                             "be possible!"));
+                               tr("Imported read only directory:") + folder +
+                                   tr("\nPermission change failed! Only manual removal of this directory will "
+                                      "be possible!"));
             const QString target = folder + name;
             QFile::copy(file, target);
             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
@@ -208,9 +208,9 @@ bool TStudiesTable::addSavedImage(const QString &file, const QString &studyKey, 
                                               QFile::WriteOther);
             if (!QFileInfo(target).isWritable())
                 ShowMessageBox(this, QMessageBox::Critical, tr("File permissions error"),
-                                      tr("Imported read only file:") + file +
-                                          tr("\nPermission change failed! Only manual removal of this file will be "
-                                             "possible!"));
+                               tr("Imported read only file:") + file +
+                                   tr("\nPermission change failed! Only manual removal of this file will be "
+                                      "possible!"));
         }
     }
     if (refresh) {
@@ -226,10 +226,11 @@ bool TStudiesTable::addSavedImage(const QString &file, const QString &studyKey, 
 
 void ListSavedImages(const QString &studyKey, QStringList &files)
 {
-    const QDir folder(TablesDatabaseFolder() + QStringLiteral("/Storage/") + studyKey + QStringLiteral("/SavedImages/"));
-    const QFileInfoList entries = folder.entryInfoList(
-        {QStringLiteral("*.bmp"), QStringLiteral("*.png"), QStringLiteral("*.jpg")},
-        QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QDir folder(TablesDatabaseFolder() + QStringLiteral("/Storage/") + studyKey +
+                      QStringLiteral("/SavedImages/"));
+    const QFileInfoList entries =
+        folder.entryInfoList({QStringLiteral("*.bmp"), QStringLiteral("*.png"), QStringLiteral("*.jpg")},
+                             QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir())
             continue;

@@ -6,6 +6,7 @@
 #include "browser/window/WidgetKit.h"
 #include "common/ScreenScaling.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDate>
@@ -13,7 +14,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QAbstractScrollArea>
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
@@ -214,10 +214,9 @@ void TStudiesTableItem::ensureActionButtons()
         setup.button->setFixedSize(ScaleToScreenWidth(95), ScaleToScreenHeight(52));
         setup.button->setFont(buttonFont);
     }
-    m_toolsMenu = buildMenu(f.editBtn, {{"Edit", "edit"},
-                                        {"Locate Patient Folder", "locate"},
-                                        {"Export ZIP", "exportzip"},
-                                        {"Archive", "archive"}});
+    m_toolsMenu = buildMenu(
+        f.editBtn,
+        {{"Edit", "edit"}, {"Locate Patient Folder", "locate"}, {"Export ZIP", "exportzip"}, {"Archive", "archive"}});
     m_discMenu = buildMenu(f.createCDBtn, {{"Write To CD", "write_to_cd"}, {"Write To Folder", "write_to_folder"}});
     connect(m_toolsMenu, &QMenu::triggered, this, &TStudiesTableItem::toolsClicked);
     connect(m_discMenu, &QMenu::triggered, this, &TStudiesTableItem::createCDClicked);

@@ -118,10 +118,10 @@ private:
     QMenu *m_toolsMenu = nullptr;
     QMenu *m_discMenu = nullptr;
     bool m_expanded = false;
-    TStudy m_shown;             // the record last given to showStudy
+    TStudy m_shown; // the record last given to showStudy
     QString m_statusText;
     QString m_uploadText;
     bool m_bottomLineHidden = false;
-    bool m_uploading = false;   // setUploading since the last showStudy
+    bool m_uploading = false; // setUploading since the last showStudy
     bool m_uploadingSet = false;
 };

@@ -1,7 +1,7 @@
 #include "browser/window/WidgetKit.h"
 
-#include "common/ScreenScaling.h"
 #include "common/ModalDialogRunner.h"
+#include "common/ScreenScaling.h"
 #include "common/Settings.h"
 
 #include <QCoreApplication>
@@ -64,7 +64,8 @@ QPixmap ButtonPicture(const QString &path)
     return picture;
 }
 
-TButton::TButton(QWidget *parent) : QToolButton(parent) {}
+TButton::TButton(QWidget *parent) : QToolButton(parent)
+{}
 
 void TButton::enterEvent(QEvent *event)
 {
@@ -72,8 +73,8 @@ void TButton::enterEvent(QEvent *event)
     Q_EMIT buttonEnterSignal();
 }
 
-void TButton::setImages(const QString &normal, const QString &highlighted, const QString &hover,
-                        const QString &pressed, const QString &disabled)
+void TButton::setImages(const QString &normal, const QString &highlighted, const QString &hover, const QString &pressed,
+                        const QString &disabled)
 {
     setMouseTracking(true);
     const QString hoverPath = hover.isEmpty() ? highlighted : hover;
@@ -117,7 +118,8 @@ void SetWidgetToolTip(QWidget *widget, const QString &text)
     widget->setToolTip(text);
 }
 
-TNoGrayLabel::TNoGrayLabel(QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags) {}
+TNoGrayLabel::TNoGrayLabel(QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags)
+{}
 
 bool TTableWidgetItemName::operator<(const QTableWidgetItem &other) const
 {

@@ -1,6 +1,6 @@
 // Packing a project and uploading it through the cloud client's completion steps.
-#include "browser/ExternalArchiver.h"
 #include "browser/ProjectUploader.h"
+#include "browser/ExternalArchiver.h"
 #include "common/ModalDialogRunner.h"
 #include "support/TestSupport.h"
 

@@ -298,7 +298,7 @@ TEST_F(CloneOverwrite, ButtonFollowsCloneStateAndOriginal)
 
 TEST_F(CloneOverwrite, CopiesOverTheOriginalThenDeletesTheClone)
 {
-    WriteFile(m_original + ".mobile", "original mobile"); // the clone has none
+    WriteFile(m_original + ".mobile", "original mobile");    // the clone has none
     WriteFile(m_cloneFolder + "/plan.stlinfo", "clone stl"); // the original has none
     m_studies->selectStudy("CLONE");
     TProjectTableItem row;

@@ -178,7 +178,9 @@ TEST_F(SeriesTable, UploadProgressDisplay)
         float fraction;
         const char *text;
         bool uploading;
-    } cases[] = {{0.45f, "Uploading: 45% ", true}, {1.0f, "Uploading: 100% ", true}, {-0.005f, "Uploading: 0% ", true},
+    } cases[] = {{0.45f, "Uploading: 45% ", true},
+                 {1.0f, "Uploading: 100% ", true},
+                 {-0.005f, "Uploading: 0% ", true},
                  {-1.0f, nullptr, false}};
     for (const auto &c : cases) {
         row->setUploadProgress(c.fraction);

@@ -261,8 +261,7 @@ TEST_F(StudiesTable, RowButtonsFollowLoginDeletionAndDiscMode)
                                  "createCDBtn", "deleteBtn", "editBtn"})
             if (!row.button(name)->isHidden())
                 visible << name;
-        EXPECT_EQ(visible.join(' '), QString(c.visible))
-            << c.loggedIn << c.deletedLocally << c.uploadable << c.disc;
+        EXPECT_EQ(visible.join(' '), QString(c.visible)) << c.loggedIn << c.deletedLocally << c.uploadable << c.disc;
     }
 
     // A study without stored files never offers the disc.
