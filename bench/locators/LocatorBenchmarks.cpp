@@ -77,11 +77,7 @@ struct CloudAdaptor {
     size_t N;
     size_t kdtree_get_point_count() const { return N; }
     float kdtree_get_pt(size_t i, size_t d) const { return Xyz[3 * i + d]; }
-    template <class B>
-    bool kdtree_get_bbox(B &) const
-    {
-        return false;
-    }
+    template <class B> bool kdtree_get_bbox(B &) const { return false; }
 };
 using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, CloudAdaptor>, CloudAdaptor, 3>;
 
@@ -91,8 +87,7 @@ void SetThreads(benchmark::State &state)
 }
 
 // Runs body(begin, end) over the queries on one thread or on all threads.
-template <typename Body>
-void RunQueries(benchmark::State &state, Body &&body)
+template <typename Body> void RunQueries(benchmark::State &state, Body &&body)
 {
     for (auto _ : state) {
         if (state.range(0))
@@ -405,8 +400,8 @@ BENCHMARK(BM_CellBuild_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CellBuild_VTK)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CellClosest_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CellClosest_VTK)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Clean_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Clean_VTK)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Clean_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Clean_VTK)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_DistanceMap200_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DistanceMap200_VTKImplicitModeller)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

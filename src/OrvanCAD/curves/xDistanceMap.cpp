@@ -1,7 +1,7 @@
 #include "OrvanCAD/curves/xDistanceMap.h"
 
-#include "OrvanCAD/vtk/vtkCellLocator2.h"
 #include "OrvanCAD/volume/xVolumeLibrary.h"
+#include "OrvanCAD/vtk/vtkCellLocator2.h"
 
 #include <vtkDataArray.h>
 #include <vtkFloatArray.h>
@@ -33,8 +33,7 @@ float Sigmoid(float x, float k)
 }
 
 // Integer stores truncate toward zero and wrap to the type's width.
-template <typename T>
-inline T StoreAs(double d)
+template <typename T> inline T StoreAs(double d)
 {
     if constexpr (std::is_floating_point_v<T>) {
         return static_cast<T>(d);
@@ -68,8 +67,7 @@ struct xDistanceMap::Pass {
     std::atomic<vtkIdType> Processed{0};
     std::atomic<bool> Abort{false};
 
-    template <typename T>
-    void Run(int t, T *out)
+    template <typename T> void Run(int t, T *out)
     {
         using namespace distance_map_detail;
         double cap = 0.0, scale = 0.0;
@@ -129,7 +127,8 @@ struct xDistanceMap::Pass {
                             P[v][2] = static_cast<float>(q[2]);
                             id[v] = triangle->GetPointId(v);
                         }
-                        const float c[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+                        const float c[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                            static_cast<float>(p[2])};
                         auto sub = [](const float *a, const float *b, float *r) {
                             r[0] = a[0] - b[0];
                             r[1] = a[1] - b[1];
@@ -304,9 +303,8 @@ int xDistanceMap::RequestData(vtkInformation *, vtkInformationVector **inputVect
             }
         }
         vtkNew<vtkMultiThreader> threader;
-        pass.Threads = std::clamp(std::min(vtkMultiThreader::GetGlobalDefaultNumberOfThreads(),
-                                           vtkCellLocator2::GetNumberOfSlots()),
-                                  1, 64);
+        pass.Threads = std::clamp(
+            std::min(vtkMultiThreader::GetGlobalDefaultNumberOfThreads(), vtkCellLocator2::GetNumberOfSlots()), 1, 64);
         threader->SetNumberOfThreads(pass.Threads);
         threader->SetSingleMethod(&Pass::Entry, &pass);
         threader->SingleMethodExecute();

@@ -34,8 +34,7 @@ struct Access {
     static double Weight(GW_GeodesicVertex &v, void *data);
 };
 
-template <typename T>
-void SetObject(vtkObject *owner, T *&member, T *value)
+template <typename T> void SetObject(vtkObject *owner, T *&member, T *value)
 {
     if (member == value)
         return;

@@ -2,8 +2,8 @@
 
 #include <vtkCellArray.h>
 #include <vtkIdList.h>
-#include <vtkNew.h>
 #include <vtkImageData.h>
+#include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkSMPTools.h>
@@ -67,10 +67,14 @@ void xVolumeLibrary::MarkInsideVoxels(vtkImageData *image, vtkPolyData *mesh, un
                 const double orientation = area > 0.0 ? 1.0 : -1.0;
                 const double ylo = std::min({p[0][1], p[1][1], p[2][1]}), yhi = std::max({p[0][1], p[1][1], p[2][1]});
                 const double zlo = std::min({p[0][2], p[1][2], p[2][2]}), zhi = std::max({p[0][2], p[1][2], p[2][2]});
-                const vtkIdType j0 = std::max<vtkIdType>(0, static_cast<vtkIdType>(std::ceil((ylo - origin[1]) / spacing[1])));
-                const vtkIdType j1 = std::min<vtkIdType>(ny - 1, static_cast<vtkIdType>(std::floor((yhi - origin[1]) / spacing[1])));
-                const vtkIdType k0 = std::max<vtkIdType>(0, static_cast<vtkIdType>(std::ceil((zlo - origin[2]) / spacing[2])));
-                const vtkIdType k1 = std::min<vtkIdType>(nz - 1, static_cast<vtkIdType>(std::floor((zhi - origin[2]) / spacing[2])));
+                const vtkIdType j0 =
+                    std::max<vtkIdType>(0, static_cast<vtkIdType>(std::ceil((ylo - origin[1]) / spacing[1])));
+                const vtkIdType j1 =
+                    std::min<vtkIdType>(ny - 1, static_cast<vtkIdType>(std::floor((yhi - origin[1]) / spacing[1])));
+                const vtkIdType k0 =
+                    std::max<vtkIdType>(0, static_cast<vtkIdType>(std::ceil((zlo - origin[2]) / spacing[2])));
+                const vtkIdType k1 =
+                    std::min<vtkIdType>(nz - 1, static_cast<vtkIdType>(std::floor((zhi - origin[2]) / spacing[2])));
                 for (vtkIdType k = k0; k <= k1; ++k)
                     for (vtkIdType j = j0; j <= j1; ++j) {
                         const double y = origin[1] + j * spacing[1], z = origin[2] + k * spacing[2];
@@ -79,8 +83,10 @@ void xVolumeLibrary::MarkInsideVoxels(vtkImageData *image, vtkPolyData *mesh, un
                             !InsideEdge(p[2][1], p[2][2], p[0][1], p[0][2], y, z, orientation))
                             continue;
                         // x of the plane at (y, z), from barycentric weights.
-                        const double w1 = ((y - p[0][1]) * (p[2][2] - p[0][2]) - (z - p[0][2]) * (p[2][1] - p[0][1])) / area;
-                        const double w2 = ((p[1][1] - p[0][1]) * (z - p[0][2]) - (p[1][2] - p[0][2]) * (y - p[0][1])) / area;
+                        const double w1 =
+                            ((y - p[0][1]) * (p[2][2] - p[0][2]) - (z - p[0][2]) * (p[2][1] - p[0][1])) / area;
+                        const double w2 =
+                            ((p[1][1] - p[0][1]) * (z - p[0][2]) - (p[1][2] - p[0][2]) * (y - p[0][1])) / area;
                         const double x = p[0][0] + w1 * (p[1][0] - p[0][0]) + w2 * (p[2][0] - p[0][0]);
                         const size_t row = static_cast<size_t>(j + ny * k);
                         std::lock_guard<std::mutex> lock(locks[row % locks.size()]);

@@ -87,10 +87,8 @@ enum ListKind { Verts = 0, Lines = 1, Polys = 2, Strips = 3 };
 } // namespace static_clean_detail
 } // namespace
 
-vtkStaticCleanPolyData::vtkStaticCleanPolyData()
-    : Locator(vtkStaticPointLocator3::New())
-{
-}
+vtkStaticCleanPolyData::vtkStaticCleanPolyData() : Locator(vtkStaticPointLocator3::New())
+{}
 
 vtkStaticCleanPolyData::~vtkStaticCleanPolyData()
 {
@@ -247,15 +245,15 @@ int vtkStaticCleanPolyData::RequestData(vtkInformation *, vtkInformationVector *
                     target = (k >= 2 || !ConvertLinesToPoints) ? Lines : (k == 1 ? Verts : -1);
                     break;
                 case Polys:
-                    target = (k >= 3 || !ConvertPolysToLines) ? Polys
+                    target = (k >= 3 || !ConvertPolysToLines)    ? Polys
                              : (k == 2 || !ConvertLinesToPoints) ? Lines
-                             : (k == 1 ? Verts : -1);
+                                                                 : (k == 1 ? Verts : -1);
                     break;
                 default:
-                    target = (k >= 4 || !ConvertStripsToPolys) ? Strips
-                             : (k == 3 || !ConvertPolysToLines) ? Polys
+                    target = (k >= 4 || !ConvertStripsToPolys)   ? Strips
+                             : (k == 3 || !ConvertPolysToLines)  ? Polys
                              : (k == 2 || !ConvertLinesToPoints) ? Lines
-                             : (k == 1 ? Verts : -1);
+                                                                 : (k == 1 ? Verts : -1);
                 }
                 if (target < 0)
                     continue;
@@ -276,8 +274,8 @@ int vtkStaticCleanPolyData::RequestData(vtkInformation *, vtkInformationVector *
     // Cell data: vertices first, then lines, polygons and strips.
     vtkCellData *inCD = input->GetCellData();
     vtkCellData *outCD = output->GetCellData();
-    const vtkIdType total = static_cast<vtkIdType>(sources[0].size() + sources[1].size() + sources[2].size() +
-                                                   sources[3].size());
+    const vtkIdType total =
+        static_cast<vtkIdType>(sources[0].size() + sources[1].size() + sources[2].size() + sources[3].size());
     outCD->CopyAllocate(inCD, total, 1000);
     vtkIdType outId = 0;
     for (const auto &src : sources)

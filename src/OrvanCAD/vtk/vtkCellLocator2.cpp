@@ -73,8 +73,7 @@ inline bool ClipSegmentToBox(const double p1[3], const double p2[3], const doubl
 }
 
 // Closest point of triangle abc to p by the regions of the (s, t) parameter plane.
-double ClosestPointOnTriangle(const double p[3], const double a[3], const double b[3], const double c[3],
-                              double out[3])
+double ClosestPointOnTriangle(const double p[3], const double a[3], const double b[3], const double c[3], double out[3])
 {
     double ab[3], ac[3], ap[3];
     for (int k = 0; k < 3; ++k) {
@@ -653,8 +652,7 @@ vtkIdType vtkCellLocator2::FindClosestPointWithinRadius(const double x[3], doubl
 
 // Visits the leaves met by the segment p1-p2 in order along it: visit(i, j, k, tEnter,
 // tExit) returns true to stop the walk.
-template <typename Visit>
-void vtkCellLocator2::WalkLeaves(const double p1[3], const double p2[3], Visit &&visit) const
+template <typename Visit> void vtkCellLocator2::WalkLeaves(const double p1[3], const double p2[3], Visit &&visit) const
 {
     double t0, t1;
     if (!cell_locator2_detail::ClipSegmentToBox(p1, p2, Bounds, t0, t1))
@@ -720,8 +718,8 @@ bool vtkCellLocator2::SegmentHitsTriangle(vtkIdType c, const double p1[3], const
     const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
     const double w = inv * (dir[0] * q[0] + dir[1] * q[1] + dir[2] * q[2]);
     // The tolerance is a length: turned into a parametric margin by the longest edge.
-    const double edge = std::sqrt(std::max(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2],
-                                           e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]));
+    const double edge = std::sqrt(
+        std::max(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2], e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]));
     const double eps = edge > 0.0 ? std::max(tol, 0.0) / edge : 0.0;
     if (u < -eps || w < -eps || u + w > 1.0 + eps)
         return false;

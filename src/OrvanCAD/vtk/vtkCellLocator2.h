@@ -63,8 +63,8 @@ public:
                                            vtkIdType &cellId, int &subId, double &dist2, int &inside, int slot);
     // First hit along p1-p2 with 0.01 < t < 0.99 (hits near the ends are passed over);
     // 1 when found. cell (optional) receives the triangle as above.
-    int IntersectWithLine(const double p1[3], const double p2[3], double tol, double &t, double x[3],
-                          double pcoords[3], int &subId, vtkIdType &cellId, vtkCell *cell, int slot);
+    int IntersectWithLine(const double p1[3], const double p2[3], double tol, double &t, double x[3], double pcoords[3],
+                          int &subId, vtkIdType &cellId, vtkCell *cell, int slot);
     using vtkAbstractCellLocator::IntersectWithLine;
     // First hit along a0-a1 over the whole segment (smallest t in [0, 1]), passing over
     // the cell ignoreCell; 1 when found.
@@ -104,10 +104,9 @@ private:
     double Distance2ToLeaf(const double x[3], int i, int j, int k) const;
     void CellBox(vtkIdType c, double box[6]) const;
     double TriangleDistance2(vtkIdType c, const double x[3], double closest[3]) const;
-    vtkIdType Nearest(const double x[3], double limit2, Scratch &s, vtkGenericCell *cell, double closest[3],
-                      int &subId, double &best) const;
-    template <typename Visit>
-    void WalkLeaves(const double p1[3], const double p2[3], Visit &&visit) const;
+    vtkIdType Nearest(const double x[3], double limit2, Scratch &s, vtkGenericCell *cell, double closest[3], int &subId,
+                      double &best) const;
+    template <typename Visit> void WalkLeaves(const double p1[3], const double p2[3], Visit &&visit) const;
     bool SegmentHitsTriangle(vtkIdType c, const double p1[3], const double p2[3], double tol, double &t,
                              double pcoords[3]) const;
     void CopyCellOut(vtkIdType c, vtkCell *cell) const;
@@ -118,7 +117,7 @@ private:
     int NumberOfDivisions = 1;
     std::vector<vtkIdType> LeafOffsets; // n^3 + 1 entries
     std::vector<int> LeafCells;
-    std::vector<unsigned char> Occupied; // per octant of every level
+    std::vector<unsigned char> Occupied;           // per octant of every level
     std::vector<unsigned char> CellHasBeenVisited; // NumberOfSlots rows of NumberOfCells
     std::unique_ptr<SlotState[]> Slots;
     vtkIdType NumberOfCells = 0;

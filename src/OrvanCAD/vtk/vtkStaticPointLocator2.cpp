@@ -45,9 +45,8 @@ void vtkStaticPointLocator2::BuildLocator()
     }
     int divs[3];
     if (this->Automatic) {
-        const double v = ndims == 0 ? 1.0
-                                    : std::ceil(std::pow(static_cast<double>(numPts) / NumberOfPointsPerBucket,
-                                                         1.0 / ndims));
+        const double v =
+            ndims == 0 ? 1.0 : std::ceil(std::pow(static_cast<double>(numPts) / NumberOfPointsPerBucket, 1.0 / ndims));
         for (int a = 0; a < 3; ++a)
             divs[a] = b[2 * a + 1] > b[2 * a] ? static_cast<int>(std::min(v, 1290.0)) : 1;
     } else {

@@ -38,8 +38,7 @@ public:
     vtkIdType FindClosestPoint(const double x[3]) override;
     // dataLength defaults to the diagonal of the data set's bounds at build time.
     vtkIdType FindClosestPointWithinRadius(double radius, const double x[3], double &dist2) override;
-    virtual vtkIdType FindClosestPointWithinRadius(double radius, const double x[3], double dataLength,
-                                                   double &dist2);
+    virtual vtkIdType FindClosestPointWithinRadius(double radius, const double x[3], double dataLength, double &dist2);
     using vtkAbstractPointLocator::FindClosestNPoints;
     void FindClosestNPoints(int N, const double x[3], vtkIdList *result) override;
     using vtkAbstractPointLocator::FindPointsWithinRadius;

@@ -39,8 +39,7 @@ public:
     using vtkAbstractPointLocator::FindClosestPoint;
     vtkIdType FindClosestPoint(const double x[3]) override;
     vtkIdType FindClosestPointWithinRadius(double radius, const double x[3], double &dist2) override;
-    virtual vtkIdType FindClosestPointWithinRadius(double radius, const double x[3], double dataLength,
-                                                   double &dist2);
+    virtual vtkIdType FindClosestPointWithinRadius(double radius, const double x[3], double dataLength, double &dist2);
     using vtkAbstractPointLocator::FindClosestNPoints;
     void FindClosestNPoints(int N, const double x[3], vtkIdList *result) override;
     using vtkAbstractPointLocator::FindPointsWithinRadius;

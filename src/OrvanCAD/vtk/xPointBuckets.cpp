@@ -64,8 +64,7 @@ inline bool AtomicClaim(vtkIdType *p, vtkIdType value)
     return __atomic_compare_exchange_n(p, &expected, value, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
 }
 
-template <typename TId>
-class BucketList final : public vtkBucketList2
+template <typename TId> class BucketList final : public vtkBucketList2
 {
 public:
     struct LocatorTuple {
@@ -189,8 +188,7 @@ public:
 
     // Visits the buckets on the surface of the cube of half-width L around ijk (the home
     // bucket alone for L = 0): i outermost, k innermost, ascending.
-    template <typename F>
-    inline void ForShell(const int ijk[3], int L, F &&f) const
+    template <typename F> inline void ForShell(const int ijk[3], int L, F &&f) const
     {
         if (L == 0) {
             f(ijk[0], ijk[1], ijk[2]);
@@ -227,8 +225,7 @@ public:
     inline double ShellLowerBound(int L) const { return L <= 1 ? 0.0 : (L - 1.01) * MinWidth; }
 
     // The nearest point with squared distance strictly below best (which it lowers).
-    template <bool SinglePrecision>
-    vtkIdType Nearest(const double x[3], double &best) const
+    template <bool SinglePrecision> vtkIdType Nearest(const double x[3], double &best) const
     {
         int ijk[3];
         IndexOf(x, ijk);
@@ -355,8 +352,7 @@ public:
         return dx * dx + dy * dy + dz * dz;
     }
 
-    template <typename F>
-    void ForPointsWithinRadius(double r, const double x[3], F &&f) const
+    template <typename F> void ForPointsWithinRadius(double r, const double x[3], F &&f) const
     {
         const double r2 = r * r;
         const int i0 = ClampIndex((x[0] - r - OriginX) * InverseWidthX, DimX);
@@ -618,8 +614,8 @@ std::unique_ptr<vtkBucketList2> xNewBucketList(vtkDataSet *dataSet, vtkIdType nu
     return std::make_unique<point_buckets_detail::BucketList<int>>(dataSet, numPts, grid);
 }
 
-vtkIdType xDivideBoxIntoBins(vtkIdType totalBins, const double minPoint[3], const double maxPoint[3],
-                             double bounds[6], int divisions[3])
+vtkIdType xDivideBoxIntoBins(vtkIdType totalBins, const double minPoint[3], const double maxPoint[3], double bounds[6],
+                             int divisions[3])
 {
     if (totalBins <= 0)
         totalBins = 1;

@@ -79,8 +79,8 @@ std::unique_ptr<vtkBucketList2> xNewBucketList(vtkDataSet *dataSet, vtkIdType nu
 // Bounding-box division rule: divides a box into about totalBins buckets following its
 // shape; flat axes (shorter than a 3000th of the summed lengths) get one bucket and a
 // small thickness. Writes bounds and divisions, answers their product.
-vtkIdType xDivideBoxIntoBins(vtkIdType totalBins, const double minPoint[3], const double maxPoint[3],
-                             double bounds[6], int divisions[3]);
+vtkIdType xDivideBoxIntoBins(vtkIdType totalBins, const double minPoint[3], const double maxPoint[3], double bounds[6],
+                             int divisions[3]);
 
 // Gives the axes of a box without width a thickness of 1% of the largest width (1.0 when
 // every axis is flat). bounds: xmin, xmax, ymin, ymax, zmin, zmax, changed in place.

@@ -77,7 +77,10 @@ void RunMap(xDistanceMap *map, vtkPolyData *mesh, vtkImageData *target, double r
     map->Update();
 }
 
-double Voxel(vtkImageData *img, vtkIdType l) { return img->GetPointData()->GetScalars()->GetComponent(l, 0); }
+double Voxel(vtkImageData *img, vtkIdType l)
+{
+    return img->GetPointData()->GetScalars()->GetComponent(l, 0);
+}
 
 TEST(xDistanceMapTest, UnsignedDistancesAgreeWithBruteForceAndTheSphere)
 {
@@ -156,7 +159,7 @@ TEST(xDistanceMapTest, WeightsModifierMaskAndIntegerTargets)
         plane->GetPointData()->AddArray(w);
         plane->Modified();
     };
-    auto img = Grid(9, 1.0); // voxel heights -1 .. 1 in steps of 0.25
+    auto img = Grid(9, 1.0);                     // voxel heights -1 .. 1 in steps of 0.25
     const vtkIdType probe = 4 + 9 * (4 + 9 * 6); // centre column, z = 0.5
     struct Case {
         std::vector<float> Weights;
@@ -164,11 +167,11 @@ TEST(xDistanceMapTest, WeightsModifierMaskAndIntegerTargets)
         double Expected;
     };
     const Case cases[] = {
-        {{2, 2, 2, 2, 0}, 1, 1.0},              // amplitude 0: d * s
-        {{1, 1, 1, 1, 0.3f}, 1, 0.5 + 0.3},     // s = 1: f(1, k) = 1
+        {{2, 2, 2, 2, 0}, 1, 1.0},                             // amplitude 0: d * s
+        {{1, 1, 1, 1, 0.3f}, 1, 0.5 + 0.3},                    // s = 1: f(1, k) = 1
         {{0.5f, 0.5f, 0.5f, 0.5f, 0.3f, 0.7f}, 1, 0.5 + 0.15}, // s = 0.5: f(0, k) = 0
-        {{2, 2, 2, 2, 0}, 0, 0.5},              // unsigned: weights ignored
-        {{2, 2, 2, 2}, 1, 0.5},                 // no amplitude entry: no weighting
+        {{2, 2, 2, 2, 0}, 0, 0.5},                             // unsigned: weights ignored
+        {{2, 2, 2, 2}, 1, 0.5},                                // no amplitude entry: no weighting
     };
     for (const Case &c : cases) {
         setWeights(c.Weights);

@@ -1,5 +1,5 @@
-#include "OrvanCAD/geodesic/gw_geodesic/GW_GeodesicMesh.h"
 #include "OrvanCAD/geodesic/vtkFastMarchingGeodesicDistance.h"
+#include "OrvanCAD/geodesic/gw_geodesic/GW_GeodesicMesh.h"
 
 #include <gtest/gtest.h>
 

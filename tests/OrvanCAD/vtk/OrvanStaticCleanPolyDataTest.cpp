@@ -1,5 +1,5 @@
-#include "LocatorFixtures.h"
 #include "OrvanCAD/vtk/OrvanStaticCleanPolyData.h"
+#include "LocatorFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -91,9 +91,9 @@ void Tag(vtkPolyData *pd)
 
 TEST(OrvanStaticCleanPolyDataTest, MergesRenumbersAndDegradesCells)
 {
-    auto pd = SeamPoints(); // after merging: 0 1 2 0 1 3 4 5
-    pd->SetVerts(MakeCells({{}, {6, 3, 0}}));         // empty vertex; a poly-vertex keeps its repeats
-    pd->SetLines(MakeCells({{0, 3}, {0, 1, 6, 0}}));  // a line to one point; a closed polyline
+    auto pd = SeamPoints();                          // after merging: 0 1 2 0 1 3 4 5
+    pd->SetVerts(MakeCells({{}, {6, 3, 0}}));        // empty vertex; a poly-vertex keeps its repeats
+    pd->SetLines(MakeCells({{0, 3}, {0, 1, 6, 0}})); // a line to one point; a closed polyline
     pd->SetPolys(MakeCells({{0, 1, 3}, {0, 3, 4, 1}, {1, 6, 7, 4}, {0, 3, 0}}));
     pd->SetStrips(MakeCells({{0, 3, 6, 7}, {0, 1, 3, 4}}));
     Tag(pd);

@@ -1,7 +1,7 @@
+#include "OrvanCAD/vtk/vtkCellLocator2.h"
 #include "LocatorFixtures.h"
 #include "OrvanCAD/core/xThreadCounts.h"
 #include "OrvanCAD/core/xThreadIndexMap.h"
-#include "OrvanCAD/vtk/vtkCellLocator2.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,22 @@ struct MeshCase {
     vtkSmartPointer<vtkPolyData> (*Make)();
 };
 
-vtkSmartPointer<vtkPolyData> SphereMesh() { return Sphere(0.5, 40); }
-vtkSmartPointer<vtkPolyData> Soup() { return RandomTriangles(3000, 0.05, 21); }
-vtkSmartPointer<vtkPolyData> Flat() { return FlatGrid(30, 0.25); }
-vtkSmartPointer<vtkPolyData> Few() { return Box(0, 0, 0, 1, 2, 3); }
+vtkSmartPointer<vtkPolyData> SphereMesh()
+{
+    return Sphere(0.5, 40);
+}
+vtkSmartPointer<vtkPolyData> Soup()
+{
+    return RandomTriangles(3000, 0.05, 21);
+}
+vtkSmartPointer<vtkPolyData> Flat()
+{
+    return FlatGrid(30, 0.25);
+}
+vtkSmartPointer<vtkPolyData> Few()
+{
+    return Box(0, 0, 0, 1, 2, 3);
+}
 
 const MeshCase kMeshes[] = {{"Sphere", SphereMesh}, {"Soup", Soup}, {"FlatGrid", Flat}, {"Box", Few}};
 
@@ -106,8 +118,8 @@ TEST(vtkCellLocator2Test, QueriesAgreeWithBruteForceFromManyThreads)
             vtkNew<vtkIdList> ids;
             auto fail = [&](int q, const std::string &what) {
                 if (failures[static_cast<size_t>(slot)].empty())
-                    failures[static_cast<size_t>(slot)] =
-                        std::string(mc.Name) + " slot " + std::to_string(slot) + " query " + std::to_string(q) + ": " + what;
+                    failures[static_cast<size_t>(slot)] = std::string(mc.Name) + " slot " + std::to_string(slot) +
+                                                          " query " + std::to_string(q) + ": " + what;
             };
             for (int q = 0; q < 300; ++q) {
                 const auto x = RandomPosition(rng, -0.6, 1.6);
@@ -139,7 +151,8 @@ TEST(vtkCellLocator2Test, QueriesAgreeWithBruteForceFromManyThreads)
                 const auto p2 = RandomPosition(rng, -0.6, 1.6);
                 double t = -1, hx[3], pc[3];
                 const double bruteT = BruteFirstHit(pd, x.data(), p2.data(), 0.01, 0.99);
-                const int hit = locator->IntersectWithLine(x.data(), p2.data(), 0.0, t, hx, pc, sub, id, triangle, slot);
+                const int hit =
+                    locator->IntersectWithLine(x.data(), p2.data(), 0.0, t, hx, pc, sub, id, triangle, slot);
                 if ((bruteT < 0) != (hit == 0) || (hit && std::fabs(t - bruteT) > 1e-9))
                     fail(q, "ray " + std::to_string(t) + " vs " + std::to_string(bruteT));
                 const double bruteS = BruteFirstHit(pd, x.data(), p2.data(), -1e-12, 1 + 1e-12);
@@ -176,8 +189,8 @@ TEST(vtkCellLocator2Test, QueriesAgreeWithBruteForceFromManyThreads)
         for (vtkIdType cc = 0; cc < pd->GetNumberOfCells(); ++cc) {
             double b[6];
             pd->GetCellBounds(cc, b);
-            const bool meets = b[0] <= box[1] && b[1] >= box[0] && b[2] <= box[3] && b[3] >= box[2] &&
-                               b[4] <= box[5] && b[5] >= box[4];
+            const bool meets = b[0] <= box[1] && b[1] >= box[0] && b[2] <= box[3] && b[3] >= box[2] && b[4] <= box[5] &&
+                               b[5] >= box[4];
             if (meets) {
                 EXPECT_TRUE(within.count(cc)) << mc.Name << " cell " << cc;
             }

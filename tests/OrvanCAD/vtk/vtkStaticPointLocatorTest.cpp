@@ -24,7 +24,10 @@ struct PointSetCase {
     vtkSmartPointer<vtkPolyData> (*Make)();
 };
 
-vtkSmartPointer<vtkPolyData> CubeCloud() { return RandomPoints(20000, 1); }
+vtkSmartPointer<vtkPolyData> CubeCloud()
+{
+    return RandomPoints(20000, 1);
+}
 vtkSmartPointer<vtkPolyData> PlaneCloud()
 {
     const double e[3] = {2.0, 1.0, 0.0};
@@ -46,7 +49,10 @@ vtkSmartPointer<vtkPolyData> LatticeWithDuplicates()
             xyz.push_back(static_cast<float>(u(rng)));
     return PointsFrom(xyz);
 }
-vtkSmartPointer<vtkPolyData> SinglePoint() { return PointsFrom({0.25f, -3.0f, 7.0f}); }
+vtkSmartPointer<vtkPolyData> SinglePoint()
+{
+    return PointsFrom({0.25f, -3.0f, 7.0f});
+}
 
 const PointSetCase kPointSets[] = {{"Cube", CubeCloud},
                                    {"Plane", PlaneCloud},
@@ -85,11 +91,13 @@ std::vector<double> SortedDistances(vtkPolyData *pd, const double x[3])
     return d;
 }
 
-bool Near(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); }
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
 
 // Checks every query of a built locator against brute force, from 8 threads at once.
-template <typename Locator>
-void ExpectAgreesWithBruteForce(Locator *locator, vtkPolyData *pd, const std::string &name)
+template <typename Locator> void ExpectAgreesWithBruteForce(Locator *locator, vtkPolyData *pd, const std::string &name)
 {
     const auto queries = Queries(pd, 400, 11);
     std::vector<std::string> failures(8);

@@ -15,8 +15,7 @@ namespace GW {
 
 void ReportError(const char *source, int line);
 
-template <int N, typename T>
-class GW_VectorStatic
+template <int N, typename T> class GW_VectorStatic
 {
 public:
     GW_VectorStatic() = default;

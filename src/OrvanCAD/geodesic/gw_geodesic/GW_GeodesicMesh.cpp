@@ -148,8 +148,8 @@ double GW_GeodesicMesh::LocalUpdate(GW_Face *face, GW_GeodesicVertex *P, GW_Geod
     return QuadraticUpdate(dA, dB, a, b, c, F);
 }
 
-double GW_GeodesicMesh::VerticalUpdate(GW_Face *face, GW_GeodesicVertex *P, GW_GeodesicVertex *A,
-                                       GW_GeodesicVertex *B, GW_GeodesicVertex *front)
+double GW_GeodesicMesh::VerticalUpdate(GW_Face *face, GW_GeodesicVertex *P, GW_GeodesicVertex *A, GW_GeodesicVertex *B,
+                                       GW_GeodesicVertex *front)
 {
     if (Weight)
         Weight(*P, CallbackData);

@@ -68,8 +68,8 @@ private:
                        GW_GeodesicVertex *front);
     double VerticalUpdate(GW_Face *face, GW_GeodesicVertex *P, GW_GeodesicVertex *A, GW_GeodesicVertex *B,
                           GW_GeodesicVertex *front);
-    GW_GeodesicVertex *UnfoldAcross(GW_Face *face, GW_GeodesicVertex *P, GW_GeodesicVertex *A,
-                                    GW_GeodesicVertex *B, double &L, double &c1, double &c2);
+    GW_GeodesicVertex *UnfoldAcross(GW_Face *face, GW_GeodesicVertex *P, GW_GeodesicVertex *A, GW_GeodesicVertex *B,
+                                    double &L, double &c1, double &c2);
 
     std::multimap<float, GW_GeodesicVertex *> FrontMap;
     WeightCallback Weight = [](GW_GeodesicVertex &, void *) { return 1.0; };
