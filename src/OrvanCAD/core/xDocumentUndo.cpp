@@ -1,5 +1,7 @@
 #include "OrvanCAD/core/xDocumentUndo.h"
 
+#include <vtkPolyData.h>
+
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xReconstruction.h"
 #include "OrvanCAD/core/xVisualObject.h"
@@ -52,9 +54,33 @@ void xDocumentAddVisualObjectUndo::Undo()
     Remove();
 }
 
+namespace {
+namespace document_undo_size_detail {
+// Cost of an object's mesh: points x 12 / 1000 + polygons x 32 / 1000.
+std::size_t MeshCost(const xVisualObject *object)
+{
+    vtkPolyData *mesh = object ? object->GetMesh() : nullptr;
+    if (!mesh)
+        return 0;
+    return static_cast<std::size_t>(mesh->GetNumberOfPoints()) * 12 / 1000 +
+           static_cast<std::size_t>(mesh->GetNumberOfPolys()) * 32 / 1000;
+}
+} // namespace document_undo_size_detail
+} // namespace
+
 std::size_t xDocumentAddVisualObjectUndo::Size() const
 {
-    return 10 + (m_object ? m_object->GetDataSize() : 0);
+    const auto &objects = m_document->GetVisualObjects();
+    if (m_position < 0 || static_cast<std::size_t>(m_position) >= objects.size())
+        return 0;
+    return document_undo_size_detail::MeshCost(objects[static_cast<std::size_t>(m_position)].get());
+}
+
+std::size_t xDocumentDeleteVisualObjectUndo::Size() const
+{
+    // The object the record holds while it is out of the document.
+    const bool held = m_object && !m_document->GetVisualObjectById(m_object->GetId());
+    return held ? document_undo_size_detail::MeshCost(m_object.get()) : 0;
 }
 
 xDocumentDeleteVisualObjectUndo::xDocumentDeleteVisualObjectUndo(xDocument *document, int position)

@@ -30,6 +30,8 @@ class xDocumentDeleteVisualObjectUndo : public xDocumentAddVisualObjectUndo
 {
 public:
     xDocumentDeleteVisualObjectUndo(xDocument *document, int position);
+    // The mesh cost of the held object (0 while it is in the document).
+    std::size_t Size() const override;
     void Redo() override { Remove(); }
     void Undo() override { Insert(); }
 };

@@ -29,6 +29,17 @@ public:
     }
     void Clear() { m_items.clear(); }
     void Swap(xISelection &other) { m_items.swap(other.m_items); }
+    // The list becomes a copy of the other's (reusing its storage).
+    void Assign(const xISelection &other) { m_items.assign(other.m_items.begin(), other.m_items.end()); }
+    // The first selected item whose type code equals type, or null.
+    template <class U = T>
+    U *FindFirstOfType(int type) const
+    {
+        for (T *item : m_items)
+            if (item && item->GetType() == type)
+                return item;
+        return nullptr;
+    }
     // The first item whose GetId equals id, or null.
     T *GetById(int id) const
     {

@@ -53,13 +53,14 @@ TEST(xCADResliceTest, IndexToWorldClampsSamplesAndCentresWidthAndDepth)
 
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xViewLayout.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 TEST(xCADResliceTest, LayoutChangePlacesVolumeCrossSection)
 {
     // Without a view layout the document leaves the volume alone.
-    xDocument document(QString(), nullptr);
+    xDocument document(praxolite::test::HomeFolder(), nullptr);
     auto *volume = new xCADVolume;
     volume->SetImageCenter(1, 2, 3);
     document.SetVolume(volume);

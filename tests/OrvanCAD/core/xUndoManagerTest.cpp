@@ -213,3 +213,42 @@ TEST_F(xUndoManagerToolTest, HintsDecideTheViewNotice)
 }
 
 } // namespace
+
+#include "OrvanCAD/core/xDocumentUndo.h"
+#include "support/TestSupport.h"
+#include "OrvanCAD/core/xVisualObject.h"
+
+#include <vtkCellArray.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+
+namespace {
+
+TEST(xDocumentUndoSizeTest, ObjectRecordsCostTheirMesh)
+{
+    xDocument document(praxolite::test::HomeFolder(), nullptr);
+    auto object = std::make_shared<xMeshLabel>(QStringLiteral("Model"), 0, 1);
+    auto mesh = vtkSmartPointer<vtkPolyData>::New();
+    auto points = vtkSmartPointer<vtkPoints>::New();
+    points->SetNumberOfPoints(2000);
+    auto polys = vtkSmartPointer<vtkCellArray>::New();
+    for (vtkIdType i = 0; i < 3000; ++i) {
+        const vtkIdType ids[3] = {0, 1, 2};
+        polys->InsertNextCell(3, ids);
+    }
+    mesh->SetPoints(points);
+    mesh->SetPolys(polys);
+    object->SwapMesh(mesh);
+
+    xDocumentAddVisualObjectUndo add(&document, object);
+    EXPECT_EQ(add.Size(), 0u); // nothing at its position yet
+    add.OnAdded();
+    EXPECT_EQ(add.Size(), 2000u * 12 / 1000 + 3000u * 32 / 1000);
+    xDocumentDeleteVisualObjectUndo remove(&document, 0);
+    EXPECT_EQ(remove.Size(), 0u); // the object is still in the document
+    remove.OnAdded();
+    EXPECT_EQ(remove.Size(), 24u + 96u);
+    EXPECT_EQ(add.Size(), 0u);
+}
+
+} // namespace
