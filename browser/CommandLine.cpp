@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 
-
 namespace {
 
 QString SuffixAfterLastDot(const QString &path)
@@ -62,18 +61,32 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("dest"), QStringLiteral("export/save folder"), QString());
     const QCommandLineOption orderFiles(QStringLiteral("orderfiles"), QStringLiteral("Orders input files."));
     const QCommandLineOption burn(QStringLiteral("burn"), QStringLiteral("Burns cd."));
-    const QCommandLineOption burnToFolder(QStringLiteral("burntofolder"), QStringLiteral("Burns cd to specified folder."), QStringLiteral("bfolder"));
-    const QCommandLineOption doublescan(QStringLiteral("doublescan"), QStringLiteral("Specifies that the dicom is a doublescan."));
-    const QCommandLineOption dicomFiles(QStringLiteral("dicomfiles"), QStringLiteral("Specifies the list of original dicom files for the project."), QStringLiteral("df"));
-    const QCommandLineOption inputPath(QStringLiteral("input_path"), QStringLiteral("Specifies the folder that will be used for inputs, STL import,..."), QStringLiteral("bimport"));
-    const QCommandLineOption outputPath(QStringLiteral("output_path"), QStringLiteral("Specifies the folder for output,..."), QStringLiteral("boutput"));
+    const QCommandLineOption burnToFolder(QStringLiteral("burntofolder"),
+                                          QStringLiteral("Burns cd to specified folder."), QStringLiteral("bfolder"));
+    const QCommandLineOption doublescan(QStringLiteral("doublescan"),
+                                        QStringLiteral("Specifies that the dicom is a doublescan."));
+    const QCommandLineOption dicomFiles(QStringLiteral("dicomfiles"),
+                                        QStringLiteral("Specifies the list of original dicom files for the project."),
+                                        QStringLiteral("df"));
+    const QCommandLineOption inputPath(
+        QStringLiteral("input_path"),
+        QStringLiteral("Specifies the folder that will be used for inputs, STL import,..."), QStringLiteral("bimport"));
+    const QCommandLineOption outputPath(QStringLiteral("output_path"),
+                                        QStringLiteral("Specifies the folder for output,..."),
+                                        QStringLiteral("boutput"));
     const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Defines language."), QStringLiteral("lang"));
-    const QCommandLineOption workSession(QStringLiteral("start_work_session"), QStringLiteral("Starts VELTRA worksession."));
-    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Specifies the VELTRA device"), QStringLiteral("bdevice"));
-    const QCommandLineOption dicomCfg(QStringLiteral("dicomCFG"), QStringLiteral("Specifies the path to dicom print config file for Morvel."), QStringLiteral("dicomCFG"));
-    const QCommandLineOption dicomApp(QStringLiteral("dicomAPP"), QStringLiteral("Specifies the path to dicom print EXE for Morvel."), QStringLiteral("dicomAPP"));
-    parser.addOptions({orderFiles, burn, burnToFolder, doublescan, dicomFiles, inputPath, outputPath, lang,
-                       workSession, device, dicomCfg, dicomApp});
+    const QCommandLineOption workSession(QStringLiteral("start_work_session"),
+                                         QStringLiteral("Starts VELTRA worksession."));
+    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("Specifies the VELTRA device"),
+                                    QStringLiteral("bdevice"));
+    const QCommandLineOption dicomCfg(QStringLiteral("dicomCFG"),
+                                      QStringLiteral("Specifies the path to dicom print config file for Morvel."),
+                                      QStringLiteral("dicomCFG"));
+    const QCommandLineOption dicomApp(QStringLiteral("dicomAPP"),
+                                      QStringLiteral("Specifies the path to dicom print EXE for Morvel."),
+                                      QStringLiteral("dicomAPP"));
+    parser.addOptions({orderFiles, burn, burnToFolder, doublescan, dicomFiles, inputPath, outputPath, lang, workSession,
+                       device, dicomCfg, dicomApp});
     parser.parse(arguments); // errors and unknown options are ignored
 
     CommandLineRequest r;
@@ -129,8 +142,8 @@ void ApplyCommandLine(OrvanOpen &browser, QSettings &settings, const QStringList
     if (r.doublescan)
         browser.doublescan = 1;
 
-    for (const char *key : {"Custom/CP_IMPORT_FOLDER", "Custom/CP_OUTPUT_FOLDER", "Custom/dicomCFGOption",
-                            "Custom/dicomAPPOption"})
+    for (const char *key :
+         {"Custom/CP_IMPORT_FOLDER", "Custom/CP_OUTPUT_FOLDER", "Custom/dicomCFGOption", "Custom/dicomAPPOption"})
         settings.setValue(QLatin1String(key), QString());
     if (r.inputPathGiven)
         settings.setValue(QStringLiteral("Custom/CP_IMPORT_FOLDER"), r.inputPath);
@@ -164,7 +177,8 @@ void ApplyCommandLine(OrvanOpen &browser, QSettings &settings, const QStringList
         SetBatch(browser);
         const QFileInfo info(r.source);
         const QString name = info.fileName();
-        browser.SetLoaderProjectPath(info.absolutePath() + QLatin1Char('/') + name.left(name.indexOf(QLatin1Char('.'))));
+        browser.SetLoaderProjectPath(info.absolutePath() + QLatin1Char('/') +
+                                     name.left(name.indexOf(QLatin1Char('.'))));
         if (r.dicomFilesGiven && QFileInfo(r.dicomFiles).isFile()) {
             LoadListOrExit(browser, r.dicomFiles);
             browser.OrderFileList();

@@ -13,8 +13,8 @@ class QSettings;
 enum class BatchBranch { Burn, BurnToFolder, Project, Mesh, Files, WorkSession, None };
 
 struct CommandLineRequest {
-    QString source;              // first positional argument
-    QString dest;                // second positional argument
+    QString source; // first positional argument
+    QString dest;   // second positional argument
     bool orderFiles = false;
     bool burn = false;
     bool burnToFolderGiven = false;
@@ -42,7 +42,6 @@ CommandLineRequest ParseCommandLine(const QStringList &arguments);
 
 // The first branch that applies; file facts are read from the file system.
 BatchBranch ChooseBatchBranch(const CommandLineRequest &request);
-
 
 // Applies the command line to the browser and the start-up settings, running a batch
 // branch to its end. Sets browser.quitAfterRequest when the program is to end.

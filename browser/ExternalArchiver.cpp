@@ -59,7 +59,8 @@ QString SevenZipProgram()
 
 int ZipWith7za(const QStringList &paths, const QString &archive)
 {
-    return external_archiver_detail::RunSevenZip(QStringList{QStringLiteral("a"), QStringLiteral("-y"), archive} + paths,
+    return external_archiver_detail::RunSevenZip(QStringList{QStringLiteral("a"), QStringLiteral("-y"), archive} +
+                                                     paths,
                                                  QCoreApplication::translate("TLoader", "Zipping..."));
 }
 

@@ -13,9 +13,9 @@
 namespace {
 namespace loader_acquisition_detail {
 
-const gdcm::Tag kTubeVoltage(0x0018, 0x0060);    // KVP
-const gdcm::Tag kExposureTime(0x0018, 0x1150);   // milliseconds
-const gdcm::Tag kTubeCurrent(0x0018, 0x1151);    // mA
+const gdcm::Tag kTubeVoltage(0x0018, 0x0060);     // KVP
+const gdcm::Tag kExposureTime(0x0018, 0x1150);    // milliseconds
+const gdcm::Tag kTubeCurrent(0x0018, 0x1151);     // mA
 const gdcm::Tag kDoseAreaProduct(0x0018, 0x115E); // Image and Fluoroscopy Area Dose Product
 
 QString ElementText(const gdcm::DataSet &dataSet, const gdcm::Tag &tag)

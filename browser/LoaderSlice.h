@@ -25,9 +25,9 @@ struct TLoaderSlice {
     int frames = 0;
     double pixelSpacing[2] = {0, 0};
     double sliceSpacing = 0;
-    double tubeVoltage = -1;  // kV; negative when absent
-    QString tubeCurrent;      // mA text
-    QString exposureTime;     // milliseconds text
+    double tubeVoltage = -1; // kV; negative when absent
+    QString tubeCurrent;     // mA text
+    QString exposureTime;    // milliseconds text
     double doseAreaProduct = -1;
     QString patientName;
     QString patientID;

@@ -17,11 +17,11 @@ class TLoaderVolumeBuilder
 {
 public:
     enum class Result {
-        Added,        // the slice was copied at the volume's size
-        Resized,      // the slice's size differed; copied at the common (smaller) size
-        PixelsShort,  // the slice holds fewer pixel bytes than its size needs: nothing copied
-        BlockFull,    // no room left in the block: nothing copied
-        BadFormat     // bits allocated not 8 or 16, or a size of 0
+        Added,       // the slice was copied at the volume's size
+        Resized,     // the slice's size differed; copied at the common (smaller) size
+        PixelsShort, // the slice holds fewer pixel bytes than its size needs: nothing copied
+        BlockFull,   // no room left in the block: nothing copied
+        BadFormat    // bits allocated not 8 or 16, or a size of 0
     };
 
     // block holds capacityVoxels samples; columns and rows are the first slice's size after

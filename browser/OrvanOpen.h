@@ -147,8 +147,7 @@ public:
     int importFiles(const QStringList &files);
     void importDirectory(const QString &folder, bool axialOnly);
     void importZip(const QString &archive);
-    void importFolderFiles(const QString &folder, double &filesDone, double filesTotal, int &projects,
-                           bool axialOnly);
+    void importFolderFiles(const QString &folder, double &filesDone, double filesTotal, int &projects, bool axialOnly);
     void applyChangeFiles(TStudyDatabase &database, const QString &seriesFolder, const QString &studyId,
                           const QString &seriesId);
     void orderInputFiles();
@@ -315,7 +314,7 @@ private:
     std::unique_ptr<TStudyDatabase> m_studyDatabase;
     std::unique_ptr<TLoader> m_loader;
     std::shared_ptr<TDicomImporter> m_importer; // made on first use
-    std::shared_ptr<TPartnerSession> m_partner;  // made on first use
+    std::shared_ptr<TPartnerSession> m_partner; // made on first use
     QMenu *m_importMenu = nullptr;
 };
 

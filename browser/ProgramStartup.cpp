@@ -40,9 +40,10 @@ int RunPraxolite(int &argc, char **argv)
     const QString userDataFolder = GetUserDataFolder();
     // One program per user: taken before the set-up touches the user data folder.
     if (!AcquireSingleInstanceLock(userDataFolder)) {
-        QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("OrvanOpen", "Multiple instances"),
-                        QCoreApplication::translate("OrvanOpen", "Another instance of this program is running. Exiting."),
-                        QMessageBox::Ok);
+        QMessageBox box(
+            QMessageBox::Critical, QCoreApplication::translate("OrvanOpen", "Multiple instances"),
+            QCoreApplication::translate("OrvanOpen", "Another instance of this program is running. Exiting."),
+            QMessageBox::Ok);
         RunModalDialog(box);
         return -1;
     }

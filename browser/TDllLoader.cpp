@@ -29,7 +29,10 @@ template <typename T> T Resolve(QLibrary &library, const char *name)
     return reinterpret_cast<T>(library.resolve(name));
 }
 
-const char16_t *Utf16(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
+const char16_t *Utf16(const QString &text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
 
 // The splash shown while the viewer starts; made once and kept.
 QSplashScreen *ViewerSplash(const QString &path)

@@ -31,11 +31,20 @@ namespace loader_detail {
 
 TLoader *g_loader = nullptr;
 
-QString Tr(const char *text) { return QCoreApplication::translate("TLoader", text); }
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("TLoader", text);
+}
 
 // Message boxes of the loader: no parent, a single OK button.
-void Critical(const QString &title, const QString &text) { QMessageBox::critical(nullptr, title, text, QMessageBox::Ok); }
-void Warning(const QString &title, const QString &text) { QMessageBox::warning(nullptr, title, text, QMessageBox::Ok); }
+void Critical(const QString &title, const QString &text)
+{
+    QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+}
+void Warning(const QString &title, const QString &text)
+{
+    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+}
 
 void SetTablesEnabled(bool enabled)
 {
@@ -45,18 +54,30 @@ void SetTablesEnabled(bool enabled)
     }
 }
 
-QString ApplicationFolder() { return QCoreApplication::applicationDirPath(); }
+QString ApplicationFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
 // Number of samples taken from n files with the slice step.
-int TakenCount(int n, int step) { return n <= 0 ? 0 : (n + step - 1) / step; }
+int TakenCount(int n, int step)
+{
+    return n <= 0 ? 0 : (n + step - 1) / step;
+}
 
 } // namespace loader_detail
 } // namespace
 
 using namespace loader_detail;
 
-TLoader *ProcessLoader() { return g_loader; }
-void SetProcessLoader(TLoader *loader) { g_loader = loader; }
+TLoader *ProcessLoader()
+{
+    return g_loader;
+}
+void SetProcessLoader(TLoader *loader)
+{
+    g_loader = loader;
+}
 
 TLoaderTableLinks &LoaderTableLinks()
 {
@@ -68,7 +89,8 @@ void ConnectLoaderProgress(QWidget *browser, QObject *splash)
 {
     Q_UNUSED(browser);
     if (g_loader && splash)
-        QObject::connect(g_loader, SIGNAL(updateProgress(QString, double)), splash, SLOT(setValueSlot(QString, double)));
+        QObject::connect(g_loader, SIGNAL(updateProgress(QString, double)), splash,
+                         SLOT(setValueSlot(QString, double)));
 }
 
 TLoader::TLoader() : viewer(std::make_unique<TDllLoader>()), projectDocument(std::make_unique<CXml>())
@@ -149,7 +171,8 @@ void TLoader::TakeHeaderInfo(const TLoaderSlice &header, int step, int f)
     seriesDescription = opened.isEmpty() ? header.seriesDescription : opened;
     modalityText = QStringLiteral("Image Modality:") + header.modality;
     if (header.seriesDate[0] != 0)
-        seriesDate = QStringLiteral("%1/%2/%3").arg(header.seriesDate[0]).arg(header.seriesDate[1]).arg(header.seriesDate[2]);
+        seriesDate =
+            QStringLiteral("%1/%2/%3").arg(header.seriesDate[0]).arg(header.seriesDate[1]).arg(header.seriesDate[2]);
     institutionName = header.institutionName;
     referringPhysician = header.referringPhysician;
     acquisitionText.clear();
@@ -299,8 +322,8 @@ bool TLoader::ReadProjectSlices(int step)
         const QString seriesKey = LoaderTableLinks().firstSeriesKey ? LoaderTableLinks().firstSeriesKey() : QString();
         TOrvanViewImpl *browser = BrowserWindow();
         if (browser && browser->studyDatabase() && !study.isEmpty() && !seriesKey.isEmpty()) {
-            const QString folder =
-                DatabaseFolder() + QStringLiteral("/Storage/") + study.first() + QLatin1Char('/') + seriesKey + QLatin1Char('/');
+            const QString folder = DatabaseFolder() + QStringLiteral("/Storage/") + study.first() + QLatin1Char('/') +
+                                   seriesKey + QLatin1Char('/');
             browser->studyDatabase()->GetImageFileNames(study.first(), seriesKey, files, folder);
         }
     }
@@ -317,8 +340,8 @@ bool TLoader::ReadProjectSlices(int step)
         TLoaderSlice slice;
         QString error;
         if (!readSlice(files.at(i), slice, error)) {
-            Critical(QStringLiteral("Project Warning"), Tr("Error opening file: ") + files.at(i) +
-                                                            Tr("! Please restart the application!\n") + error);
+            Critical(QStringLiteral("Project Warning"),
+                     Tr("Error opening file: ") + files.at(i) + Tr("! Please restart the application!\n") + error);
             return false;
         }
         if (i == 0) {
@@ -357,8 +380,8 @@ bool TLoader::LoadSeries(int step, int f)
     if (n > 0) {
         QString error;
         if (!readSlice(files.first(), first, error)) {
-            Critical(QStringLiteral("Warning"), Tr("Error opening file: ") + files.first() +
-                                                    Tr("! Please restart the application!\n") + error);
+            Critical(QStringLiteral("Warning"),
+                     Tr("Error opening file: ") + files.first() + Tr("! Please restart the application!\n") + error);
             files.clear();
             return false;
         }
@@ -386,8 +409,8 @@ bool TLoader::LoadSeries(int step, int f)
         TLoaderSlice slice;
         QString error;
         if (!readSlice(files.at(i), slice, error)) {
-            Critical(QStringLiteral("Warning"), Tr("Error opening file: ") + files.at(i) +
-                                                    Tr("! Please restart the application!\n") + error);
+            Critical(QStringLiteral("Warning"),
+                     Tr("Error opening file: ") + files.at(i) + Tr("! Please restart the application!\n") + error);
             files.clear();
             return false;
         }

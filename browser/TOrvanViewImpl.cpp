@@ -184,7 +184,8 @@ void TOrvanViewImpl::BuildTables()
     objectsTable = new TFileTable(QStringLiteral("stl"), {QStringLiteral(".stl")});
     objectsTable->setObjectName(QStringLiteral("objectsTable"));
     holderLayout(QStringLiteral("objectsHolderLayout"))->addWidget(objectsTable);
-    imagesTable = new TFileTable(QStringLiteral("image"), {QStringLiteral(".png"), QStringLiteral(".bmp"), QStringLiteral(".jpg")});
+    imagesTable = new TFileTable(QStringLiteral("image"),
+                                 {QStringLiteral(".png"), QStringLiteral(".bmp"), QStringLiteral(".jpg")});
     imagesTable->setObjectName(QStringLiteral("imagesTable"));
     holderLayout(QStringLiteral("imagesHolderLayout"))->addWidget(imagesTable);
     documentsTable = new TFileTable(QStringLiteral("document"), {QStringLiteral(".pdf"), QStringLiteral(".zip")});

@@ -13,7 +13,10 @@ TSavedImageHandler g_savedImageHandler = nullptr;
 }
 } // namespace
 
-void SetSavedImageHandler(TSavedImageHandler handler) { viewer_callbacks_detail::g_savedImageHandler = handler; }
+void SetSavedImageHandler(TSavedImageHandler handler)
+{
+    viewer_callbacks_detail::g_savedImageHandler = handler;
+}
 
 int HandleViewerMessage(const char *message)
 {

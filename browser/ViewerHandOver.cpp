@@ -69,7 +69,8 @@ QString BuildStudyLines(const TLoader &loader, const TStudyRowTexts &row)
 
 QString BuildPatientBlock(const TLoader &loader, const TStudyRowTexts &row)
 {
-    const QString id = loader.patientID.size() <= 20 ? loader.patientID : loader.patientID.mid(1, 17) + QStringLiteral("...");
+    const QString id =
+        loader.patientID.size() <= 20 ? loader.patientID : loader.patientID.mid(1, 17) + QStringLiteral("...");
     return QStringList{OneLine(StudyPatientName(loader, row)), OneLine(id), OneLine(row.dateOfBirth),
                        OneLine(loader.referringPhysician)}
         .join(QLatin1Char('\n'));

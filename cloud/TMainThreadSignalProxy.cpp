@@ -30,7 +30,10 @@ void TMainThreadSignalProxy::run(std::function<void()> function)
         function();
 }
 
-TMainThreadSignalProxy *MainThreadSignalProxy() { return g_proxy.load(); }
+TMainThreadSignalProxy *MainThreadSignalProxy()
+{
+    return g_proxy.load();
+}
 
 void SetMainThreadSignalProxy(TMainThreadSignalProxy *proxy)
 {

@@ -216,13 +216,25 @@ const CXml *CXml::FindTag(const CXml *node, const char *key)
     return FindTag(const_cast<CXml *>(node), key, false);
 }
 
-bool CXml::TagExists(const char *key) const { return FindTag(this, key) != nullptr; }
+bool CXml::TagExists(const char *key) const
+{
+    return FindTag(this, key) != nullptr;
+}
 
-bool CXml::TagExists(const QString &key) const { return TagExists(key.toLocal8Bit().constData()); }
+bool CXml::TagExists(const QString &key) const
+{
+    return TagExists(key.toLocal8Bit().constData());
+}
 
-CXml *CXml::FindNode(const char *key) { return FindTag(this, key, false); }
+CXml *CXml::FindNode(const char *key)
+{
+    return FindTag(this, key, false);
+}
 
-const CXml *CXml::FindNode(const char *key) const { return FindTag(this, key); }
+const CXml *CXml::FindNode(const char *key) const
+{
+    return FindTag(this, key);
+}
 
 CXml *CXml::GetParent() const
 {
@@ -243,7 +255,10 @@ int CXml::DeleteTag(const char *key)
     return 0;
 }
 
-int CXml::DeleteTag(const QString &key) { return DeleteTag(key.toLocal8Bit().constData()); }
+int CXml::DeleteTag(const QString &key)
+{
+    return DeleteTag(key.toLocal8Bit().constData());
+}
 
 int CXml::SetData(const char *key, const void *data, int length, const char *keyText)
 {

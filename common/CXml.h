@@ -86,7 +86,7 @@ public:
     int GetDouble(const QString &key, double &value) const;
 
     int SetString(const char *key, const char *text);
-    int SetString(const QString &key, const char *text); // key converted to Latin-1
+    int SetString(const QString &key, const char *text);    // key converted to Latin-1
     int SetString(const QString &key, const QString &text); // text stored as UTF-8
     int GetString(const char *key, std::string &text) const;
     int GetString(const char *key, QString &text) const; // decoded as UTF-8

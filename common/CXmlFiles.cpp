@@ -15,9 +15,15 @@
 namespace {
 namespace cxml_files_detail {
 
-std::string SubKey(const char *key, const char *suffix) { return std::string(key ? key : "") + suffix; }
+std::string SubKey(const char *key, const char *suffix)
+{
+    return std::string(key ? key : "") + suffix;
+}
 
-QString KeyText(const char *key) { return QString::fromLocal8Bit(key ? key : ""); }
+QString KeyText(const char *key)
+{
+    return QString::fromLocal8Bit(key ? key : "");
+}
 
 } // namespace cxml_files_detail
 } // namespace
@@ -35,8 +41,9 @@ int CXml::SetFileData(const char *key, const QString &path)
     if (!file.open(QIODevice::ReadOnly)) {
         ShowExceptionMessage(QStringLiteral("SetFileData Error - can not open file:") + path + QStringLiteral("! ") +
                              KeyText(key));
-        ShowExceptionMessage((QFileInfo::exists(path) ? QStringLiteral("File exist in SetFileData but can not be opened: ")
-                                                      : QStringLiteral("File does not exist in SetFileData: ")) +
+        ShowExceptionMessage((QFileInfo::exists(path)
+                                  ? QStringLiteral("File exist in SetFileData but can not be opened: ")
+                                  : QStringLiteral("File does not exist in SetFileData: ")) +
                              path);
         return -1;
     }

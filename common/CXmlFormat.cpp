@@ -210,7 +210,10 @@ public:
     }
 };
 
-int CXml::LoadFromBuffer(const char *data, long long length) { return CXmlReader::Read(*this, data, length); }
+int CXml::LoadFromBuffer(const char *data, long long length)
+{
+    return CXmlReader::Read(*this, data, length);
+}
 
 int CXml::LoadFromFile(const QString &path)
 {
@@ -235,7 +238,10 @@ int CXml::LoadFromFile(const QString &path)
     return LoadFromBuffer(bytes.get(), size);
 }
 
-int CXml::LoadFromFile(const std::string &utf8Path) { return LoadFromFile(QString::fromStdString(utf8Path)); }
+int CXml::LoadFromFile(const std::string &utf8Path)
+{
+    return LoadFromFile(QString::fromStdString(utf8Path));
+}
 
 namespace {
 namespace cxml_format_detail {
@@ -249,8 +255,8 @@ bool Writable(const CXml *first, int level)
             return false;
         const char *name = n->Name() ? n->Name() : "";
         const size_t length = std::strlen(name);
-        if (length + 20 > static_cast<size_t>(CXml::kMaxTagLength) || name[0] == '/' ||
-            std::strpbrk(name, "<>") || std::strstr(name, kLenMarker) || std::strstr(name, "::"))
+        if (length + 20 > static_cast<size_t>(CXml::kMaxTagLength) || name[0] == '/' || std::strpbrk(name, "<>") ||
+            std::strstr(name, kLenMarker) || std::strstr(name, "::"))
             return false;
         if (n->FirstChild() && !Writable(n->FirstChild(), level + 1))
             return false;

@@ -23,7 +23,10 @@ const char *ValueText(const CXml *document, const char *key)
 
 const char *const kColorSuffixes[4] = {"CLRED", "CLGREEN", "CLBLUE", "CLALPHA"};
 
-std::string ColorKey(const char *key, int component) { return std::string(key ? key : "") + kColorSuffixes[component]; }
+std::string ColorKey(const char *key, int component)
+{
+    return std::string(key ? key : "") + kColorSuffixes[component];
+}
 
 QByteArray PictureBytes(const QImage &image)
 {
@@ -45,7 +48,10 @@ int CXml::SetInt(const char *key, int value)
     return SetData(key, text.data(), static_cast<int>(text.size()));
 }
 
-int CXml::SetInt(const QString &key, int value) { return SetInt(key.toLocal8Bit().constData(), value); }
+int CXml::SetInt(const QString &key, int value)
+{
+    return SetInt(key.toLocal8Bit().constData(), value);
+}
 
 int CXml::GetInt(const char *key, int &value) const
 {
@@ -53,7 +59,10 @@ int CXml::GetInt(const char *key, int &value) const
     return text && number_text::ParseInt(text, value) ? 0 : -1;
 }
 
-int CXml::GetInt(const QString &key, int &value) const { return GetInt(key.toLocal8Bit().constData(), value); }
+int CXml::GetInt(const QString &key, int &value) const
+{
+    return GetInt(key.toLocal8Bit().constData(), value);
+}
 
 int CXml::SetFloat(const char *key, float value)
 {
@@ -73,7 +82,10 @@ int CXml::SetDouble(const char *key, double value)
     return SetData(key, text.data(), static_cast<int>(text.size()));
 }
 
-int CXml::SetDouble(const QString &key, double value) { return SetDouble(key.toLocal8Bit().constData(), value); }
+int CXml::SetDouble(const QString &key, double value)
+{
+    return SetDouble(key.toLocal8Bit().constData(), value);
+}
 
 int CXml::GetDouble(const char *key, double &value) const
 {
@@ -93,7 +105,10 @@ int CXml::SetString(const char *key, const char *text)
     return SetData(key, text, static_cast<int>(std::strlen(text)));
 }
 
-int CXml::SetString(const QString &key, const char *text) { return SetString(key.toLatin1().constData(), text); }
+int CXml::SetString(const QString &key, const char *text)
+{
+    return SetString(key.toLatin1().constData(), text);
+}
 
 int CXml::SetString(const QString &key, const QString &text)
 {
@@ -157,8 +172,7 @@ namespace {
 namespace cxml_values_detail {
 
 // Reads up to n blank-separated numbers with atof; stores each through put; returns the count taken.
-template <typename Put>
-int ReadNumbers(const char *text, int n, Put put)
+template <typename Put> int ReadNumbers(const char *text, int n, Put put)
 {
     int taken = 0;
     const char *p = text;
@@ -184,7 +198,10 @@ int CXml::GetIntArray(const char *key, int *values, int n) const
         return -1;
     const int taken = ReadNumbers(text, n, [values](int i, double v) {
         // Truncation like a plain cast, kept inside the int range.
-        values[i] = v >= 2147483647.0 ? 2147483647 : v <= -2147483648.0 ? (-2147483647 - 1) : v == v ? static_cast<int>(v) : 0;
+        values[i] = v >= 2147483647.0    ? 2147483647
+                    : v <= -2147483648.0 ? (-2147483647 - 1)
+                    : v == v             ? static_cast<int>(v)
+                                         : 0;
     });
     return taken == n ? 0 : -1;
 }
@@ -206,7 +223,10 @@ int CXml::SetColor(const char *key, const QColor &color)
     return SetInt(ColorKey(key, 3).c_str(), color.alpha());
 }
 
-int CXml::SetColor(const QString &key, const QColor &color) { return SetColor(key.toLocal8Bit().constData(), color); }
+int CXml::SetColor(const QString &key, const QColor &color)
+{
+    return SetColor(key.toLocal8Bit().constData(), color);
+}
 
 int CXml::GetColor(const char *key, QColor &color) const
 {
@@ -218,7 +238,10 @@ int CXml::GetColor(const char *key, QColor &color) const
     return 0;
 }
 
-int CXml::GetColor(const QString &key, QColor &color) const { return GetColor(key.toLocal8Bit().constData(), color); }
+int CXml::GetColor(const QString &key, QColor &color) const
+{
+    return GetColor(key.toLocal8Bit().constData(), color);
+}
 
 int CXml::SetImage(const char *key, const QImage &image)
 {
@@ -226,7 +249,10 @@ int CXml::SetImage(const char *key, const QImage &image)
     return SetData(key, bytes.constData(), bytes.size());
 }
 
-int CXml::SetPixmap(const char *key, const QPixmap &pixmap) { return SetImage(key, pixmap.toImage()); }
+int CXml::SetPixmap(const char *key, const QPixmap &pixmap)
+{
+    return SetImage(key, pixmap.toImage());
+}
 
 int CXml::GetPixmap(const char *key, QPixmap &pixmap) const
 {

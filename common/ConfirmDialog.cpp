@@ -57,18 +57,25 @@ void Centre(QDialog *dialog)
 
 using namespace confirm_dialog_detail;
 
-TPButton::TPButton(QWidget *parent) : QPushButton(parent) {}
+TPButton::TPButton(QWidget *parent) : QPushButton(parent)
+{}
 
-TPButton::TPButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
+TPButton::TPButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
+{}
 
 TConfirmDialog::TConfirmDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{}
+
+QString DialogOkIconPath()
 {
+    return ResourcesFolder() + QStringLiteral("32x32/TB_18_a.png");
 }
 
-QString DialogOkIconPath() { return ResourcesFolder() + QStringLiteral("32x32/TB_18_a.png"); }
-
-QString DialogCancelIconPath() { return ResourcesFolder() + QStringLiteral("32x32/IKD_32_01_a.png"); }
+QString DialogCancelIconPath()
+{
+    return ResourcesFolder() + QStringLiteral("32x32/IKD_32_01_a.png");
+}
 
 void SetupDialogButtons(TConfirmDialog *dialog, QAbstractButton *okButton, QAbstractButton *cancelButton,
                         QAbstractButton *closeButton)

@@ -73,7 +73,10 @@ void WriteAll(int fd, const char *data, size_t length)
     }
 }
 
-void WriteText(int fd, const char *text) { WriteAll(fd, text, std::strlen(text)); }
+void WriteText(int fd, const char *text)
+{
+    WriteAll(fd, text, std::strlen(text));
+}
 
 void WriteLine(int fd, const char *label, unsigned long long value, unsigned base)
 {
@@ -291,7 +294,10 @@ QString BuildCrashText(uint32_t code, const QDateTime &when, const std::vector<d
     return text;
 }
 
-void SetCrashFolder(const QString &folder) { g_crashFolder = folder; }
+void SetCrashFolder(const QString &folder)
+{
+    g_crashFolder = folder;
+}
 
 QString CrashTextPath()
 {
@@ -300,7 +306,10 @@ QString CrashTextPath()
            QStringLiteral("logCrash.txt");
 }
 
-void SetCrashMessagePoster(CrashMessagePoster poster) { g_poster = std::move(poster); }
+void SetCrashMessagePoster(CrashMessagePoster poster)
+{
+    g_poster = std::move(poster);
+}
 
 long TopLevelExceptionFilter(uint32_t code, const void *context)
 {
@@ -354,7 +363,10 @@ CrashHandler &CrashHandler::Instance()
     return holder;
 }
 
-CrashHandler::~CrashHandler() { g_dumpInstalled = false; }
+CrashHandler::~CrashHandler()
+{
+    g_dumpInstalled = false;
+}
 
 void CrashHandler::Install(const QString &dumpFolder)
 {
@@ -366,9 +378,15 @@ void CrashHandler::Install(const QString &dumpFolder)
     g_dumpInstalled = true;
 }
 
-bool CrashHandler::IsInstalled() const { return g_dumpInstalled.load(); }
+bool CrashHandler::IsInstalled() const
+{
+    return g_dumpInstalled.load();
+}
 
-QString CrashHandler::DumpFolder() const { return QFile::decodeName(g_dumpFolder); }
+QString CrashHandler::DumpFolder() const
+{
+    return QFile::decodeName(g_dumpFolder);
+}
 
 bool OnCrashDumpWritten(const char *dumpFolder, const char *dumpId, void *, bool)
 {

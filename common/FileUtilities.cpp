@@ -24,15 +24,21 @@ constexpr unsigned kInflateWindow = 65535;
 
 using namespace file_utilities_detail;
 
-QString DataFolder() { return g_dataFolder; }
+QString DataFolder()
+{
+    return g_dataFolder;
+}
 
-void SetDataFolder(const QString &folder) { g_dataFolder = folder; }
+void SetDataFolder(const QString &folder)
+{
+    g_dataFolder = folder;
+}
 
 void RemoveFolderRecursively(const QString &folder)
 {
     QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot,
-                                                    QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir() && !entry.isSymLink())
             RemoveFolderRecursively(entry.filePath());
@@ -44,7 +50,10 @@ void RemoveFolderRecursively(const QString &folder)
 
 std::string GetStlLibraryFolder()
 {
-    return QDir::cleanPath(QStringLiteral("%1/stldb/").arg(DataFolder())).append(QLatin1Char('/')).toUtf8().toStdString();
+    return QDir::cleanPath(QStringLiteral("%1/stldb/").arg(DataFolder()))
+        .append(QLatin1Char('/'))
+        .toUtf8()
+        .toStdString();
 }
 
 std::vector<uint8_t> CreateGuidBytes()
@@ -79,7 +88,8 @@ const char16_t *Utf8Path::utf16() const
     if (!m_converted) {
         m_converted = true;
         QTextCodec::ConverterState state;
-        const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(m_utf8.data(), static_cast<int>(m_utf8.size()), &state);
+        const QString text =
+            QTextCodec::codecForName("UTF-8")->toUnicode(m_utf8.data(), static_cast<int>(m_utf8.size()), &state);
         m_valid = !text.isEmpty() && state.invalidChars == 0;
         if (m_valid)
             m_utf16.assign(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size()));
@@ -103,7 +113,10 @@ std::string JoinPath(const std::vector<std::string> &parts)
     return joined;
 }
 
-bool MakeFolder(const std::string &path) { return !path.empty() && ::mkdir(path.c_str(), 0777) == 0; }
+bool MakeFolder(const std::string &path)
+{
+    return !path.empty() && ::mkdir(path.c_str(), 0777) == 0;
+}
 
 bool FileExists(const std::string &path)
 {

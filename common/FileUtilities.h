@@ -50,8 +50,8 @@ private:
 Utf8Path Utf8FromWide(const char16_t *text);
 
 std::string JoinPath(const std::vector<std::string> &parts);
-bool MakeFolder(const std::string &path);   // one level; false when it exists or cannot be made
-bool FileExists(const std::string &path);   // can be opened for reading
+bool MakeFolder(const std::string &path); // one level; false when it exists or cannot be made
+bool FileExists(const std::string &path); // can be opened for reading
 std::vector<std::string> ListSubfolders(const std::string &path);
 std::vector<uint8_t> LoadFileBytes(const std::string &path);
 void SaveFileBytes(const std::string &path, const std::vector<uint8_t> &bytes);
@@ -61,5 +61,4 @@ void SaveFileBytes(const std::string &path, const std::vector<uint8_t> &bytes);
 // dictionary; bytes inflated before a failure stay appended. Compressed data comes from
 // outside, so the output is bounded: a stream that would append more than maxOutput
 // bytes stops there with -4, as if memory had run out.
-int InflateBuffer(const std::vector<uint8_t> &input, std::vector<uint8_t> &output,
-                  size_t maxOutput = size_t(1) << 32);
+int InflateBuffer(const std::vector<uint8_t> &input, std::vector<uint8_t> &output, size_t maxOutput = size_t(1) << 32);

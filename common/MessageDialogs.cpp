@@ -16,9 +16,15 @@
 namespace {
 namespace message_dialogs_detail {
 
-bool HasGui() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
+bool HasGui()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
 
-bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+bool OnGuiThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
 
 void ShowWarning(const QString &message)
 {
@@ -57,7 +63,8 @@ void ShowExceptionMessage(const QString &message, const std::exception *exceptio
     if (!HasGui())
         return;
     if (!OnGuiThread()) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [text] { ShowWarning(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [text] { ShowWarning(text); }, Qt::QueuedConnection);
         return;
     }
     ShowWarning(text);
@@ -70,8 +77,8 @@ int QuestionDialogHeight(const QString &message, bool growWithLines, int lineHei
     return 170 + message.split(QLatin1Char('\n')).size() * lineHeight;
 }
 
-int ShowQuestionDialog(const QString &message, const QString &title, bool showSecondButton, QWidget *parent,
-                       bool yesNo, bool growWithLines)
+int ShowQuestionDialog(const QString &message, const QString &title, bool showSecondButton, QWidget *parent, bool yesNo,
+                       bool growWithLines)
 {
     TConfirmDialog dialog(parent);
     const WarningDialogUi ui = SetupWarningDialogUi(&dialog);

@@ -48,7 +48,9 @@ bool ClickDialogButton(QDialog &dialog, const QString &objectName)
 
 ScopedModalResponder::ScopedModalResponder(ModalResponder responder)
     : m_previous(SetModalResponder(std::move(responder)))
-{
-}
+{}
 
-ScopedModalResponder::~ScopedModalResponder() { SetModalResponder(std::move(m_previous)); }
+ScopedModalResponder::~ScopedModalResponder()
+{
+    SetModalResponder(std::move(m_previous));
+}

@@ -8,8 +8,8 @@
 
 namespace number_text {
 
-std::string FormatInt(int value);                       // "%d"
-std::string FormatG(double value, int precision);       // "%.<precision>g"
+std::string FormatInt(int value);                 // "%d"
+std::string FormatG(double value, int precision); // "%.<precision>g"
 // The form of the C runtime's _gcvt: "%.<digits>g" with a trailing '.' on plain whole numbers ("5.").
 std::string FormatGcvt(double value, int digits);
 

@@ -14,7 +14,10 @@ namespace screen_scaling_detail {
 std::atomic<int> g_switch{0};
 QSize g_overrideSize;
 
-int RoundHalfUp(double x) { return static_cast<int>(std::floor(x + 0.5)); }
+int RoundHalfUp(double x)
+{
+    return static_cast<int>(std::floor(x + 0.5));
+}
 
 } // namespace screen_scaling_detail
 } // namespace
@@ -29,7 +32,10 @@ QSize PrimaryScreenSize()
     return screen ? screen->geometry().size() : QSize(1920, 1080);
 }
 
-void OverridePrimaryScreenSize(const QSize &size) { g_overrideSize = size; }
+void OverridePrimaryScreenSize(const QSize &size)
+{
+    g_overrideSize = size;
+}
 
 void MakeScreenScalingSwitch()
 {
@@ -40,9 +46,15 @@ void MakeScreenScalingSwitch()
         g_switch = setting;
 }
 
-void SetScreenScalingSwitch(int value) { g_switch = value; }
+void SetScreenScalingSwitch(int value)
+{
+    g_switch = value;
+}
 
-int ScreenScalingSwitch() { return g_switch.load(); }
+int ScreenScalingSwitch()
+{
+    return g_switch.load();
+}
 
 int ScaleToScreenWidth(int value)
 {

@@ -18,8 +18,14 @@ QString FullKey(const QString &group, const QString &key)
 
 } // namespace
 
-void SetSettingsFolder(const QString &folder) { g_settingsFolder = folder; }
-QString SettingsFolder() { return g_settingsFolder; }
+void SetSettingsFolder(const QString &folder)
+{
+    g_settingsFolder = folder;
+}
+QString SettingsFolder()
+{
+    return g_settingsFolder;
+}
 
 void OpenOptionsIni()
 {
@@ -39,7 +45,10 @@ void SyncOptionsIni()
         g_optionsIni->sync();
 }
 
-QSettings *OptionsIni() { return g_optionsIni; }
+QSettings *OptionsIni()
+{
+    return g_optionsIni;
+}
 
 bool HasSetting(const QString &group, const QString &key)
 {
@@ -60,8 +69,7 @@ double ReadDoubleSetting(const QString &group, const QString &key, double defaul
 {
     if (!g_optionsIni)
         return defaultValue;
-    const QString text =
-        g_optionsIni->value(FullKey(group, key), QString::number(defaultValue, 'g', 6)).toString();
+    const QString text = g_optionsIni->value(FullKey(group, key), QString::number(defaultValue, 'g', 6)).toString();
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (ok)

@@ -16,7 +16,7 @@ class QWidget;
 void SetSettingsFolder(const QString &folder);
 QString SettingsFolder();
 
-void OpenOptionsIni();   // creates the object on folder + "options.ini"; later calls keep the first
+void OpenOptionsIni(); // creates the object on folder + "options.ini"; later calls keep the first
 void CloseOptionsIni();
 void SyncOptionsIni();
 QSettings *OptionsIni(); // null while closed

@@ -18,14 +18,17 @@ std::mutex g_writeMutex;
 std::vector<std::unique_ptr<TSimpleLogger>> g_loggers;
 std::atomic<TSimpleLogger *> g_current{nullptr};
 
-QString Number6(double value) { return QString::number(value, 'g', 6); }
+QString Number6(double value)
+{
+    return QString::number(value, 'g', 6);
+}
 
 } // namespace
 
 void AppendLogLine(const QString &path, const QString &text)
 {
-    const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) +
-                         QStringLiteral(":: ") + text + QLatin1Char('\n');
+    const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QStringLiteral(":: ") + text +
+                         QLatin1Char('\n');
     std::lock_guard<std::mutex> lock(g_writeMutex);
     QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::Text))
@@ -33,7 +36,8 @@ void AppendLogLine(const QString &path, const QString &text)
     file.write(line.toLocal8Bit());
 }
 
-TSimpleLogger::TSimpleLogger(const QString &path, int enabled) : m_path(path), m_enabled(enabled) {}
+TSimpleLogger::TSimpleLogger(const QString &path, int enabled) : m_path(path), m_enabled(enabled)
+{}
 
 void TSimpleLogger::log(const QString &text) const
 {
@@ -83,7 +87,10 @@ void StartApplicationLog(const QString &fileName)
     current->log(QStringLiteral("Program START"));
 }
 
-TSimpleLogger *ApplicationLog() { return g_current.load(); }
+TSimpleLogger *ApplicationLog()
+{
+    return g_current.load();
+}
 
 void LogLine(const QString &text)
 {

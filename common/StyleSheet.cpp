@@ -22,13 +22,16 @@ struct SizeRule {
 // Order matters: the max-/min- forms go before "adj-width"/"adj-height", which would also
 // match their tails.
 const SizeRule kSizeRules[] = {
-    {"max-width", "max-adj-width: ([0-9]+)px"},   {"max-height", "max-adj-height: ([0-9]+)px"},
-    {"min-width", "min-adj-width: ([0-9]+)px"},   {"min-height", "min-adj-height: ([0-9]+)px"},
-    {"font-size", "adj-font-size: ([0-9]+)px"},   {"width", "adj-width: ([0-9]+)px"},
-    {"height", "adj-height: ([0-9]+)px"},         {"right", "adj-right: ([0-9]+)px"},
+    {"max-width", "max-adj-width: ([0-9]+)px"}, {"max-height", "max-adj-height: ([0-9]+)px"},
+    {"min-width", "min-adj-width: ([0-9]+)px"}, {"min-height", "min-adj-height: ([0-9]+)px"},
+    {"font-size", "adj-font-size: ([0-9]+)px"}, {"width", "adj-width: ([0-9]+)px"},
+    {"height", "adj-height: ([0-9]+)px"},       {"right", "adj-right: ([0-9]+)px"},
 };
 
-int RoundHalfUp(double x) { return static_cast<int>(std::floor(x + 0.5)); }
+int RoundHalfUp(double x)
+{
+    return static_cast<int>(std::floor(x + 0.5));
+}
 
 int ScaleForProperty(int n, const QString &property)
 {
@@ -49,7 +52,10 @@ int ScaleForProperty(int n, const QString &property)
     return n;
 }
 
-QString ApplicationFolder() { return QCoreApplication::applicationDirPath(); }
+QString ApplicationFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
 } // namespace style_sheet_detail
 } // namespace

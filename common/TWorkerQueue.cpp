@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-TWorkerQueue::TWorkerQueue() : m_worker(&TWorkerQueue::Run, this) {}
+TWorkerQueue::TWorkerQueue() : m_worker(&TWorkerQueue::Run, this)
+{}
 
 TWorkerQueue::~TWorkerQueue()
 {

@@ -23,8 +23,8 @@ QString UserDataFolderFor(const QString &settingsFolder, const QString &installe
 QString GetUserDataFolder()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("/"));
-    const QSettings userSettings(QSettings::IniFormat, QSettings::UserScope,
-                                 QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    const QSettings userSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                                 QCoreApplication::applicationName());
     return UserDataFolderFor(QFileInfo(userSettings.fileName()).absolutePath(),
                              ResourcesFolder() + QStringLiteral("userdata/options.ini"));
 }

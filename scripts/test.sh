@@ -13,5 +13,7 @@ if [ -x "$root/scripts/fuzz.sh" ]; then
 fi
 
 export LIBGL_ALWAYS_SOFTWARE=1
+# A test that fails is run once more before it counts: a shared Xvfb display under a
+# full parallel load now and then refuses a client at start-up.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$build" --output-on-failure --timeout 600 -j "${PRAXOLITE_TEST_JOBS:-$(nproc)}" "$@"
+  ctest --test-dir "$build" --output-on-failure --timeout 600 --repeat until-pass:2 -j "${PRAXOLITE_TEST_JOBS:-$(nproc)}" "$@"

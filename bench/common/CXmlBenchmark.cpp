@@ -41,7 +41,10 @@ QString StreamFile()
     return path;
 }
 
-std::string NodeKey(int i) { return "OBJECT_" + std::to_string(i / 20) + "::VALUE_" + std::to_string(i % 20); }
+std::string NodeKey(int i)
+{
+    return "OBJECT_" + std::to_string(i / 20) + "::VALUE_" + std::to_string(i % 20);
+}
 
 QString NodesFile()
 {
@@ -56,7 +59,10 @@ QString NodesFile()
     return path;
 }
 
-qint64 FileSize(const QString &path) { return QFileInfo(path).size(); }
+qint64 FileSize(const QString &path)
+{
+    return QFileInfo(path).size();
+}
 
 void LoadDocument(benchmark::State &state, const QString &path, int gets)
 {
@@ -97,8 +103,7 @@ void SaveDocument(benchmark::State &state, const QString &source)
     state.SetBytesProcessed(state.iterations() * FileSize(source));
 }
 
-template <typename File>
-void PlainWrite(benchmark::State &state, const QString &source)
+template <typename File> void PlainWrite(benchmark::State &state, const QString &source)
 {
     QFile in(source);
     in.open(QIODevice::ReadOnly);
@@ -114,17 +119,50 @@ void PlainWrite(benchmark::State &state, const QString &source)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void BM_LoadStream100MB(benchmark::State &s) { LoadDocument(s, StreamFile(), 0); }
-void BM_PlainReadStream100MB(benchmark::State &s) { PlainRead(s, StreamFile()); }
-void BM_SaveStream100MB(benchmark::State &s) { SaveDocument(s, StreamFile()); }
-void BM_PlainWriteStream100MB(benchmark::State &s) { PlainWrite<QFile>(s, StreamFile()); }
-void BM_PlainSafeWriteStream100MB(benchmark::State &s) { PlainWrite<QSaveFile>(s, StreamFile()); }
-void BM_Load2000NodesWith10000Gets(benchmark::State &s) { LoadDocument(s, NodesFile(), 10000); }
-void BM_Load2000Nodes(benchmark::State &s) { LoadDocument(s, NodesFile(), 0); }
-void BM_PlainRead2000Nodes(benchmark::State &s) { PlainRead(s, NodesFile()); }
-void BM_Save2000Nodes(benchmark::State &s) { SaveDocument(s, NodesFile()); }
-void BM_PlainWrite2000Nodes(benchmark::State &s) { PlainWrite<QFile>(s, NodesFile()); }
-void BM_PlainSafeWrite2000Nodes(benchmark::State &s) { PlainWrite<QSaveFile>(s, NodesFile()); }
+void BM_LoadStream100MB(benchmark::State &s)
+{
+    LoadDocument(s, StreamFile(), 0);
+}
+void BM_PlainReadStream100MB(benchmark::State &s)
+{
+    PlainRead(s, StreamFile());
+}
+void BM_SaveStream100MB(benchmark::State &s)
+{
+    SaveDocument(s, StreamFile());
+}
+void BM_PlainWriteStream100MB(benchmark::State &s)
+{
+    PlainWrite<QFile>(s, StreamFile());
+}
+void BM_PlainSafeWriteStream100MB(benchmark::State &s)
+{
+    PlainWrite<QSaveFile>(s, StreamFile());
+}
+void BM_Load2000NodesWith10000Gets(benchmark::State &s)
+{
+    LoadDocument(s, NodesFile(), 10000);
+}
+void BM_Load2000Nodes(benchmark::State &s)
+{
+    LoadDocument(s, NodesFile(), 0);
+}
+void BM_PlainRead2000Nodes(benchmark::State &s)
+{
+    PlainRead(s, NodesFile());
+}
+void BM_Save2000Nodes(benchmark::State &s)
+{
+    SaveDocument(s, NodesFile());
+}
+void BM_PlainWrite2000Nodes(benchmark::State &s)
+{
+    PlainWrite<QFile>(s, NodesFile());
+}
+void BM_PlainSafeWrite2000Nodes(benchmark::State &s)
+{
+    PlainWrite<QSaveFile>(s, NodesFile());
+}
 
 BENCHMARK(BM_LoadStream100MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadStream100MB)->Unit(benchmark::kMillisecond);

@@ -35,7 +35,8 @@ vtkSmartPointer<xPolyData> BuildMesh()
     for (int p = 0; p < 1000; ++p) {
         const vtkIdType base = static_cast<vtkIdType>(xyz.size() / 3);
         for (int k = 0; k < 4; ++k)
-            xyz.insert(xyz.end(), {tet[3 * k] + 0.07f * (p % 100), tet[3 * k + 1] + 0.7f * (p / 100), tet[3 * k + 2] + 5});
+            xyz.insert(xyz.end(),
+                       {tet[3 * k] + 0.07f * (p % 100), tet[3 * k + 1] + 0.7f * (p / 100), tet[3 * k + 2] + 5});
         for (vtkIdType f : faces)
             tris.push_back(base + f);
     }

@@ -1,3 +1,6 @@
 #include "browser/ProgramStartup.h"
 
-int main(int argc, char **argv) { return RunPraxolite(argc, argv); }
+int main(int argc, char **argv)
+{
+    return RunPraxolite(argc, argv);
+}

@@ -47,12 +47,27 @@ bool SameFloat(float a, float b)
 
 using namespace gui_utilities_detail;
 
-QFont *GuiFontSmall() { return g_fonts[0].font.get(); }
-QFont *GuiFontMedium() { return g_fonts[1].font.get(); }
-QFont *GuiFontLarge() { return g_fonts[2].font.get(); }
-QFont *GuiFontMeasurement() { return g_fonts[kMeasurement].font.get(); }
+QFont *GuiFontSmall()
+{
+    return g_fonts[0].font.get();
+}
+QFont *GuiFontMedium()
+{
+    return g_fonts[1].font.get();
+}
+QFont *GuiFontLarge()
+{
+    return g_fonts[2].font.get();
+}
+QFont *GuiFontMeasurement()
+{
+    return g_fonts[kMeasurement].font.get();
+}
 
-void SetGuiFontMeasurement(const QFont &font) { g_fonts[kMeasurement].font = std::make_unique<QFont>(font); }
+void SetGuiFontMeasurement(const QFont &font)
+{
+    g_fonts[kMeasurement].font = std::make_unique<QFont>(font);
+}
 
 void InitGuiFonts()
 {
@@ -127,7 +142,10 @@ void CheckActionByData(QActionGroup *group, int value)
     }
 }
 
-void PopupMenuBelow(QMenu *menu, QWidget *widget) { menu->popup(widget->mapToGlobal(QPoint(0, widget->height()))); }
+void PopupMenuBelow(QMenu *menu, QWidget *widget)
+{
+    menu->popup(widget->mapToGlobal(QPoint(0, widget->height())));
+}
 
 void SetOverrideCursor(Qt::CursorShape shape)
 {
@@ -148,7 +166,10 @@ QString FormatMillimetres(double value, int decimals)
     return QStringLiteral("%1 mm").arg(value, 3, 'f', decimals, QLatin1Char(' '));
 }
 
-QString FileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+QString FileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
 
 QString MapToothNumber(const QString &toothLabel, int useUSToothMapDefault)
 {
@@ -163,11 +184,16 @@ QString MapToothNumber(const QString &toothLabel, int useUSToothMapDefault)
     if (n < 1 || n > 8)
         return QString();
     switch (quadrant) {
-    case 1: return QString::number(9 - n);
-    case 2: return QString::number(8 + n);
-    case 3: return QString::number(25 - n);
-    case 4: return QString::number(24 + n);
-    default: return QString();
+    case 1:
+        return QString::number(9 - n);
+    case 2:
+        return QString::number(8 + n);
+    case 3:
+        return QString::number(25 - n);
+    case 4:
+        return QString::number(24 + n);
+    default:
+        return QString();
     }
 }
 

@@ -34,9 +34,9 @@ int xRenderSTLPreview(const char *stlPath, const char *imagePath, int width, int
     if (!stlPath || !imagePath || width <= 0 || height <= 0)
         return 0;
     double background[3];
-    stl_preview_detail::ParseColorText(
-        ReadStringSetting(QStringLiteral("ColorScheme"), QStringLiteral("SelectedItem"), QStringLiteral("41, 110, 179")),
-        background);
+    stl_preview_detail::ParseColorText(ReadStringSetting(QStringLiteral("ColorScheme"), QStringLiteral("SelectedItem"),
+                                                         QStringLiteral("41, 110, 179")),
+                                       background);
 
     vtkNew<vtkRenderer> renderer;
     renderer->SetBackground(background);

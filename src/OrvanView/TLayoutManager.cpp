@@ -5,7 +5,8 @@
 
 #include <QWidget>
 
-TLayoutManager::TLayoutManager(QWidget *mainForm) : m_mainForm(mainForm) {}
+TLayoutManager::TLayoutManager(QWidget *mainForm) : m_mainForm(mainForm)
+{}
 
 void TLayoutManager::SetLayoutType(int layoutType, int updateViews, int storeState)
 {

@@ -36,7 +36,10 @@ TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::
     setCentralWidget(central);
 }
 
-TMainForm::~TMainForm() { DeleteGuiFonts(); }
+TMainForm::~TMainForm()
+{
+    DeleteGuiFonts();
+}
 
 void TMainForm::ShowForTheFirstTime()
 {
@@ -136,9 +139,15 @@ bool TMainForm::SaveProjectFile(const QString &name)
     return true;
 }
 
-void TMainForm::ImportStudyMeshes() { LogLine(QStringLiteral("TMainForm::ImportStudyMeshes: ") + projectFolder); }
+void TMainForm::ImportStudyMeshes()
+{
+    LogLine(QStringLiteral("TMainForm::ImportStudyMeshes: ") + projectFolder);
+}
 
-void TMainForm::PrepareRecoveryFolder() { recoveryFolder = projectFolder + QStringLiteral("Recovery/"); }
+void TMainForm::PrepareRecoveryFolder()
+{
+    recoveryFolder = projectFolder + QStringLiteral("Recovery/");
+}
 
 int TMainForm::SendViewerMessage(const QString &file)
 {

@@ -32,7 +32,8 @@ public:
     std::size_t voxelCount() const { return std::size_t(dims[0]) * std::size_t(dims[1]) * std::size_t(dims[2]); }
     int16_t voxel(int x, int y, int z) const
     {
-        return m_voxels[(std::size_t(z) * std::size_t(dims[1]) + std::size_t(y)) * std::size_t(dims[0]) + std::size_t(x)];
+        return m_voxels[(std::size_t(z) * std::size_t(dims[1]) + std::size_t(y)) * std::size_t(dims[0]) +
+                        std::size_t(x)];
     }
 
     int dims[3] = {0, 0, 0};

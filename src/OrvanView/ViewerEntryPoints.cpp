@@ -74,7 +74,10 @@ const LanguageList kLanguageLists[] = {
     {"Languages/FilesCAD", "orvancad_en.qm"},
 };
 
-QString Tr(const char *text) { return QCoreApplication::translate("OrvanView", text); }
+QString Tr(const char *text)
+{
+    return QCoreApplication::translate("OrvanView", text);
+}
 
 void RegisterFontsOnce()
 {
@@ -114,21 +117,39 @@ QString JoinNumbers(const double *values, int count)
     return text;
 }
 
-QString FromUtf16(const char16_t *text) { return text ? QString::fromUtf16(text) : QString(); }
+QString FromUtf16(const char16_t *text)
+{
+    return text ? QString::fromUtf16(text) : QString();
+}
 
 } // namespace viewer_entry_detail
 } // namespace
 
 using namespace viewer_entry_detail;
 
-TMainForm *ViewerMainForm() { return g_mainForm; }
-TViewerMessageCallback ViewerMessageCallback() { return g_messageCallback; }
-TViewerCompletionCallback ViewerCompletionCallback() { return g_completion; }
-QString ViewerDataFolder() { return g_dataFolder; }
-int ViewerVolumeKind() { return g_volumeKind; }
+TMainForm *ViewerMainForm()
+{
+    return g_mainForm;
+}
+TViewerMessageCallback ViewerMessageCallback()
+{
+    return g_messageCallback;
+}
+TViewerCompletionCallback ViewerCompletionCallback()
+{
+    return g_completion;
+}
+QString ViewerDataFolder()
+{
+    return g_dataFolder;
+}
+int ViewerVolumeKind()
+{
+    return g_volumeKind;
+}
 
-int xCreate(int16_t *voxels, int *dims, double *spacing, double *orientation, double *slicePositions,
-            int windowLevel, int windowWidth, TViewerCompletionCallback completion, int flags, ruz::Client *client)
+int xCreate(int16_t *voxels, int *dims, double *spacing, double *orientation, double *slicePositions, int windowLevel,
+            int windowWidth, TViewerCompletionCallback completion, int flags, ruz::Client *client)
 {
     g_completion = completion;
     g_messageCallback = nullptr;
@@ -230,9 +251,9 @@ int xSetStudy(const char16_t *patientBlock, const char16_t *seriesBlock, const c
         form->ImportStudyMeshes();
     }
 
-    form->setWindowTitle(ReadStringSetting(QStringLiteral("CompanyInfo"), QStringLiteral("Title"),
-                                           QStringLiteral("Praxolite 3D View")) +
-                         QStringLiteral("  -  \"\""));
+    form->setWindowTitle(
+        ReadStringSetting(QStringLiteral("CompanyInfo"), QStringLiteral("Title"), QStringLiteral("Praxolite 3D View")) +
+        QStringLiteral("  -  \"\""));
     form->patientText = raw->patientName;
     form->PrepareRecoveryFolder();
     form->SetHeaderCaption(form->projectName.isEmpty() ? raw->patientName
@@ -297,9 +318,15 @@ int xShowMaximized()
     }
 }
 
-int xNoOp() { return 1; }
+int xNoOp()
+{
+    return 1;
+}
 
-unsigned long long xGetWindowId() { return g_mainForm ? static_cast<unsigned long long>(g_mainForm->winId()) : 0; }
+unsigned long long xGetWindowId()
+{
+    return g_mainForm ? static_cast<unsigned long long>(g_mainForm->winId()) : 0;
+}
 
 int xSetSpareCallback1(void *pointer)
 {

@@ -26,12 +26,23 @@ inline QString EscapeField(const QString &value)
     out.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '%': out += QLatin1String("%25"); break;
-        case '=': out += QLatin1String("%3D"); break;
-        case ',': out += QLatin1String("%2C"); break;
-        case '\n': out += QLatin1String("%0A"); break;
-        case '\r': out += QLatin1String("%0D"); break;
-        default: out += c;
+        case '%':
+            out += QLatin1String("%25");
+            break;
+        case '=':
+            out += QLatin1String("%3D");
+            break;
+        case ',':
+            out += QLatin1String("%2C");
+            break;
+        case '\n':
+            out += QLatin1String("%0A");
+            break;
+        case '\r':
+            out += QLatin1String("%0D");
+            break;
+        default:
+            out += c;
         }
     }
     return out;

@@ -7,11 +7,11 @@
 namespace {
 namespace viewer_name_tables_detail {
 
-const char *const kViewNames[] = {"AXIAL", "CORONAL", "SAGITTAL", "3D", "CPR", "CROSS_SECTION", "TANGENT",
-                                  "STL_SURFACE"};
+const char *const kViewNames[] = {"AXIAL", "CORONAL",       "SAGITTAL", "3D",
+                                  "CPR",   "CROSS_SECTION", "TANGENT",  "STL_SURFACE"};
 
-const char *const kRenderModeNames[] = {"MPR", "MIP", "RAY", "MIN", "SCT", "CAP", "CAPMIP", "TMP1", "TMP2", "TMP3",
-                                        "TMP4"};
+const char *const kRenderModeNames[] = {"MPR",    "MIP",  "RAY",  "MIN",  "SCT", "CAP",
+                                        "CAPMIP", "TMP1", "TMP2", "TMP3", "TMP4"};
 
 const char *const kDeskNames[] = {"_DEFAULT_DESK",
                                   "_MPR_VIEW",
@@ -132,9 +132,18 @@ template <std::size_t N> const char *FromTable(const char *const (&table)[N], in
 
 using namespace viewer_name_tables_detail;
 
-const char *GetViewName(int index) { return FromTable(kViewNames, index); }
-const char *GetRenderModeName(int index) { return FromTable(kRenderModeNames, index); }
-const char *GetDeskLayoutName(int index) { return FromTable(kDeskNames, index); }
+const char *GetViewName(int index)
+{
+    return FromTable(kViewNames, index);
+}
+const char *GetRenderModeName(int index)
+{
+    return FromTable(kRenderModeNames, index);
+}
+const char *GetDeskLayoutName(int index)
+{
+    return FromTable(kDeskNames, index);
+}
 
 int GetViewTypeFromName(const QString &name)
 {

@@ -8,8 +8,8 @@
 
 #include <QString>
 
-const char *GetViewName(int index);              // 0 "AXIAL" .. 7 "STL_SURFACE"
-int GetViewTypeFromName(const QString &name);    // exact, case-sensitive; else box "Invalid image type", 0
-const char *GetRenderModeName(int index);        // 0 "MPR" .. 10 "TMP4"
-const char *GetDeskLayoutName(int index);        // 0 "_DEFAULT_DESK" .. 28
-const char *GetLayoutTypeName(int layoutType);   // sparse; "GetStringFromLayoutTypeLAYOUT_NOT_FOUND" when absent
+const char *GetViewName(int index);            // 0 "AXIAL" .. 7 "STL_SURFACE"
+int GetViewTypeFromName(const QString &name);  // exact, case-sensitive; else box "Invalid image type", 0
+const char *GetRenderModeName(int index);      // 0 "MPR" .. 10 "TMP4"
+const char *GetDeskLayoutName(int index);      // 0 "_DEFAULT_DESK" .. 28
+const char *GetLayoutTypeName(int layoutType); // sparse; "GetStringFromLayoutTypeLAYOUT_NOT_FOUND" when absent

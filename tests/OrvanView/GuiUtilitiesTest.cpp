@@ -52,8 +52,8 @@ TEST_F(GuiUtilitiesTest, ToothNumbersMapFdiToUniversal)
     const struct {
         const char *label;
         const char *expected;
-    } cases[] = {{"11", "8"}, {"18", "1"}, {"21", "9"}, {"38", "17"}, {"41", "25"},
-                 {"48", "32"}, {"12", "7"}, {"47", "31"}, {"19", ""}, {"51", ""}, {"x", ""}};
+    } cases[] = {{"11", "8"}, {"18", "1"},  {"21", "9"}, {"38", "17"}, {"41", "25"}, {"48", "32"},
+                 {"12", "7"}, {"47", "31"}, {"19", ""},  {"51", ""},   {"x", ""}};
     for (const auto &c : cases)
         EXPECT_EQ(MapToothNumber(QLatin1String(c.label), 0), QLatin1String(c.expected)) << c.label;
     WriteIntSetting("MainSettings", "UseUSToothMap", 1);

@@ -16,7 +16,10 @@
 namespace {
 
 std::vector<int> g_completionCalls;
-void RecordCompletion(int argument) { g_completionCalls.push_back(argument); }
+void RecordCompletion(int argument)
+{
+    g_completionCalls.push_back(argument);
+}
 
 QStringList g_messages;
 int RecordMessage(const char *message)
@@ -44,7 +47,10 @@ struct Volume {
     std::vector<double> positions;
 };
 
-const char16_t *U(const QString &text) { return reinterpret_cast<const char16_t *>(text.utf16()); }
+const char16_t *U(const QString &text)
+{
+    return reinterpret_cast<const char16_t *>(text.utf16());
+}
 
 int SetStudy(const QString &studyLines, const QString &projectFile = QString(), const QString &series = QString())
 {

@@ -25,10 +25,10 @@ TEST(ViewerHandOverText, FieldsSurviveTheCharactersThatStructureTheTexts)
 
 TEST(ViewerHandOverText, StudyDescriptionCannotOverrideThePatientName)
 {
-    const QString lines = JoinStudyLines({{QStringLiteral("PATIENT_NAME"), QStringLiteral("Doe^John")},
-                                          {QStringLiteral("PATIENT_STUDY_DESCR"),
-                                           QStringLiteral("CBCT\nPATIENT_NAME=Evil=1")},
-                                          {QStringLiteral("IS_COMMAND_LINE"), QStringLiteral("1")}});
+    const QString lines =
+        JoinStudyLines({{QStringLiteral("PATIENT_NAME"), QStringLiteral("Doe^John")},
+                        {QStringLiteral("PATIENT_STUDY_DESCR"), QStringLiteral("CBCT\nPATIENT_NAME=Evil=1")},
+                        {QStringLiteral("IS_COMMAND_LINE"), QStringLiteral("1")}});
     EXPECT_EQ(lines.count(QLatin1Char('\n')), 2);
     const QMap<QString, QString> map = ParseStudyLines(lines);
     EXPECT_EQ(map.value(QStringLiteral("PATIENT_NAME")), QStringLiteral("Doe^John"));
@@ -38,8 +38,7 @@ TEST(ViewerHandOverText, StudyDescriptionCannotOverrideThePatientName)
 TEST(ViewerHandOverText, ReaderKeepsTheLineRules)
 {
     // Key before the first "=", a later duplicate wins, a missing key reads empty.
-    const QMap<QString, QString> map =
-        ParseStudyLines(QStringLiteral("A=1\nB=x=y\nA=2\nC\n\nIS_COMMAND_LINE=1"));
+    const QMap<QString, QString> map = ParseStudyLines(QStringLiteral("A=1\nB=x=y\nA=2\nC\n\nIS_COMMAND_LINE=1"));
     EXPECT_EQ(map.value(QStringLiteral("A")), QStringLiteral("2"));
     EXPECT_EQ(map.value(QStringLiteral("B")), QStringLiteral("x=y"));
     EXPECT_EQ(map.value(QStringLiteral("C")), QString());
@@ -48,8 +47,8 @@ TEST(ViewerHandOverText, ReaderKeepsTheLineRules)
 
 TEST(ViewerHandOverText, ViewerMessageKeepsThreeFields)
 {
-    const QByteArray message =
-        JoinViewerMessage(QStringLiteral("CBCT, upper jaw"), QStringLiteral("/data/p,1/"), QStringLiteral("/tmp/a,b.bmp"));
+    const QByteArray message = JoinViewerMessage(QStringLiteral("CBCT, upper jaw"), QStringLiteral("/data/p,1/"),
+                                                 QStringLiteral("/tmp/a,b.bmp"));
     const QStringList fields = SplitViewerMessage(message);
     ASSERT_EQ(fields.size(), 3);
     EXPECT_EQ(fields.at(0), QStringLiteral("CBCT, upper jaw"));

@@ -66,8 +66,9 @@ TEST(CXmlFormat, WriterOutputIsExact)
     CXml nested;
     nested.SetString("A::B::C", "v");
     CXml::FindTag(&nested, "A::E", true); // a leaf without value is written with count 0
-    EXPECT_EQ(Saved(nested, dir), std::string("<A>\r\n   <B>\r\n      <C len=1>v</C>\r\n   </B>\r\n   <E len=0></E>\r\n</A>\r\n") +
-                                      std::string(1, '\0'));
+    EXPECT_EQ(Saved(nested, dir),
+              std::string("<A>\r\n   <B>\r\n      <C len=1>v</C>\r\n   </B>\r\n   <E len=0></E>\r\n</A>\r\n") +
+                  std::string(1, '\0'));
 
     CXml empty;
     EXPECT_EQ(Saved(empty, dir), std::string(1, '\0'));

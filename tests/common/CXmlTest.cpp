@@ -122,7 +122,8 @@ TEST(CXmlValues, NumbersAreTypelessText)
         int status;
         int value;
     };
-    const Case cases[] = {{"12abc", 0, 12}, {"abc", -1, 99}, {" -7", 0, -7}, {"", -1, 99}, {"99999999999", 0, 2147483647}};
+    const Case cases[] = {
+        {"12abc", 0, 12}, {"abc", -1, 99}, {" -7", 0, -7}, {"", -1, 99}, {"99999999999", 0, 2147483647}};
     for (const Case &c : cases) {
         doc.SetString("I", c.text);
         int v = 99;
@@ -334,7 +335,8 @@ TEST_F(CXmlFileData, ReportsMissingAndEmptyFiles)
     const QString missing = dir.filePath(QStringLiteral("missing.stl"));
     EXPECT_EQ(doc.SetFileData("OBJ", missing), -1);
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0], QStringLiteral("SetFileData Error - can not open file:") + missing + QStringLiteral("! OBJ"));
+    EXPECT_EQ(messages[0],
+              QStringLiteral("SetFileData Error - can not open file:") + missing + QStringLiteral("! OBJ"));
     EXPECT_EQ(messages[1], QStringLiteral("File does not exist in SetFileData: ") + missing);
     EXPECT_FALSE(doc.TagExists("OBJ"));
 

@@ -41,8 +41,14 @@ __attribute__((noinline)) void WriteThroughNull()
     std::_Exit(0);
 }
 
-__attribute__((noinline)) void Throw() { throw std::runtime_error("escaped"); }
-void ThrowOutOfNoexcept() noexcept { Throw(); }
+__attribute__((noinline)) void Throw()
+{
+    throw std::runtime_error("escaped");
+}
+void ThrowOutOfNoexcept() noexcept
+{
+    Throw();
+}
 
 [[noreturn]] void TerminateWithTextFilter(const QString &folder)
 {
@@ -96,8 +102,10 @@ TEST(CrashHandlingDeathTest, TextFilterWritesTheReport)
     QTemporaryDir dir;
     EXPECT_EXIT(CrashWithTextFilter(dir.path()), testing::KilledBySignal(SIGSEGV), "");
     const QString text = ReadText(dir.filePath(QStringLiteral("logCrash.txt")));
-    EXPECT_TRUE(text.startsWith(QString(57, QLatin1Char('-')) + "\nCrash exception code:0xc0000005 ")) << text.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\n0x[ 0-9a-f]{10,} :0 \\S+")).match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QString(57, QLatin1Char('-')) + "\nCrash exception code:0xc0000005 "))
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\n0x[ 0-9a-f]{10,} :0 \\S+")).match(text).hasMatch())
+        << text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("logCrash.dmp")))); // no dump before installing
 }
 

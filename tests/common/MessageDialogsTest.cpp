@@ -70,8 +70,8 @@ TEST(MessageDialogs, QuestionAnswersAndHeight)
         const char *button;
         int expected;
     };
-    for (const Case &c : {Case{"okButton", kDialogYes}, Case{"cancelButton", kDialogNo}, Case{"cancelXButton", kDialogNo},
-                          Case{"", kDialogNo}}) {
+    for (const Case &c : {Case{"okButton", kDialogYes}, Case{"cancelButton", kDialogNo},
+                          Case{"cancelXButton", kDialogNo}, Case{"", kDialogNo}}) {
         QString ok, cancel, title;
         int height = 0;
         ScopedModalResponder responder([&](QDialog &dialog) {
@@ -109,8 +109,9 @@ TEST(MessageDialogs, ButtonsDialogReturnsTheCodePressed)
             if (b->text() == QStringLiteral("Merge"))
                 b->click();
     });
-    EXPECT_EQ(ShowButtonsDialog(QString(), QStringLiteral("?"), {{7, QStringLiteral("Keep")}, {9, QStringLiteral("Merge")}}),
-              9);
+    EXPECT_EQ(
+        ShowButtonsDialog(QString(), QStringLiteral("?"), {{7, QStringLiteral("Keep")}, {9, QStringLiteral("Merge")}}),
+        9);
     EXPECT_EQ(buttons, 2);
     EXPECT_EQ(ShowButtonsDialog(QString(), QStringLiteral("?"), {}), kDialogNo); // nothing pressed
     EXPECT_EQ(buttons, 0);
@@ -129,18 +130,22 @@ TEST(MessageDialogs, TextInput)
         ClickDialogButton(dialog, QString::fromLatin1(button));
     });
     bool ok = false;
-    EXPECT_EQ(ShowTextInputDialog(nullptr, QStringLiteral("Save as"), QStringLiteral("Name:"), QStringLiteral("initial"), &ok),
+    EXPECT_EQ(ShowTextInputDialog(nullptr, QStringLiteral("Save as"), QStringLiteral("Name:"),
+                                  QStringLiteral("initial"), &ok),
               typed);
     EXPECT_TRUE(ok);
     typed.clear();
     QString out = QStringLiteral("x");
-    EXPECT_TRUE(ExecTextInputDialog(QStringLiteral("Save as"), QStringLiteral("Name:"), out, QStringLiteral("initial")));
+    EXPECT_TRUE(
+        ExecTextInputDialog(QStringLiteral("Save as"), QStringLiteral("Name:"), out, QStringLiteral("initial")));
     EXPECT_EQ(out, QString());
     button = "cancelXButton";
     typed = QStringLiteral("ignored");
-    EXPECT_FALSE(ExecTextInputDialog(QStringLiteral("Save as"), QStringLiteral("Name:"), out, QStringLiteral("initial")));
+    EXPECT_FALSE(
+        ExecTextInputDialog(QStringLiteral("Save as"), QStringLiteral("Name:"), out, QStringLiteral("initial")));
     EXPECT_EQ(out, QString());
-    EXPECT_EQ(ShowTextInputDialog(nullptr, QStringLiteral("Save as"), QStringLiteral("Name:"), QStringLiteral("initial"), &ok),
+    EXPECT_EQ(ShowTextInputDialog(nullptr, QStringLiteral("Save as"), QStringLiteral("Name:"),
+                                  QStringLiteral("initial"), &ok),
               QString());
     EXPECT_FALSE(ok);
 }

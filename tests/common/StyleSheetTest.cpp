@@ -44,10 +44,10 @@ TEST_F(ScreenScalingTest, ScaleFunctions)
     EXPECT_EQ(ScaleByScreenHeight(-25), -50);
     Screen(2560, 1440, 2);
     EXPECT_EQ(ScaleToScreenHeight(10), 13);
-    Screen(1920, 1620, 1); // factor 1.5: halves go up, also below zero
-    EXPECT_EQ(ScaleByScreenHeight(-5), -7);  // -7.5
-    EXPECT_EQ(ScaleByScreenHeight(5), 8);    // 7.5
-    EXPECT_EQ(ScaleToScreenHeight(-3), -4);  // -4.5
+    Screen(1920, 1620, 1);                  // factor 1.5: halves go up, also below zero
+    EXPECT_EQ(ScaleByScreenHeight(-5), -7); // -7.5
+    EXPECT_EQ(ScaleByScreenHeight(5), 8);   // 7.5
+    EXPECT_EQ(ScaleToScreenHeight(-3), -4); // -4.5
 }
 
 TEST_F(ScreenScalingTest, SwitchFromTheSetting)

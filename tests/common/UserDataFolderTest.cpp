@@ -16,11 +16,13 @@ struct VendorCase {
     const char *expectedSuffix;
 };
 
-void PrintTo(const VendorCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const VendorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class UserDataFolderRule : public ::testing::TestWithParam<VendorCase>
-{
-};
+{};
 
 TEST_P(UserDataFolderRule, FollowsTheInstallationsVendorIdentifier)
 {

@@ -24,7 +24,10 @@ namespace {
 QString g_home;
 }
 
-QString HomeFolder() { return g_home; }
+QString HomeFolder()
+{
+    return g_home;
+}
 
 namespace {
 
@@ -38,7 +41,8 @@ void IsolateHome(const QString &home)
     qputenv("XDG_CACHE_HOME", h + "/.cache");
     qputenv("XDG_RUNTIME_DIR", h + "/runtime");
     QDir().mkpath(home + QStringLiteral("/runtime"));
-    QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void CloseUnansweredModals()
@@ -46,8 +50,8 @@ void CloseUnansweredModals()
     if (g_allowModal.load() > 0)
         return;
     if (QWidget *modal = QApplication::activeModalWidget()) {
-        ADD_FAILURE() << "A modal dialog opened without a test answering it: "
-                      << modal->metaObject()->className() << " \"" << modal->windowTitle().toStdString() << "\"";
+        ADD_FAILURE() << "A modal dialog opened without a test answering it: " << modal->metaObject()->className()
+                      << " \"" << modal->windowTitle().toStdString() << "\"";
         modal->close();
     }
 }

@@ -22,8 +22,14 @@ BeforeApplication::BeforeApplication(std::function<void()> hook)
     BeforeApplicationHooks().push_back(std::move(hook));
 }
 
-AllowModalDialogs::AllowModalDialogs() { ++g_allowModal; }
-AllowModalDialogs::~AllowModalDialogs() { --g_allowModal; }
+AllowModalDialogs::AllowModalDialogs()
+{
+    ++g_allowModal;
+}
+AllowModalDialogs::~AllowModalDialogs()
+{
+    --g_allowModal;
+}
 
 bool WaitFor(const std::function<bool()> &condition, int timeoutMs)
 {

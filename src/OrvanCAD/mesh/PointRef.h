@@ -46,7 +46,13 @@ inline bool Write(const PointRef &ref, const double in[3])
     return ok;
 }
 
-inline bool IsFloat(const PointRef &ref) { return ref.index() == 1; }
-inline bool IsFloat(const ConstPointRef &ref) { return ref.index() == 1; }
+inline bool IsFloat(const PointRef &ref)
+{
+    return ref.index() == 1;
+}
+inline bool IsFloat(const ConstPointRef &ref)
+{
+    return ref.index() == 1;
+}
 
 } // namespace point_ref

@@ -24,8 +24,8 @@ T SamplePlanarImage(const float point[3], const T *scalars, const double origin[
             const int ix = static_cast<int>(increments[0]), iy = static_cast<int>(increments[1]);
             auto P = [&](int i, int j) { return static_cast<double>(scalars[i * ix + j * iy]); };
             const double fx = cx - x0, fy = cy - y0;
-            const double v = (1 - fx) * ((1 - fy) * P(x0, y0) + fy * P(x0, y1)) +
-                             fx * ((1 - fy) * P(x1, y0) + fy * P(x1, y1));
+            const double v =
+                (1 - fx) * ((1 - fy) * P(x0, y0) + fy * P(x0, y1)) + fx * ((1 - fy) * P(x1, y0) + fy * P(x1, y1));
             if constexpr (std::is_integral<T>::value)
                 return static_cast<T>(static_cast<int>(v));
             else
@@ -43,17 +43,40 @@ T SamplePlanarImage(const float point[3], const T *scalars, const double origin[
 template <class Work> bool DispatchPlanarScalarType(int scalarType, void *scalars, Work &&work)
 {
     switch (scalarType) {
-    case VTK_CHAR: work(static_cast<const char *>(scalars)); return true;
-    case VTK_SIGNED_CHAR: work(static_cast<const signed char *>(scalars)); return true;
-    case VTK_UNSIGNED_CHAR: work(static_cast<const unsigned char *>(scalars)); return true;
-    case VTK_SHORT: work(static_cast<const short *>(scalars)); return true;
-    case VTK_UNSIGNED_SHORT: work(static_cast<const unsigned short *>(scalars)); return true;
-    case VTK_INT: work(static_cast<const int *>(scalars)); return true;
-    case VTK_UNSIGNED_INT: work(static_cast<const unsigned int *>(scalars)); return true;
-    case VTK_LONG: work(static_cast<const long *>(scalars)); return true;
-    case VTK_UNSIGNED_LONG: work(static_cast<const unsigned long *>(scalars)); return true;
-    case VTK_FLOAT: work(static_cast<const float *>(scalars)); return true;
-    case VTK_DOUBLE: work(static_cast<const double *>(scalars)); return true;
-    default: return false;
+    case VTK_CHAR:
+        work(static_cast<const char *>(scalars));
+        return true;
+    case VTK_SIGNED_CHAR:
+        work(static_cast<const signed char *>(scalars));
+        return true;
+    case VTK_UNSIGNED_CHAR:
+        work(static_cast<const unsigned char *>(scalars));
+        return true;
+    case VTK_SHORT:
+        work(static_cast<const short *>(scalars));
+        return true;
+    case VTK_UNSIGNED_SHORT:
+        work(static_cast<const unsigned short *>(scalars));
+        return true;
+    case VTK_INT:
+        work(static_cast<const int *>(scalars));
+        return true;
+    case VTK_UNSIGNED_INT:
+        work(static_cast<const unsigned int *>(scalars));
+        return true;
+    case VTK_LONG:
+        work(static_cast<const long *>(scalars));
+        return true;
+    case VTK_UNSIGNED_LONG:
+        work(static_cast<const unsigned long *>(scalars));
+        return true;
+    case VTK_FLOAT:
+        work(static_cast<const float *>(scalars));
+        return true;
+    case VTK_DOUBLE:
+        work(static_cast<const double *>(scalars));
+        return true;
+    default:
+        return false;
     }
 }

@@ -81,9 +81,8 @@ void xConstructionInfo::AddPolyline(const float *coordinates, size_t count, bool
     points->SetDataTypeToFloat();
     points->SetNumberOfPoints(static_cast<vtkIdType>(count));
     float *dst = static_cast<float *>(points->GetVoidPointer(0));
-    vtkSMPTools::For(0, static_cast<vtkIdType>(3 * count), [&](vtkIdType b, vtkIdType e) {
-        std::memcpy(dst + b, coordinates + b, (e - b) * sizeof(float));
-    });
+    vtkSMPTools::For(0, static_cast<vtkIdType>(3 * count),
+                     [&](vtkIdType b, vtkIdType e) { std::memcpy(dst + b, coordinates + b, (e - b) * sizeof(float)); });
     points->Modified();
     Polylines.emplace_back(points);
     if (transform && Transform)
@@ -137,9 +136,15 @@ void xConstructionInfo::SetMesh(const std::shared_ptr<xMeshLabel> &mesh)
     PartMesh->SetVisible(true);
 }
 
-void xConstructionInfo::RefreshId() { Id = g_counter; }
+void xConstructionInfo::RefreshId()
+{
+    Id = g_counter;
+}
 
-int xConstructionInfo::NextId() { return g_counter++; }
+int xConstructionInfo::NextId()
+{
+    return g_counter++;
+}
 
 void xConstructionInfo::SetGlobalTransform(vtkLinearTransform *t)
 {
@@ -159,4 +164,7 @@ void xConstructionInfo::ResetGlobals()
     g_frame = nullptr;
 }
 
-vtkTransform *xConstructionInfo::GetGlobalTransform() { return g_frame; }
+vtkTransform *xConstructionInfo::GetGlobalTransform()
+{
+    return g_frame;
+}

@@ -16,8 +16,7 @@
 xFeatureEdgeNormals::xFeatureEdgeNormals(vtkPolyData *source, vtkPolyData *copy, const xPointCellLinks *links,
                                          float featureAngle)
     : Source(source), Copy(copy), Links(links), FeatureAngle(featureAngle)
-{
-}
+{}
 
 void xFeatureEdgeNormals::SplitSharpVertices(float cosineThreshold)
 {

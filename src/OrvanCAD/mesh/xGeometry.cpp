@@ -28,7 +28,10 @@ template <> struct Limits<double> {
     static constexpr double Deg = xgeom::RadToDeg;
 };
 
-template <typename T> T Dot(const T a[3], const T b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+template <typename T> T Dot(const T a[3], const T b[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 template <typename T> void Cross(const T a[3], const T b[3], T out[3])
 {
     const T x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2], z = a[0] * b[1] - a[1] * b[0];
@@ -36,7 +39,10 @@ template <typename T> void Cross(const T a[3], const T b[3], T out[3])
     out[1] = y;
     out[2] = z;
 }
-template <typename T> T Norm(const T a[3]) { return std::sqrt(Dot(a, a)); }
+template <typename T> T Norm(const T a[3])
+{
+    return std::sqrt(Dot(a, a));
+}
 template <typename T> T Normalize(T a[3])
 {
     const T n = Norm(a);
@@ -96,8 +102,7 @@ template <typename T> void RotateFallback(const T a[3], const T b[3], const T f[
 {
     const T theta = Angle(a, b);
     if (theta > Limits<T>::Anti) {
-        transform->RotateWXYZ(180.0, static_cast<double>(f[0]), static_cast<double>(f[1]),
-                              static_cast<double>(f[2]));
+        transform->RotateWXYZ(180.0, static_cast<double>(f[0]), static_cast<double>(f[1]), static_cast<double>(f[2]));
     } else if (theta > Limits<T>::Eps) {
         T axis[3];
         Cross(a, b, axis);
@@ -203,13 +208,31 @@ int AreaSign(double s, const double e[2], const double f[2])
 
 using namespace geometry_detail;
 
-int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
-float ClampF(float value, float low, float high) { return std::max(low, std::min(value, high)); }
-double ClampD(double value, double low, double high) { return std::max(low, std::min(value, high)); }
-float Max3F(float a, float b, float c) { return std::max(a, std::max(b, c)); }
-float Min3F(float a, float b, float c) { return std::min(a, std::min(b, c)); }
+int Clamp(int value, int low, int high)
+{
+    return std::max(low, std::min(value, high));
+}
+float ClampF(float value, float low, float high)
+{
+    return std::max(low, std::min(value, high));
+}
+double ClampD(double value, double low, double high)
+{
+    return std::max(low, std::min(value, high));
+}
+float Max3F(float a, float b, float c)
+{
+    return std::max(a, std::max(b, c));
+}
+float Min3F(float a, float b, float c)
+{
+    return std::min(a, std::min(b, c));
+}
 
-float TunableSigmoid(float x, float k) { return (x - x * k) / (k - 2.0f * k * std::fabs(x) + 1.0f); }
+float TunableSigmoid(float x, float k)
+{
+    return (x - x * k) / (k - 2.0f * k * std::fabs(x) + 1.0f);
+}
 
 std::vector<double> LinearSpace(double a, double b, int count)
 {
@@ -226,8 +249,14 @@ std::vector<double> LinearSpace(double a, double b, int count)
     return out;
 }
 
-float AngleBetweenF(const float a[3], const float b[3]) { return Angle(a, b); }
-double AngleBetween(const double a[3], const double b[3]) { return Angle(a, b); }
+float AngleBetweenF(const float a[3], const float b[3])
+{
+    return Angle(a, b);
+}
+double AngleBetween(const double a[3], const double b[3])
+{
+    return Angle(a, b);
+}
 
 bool PointsCoincideF(const float a[3], const float b[3])
 {
@@ -294,7 +323,10 @@ int OrientPairAboutXAxis(double v[3], double w[3])
     return 1;
 }
 
-void ProjectPointOnPlaneF(const float p[3], const float o[3], const float n[3], float out[3]) { Project(p, o, n, out); }
+void ProjectPointOnPlaneF(const float p[3], const float o[3], const float n[3], float out[3])
+{
+    Project(p, o, n, out);
+}
 void ProjectPointOnPlane(const double p[3], const double o[3], const double n[3], double out[3])
 {
     Project(p, o, n, out);
@@ -740,7 +772,8 @@ void TransformBounds(const PointRef &bounds, vtkTransform *transform)
             if (!b)
                 return;
             using T = std::remove_pointer_t<decltype(b)>;
-            double lo[3] = {double(b[0]), double(b[2]), double(b[4])}, hi[3] = {double(b[1]), double(b[3]), double(b[5])};
+            double lo[3] = {double(b[0]), double(b[2]), double(b[4])},
+                   hi[3] = {double(b[1]), double(b[3]), double(b[5])};
             double tl[3], th[3];
             transform->TransformPoint(lo, tl);
             transform->TransformPoint(hi, th);
@@ -782,8 +815,14 @@ float TransformLengthF(vtkTransform *transform, float length)
     return Norm(out);
 }
 
-void ComputeManipulatorSizes(double &radius, double &thickness) { ManipulatorSizes(radius, thickness); }
-void ComputeManipulatorSizesF(float &radius, float &thickness) { ManipulatorSizes(radius, thickness); }
+void ComputeManipulatorSizes(double &radius, double &thickness)
+{
+    ManipulatorSizes(radius, thickness);
+}
+void ComputeManipulatorSizesF(float &radius, float &thickness)
+{
+    ManipulatorSizes(radius, thickness);
+}
 
 void SplineTangentAtPoint(vtkParametricSpline *spline, int index, float tangent[3], int samples)
 {

@@ -56,7 +56,8 @@ void MirrorPointAcrossPlane(const double p[3], const double c[3], const double n
                             double scale);
 float ClosestPointsOfLinesF(const float a0[3], const float a1[3], const float b0[3], const float b1[3], float onA[3],
                             float onB[3], float &s, float &t);
-float ClosestPointsOfRaysF(const float p0[3], const float d0[3], const float p1[3], const float d1[3], float onFirst[3]);
+float ClosestPointsOfRaysF(const float p0[3], const float d0[3], const float p1[3], const float d1[3],
+                           float onFirst[3]);
 float DistanceToSegmentSquaredF(const float p[3], const float a[3], const float b[3], float &t,
                                 float closest[3] = nullptr);
 float DistanceToClosedPolylineSquaredF(long long count, const float *points, const float p[3]);

@@ -90,7 +90,10 @@ void xPolyData::SetFreezeBounds(xPolyData *mesh, bool freeze)
         mesh->FreezeBounds = freeze;
 }
 
-bool xPolyData::HasPoints(vtkDataSet *data) { return data && data->GetNumberOfPoints() > 0; }
+bool xPolyData::HasPoints(vtkDataSet *data)
+{
+    return data && data->GetNumberOfPoints() > 0;
+}
 bool xPolyData::HasLines(vtkPolyData *mesh)
 {
     return mesh && mesh->GetNumberOfPoints() > 0 && mesh->GetNumberOfLines() > 0;
@@ -99,7 +102,10 @@ bool xPolyData::HasPolys(vtkPolyData *mesh)
 {
     return mesh && mesh->GetNumberOfPoints() > 0 && mesh->GetNumberOfPolys() > 0;
 }
-bool xPolyData::HasPolyCells(vtkPolyData *mesh) { return mesh && mesh->GetNumberOfPolys() > 0; }
+bool xPolyData::HasPolyCells(vtkPolyData *mesh)
+{
+    return mesh && mesh->GetNumberOfPolys() > 0;
+}
 bool xPolyData::HasNormals(vtkPolyData *mesh)
 {
     return mesh && mesh->GetPointData()->GetNormals() && mesh->GetCellData()->GetNormals();

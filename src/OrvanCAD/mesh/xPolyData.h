@@ -143,7 +143,7 @@ public:
     static vtkIdType FindClosestPointIndex(vtkPoints *points, const float query[3], float *distance);
     static vtkIdType FindClosestPointIndexD(vtkPoints *points, const double query[3], double *distance);
     static vtkIdType FindPointClosestToLine(vtkPoints *points, const float centre[3], const float direction[3],
-                                           const float *planeNormal);
+                                            const float *planeNormal);
     static std::pair<vtkIdType, vtkIdType> FindClosestPointPair(vtkPoints *first, vtkPoints *second);
     static void FindExtremePoint(vtkPoints *points, const float direction[3], float result[3], bool lowest,
                                  const float *weights);
@@ -183,8 +183,8 @@ public:
                                                       const float *direction, const float *reference, bool flip,
                                                       bool rotateStart, bool areaMode);
     static std::vector<xOrientRecord> OrientPolylinesAboutCentre(const std::vector<vtkPoints *> &curves,
-                                                                 const float *centre, const float *direction,
-                                                                 bool flip, bool rotateStart, bool areaMode);
+                                                                 const float *centre, const float *direction, bool flip,
+                                                                 bool rotateStart, bool areaMode);
 
     // ---- Resampling, matching, smoothing
     static void ResamplePolyline(vtkPoints *points, int count, vtkPoints *out, bool closeFirst);
@@ -244,8 +244,7 @@ public:
     static void KeepClosestLine(vtkPolyData *lines, const float *point, bool farthest);
     static std::optional<float> KeepLineClosestToPoints(vtkPolyData *lines, vtkPoints *points, bool farthest,
                                                         vtkIdType sampleCount);
-    static void RemoveLineClosestToPoints(vtkPolyData *lines, vtkPoints *points, bool farthest,
-                                          vtkIdType sampleCount);
+    static void RemoveLineClosestToPoints(vtkPolyData *lines, vtkPoints *points, bool farthest, vtkIdType sampleCount);
     static void KeepTopmostLine(vtkPolyData *lines, const float *direction, bool opposite);
 
     // ---- Sections, chaining, trimming

@@ -31,4 +31,7 @@ int64_t xPolyData::ComputeMeshHash(vtkPolyData *mesh)
     return static_cast<int64_t>(hash);
 }
 
-int64_t GetMeshHash(vtkPolyData *mesh) { return xPolyData::ComputeMeshHash(mesh); }
+int64_t GetMeshHash(vtkPolyData *mesh)
+{
+    return xPolyData::ComputeMeshHash(mesh);
+}

@@ -23,7 +23,10 @@
 namespace {
 namespace lines_detail {
 
-const float *LineXyz(vtkPolyData *p) { return xPolyData::GetPointsPointer(p); }
+const float *LineXyz(vtkPolyData *p)
+{
+    return xPolyData::GetPointsPointer(p);
+}
 
 bool HasLineCells(vtkPolyData *p)
 {
@@ -117,8 +120,7 @@ void xPolyData::ExtractLine(vtkPolyData *source, int index, vtkPolyData *target)
     ExtractInto(source, index, target);
 }
 
-void xPolyData::SplitLines(vtkPolyData *source,
-                           std::vector<std::unique_ptr<xPolyData, vtkDeleter<xPolyData>>> &lines)
+void xPolyData::SplitLines(vtkPolyData *source, std::vector<std::unique_ptr<xPolyData, vtkDeleter<xPolyData>>> &lines)
 {
     if (!source || !source->GetLines() || source->GetLines()->GetNumberOfCells() == 0)
         return;
@@ -354,8 +356,7 @@ std::optional<float> xPolyData::KeepLineClosestToPoints(vtkPolyData *lines, vtkP
     return m[0].second;
 }
 
-void xPolyData::RemoveLineClosestToPoints(vtkPolyData *lines, vtkPoints *points, bool farthest,
-                                          vtkIdType sampleCount)
+void xPolyData::RemoveLineClosestToPoints(vtkPolyData *lines, vtkPoints *points, bool farthest, vtkIdType sampleCount)
 {
     if (!points || points->GetNumberOfPoints() == 0)
         return;

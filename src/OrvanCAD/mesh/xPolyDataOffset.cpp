@@ -19,7 +19,10 @@
 namespace {
 namespace offset_detail {
 
-float *OXyz(vtkPoints *p) { return static_cast<float *>(p->GetVoidPointer(0)); }
+float *OXyz(vtkPoints *p)
+{
+    return static_cast<float *>(p->GetVoidPointer(0));
+}
 
 float Planar(const float *a, const float *b)
 {
@@ -187,7 +190,8 @@ void xPolyData::OffsetPolyline(vtkPoints *curve, vtkPoints *result, float offset
         int d = 1;
         for (vtkIdType i = 1; i < nA; ++i) {
             const float *p = A + 3 * (i - 1), *q = A + 3 * i;
-            s += std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+            s += std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                           (p[2] - q[2]) * (p[2] - q[2]));
             if (s > static_cast<float>(d) * c) {
                 splitA.push_back(i);
                 ++d;

@@ -171,8 +171,8 @@ void xPolyData::ExtractCellsByPointMask(vtkPolyData *mesh, vtkPolyData *output, 
     vtkSMPTools::For(0, n, [&](vtkIdType b, vtkIdType e) {
         for (vtkIdType c = b; c < e; ++c) {
             const vtkIdType *t = tris[c];
-            const bool all = mask[static_cast<size_t>(t[0])] && mask[static_cast<size_t>(t[1])] &&
-                             mask[static_cast<size_t>(t[2])];
+            const bool all =
+                mask[static_cast<size_t>(t[0])] && mask[static_cast<size_t>(t[1])] && mask[static_cast<size_t>(t[2])];
             keep[static_cast<size_t>(c)] = invert ? !all : all;
         }
     });

@@ -20,7 +20,10 @@
 namespace {
 namespace planar_curves_detail {
 
-float *PcXyz(vtkPoints *p) { return static_cast<float *>(p->GetVoidPointer(0)); }
+float *PcXyz(vtkPoints *p)
+{
+    return static_cast<float *>(p->GetVoidPointer(0));
+}
 
 bool SameSized(vtkPoints *curve, std::initializer_list<vtkPoints *> others)
 {
@@ -52,7 +55,8 @@ void xPolyData::ComputeInPlaneTangentsAndNormals(vtkPoints *curve, vtkPoints *ta
             PolylineTangent(p + 3 * (i == 0 ? n - 1 : i - 1), p + 3 * i, p + 3 * (i + 1 == n ? 0 : i + 1), tangent);
             float projected[3];
             ProjectPointOnPlaneF(tangent, origin, direction, projected);
-            float l = std::sqrt(projected[0] * projected[0] + projected[1] * projected[1] + projected[2] * projected[2]);
+            float l =
+                std::sqrt(projected[0] * projected[0] + projected[1] * projected[1] + projected[2] * projected[2]);
             if (l != 0.0f)
                 for (float &v : projected)
                     v /= l;
@@ -148,9 +152,8 @@ void xPolyData::ConcatenatePoints(const std::vector<vtkPoints *> &lists, vtkPoin
             continue;
         const float *src = PcXyz(l);
         const vtkIdType count = 3 * l->GetNumberOfPoints();
-        vtkSMPTools::For(0, count, [&](vtkIdType b, vtkIdType e) {
-            std::memcpy(o + offset + b, src + b, (e - b) * sizeof(float));
-        });
+        vtkSMPTools::For(
+            0, count, [&](vtkIdType b, vtkIdType e) { std::memcpy(o + offset + b, src + b, (e - b) * sizeof(float)); });
         offset += count;
     }
 }

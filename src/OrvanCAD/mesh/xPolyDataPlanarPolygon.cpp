@@ -113,8 +113,9 @@ std::vector<vtkPoints *> xPolyData::OffsetPolylineRings(vtkPoints *curve, float 
             vtkSMPTools::For(0, k, 1, [&](vtkIdType b, vtkIdType e) {
                 for (vtkIdType j = b; j < e; ++j) {
                     ApplyMatrix(M, xyz + 3 * j);
-                    heights[static_cast<size_t>(j)] = static_cast<float>(SamplePlanarImage(
-                        xyz + 3 * j, typed, geometry.Origin, geometry.Spacing, geometry.Dimensions, geometry.Increments));
+                    heights[static_cast<size_t>(j)] =
+                        static_cast<float>(SamplePlanarImage(xyz + 3 * j, typed, geometry.Origin, geometry.Spacing,
+                                                             geometry.Dimensions, geometry.Increments));
                 }
             });
             if (window > 1)

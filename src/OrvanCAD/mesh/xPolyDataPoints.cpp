@@ -16,7 +16,10 @@
 namespace {
 namespace points_detail {
 
-float *Coords(vtkPoints *points) { return static_cast<float *>(points->GetVoidPointer(0)); }
+float *Coords(vtkPoints *points)
+{
+    return static_cast<float *>(points->GetVoidPointer(0));
+}
 
 template <typename T> void CentroidOf(const float *xyz, vtkIdType n, T out[3])
 {
@@ -62,7 +65,8 @@ void xPolyData::CopyPoints(vtkPoints *source, vtkPoints *target)
     }
     const float *from = Coords(source);
     float *to = Coords(target);
-    vtkSMPTools::For(0, 3 * n, [&](vtkIdType b, vtkIdType e) { std::memcpy(to + b, from + b, (e - b) * sizeof(float)); });
+    vtkSMPTools::For(0, 3 * n,
+                     [&](vtkIdType b, vtkIdType e) { std::memcpy(to + b, from + b, (e - b) * sizeof(float)); });
     target->Modified();
 }
 

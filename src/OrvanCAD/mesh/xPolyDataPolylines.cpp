@@ -13,7 +13,10 @@
 namespace {
 namespace polylines_detail {
 
-float *PlXyz(vtkPoints *p) { return static_cast<float *>(p->GetVoidPointer(0)); }
+float *PlXyz(vtkPoints *p)
+{
+    return static_cast<float *>(p->GetVoidPointer(0));
+}
 
 // Rebuilds the list with the points of 'keep' (indices into the old list).
 void PlRebuild(vtkPoints *points, const std::vector<float> &coords)
@@ -86,7 +89,10 @@ bool xPolyData::OpenPolylineAtStart(vtkPoints *points)
     return true;
 }
 
-void xPolyData::RemoveFirstPoint(vtkPoints *points) { RemovePointAt(points, 0); }
+void xPolyData::RemoveFirstPoint(vtkPoints *points)
+{
+    RemovePointAt(points, 0);
+}
 
 void xPolyData::RemoveLastPoint(vtkPoints *points)
 {

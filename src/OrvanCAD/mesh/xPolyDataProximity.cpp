@@ -28,8 +28,14 @@ using parallel_reduce::ParallelArgMin;
 
 namespace {
 namespace proximity_detail {
-const float *ProxXyz(vtkPoints *p) { return static_cast<const float *>(p->GetVoidPointer(0)); }
-bool ProxEmpty(vtkPoints *p) { return !p || p->GetNumberOfPoints() == 0; }
+const float *ProxXyz(vtkPoints *p)
+{
+    return static_cast<const float *>(p->GetVoidPointer(0));
+}
+bool ProxEmpty(vtkPoints *p)
+{
+    return !p || p->GetNumberOfPoints() == 0;
+}
 } // namespace proximity_detail
 } // namespace
 

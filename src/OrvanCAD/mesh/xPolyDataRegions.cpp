@@ -184,11 +184,9 @@ template <class Sink> void SplitRegions(vtkPolyData *input, bool copyAttributes,
     double bounds[6];
     input->GetBounds(bounds); // once, before any task reads the input
     // the labelling and the coincident-point table do not depend on each other
-    tbb::parallel_invoke([&] { xPolyData::LabelConnectedRegions(input, regionIds.data(), &records, nullptr); },
-                         [&] {
-                             canonical = CanonicalPointIds(xPolyData::GetPointsPointer(input),
-                                                           input->GetNumberOfPoints());
-                         });
+    tbb::parallel_invoke(
+        [&] { xPolyData::LabelConnectedRegions(input, regionIds.data(), &records, nullptr); },
+        [&] { canonical = CanonicalPointIds(xPolyData::GetPointsPointer(input), input->GetNumberOfPoints()); });
     if (records.empty())
         return;
     std::vector<vtkIdType> offsets, polys;
@@ -293,9 +291,8 @@ int xPolyData::LabelConnectedRegions(vtkPolyData *mesh, vtkIdType *regionIds,
             regions->emplace_back(r, area);
     }
     if (regions)
-        SortRecords(*regions, [](const std::pair<int, float> &x, const std::pair<int, float> &y) {
-            return x.second > y.second;
-        });
+        SortRecords(*regions,
+                    [](const std::pair<int, float> &x, const std::pair<int, float> &y) { return x.second > y.second; });
     return point ? nearest : -1;
 }
 

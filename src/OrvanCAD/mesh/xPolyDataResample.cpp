@@ -19,7 +19,10 @@
 namespace {
 namespace resample_detail {
 
-float *RXyz(vtkPoints *p) { return static_cast<float *>(p->GetVoidPointer(0)); }
+float *RXyz(vtkPoints *p)
+{
+    return static_cast<float *>(p->GetVoidPointer(0));
+}
 
 void SetCount(vtkPoints *p, vtkIdType n)
 {
@@ -31,7 +34,8 @@ void SetCount(vtkPoints *p, vtkIdType n)
 
 void CopyBuffer(float *to, const float *from, vtkIdType count)
 {
-    vtkSMPTools::For(0, count, [&](vtkIdType b, vtkIdType e) { std::memcpy(to + b, from + b, (e - b) * sizeof(float)); });
+    vtkSMPTools::For(0, count,
+                     [&](vtkIdType b, vtkIdType e) { std::memcpy(to + b, from + b, (e - b) * sizeof(float)); });
 }
 
 } // namespace resample_detail

@@ -26,10 +26,14 @@ namespace scalars_detail {
 
 void ParallelCopy(float *to, const float *from, vtkIdType count)
 {
-    vtkSMPTools::For(0, count, [&](vtkIdType b, vtkIdType e) { std::memcpy(to + b, from + b, (e - b) * sizeof(float)); });
+    vtkSMPTools::For(0, count,
+                     [&](vtkIdType b, vtkIdType e) { std::memcpy(to + b, from + b, (e - b) * sizeof(float)); });
 }
 
-QString MeshCleanCaption() { return QCoreApplication::translate("xPolyData", "Mesh Clean"); }
+QString MeshCleanCaption()
+{
+    return QCoreApplication::translate("xPolyData", "Mesh Clean");
+}
 
 } // namespace scalars_detail
 } // namespace

@@ -42,8 +42,8 @@ void RunPointFunctorParallel(vtkPolyData *mesh, vtkCellLocator2 *locator, unsign
             exit = std::min(exit, (b[2 * k] - margin - c[k]) / d[k]);
     }
     const double far[3] = {c[0] + exit * d[0], c[1] + exit * d[1], c[2] + exit * d[2]};
-    const double diagonal = std::sqrt((b[1] - b[0]) * (b[1] - b[0]) + (b[3] - b[2]) * (b[3] - b[2]) +
-                                      (b[5] - b[4]) * (b[5] - b[4]));
+    const double diagonal =
+        std::sqrt((b[1] - b[0]) * (b[1] - b[0]) + (b[3] - b[2]) * (b[3] - b[2]) + (b[5] - b[4]) * (b[5] - b[4]));
     const double lift = 1e-5 * std::max(diagonal, 1e-6); // leaves the point's own triangles behind
     xThreadIndexMap map;
     const vtkIdType n = mesh->GetNumberOfPoints();

@@ -14,7 +14,10 @@
 namespace {
 namespace winding_detail {
 
-const float *WXyz(vtkPoints *p) { return static_cast<const float *>(p->GetVoidPointer(0)); }
+const float *WXyz(vtkPoints *p)
+{
+    return static_cast<const float *>(p->GetVoidPointer(0));
+}
 
 float Measure(const float *p, bool squareRoot)
 {
@@ -83,8 +86,7 @@ bool xPolyData::HasPositiveWinding(vtkPoints *points, vtkIdType *extremeIndex, b
             },
             [](float &a, float b) { a += b; });
         const float seed = Measure(p, false);
-        auto best =
-            parallel_reduce::ParallelArgMin(n - 1, [&](vtkIdType i) { return Measure(p + 3 * (i + 1), true); });
+        auto best = parallel_reduce::ParallelArgMin(n - 1, [&](vtkIdType i) { return Measure(p + 3 * (i + 1), true); });
         extreme = best.Index >= 0 && best.Value < seed ? best.Index + 1 : 0;
     }
     if (extremeIndex)
@@ -141,8 +143,8 @@ std::vector<xOrientRecord> xPolyData::OrientPolylines(const std::vector<vtkPoint
 }
 
 std::vector<xOrientRecord> xPolyData::OrientPolylinesAboutCentre(const std::vector<vtkPoints *> &curves,
-                                                                 const float *centre, const float *direction,
-                                                                 bool flip, bool rotateStart, bool areaMode)
+                                                                 const float *centre, const float *direction, bool flip,
+                                                                 bool rotateStart, bool areaMode)
 {
     std::vector<xOrientRecord> records;
     if (curves.empty())
@@ -175,7 +177,8 @@ std::vector<xOrientRecord> xPolyData::OrientPolylinesAboutCentre(const std::vect
                     const float *next = p + 3 * (i + 1 == n ? 0 : i + 1), *prev = p + 3 * (i == 0 ? n - 1 : i - 1);
                     for (int k = 0; k < 3; ++k)
                         tangent[k] = next[k] - prev[k];
-                    const float len = std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
+                    const float len =
+                        std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
                     if (len != 0.0f)
                         for (int k = 0; k < 3; ++k)
                             tangent[k] /= len;

@@ -82,7 +82,8 @@ float xPolygonOnPlaneFunction::ValueInFrame(const float q[3]) const
         ClosestSegmentOfClosedPolylineF(n, pts, p, t, i);
         const long long prev = i == 0 ? n - 1 : i - 1;
         t = std::max(0.0f, std::min(1.0f, t));
-        return Heights[static_cast<size_t>(prev)] + t * (Heights[static_cast<size_t>(i)] - Heights[static_cast<size_t>(prev)]);
+        return Heights[static_cast<size_t>(prev)] +
+               t * (Heights[static_cast<size_t>(i)] - Heights[static_cast<size_t>(prev)]);
     }
     const float d = std::sqrt(DistanceToClosedPolylineSquaredF(n, pts, p));
     bool inside = false;

@@ -30,8 +30,14 @@
 namespace {
 namespace mesh_algorithms_detail {
 
-bool HasPolysLocal(vtkPolyData *m) { return m && m->GetNumberOfPoints() > 0 && m->GetNumberOfPolys() > 0; }
-bool HasLinesLocal(vtkPolyData *m) { return m && m->GetNumberOfPoints() > 0 && m->GetNumberOfLines() > 0; }
+bool HasPolysLocal(vtkPolyData *m)
+{
+    return m && m->GetNumberOfPoints() > 0 && m->GetNumberOfPolys() > 0;
+}
+bool HasLinesLocal(vtkPolyData *m)
+{
+    return m && m->GetNumberOfPoints() > 0 && m->GetNumberOfLines() > 0;
+}
 
 const float *FloatPoints(vtkPolyData *m)
 {
@@ -469,8 +475,7 @@ void xResizeToPointCount(std::vector<std::vector<vtkIdType>> &lists, vtkPolyData
     lists.resize(mesh ? static_cast<size_t>(mesh->GetNumberOfPoints()) : 0);
 }
 
-void GetVertexNeighbors(vtkPolyData *mesh, const xPointCellLinks *links, vtkIdType vertex,
-                        std::vector<vtkIdType> &list)
+void GetVertexNeighbors(vtkPolyData *mesh, const xPointCellLinks *links, vtkIdType vertex, std::vector<vtkIdType> &list)
 {
     xTriangleCells tris(mesh->GetPolys());
     if (!tris.IsValid())

@@ -31,9 +31,8 @@ void xPointCellLinks::Build(vtkPolyData *mesh)
     const long long nPoints = mesh->GetNumberOfPoints();
     xCellArrayView polys(mesh->GetPolys());
     const long long nPolys = polys.IsValid() ? polys.GetNumberOfCells() : 0;
-    const long long corners = nPolys > 0 ? polys.GetCellIds(nPolys - 1) + polys.GetCellSize(nPolys - 1) -
-                                               polys.GetCellIds(0)
-                                         : 0;
+    const long long corners =
+        nPolys > 0 ? polys.GetCellIds(nPolys - 1) + polys.GetCellSize(nPolys - 1) - polys.GetCellIds(0) : 0;
     point_cell_links_detail::GrowTo(Ids, static_cast<size_t>(corners + 1), 10000);
     point_cell_links_detail::GrowTo(Offsets, static_cast<size_t>(nPoints + 1), 1000);
     Ids[static_cast<size_t>(corners)] = static_cast<int>(nPoints);

@@ -74,7 +74,8 @@ void FitPlane(vtkPoints *points, const std::vector<vtkIdType> &sample, double or
 } // namespace ransac_plane_detail
 } // namespace
 
-int vtkRANSACPlane::RequestData(vtkInformation *, vtkInformationVector **inputVector, vtkInformationVector *outputVector)
+int vtkRANSACPlane::RequestData(vtkInformation *, vtkInformationVector **inputVector,
+                                vtkInformationVector *outputVector)
 {
     auto *input = vtkPointSet::GetData(inputVector[0]);
     auto *output = vtkPolyData::GetData(outputVector);
@@ -98,8 +99,8 @@ int vtkRANSACPlane::RequestData(vtkInformation *, vtkInformationVector **inputVe
         for (vtkIdType i = 0; i < n; ++i) {
             double p[3];
             points->GetPoint(i, p);
-            const double d = (p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] +
-                             (p[2] - origin[2]) * normal[2];
+            const double d =
+                (p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] + (p[2] - origin[2]) * normal[2];
             if (std::fabs(d) < InlierThreshold)
                 ++count;
         }

@@ -15,7 +15,10 @@ vtkSmartPointer<xPolyData> MakeMesh(const std::vector<float> &xyz, const std::ve
 vtkSmartPointer<xPolyData> Tetrahedron();
 // Closed axis-aligned box of 12 outward triangles, 8 corners.
 vtkSmartPointer<xPolyData> Box(float x0, float y0, float z0, float x1, float y1, float z1);
-inline vtkSmartPointer<xPolyData> Cube(float edge = 1.0f) { return Box(0, 0, 0, edge, edge, edge); }
+inline vtkSmartPointer<xPolyData> Cube(float edge = 1.0f)
+{
+    return Box(0, 0, 0, edge, edge, edge);
+}
 // Two disjoint boxes: a big one (edge 2) first, a small one (edge 1) beside it.
 vtkSmartPointer<xPolyData> TwoCubes();
 // Open strip of 2 * quads triangles in z = 0 along x, unit squares.

@@ -21,7 +21,10 @@ vtkSmartPointer<vtkPoints> Circle(float radius, int count, bool clockwise, float
     return Points(xyz);
 }
 
-void Bounds2D(vtkPoints *p, double b[6]) { p->GetBounds(b); }
+void Bounds2D(vtkPoints *p, double b[6])
+{
+    p->GetBounds(b);
+}
 } // namespace
 
 TEST(xPolyDataCurves, WindingInBothModes)

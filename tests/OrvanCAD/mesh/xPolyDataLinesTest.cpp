@@ -194,8 +194,8 @@ TEST(xPolyDataLines, TrimmingToASurface)
 {
     auto plate = Strip(4); // z = 0, x in [0, 4], y in [0, 1]
     // closed loop whose first point is far from the plate
-    auto loop = Lines({1, 0.5f, 3, 1, 0.5f, 0.1f, 2, 0.5f, 0.1f, 3, 0.5f, 0.1f, 3, 0.5f, 5}, {0, 6},
-                      {0, 1, 2, 3, 4, 0});
+    auto loop =
+        Lines({1, 0.5f, 3, 1, 0.5f, 0.1f, 2, 0.5f, 0.1f, 3, 0.5f, 0.1f, 3, 0.5f, 5}, {0, 6}, {0, 1, 2, 3, 4, 0});
     auto out = vtkSmartPointer<xPolyData>::Take(xPolyData::New());
     xPolyData::TrimLinesToSurface(loop, plate, out, 0.5);
     ASSERT_EQ(out->GetNumberOfLines(), 1);

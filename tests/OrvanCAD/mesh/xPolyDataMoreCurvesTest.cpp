@@ -34,7 +34,7 @@ TEST(xPolyDataMoreCurves, SmoothingOnAMeshStaysOnTheSurface)
     EXPECT_EQ(Coordinates(curve), xyz); // no iterations: into the frame and back only
     xPolyData::SmoothPolylineOnMesh(locator, frame, curve, 2, 3, true);
     for (vtkIdType i = 0; i < curve->GetNumberOfPoints(); ++i)
-        EXPECT_NEAR(curve->GetPoint(i)[2], 5.0, 1e-5) << i; // on the plate, in world coordinates
+        EXPECT_NEAR(curve->GetPoint(i)[2], 5.0, 1e-5) << i;       // on the plate, in world coordinates
     EXPECT_EQ(xPolyData::GetPointNormalsPointer(plate), nullptr); // normals computed for the call are gone
     const double *mid = curve->GetPoint(20);
     EXPECT_NEAR(mid[1], 0.65, 0.1); // the zig-zag is smoothed towards its middle line

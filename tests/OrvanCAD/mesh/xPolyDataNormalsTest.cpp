@@ -47,9 +47,9 @@ TEST(xPolyDataNormals, CubeCornersPointAlongDiagonalsOrSplitIntoFaces)
     const float *cn = xPolyData::GetCellNormalsPointer(cube);
     ASSERT_TRUE(pn && cn);
     const float s = 1.0f / std::sqrt(3.0f);
-    ExpectUnit(pn, -s, -s, -s);     // corner (0,0,0)
-    ExpectUnit(pn + 18, s, s, s);   // corner (1,1,1)
-    ExpectUnit(cn, 0, 0, -1);       // bottom face
+    ExpectUnit(pn, -s, -s, -s);   // corner (0,0,0)
+    ExpectUnit(pn + 18, s, s, s); // corner (1,1,1)
+    ExpectUnit(cn, 0, 0, -1);     // bottom face
 
     xPolyData::ComputeNormalsFast(cube, true);
     ASSERT_EQ(cube->GetNumberOfPoints(), 24);
@@ -68,8 +68,8 @@ TEST(xPolyDataNormals, SplitDependsOnTheDihedralAngle)
     // two triangles hinged on the edge (0,0,0)-(1,0,0); the second tilted by the angle
     for (auto [degrees, points] : {std::pair<double, int>{30.0, 4}, {50.0, 6}}) {
         const double a = degrees * M_PI / 180.0;
-        auto hinge = MakeMesh({0, 0, 0, 1, 0, 0, 0.5f, 1, 0, 0.5f, -float(std::cos(a)), float(std::sin(a))},
-                              {0, 1, 2, 1, 0, 3});
+        auto hinge =
+            MakeMesh({0, 0, 0, 1, 0, 0, 0.5f, 1, 0, 0.5f, -float(std::cos(a)), float(std::sin(a))}, {0, 1, 2, 1, 0, 3});
         xPolyData::ComputeNormalsFast(hinge, true);
         EXPECT_EQ(hinge->GetNumberOfPoints(), points) << degrees;
     }
@@ -77,8 +77,7 @@ TEST(xPolyDataNormals, SplitDependsOnTheDihedralAngle)
 
 TEST(xPolyDataNormals, EdgeOfThreeTrianglesNeverJoinsFans)
 {
-    auto fin = MakeMesh({0, 0, 0, 1, 0, 0, 0.5f, 1, 0, 0.5f, -1, 0.01f, 0.5f, 0, 1},
-                        {0, 1, 2, 1, 0, 3, 0, 1, 4});
+    auto fin = MakeMesh({0, 0, 0, 1, 0, 0, 0.5f, 1, 0, 0.5f, -1, 0.01f, 0.5f, 0, 1}, {0, 1, 2, 1, 0, 3, 0, 1, 4});
     xPolyData::ComputeNormalsFast(fin, true);
     EXPECT_EQ(fin->GetNumberOfPoints(), 5 + 2 + 2); // points 0 and 1 split into three fans each
 }

@@ -37,7 +37,8 @@ TEST(xPolyDataProximity, NearestPointSearches)
 
     auto pair = xPolyData::FindClosestPointPair(Points({0, 0, 0, 10, 0, 0}), Points({20, 0, 0, 10.5f, 0, 0}));
     EXPECT_EQ(pair, (std::pair<vtkIdType, vtkIdType>{1, 1}));
-    EXPECT_EQ(xPolyData::FindClosestPointPair(Points({}), Points({1, 1, 1})), (std::pair<vtkIdType, vtkIdType>{-1, -1}));
+    EXPECT_EQ(xPolyData::FindClosestPointPair(Points({}), Points({1, 1, 1})),
+              (std::pair<vtkIdType, vtkIdType>{-1, -1}));
 }
 
 TEST(xPolyDataProximity, ExtremePointsAndPlanes)
@@ -136,8 +137,8 @@ TEST(xPolyDataProximity, OneLocatorAnswersManyThreadsAlike)
     std::vector<vtkIdType> serial(n), parallel(n);
     std::vector<float> serialPoints(3 * n), parallelPoints(3 * n);
     for (vtkIdType i = 0; i < n; ++i)
-        serial[i] = xPolyData::FindClosestCell(locator, static_cast<const float *>(&queries[3 * i]), &serialPoints[3 * i],
-                                               nullptr, 0);
+        serial[i] = xPolyData::FindClosestCell(locator, static_cast<const float *>(&queries[3 * i]),
+                                               &serialPoints[3 * i], nullptr, 0);
     vtkSMPTools::For(0, n, [&](vtkIdType b, vtkIdType e) {
         vtkNew<vtkGenericCell> cell;
         for (vtkIdType i = b; i < e; ++i)

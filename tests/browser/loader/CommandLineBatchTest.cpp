@@ -48,9 +48,9 @@ TEST_F(CommandLineBatch, BranchFollowsOptionsSuffixesAndFileFacts)
         {{"-burn", Path("list.txt")}, BatchBranch::Burn},
         {{"--burn", Path("list.txt")}, BatchBranch::Burn},
         {{"-burntofolder", Path("folder"), Path("list.txt")}, BatchBranch::BurnToFolder},
-        {{Path("study.tar.pr")}, BatchBranch::Project},          // need not exist
+        {{Path("study.tar.pr")}, BatchBranch::Project}, // need not exist
         {{Path("scan.stl")}, BatchBranch::Mesh},
-        {{Path("existing.PR")}, BatchBranch::Files},             // suffix test is case-sensitive
+        {{Path("existing.PR")}, BatchBranch::Files}, // suffix test is case-sensitive
         {{Path("missing.PR")}, BatchBranch::None},
         {{Path("folder")}, BatchBranch::Files},
         {{Path("folder"), "-start_work_session"}, BatchBranch::Files},

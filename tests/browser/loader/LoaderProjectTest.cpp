@@ -66,8 +66,7 @@ struct DialogTexts {
                   texts << label->text();
               dialog.reject();
           })
-    {
-    }
+    {}
     bool Contains(const QString &part) const { return !texts.filter(part).isEmpty(); }
     QStringList texts;
     ScopedModalResponder responder;

@@ -14,8 +14,7 @@ namespace {
 constexpr double kNoPosition = std::numeric_limits<double>::quiet_NaN();
 
 class LoaderSeries : public ::testing::Test, public LoaderFixture
-{
-};
+{};
 
 TEST_F(LoaderSeries, SlicesBecomeOneVolumeWithPositionsAndDirection)
 {

@@ -13,8 +13,7 @@
 namespace {
 
 class SeriesConversion : public ::testing::Test, public LoaderFixture
-{
-};
+{};
 
 TEST_F(SeriesConversion, ViewerSavesTheProjectThatTheLoaderReadsBack)
 {

@@ -35,7 +35,8 @@ TEST(ViewerHandOver, StudyLinesFallBackAndEscapeTheirValues)
     EXPECT_EQ(withRow.value("PATIENT_ID"), loader.patientID);
 
     loader.patientID.clear();
-    EXPECT_EQ(viewer_text::ParseStudyLines(BuildStudyLines(loader, {})).value("PATIENT_NAME"), QStringLiteral("Unknown"));
+    EXPECT_EQ(viewer_text::ParseStudyLines(BuildStudyLines(loader, {})).value("PATIENT_NAME"),
+              QStringLiteral("Unknown"));
 }
 
 TEST(ViewerHandOver, PatientAndSeriesBlocks)

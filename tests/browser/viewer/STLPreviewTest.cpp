@@ -27,7 +27,7 @@ TEST(STLPreview, ViewerRendersAnSTLFileIntoAPicture)
     ASSERT_EQ(g_renderSTLPreview(stl.toLocal8Bit().constData(), png.toLocal8Bit().constData(), 120, 80), 1);
     const QImage image(png);
     ASSERT_EQ(image.size(), QSize(120, 80));
-    EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(41, 110, 179)); // the "SelectedItem" background
+    EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(41, 110, 179));   // the "SelectedItem" background
     EXPECT_NE(QColor(image.pixel(60, 40)), QColor(41, 110, 179)); // the white mesh fills the middle
 
     EXPECT_EQ(g_renderSTLPreview(stl.toLocal8Bit().constData(), "/no/such/folder/x.png", 10, 10), 0);
