@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -49,7 +50,9 @@ void CloseUnansweredModals()
 {
     if (g_allowModal.load() > 0)
         return;
-    if (QWidget *modal = QApplication::activeModalWidget()) {
+    QWidget *modal = QApplication::activeModalWidget();
+    // A progress dialog asks nothing: it shows itself when work runs long and closes with it.
+    if (modal && !qobject_cast<QProgressDialog *>(modal)) {
         ADD_FAILURE() << "A modal dialog opened without a test answering it: " << modal->metaObject()->className()
                       << " \"" << modal->windowTitle().toStdString() << "\"";
         modal->close();

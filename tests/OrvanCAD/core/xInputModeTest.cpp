@@ -138,6 +138,11 @@ TEST_F(xInputModeTest, SelectionPreconditionShowsMessage)
     document->SetSelection(selection, nullptr, false);
     EXPECT_FALSE(input()->StartTool(37, nullptr, false, nullptr));
     EXPECT_EQ(questions.back().first, "Undercut has to be selected!");
+
+    // The services capture this test's locals; the tool ended by the tear-down must not call them.
+    document->Services().AskQuestion = nullptr;
+    document->Services().SetBusyCursor = nullptr;
+    document->Services().RestoreCursor = nullptr;
 }
 
 TEST_F(xInputModeTest, ArgumentPropertiesAndConstructionArguments)
