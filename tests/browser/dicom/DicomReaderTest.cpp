@@ -32,7 +32,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
-    // Writes the spec and reads it back with ReadDicomHeader.
+    // Writes the described image and reads it back with ReadDicomHeader.
     bool WriteAndRead(const ImageSpec &spec, TDicomImageData &data, int frameIndex = -1)
     {
         const QString path = Path(QStringLiteral("image%1.dcm").arg(m_count++));

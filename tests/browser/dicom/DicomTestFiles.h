@@ -34,7 +34,7 @@ struct ImageSpec {
 // Writes the file; false (with a test failure) when GDCM cannot.
 bool WriteImage(const QString &path, const ImageSpec &spec);
 
-// The samples of the spec in file order, as 16-bit values.
+// The samples of the described image in file order, as 16-bit values.
 std::vector<int16_t> ExpectedSamples(const ImageSpec &spec);
 
 // Folder of the python3-pydicom test files, or empty when it is missing.
