@@ -58,6 +58,14 @@ public:
                 (listener->*method)(sender, args...);
     }
 
+    // As Notify, but the sender hears the notice too when includeSender is set.
+    template <class... Params, class... Args>
+    void NotifyWithSender(I *sender, bool includeSender, void (I::*method)(I *, Params...), Args &&...args)
+    {
+        for (I *listener : Snapshot())
+            if ((includeSender || listener != sender) && IsRegistered(listener))
+                (listener->*method)(sender, args...);
+    }
     // Calls method(args...) on every listener (methods whose notice carries no sender).
     template <class... Params, class... Args>
     void NotifyAll(void (I::*method)(Params...), Args &&...args)

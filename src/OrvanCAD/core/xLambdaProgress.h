@@ -28,7 +28,8 @@ class xProgress : public QObject
 public:
     ~xProgress() override = default;
     virtual void Run() = 0;
-    virtual void Cancel() {}
+    // Asks a running Run to stop; called on the GUI thread, possibly repeatedly.
+    virtual void Cancel() = 0;
 
 Q_SIGNALS:
     void NotifyProgressUpdate(int percent);

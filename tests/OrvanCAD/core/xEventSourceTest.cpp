@@ -48,6 +48,14 @@ TEST(xEventSourceTest, SenderIsSkippedAndNullSenderReachesAll)
     EXPECT_EQ(a.changed[0], std::make_pair(TTool(3), TTool(1)));
     source.Notify(nullptr, &IxToolChangeEvent::OnToolChanged, TTool(4), TTool(3));
     EXPECT_EQ(b.changed.size(), 1u);
+
+    // The include-sender form reaches the sender only when asked.
+    source.NotifyWithSender(&b, false, &IxToolChangeEvent::OnToolChanged, TTool(5), TTool(4));
+    EXPECT_EQ(b.changed.size(), 1u);
+    EXPECT_EQ(a.changed.size(), 3u);
+    source.NotifyWithSender(&b, true, &IxToolChangeEvent::OnToolChanged, TTool(6), TTool(5));
+    EXPECT_EQ(b.changed.size(), 2u);
+    EXPECT_EQ(c.changed.size(), 4u);
 }
 
 TEST(xEventSourceTest, ManyListenersGrowTheTableAndWalkInSlotOrder)
