@@ -20,8 +20,7 @@ std::vector<uint32_t> Keys(std::size_t count)
     return keys;
 }
 
-template <class Map>
-void Insert(benchmark::State &state)
+template <class Map> void Insert(benchmark::State &state)
 {
     const auto keys = Keys(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -33,8 +32,7 @@ void Insert(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-template <class Map>
-void Find(benchmark::State &state)
+template <class Map> void Find(benchmark::State &state)
 {
     const auto keys = Keys(static_cast<std::size_t>(state.range(0)));
     Map map;

@@ -25,8 +25,7 @@ private:
 
 namespace cad_property_detail {
 // Equal values are not stored again; a NaN on either side counts as a change.
-template <class T>
-bool Differs(T a, T b)
+template <class T> bool Differs(T a, T b)
 {
     if constexpr (std::is_floating_point<T>::value)
         return std::isnan(a) || std::isnan(b) || a != b;
@@ -35,13 +34,12 @@ bool Differs(T a, T b)
 }
 } // namespace cad_property_detail
 
-template <class T>
-class xProperty : public xPropertyBase
+template <class T> class xProperty : public xPropertyBase
 {
 public:
-    xProperty(QString label, T defaultValue) : xPropertyBase(std::move(label)), m_default(defaultValue), m_value(defaultValue)
-    {
-    }
+    xProperty(QString label, T defaultValue)
+        : xPropertyBase(std::move(label)), m_default(defaultValue), m_value(defaultValue)
+    {}
     T GetDefaultValue() const { return m_default; }
     T GetValue() const { return m_value; }
     void SetValue(T value)
@@ -61,15 +59,13 @@ private:
     T m_value;
 };
 
-template <class T>
-class xRangeProperty : public xProperty<T>
+template <class T> class xRangeProperty : public xProperty<T>
 {
 public:
     xRangeProperty(QString label, T defaultValue, T minimum, T maximum, T step, QString unit)
         : xProperty<T>(std::move(label), defaultValue), m_min(minimum), m_max(maximum), m_step(step),
           m_unit(std::move(unit))
-    {
-    }
+    {}
     T GetMin() const { return m_min; }
     T GetMax() const { return m_max; }
     T GetStep() const { return m_step; }
@@ -105,11 +101,7 @@ public:
 
     // The record under id, or null.
     xPropertyBase *Find(int id) const;
-    template <class R>
-    R *FindAs(int id) const
-    {
-        return dynamic_cast<R *>(Find(id));
-    }
+    template <class R> R *FindAs(int id) const { return dynamic_cast<R *>(Find(id)); }
     // Replaces (and deletes) the record under id.
     void Insert(int id, std::unique_ptr<xPropertyBase> record);
     std::size_t GetCount() const { return m_records.size(); }

@@ -65,8 +65,7 @@ inline uint64_t NextPowerOfTwo(uint64_t value)
 
 } // namespace flat_hash_map_detail
 
-template <class Key, class Value>
-class FlatHashMap
+template <class Key, class Value> class FlatHashMap
 {
     static_assert(std::is_trivially_copyable<Key>::value, "keys are hashed by their bytes");
 
@@ -80,12 +79,8 @@ private:
 
         bool IsEmpty() const { return distance < 0; }
         value_type &Pair() { return *std::launder(reinterpret_cast<value_type *>(storage)); }
-        const value_type &Pair() const
-        {
-            return *std::launder(reinterpret_cast<const value_type *>(storage));
-        }
-        template <class... Args>
-        void Construct(int8_t d, Args &&...args)
+        const value_type &Pair() const { return *std::launder(reinterpret_cast<const value_type *>(storage)); }
+        template <class... Args> void Construct(int8_t d, Args &&...args)
         {
             ::new (static_cast<void *>(storage)) value_type(std::forward<Args>(args)...);
             distance = d;
@@ -98,8 +93,7 @@ private:
     };
 
 public:
-    template <class EntryPtr, class Ref, class Ptr>
-    class Iterator
+    template <class EntryPtr, class Ref, class Ptr> class Iterator
     {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -110,8 +104,7 @@ public:
 
         Iterator() = default;
         explicit Iterator(EntryPtr entry) : m_entry(entry) {}
-        template <class E, class R, class P>
-        Iterator(const Iterator<E, R, P> &other) : m_entry(other.m_entry) {}
+        template <class E, class R, class P> Iterator(const Iterator<E, R, P> &other) : m_entry(other.m_entry) {}
 
         reference operator*() const { return m_entry->Pair(); }
         pointer operator->() const { return &m_entry->Pair(); }
@@ -128,14 +121,17 @@ public:
             ++*this;
             return old;
         }
-        template <class E, class R, class P>
-        bool operator==(const Iterator<E, R, P> &other) const { return m_entry == other.m_entry; }
-        template <class E, class R, class P>
-        bool operator!=(const Iterator<E, R, P> &other) const { return m_entry != other.m_entry; }
+        template <class E, class R, class P> bool operator==(const Iterator<E, R, P> &other) const
+        {
+            return m_entry == other.m_entry;
+        }
+        template <class E, class R, class P> bool operator!=(const Iterator<E, R, P> &other) const
+        {
+            return m_entry != other.m_entry;
+        }
 
     private:
-        template <class, class, class>
-        friend class Iterator;
+        template <class, class, class> friend class Iterator;
         friend class FlatHashMap;
         EntryPtr m_entry = nullptr;
     };
@@ -216,8 +212,7 @@ public:
     std::size_t count(const Key &key) const { return find(key) == end() ? 0 : 1; }
     bool contains(const Key &key) const { return find(key) != end(); }
 
-    template <class... Args>
-    std::pair<iterator, bool> emplace(const Key &key, Args &&...args)
+    template <class... Args> std::pair<iterator, bool> emplace(const Key &key, Args &&...args)
     {
         Entry *e = m_entries + HomeSlot(key);
         int8_t d = 0;

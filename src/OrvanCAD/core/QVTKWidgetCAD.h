@@ -72,7 +72,6 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-
     bool m_automaticImageCacheEnabled = true;
     double m_maxRenderRateForImageCache = 16.0;
     bool m_deferRenderInPaintEvent = false;

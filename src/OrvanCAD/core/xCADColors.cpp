@@ -20,8 +20,8 @@ xColorRGBA Bytes(int r, int g, int b)
     return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
 }
 
-constexpr int kLabelColors[9][3] = {{250, 128, 114}, {189, 252, 201}, {51, 161, 201},  {62, 165, 99},  {255, 125, 64},
-                                    {135, 38, 87},   {227, 207, 87},  {255, 99, 71},   {245, 222, 179}};
+constexpr int kLabelColors[9][3] = {{250, 128, 114}, {189, 252, 201}, {51, 161, 201}, {62, 165, 99},  {255, 125, 64},
+                                    {135, 38, 87},   {227, 207, 87},  {255, 99, 71},  {245, 222, 179}};
 
 // Palette rows: a colour and the codes that take it; unlisted codes take kOtherColor.
 struct PaletteRow {
@@ -107,9 +107,9 @@ xColorRGBA ColorFromName(const char *name, double alpha)
         const char *longName, *shortName;
         float r, g, b;
     };
-    static const Named names[] = {{"red", "r", 1, 0, 0},     {"green", "g", 0, 1, 0},   {"blue", "b", 0, 0, 1},
-                                  {"yellow", "y", 1, 1, 0},  {"cyan", "c", 0, 1, 1},    {"magenta", "m", 1, 0, 1},
-                                  {"white", "w", 1, 1, 1},   {"black", "k", 0, 0, 0}};
+    static const Named names[] = {{"red", "r", 1, 0, 0},    {"green", "g", 0, 1, 0}, {"blue", "b", 0, 0, 1},
+                                  {"yellow", "y", 1, 1, 0}, {"cyan", "c", 0, 1, 1},  {"magenta", "m", 1, 0, 1},
+                                  {"white", "w", 1, 1, 1},  {"black", "k", 0, 0, 0}};
     const float a = static_cast<float>(alpha);
     if (name)
         for (const Named &entry : names)
@@ -161,12 +161,18 @@ xColorRGBA HSVToRGB(const xColorHSV &hsv)
     const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
     case 0:
-    case 6: return {v, t, p, alpha};
-    case 1: return {q, v, p, alpha};
-    case 2: return {p, v, t, alpha};
-    case 3: return {p, q, v, alpha};
-    case 4: return {t, p, v, alpha};
-    default: return {v, p, q, alpha};
+    case 6:
+        return {v, t, p, alpha};
+    case 1:
+        return {q, v, p, alpha};
+    case 2:
+        return {p, v, t, alpha};
+    case 3:
+        return {p, q, v, alpha};
+    case 4:
+        return {t, p, v, alpha};
+    default:
+        return {v, p, q, alpha};
     }
 }
 
@@ -211,11 +217,11 @@ xColorRGBA GetObjectTypeColor(int typeCode, float alpha)
 {
     using namespace cad_colors_detail;
     const auto &table = PaletteTable();
-    xColorRGBA color = typeCode >= 0 && typeCode < static_cast<int>(table.size())
-                           ? Bytes(table[static_cast<std::size_t>(typeCode)][0],
-                                   table[static_cast<std::size_t>(typeCode)][1],
-                                   table[static_cast<std::size_t>(typeCode)][2])
-                           : Bytes(kOtherColor[0], kOtherColor[1], kOtherColor[2]);
+    xColorRGBA color =
+        typeCode >= 0 && typeCode < static_cast<int>(table.size())
+            ? Bytes(table[static_cast<std::size_t>(typeCode)][0], table[static_cast<std::size_t>(typeCode)][1],
+                    table[static_cast<std::size_t>(typeCode)][2])
+            : Bytes(kOtherColor[0], kOtherColor[1], kOtherColor[2]);
     color[3] = alpha;
     return color;
 }

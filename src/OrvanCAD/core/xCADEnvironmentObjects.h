@@ -91,14 +91,12 @@ class callback_dispatcher_internal;
 
 // A QEvent of type 2000 carrying a function to run on the GUI thread with the receiving
 // object as argument.
-template <class Receiver>
-class callback_event : public QEvent
+template <class Receiver> class callback_event : public QEvent
 {
 public:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(2000);
     explicit callback_event(std::function<void(Receiver *)> function) : QEvent(kType), m_function(std::move(function))
-    {
-    }
+    {}
     void Run(Receiver *receiver) const
     {
         if (m_function)

@@ -39,8 +39,7 @@ namespace {
 namespace document_detail {
 xDocument *g_document = nullptr;
 
-template <class Ptr>
-void ReplaceOwned(std::unique_ptr<Ptr> *slot, std::unique_ptr<Ptr> fresh)
+template <class Ptr> void ReplaceOwned(std::unique_ptr<Ptr> *slot, std::unique_ptr<Ptr> fresh)
 {
     // The new object is stored first, then the old one is deleted.
     std::unique_ptr<Ptr> old = std::move(*slot);
@@ -48,8 +47,7 @@ void ReplaceOwned(std::unique_ptr<Ptr> *slot, std::unique_ptr<Ptr> fresh)
     old.reset();
 }
 
-template <class Ptr>
-void DeleteOwned(std::unique_ptr<Ptr> *slot)
+template <class Ptr> void DeleteOwned(std::unique_ptr<Ptr> *slot)
 {
     // The pointer is cleared first, then the object is deleted.
     std::unique_ptr<Ptr> old = std::move(*slot);
@@ -166,8 +164,9 @@ int xDocument::IndexOfVisualObjectId(int id) const
 
 int xDocument::GetVisibleObjectCount() const
 {
-    return static_cast<int>(std::count_if(m_objects.begin(), m_objects.end(),
-                                          [](const xVisualObjectPtr &object) { return object && object->IsVisible(); }));
+    return static_cast<int>(std::count_if(m_objects.begin(), m_objects.end(), [](const xVisualObjectPtr &object) {
+        return object && object->IsVisible();
+    }));
 }
 
 void xDocument::ApplyByRecordingRule(xUndoData *command, bool recordUndo, const QString &title)
@@ -235,8 +234,7 @@ void xDocument::RemoveVisualObjectsIf(const std::function<bool(const xVisualObje
 
 namespace {
 namespace document_detail {
-template <class Command>
-xUndoData *FindObjectUndo(const xDocument *document, const xVisualObject *object)
+template <class Command> xUndoData *FindObjectUndo(const xDocument *document, const xVisualObject *object)
 {
     xUndoManager *undo = xUndoManager::Get();
     if (!undo)
@@ -446,9 +444,8 @@ bool xDocument::DeleteReconstruction(xReconstruction *job, bool recordUndo, bool
         if (!object)
             continue;
         const bool usedElsewhere =
-            std::any_of(m_reconstructions.begin(), m_reconstructions.end(), [object](const auto &other) {
-                return other && other->UsesObjectId(object->GetId());
-            });
+            std::any_of(m_reconstructions.begin(), m_reconstructions.end(),
+                        [object](const auto &other) { return other && other->UsesObjectId(object->GetId()); });
         if (!usedElsewhere)
             DeleteVisualObject(object, undo != nullptr);
     }
@@ -515,8 +512,7 @@ void xDocument::SetSelection(const xSelection &selection, IxObjectsChangeEvent *
 {
     if (selection.HasSameItems(m_selection))
         return;
-    ApplyByRecordingRule(new xDocumentSetSelectionUndo(this, selection, sender), recordUndo,
-                         QObject::tr("Selection"));
+    ApplyByRecordingRule(new xDocumentSetSelectionUndo(this, selection, sender), recordUndo, QObject::tr("Selection"));
 }
 
 void xDocument::SetReconstructionsSelection(const xReconstructionsSelection &selection,
@@ -692,9 +688,8 @@ bool xDocument::Save(const QString &folder, const QString &name)
         return false;
     }
     bool written = false;
-    xLambdaProgress::RunWithProgress(
-        [&] { written = context.StoreXml(WriteXml(&context)) && context.Complete(); }, QObject::tr("Saving Data"),
-        m_mainWindow);
+    xLambdaProgress::RunWithProgress([&] { written = context.StoreXml(WriteXml(&context)) && context.Complete(); },
+                                     QObject::tr("Saving Data"), m_mainWindow);
     SetProjectState(0);
     return written;
 }

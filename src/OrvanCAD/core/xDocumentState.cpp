@@ -16,16 +16,14 @@ namespace document_state_detail {
 
 // One property change of a visual object: stores the old value, applies the new one and
 // announces it with a change code.
-template <class T>
-class PropertyUndo : public xUndoData
+template <class T> class PropertyUndo : public xUndoData
 {
 public:
     PropertyUndo(xVisualObjectPtr object, T value, std::function<T(const xVisualObject &)> get,
                  std::function<void(xVisualObject &, const T &)> set, int code)
         : m_object(std::move(object)), m_new(std::move(value)), m_old(get(*m_object)), m_set(std::move(set)),
           m_code(code)
-    {
-    }
+    {}
     void Redo() override { Apply(m_new); }
     void Undo() override { Apply(m_old); }
     void OnAdded() override { Redo(); }
@@ -271,8 +269,8 @@ void xDocumentState::OnRename()
     const bool hadDisplayText = !object->GetDisplayText().isEmpty();
     const QString current = hadDisplayText ? object->GetDisplayText() : object->GetName();
     bool ok = false;
-    const QString text =
-        document->Services().AskText(document->GetMainWindow(), tr("Rename Object"), tr("Rename"), 0, current, &ok, false);
+    const QString text = document->Services().AskText(document->GetMainWindow(), tr("Rename Object"), tr("Rename"), 0,
+                                                      current, &ok, false);
     if (!ok || text.isEmpty())
         return;
     auto get = [hadDisplayText](const xVisualObject &o) { return hadDisplayText ? o.GetDisplayText() : o.GetName(); };

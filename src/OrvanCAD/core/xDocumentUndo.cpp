@@ -26,8 +26,7 @@ void NotifyReconstructions()
 xDocumentAddVisualObjectUndo::xDocumentAddVisualObjectUndo(xDocument *document, xVisualObjectPtr object)
     : m_document(document), m_object(std::move(object)),
       m_position(static_cast<int>(document->GetVisualObjects().size()))
-{
-}
+{}
 
 void xDocumentAddVisualObjectUndo::Insert()
 {
@@ -91,15 +90,12 @@ xDocumentDeleteVisualObjectUndo::xDocumentDeleteVisualObjectUndo(xDocument *docu
 
 xDocumentAddReconstructionUndo::xDocumentAddReconstructionUndo(xDocument *document,
                                                                std::unique_ptr<xReconstruction> job)
-    : m_document(document), m_job(std::move(job)),
-      m_position(static_cast<int>(document->GetReconstructions().size()))
-{
-}
+    : m_document(document), m_job(std::move(job)), m_position(static_cast<int>(document->GetReconstructions().size()))
+{}
 
 xDocumentAddReconstructionUndo::xDocumentAddReconstructionUndo(xDocument *document, int position)
     : m_document(document), m_position(position)
-{
-}
+{}
 
 void xDocumentAddReconstructionUndo::Insert()
 {
@@ -128,8 +124,7 @@ void xDocumentAddReconstructionUndo::Undo()
 xDocumentSetSelectionUndo::xDocumentSetSelectionUndo(xDocument *document, const xSelection &selection,
                                                      IxObjectsChangeEvent *sender)
     : m_document(document), m_selection(selection), m_sender(sender)
-{
-}
+{}
 
 void xDocumentSetSelectionUndo::Swap()
 {
@@ -145,8 +140,7 @@ void xDocumentSetSelectionUndo::Swap()
 xDocumentSetReconstructionsSelectionUndo::xDocumentSetReconstructionsSelectionUndo(
     xDocument *document, const xReconstructionsSelection &selection, IxReconstructionsChangeEvent *sender)
     : m_document(document), m_selection(selection), m_sender(sender)
-{
-}
+{}
 
 void xDocumentSetReconstructionsSelectionUndo::Swap()
 {

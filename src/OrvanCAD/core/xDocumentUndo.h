@@ -59,8 +59,7 @@ class xDocumentDeleteReconstructionUndo : public xDocumentAddReconstructionUndo
 public:
     xDocumentDeleteReconstructionUndo(xDocument *document, int position)
         : xDocumentAddReconstructionUndo(document, position)
-    {
-    }
+    {}
     void Redo() override { Remove(); }
     void Undo() override { Insert(); }
 };

@@ -22,8 +22,7 @@
 #include <typeinfo>
 #include <vector>
 
-template <class I, int N = 50>
-class xEventSource
+template <class I, int N = 50> class xEventSource
 {
 public:
     using Listener = I;
@@ -50,8 +49,7 @@ public:
 
     // Calls method(sender, args...) on every listener except sender (a null sender
     // reaches all).
-    template <class... Params, class... Args>
-    void Notify(I *sender, void (I::*method)(I *, Params...), Args &&...args)
+    template <class... Params, class... Args> void Notify(I *sender, void (I::*method)(I *, Params...), Args &&...args)
     {
         for (I *listener : Snapshot())
             if (listener != sender && IsRegistered(listener))
@@ -67,8 +65,7 @@ public:
                 (listener->*method)(sender, args...);
     }
     // Calls method(args...) on every listener (methods whose notice carries no sender).
-    template <class... Params, class... Args>
-    void NotifyAll(void (I::*method)(Params...), Args &&...args)
+    template <class... Params, class... Args> void NotifyAll(void (I::*method)(Params...), Args &&...args)
     {
         for (I *listener : Snapshot())
             if (IsRegistered(listener))
@@ -98,16 +95,14 @@ public:
     xLambdaObserver(const xLambdaObserver &) = delete;
     xLambdaObserver &operator=(const xLambdaObserver &) = delete;
 
-    template <class... Args>
-    void AddCallback(const void *owner, std::function<void(Args...)> callback)
+    template <class... Args> void AddCallback(const void *owner, std::function<void(Args...)> callback)
     {
         m_callbacks[owner].emplace_back(std::move(callback));
     }
     void RemoveCallbacks(const void *owner) { m_callbacks.erase(owner); }
     std::size_t GetOwnerCount() const { return m_callbacks.size(); }
 
-    template <class... Args>
-    void NotifyCallbacks(Args... args)
+    template <class... Args> void NotifyCallbacks(Args... args)
     {
         using Function = std::function<void(Args...)>;
         // Collect first: a callback may register or remove callbacks.

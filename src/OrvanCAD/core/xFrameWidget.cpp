@@ -144,7 +144,8 @@ void xViewSlider::resizeEvent(QResizeEvent *event)
     // The main 3D view has no slider. Visibility is only ever lowered here: showing from
     // inside a resize that a show is delivering would re-enter Qt's show handling.
     if (GetViewKind() == 0 && isVisible())
-        QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { hide(); }, Qt::QueuedConnection);
 }
 
 xSpinningProgressIndicator::xSpinningProgressIndicator(QWidget *parent) : QWidget(parent)
@@ -223,20 +224,25 @@ xViewWidget *xFrameWidget::CreateViewForKind(int kind, QWidget *parent)
     switch (kind) {
     case 1:
     case 2:
-    case 3: return new xMPRViewWidget(kind, parent, Qt::WindowFlags(), format);
+    case 3:
+        return new xMPRViewWidget(kind, parent, Qt::WindowFlags(), format);
     case 4:
-    case 5: return new xDentalCurveViewWidget(kind, parent, Qt::WindowFlags(), format);
+    case 5:
+        return new xDentalCurveViewWidget(kind, parent, Qt::WindowFlags(), format);
     case 0:
     case 6:
     case 7:
     case 9:
     case 10:
-    case 12: return new x3DViewWidget(kind, parent, Qt::WindowFlags(), format);
-    default: return nullptr; // 8, 11 and unknown kinds have no view
+    case 12:
+        return new x3DViewWidget(kind, parent, Qt::WindowFlags(), format);
+    default:
+        return nullptr; // 8, 11 and unknown kinds have no view
     }
 }
 
-xFrameWidget::xFrameWidget(int kind, QWidget *parent, Qt::WindowFlags flags) : QOpenGLWidget(parent, flags), m_kind(kind)
+xFrameWidget::xFrameWidget(int kind, QWidget *parent, Qt::WindowFlags flags)
+    : QOpenGLWidget(parent, flags), m_kind(kind)
 {
     m_view = CreateViewForKind(kind, this);
     setStyleSheet(QStringLiteral("background-color: rgba(128, 128, 128, 100%);"));
@@ -264,7 +270,8 @@ xFrameWidget::xFrameWidget(int kind, QWidget *parent, Qt::WindowFlags flags) : Q
     m_slider->setVisible(kind != 0);
 
     if (m_view) {
-        m_cameraCommand->SetFunction([this](vtkObject *, unsigned long) { Q_EMIT NotifyCameraChange(m_view->GetCamera()); });
+        m_cameraCommand->SetFunction(
+            [this](vtkObject *, unsigned long) { Q_EMIT NotifyCameraChange(m_view->GetCamera()); });
         m_cameraObserver = m_view->GetCamera()->AddObserver(vtkCommand::ModifiedEvent, m_cameraCommand);
     }
     PlaceChildren();
@@ -321,11 +328,16 @@ QColor xFrameWidget::FrameColor(int kind, bool hovered)
 {
     switch (kind) {
     case 1:
-    case 4: return hovered ? QColor(0, 255, 0) : QColor(0, 170, 0);
-    case 2: return hovered ? QColor(0, 0, 255) : QColor(0, 0, 170);
-    case 3: return hovered ? QColor(255, 0, 0) : QColor(170, 0, 0);
-    case 5: return hovered ? QColor(255, 0, 255) : QColor(170, 0, 170);
-    default: return hovered ? QColor(Qt::lightGray) : QColor(Qt::darkGray);
+    case 4:
+        return hovered ? QColor(0, 255, 0) : QColor(0, 170, 0);
+    case 2:
+        return hovered ? QColor(0, 0, 255) : QColor(0, 0, 170);
+    case 3:
+        return hovered ? QColor(255, 0, 0) : QColor(170, 0, 0);
+    case 5:
+        return hovered ? QColor(255, 0, 255) : QColor(170, 0, 170);
+    default:
+        return hovered ? QColor(Qt::lightGray) : QColor(Qt::darkGray);
     }
 }
 

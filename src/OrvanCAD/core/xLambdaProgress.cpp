@@ -158,7 +158,8 @@ bool xProgressBar::RunModalWithParent(std::unique_ptr<xProgress> job, const QStr
 bool xProgressBar::RunModal(std::unique_ptr<xProgress> job, const QString &text, bool cancelAllowed, bool busy)
 {
     xDocument *document = xDocument::Instance();
-    return RunModalWithParent(std::move(job), text, cancelAllowed, busy, document ? document->GetMainWindow() : nullptr);
+    return RunModalWithParent(std::move(job), text, cancelAllowed, busy,
+                              document ? document->GetMainWindow() : nullptr);
 }
 
 bool xLambdaProgress::RunWithProgress(std::function<void()> function, const QString &text, QWidget *parent)

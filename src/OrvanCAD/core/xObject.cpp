@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QObject>
 
-xObject::xObject() : m_bag(std::make_unique<QObject>()) {}
+xObject::xObject() : m_bag(std::make_unique<QObject>())
+{}
 
 xObject::xObject(const std::vector<std::pair<QString, QVariant>> &properties) : xObject()
 {

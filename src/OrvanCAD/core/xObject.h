@@ -35,8 +35,7 @@ public:
     // Names of the properties set so far.
     QList<QByteArray> GetPropertyNames() const;
 
-    template <class T>
-    T *GetPointerProperty(const QString &name) const
+    template <class T> T *GetPointerProperty(const QString &name) const
     {
         return static_cast<T *>(PointerOfType(GetProperty(name), qMetaTypeId<T *>()));
     }

@@ -13,17 +13,22 @@ QByteArray ValueBytes(const xParameterValue &value)
 {
     auto bytesOf = [](const auto &v) { return QByteArray(reinterpret_cast<const char *>(&v), sizeof(v)); };
     switch (value.index()) {
-    case 1: return bytesOf(std::get<double>(value));
-    case 2: return bytesOf(std::get<float>(value));
-    case 3: return bytesOf(static_cast<int32_t>(std::get<long>(value)));
-    case 4: return bytesOf(static_cast<int32_t>(std::get<int>(value)));
-    case 5: return bytesOf(static_cast<uint8_t>(std::get<bool>(value) ? 1 : 0));
-    default: return {};
+    case 1:
+        return bytesOf(std::get<double>(value));
+    case 2:
+        return bytesOf(std::get<float>(value));
+    case 3:
+        return bytesOf(static_cast<int32_t>(std::get<long>(value)));
+    case 4:
+        return bytesOf(static_cast<int32_t>(std::get<int>(value)));
+    case 5:
+        return bytesOf(static_cast<uint8_t>(std::get<bool>(value) ? 1 : 0));
+    default:
+        return {};
     }
 }
 
-template <class T>
-T DecodeZeroFilled(const QByteArray &bytes)
+template <class T> T DecodeZeroFilled(const QByteArray &bytes)
 {
     T value{};
     std::memcpy(&value, bytes.constData(), std::min<std::size_t>(sizeof(T), static_cast<std::size_t>(bytes.size())));
@@ -34,20 +39,29 @@ T DecodeZeroFilled(const QByteArray &bytes)
 bool DecodeValue(int index, const QByteArray &bytes, xParameterValue &out)
 {
     switch (index) {
-    case 0: out = DecodeZeroFilled<double>(bytes); return true;
-    case 1: out = DecodeZeroFilled<float>(bytes); return true;
-    case 2: out = static_cast<long>(DecodeZeroFilled<int32_t>(bytes)); return true;
-    case 3: out = static_cast<int>(DecodeZeroFilled<int32_t>(bytes)); return true;
-    case 4: out = DecodeZeroFilled<uint8_t>(bytes) != 0; return true;
-    default: return false;
+    case 0:
+        out = DecodeZeroFilled<double>(bytes);
+        return true;
+    case 1:
+        out = DecodeZeroFilled<float>(bytes);
+        return true;
+    case 2:
+        out = static_cast<long>(DecodeZeroFilled<int32_t>(bytes));
+        return true;
+    case 3:
+        out = static_cast<int>(DecodeZeroFilled<int32_t>(bytes));
+        return true;
+    case 4:
+        out = DecodeZeroFilled<uint8_t>(bytes) != 0;
+        return true;
+    default:
+        return false;
     }
 }
 
-template <class T>
-constexpr bool kIsEmpty = std::is_same_v<T, std::monostate>;
+template <class T> constexpr bool kIsEmpty = std::is_same_v<T, std::monostate>;
 
-template <class T>
-using Promoted = std::conditional_t<std::is_same_v<T, bool>, int, T>;
+template <class T> using Promoted = std::conditional_t<std::is_same_v<T, bool>, int, T>;
 
 xParameterValue Combine(const xParameterValue &a, const xParameterValue &b, bool add)
 {
@@ -78,8 +92,7 @@ int ParameterValueIndex(const xParameterValue &value)
 xParameter::xParameter(int type, xParameterValue value, xParameterValue minimum, xParameterValue maximum,
                        xParameterValue step)
     : Type(type), Value(value), DefaultValue(value), Min(minimum), Max(maximum), Step(step)
-{
-}
+{}
 
 void xParameter::AddToValue(const xParameterValue &operand)
 {

@@ -25,8 +25,7 @@ inline bool IsParameterValueEmpty(const xParameterValue &value)
     return std::holds_alternative<std::monostate>(value);
 }
 // Reads the alternative T; throws std::bad_variant_access when the value holds another.
-template <class T>
-T GetParameterValue(const xParameterValue &value)
+template <class T> T GetParameterValue(const xParameterValue &value)
 {
     return std::get<T>(value);
 }
@@ -35,8 +34,7 @@ class xParameter : public xSerialize
 {
 public:
     xParameter() = default;
-    xParameter(int type, xParameterValue value, xParameterValue minimum, xParameterValue maximum,
-               xParameterValue step);
+    xParameter(int type, xParameterValue value, xParameterValue minimum, xParameterValue maximum, xParameterValue step);
     ~xParameter() override = default;
     xParameter(const xParameter &) = default;
     xParameter &operator=(const xParameter &) = default;

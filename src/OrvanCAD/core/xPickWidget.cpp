@@ -57,8 +57,7 @@ xVisualObject *OwnerOf(vtkActor *actor)
 } // namespace
 
 xPickWidget::xPickWidget()
-    : m_pickerA(vtkSmartPointer<vtkCellPicker>::New()),
-      m_volumePicker(vtkSmartPointer<vtkVolumePicker>::New()),
+    : m_pickerA(vtkSmartPointer<vtkCellPicker>::New()), m_volumePicker(vtkSmartPointer<vtkVolumePicker>::New()),
       m_pickerB(vtkSmartPointer<vtkWorldPointPicker>::New()), m_pickList(vtkSmartPointer<vtkPropCollection>::New())
 {
     m_pickerA->PickFromListOn();
@@ -206,7 +205,8 @@ vtkActor *xPickWidget::PickActorAt(int x, int y, xViewWidget *view)
         return nullptr;
     vtkRenderer *main = view->GetMainRenderer();
     for (vtkRenderer *renderer : {main, view->GetOverlayRenderer()})
-        if (auto *actor = vtkActor::SafeDownCast(pick_widget_detail::HardwarePick(main, x, y, renderer->GetViewProps())))
+        if (auto *actor =
+                vtkActor::SafeDownCast(pick_widget_detail::HardwarePick(main, x, y, renderer->GetViewProps())))
             return actor;
     return nullptr;
 }
@@ -280,14 +280,16 @@ void xPickWidget::OnModeChanged(IxModeChangeEvent *)
         for (const auto &[text, value] : values) {
             QAction *action = levels->addAction(QObject::tr(text));
             if (state)
-                QObject::connect(action, &QAction::triggered, state, [state, v = value] { state->OnSetTransparency(v); });
+                QObject::connect(action, &QAction::triggered, state,
+                                 [state, v = value] { state->OnSetTransparency(v); });
         }
         QMenu *representations = m_menu->addMenu(QObject::tr("Representation"));
         const std::pair<const char *, int> modes[] = {{"Shading", 0}, {"Flat", 1}, {"Wireframe", 2}};
         for (const auto &[text, value] : modes) {
             QAction *action = representations->addAction(QObject::tr(text));
             if (state)
-                QObject::connect(action, &QAction::triggered, state, [state, v = value] { state->OnSetRepresentation(v); });
+                QObject::connect(action, &QAction::triggered, state,
+                                 [state, v = value] { state->OnSetRepresentation(v); });
         }
         m_menu->addSeparator();
         QAction *color = m_menu->addAction(QObject::tr("Change Color"));

@@ -30,8 +30,7 @@ QString CADProjectDataPath(const QString &folder, const QString &name, int cadTy
 
 xSaveProject::xSaveProject(QString folder, QString name, int cadType)
     : m_folder(std::move(folder)), m_name(std::move(name)), m_cadType(cadType)
-{
-}
+{}
 
 bool xSaveProject::Open()
 {
@@ -82,8 +81,7 @@ bool xSaveProject::Complete()
 
 xLoadProject::xLoadProject(QString folder, QString name, int cadType)
     : m_folder(std::move(folder)), m_name(std::move(name)), m_cadType(cadType)
-{
-}
+{}
 
 bool xLoadProject::Open()
 {
@@ -115,14 +113,12 @@ QByteArray xLoadProject::GetBlob(qint64 offset) const
 namespace {
 namespace project_context_detail {
 
-template <class T>
-void AppendValue(QByteArray &bytes, T value)
+template <class T> void AppendValue(QByteArray &bytes, T value)
 {
     bytes.append(reinterpret_cast<const char *>(&value), sizeof(T));
 }
 
-template <class T>
-bool TakeValue(const char *&cursor, const char *end, T &value)
+template <class T> bool TakeValue(const char *&cursor, const char *end, T &value)
 {
     if (end - cursor < static_cast<std::ptrdiff_t>(sizeof(T)))
         return false;

@@ -31,16 +31,32 @@ bool xReconstruction::UsesObjectId(int objectId) const
 
 const QStringList &xReconstruction::DocumentJobTags()
 {
-    static const QStringList tags = {
-        "CrownBridgeReconstruction", "ILProvisionalReconstruction", "CustomAbutmentReconstruction",
-        "WaxupBridgeReconstruction", "BarCustomAbutmentReconstruction", "ScanAbutmentReconstruction",
-        "BarScanAbutmentReconstruction", "ModelReconstruction", "CrownBridgeWaxupReconstruction",
-        "ScanAbutmentWaxupReconstruction", "ScanAbutmentLocatorWaxupReconstruction",
-        "ScanAbutmentImplantWaxupReconstruction", "CrownBridgeMockupReconstruction", "DigitalWaxupReconstruction",
-        "EggShellReconstruction", "EggShellWaxupReconstruction", "DentureReconstruction", "InlayOnlayReconstruction",
-        "BoneSegmentationReconstruction", "ToothSegmentationReconstruction", "CrownSegmentationReconstruction",
-        "EggShellPreOpReconstruction", "ThimblePreOpReconstruction", "ModelBuilderReconstruction",
-        "SegmentationToolsReconstruction", "HybridReconstruction"};
+    static const QStringList tags = {"CrownBridgeReconstruction",
+                                     "ILProvisionalReconstruction",
+                                     "CustomAbutmentReconstruction",
+                                     "WaxupBridgeReconstruction",
+                                     "BarCustomAbutmentReconstruction",
+                                     "ScanAbutmentReconstruction",
+                                     "BarScanAbutmentReconstruction",
+                                     "ModelReconstruction",
+                                     "CrownBridgeWaxupReconstruction",
+                                     "ScanAbutmentWaxupReconstruction",
+                                     "ScanAbutmentLocatorWaxupReconstruction",
+                                     "ScanAbutmentImplantWaxupReconstruction",
+                                     "CrownBridgeMockupReconstruction",
+                                     "DigitalWaxupReconstruction",
+                                     "EggShellReconstruction",
+                                     "EggShellWaxupReconstruction",
+                                     "DentureReconstruction",
+                                     "InlayOnlayReconstruction",
+                                     "BoneSegmentationReconstruction",
+                                     "ToothSegmentationReconstruction",
+                                     "CrownSegmentationReconstruction",
+                                     "EggShellPreOpReconstruction",
+                                     "ThimblePreOpReconstruction",
+                                     "ModelBuilderReconstruction",
+                                     "SegmentationToolsReconstruction",
+                                     "HybridReconstruction"};
     return tags;
 }
 

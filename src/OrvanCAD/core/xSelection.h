@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-template <class T, int N = 1000>
-class xISelection
+template <class T, int N = 1000> class xISelection
 {
 public:
     xISelection() { m_items.reserve(N); }
@@ -32,8 +31,7 @@ public:
     // The list becomes a copy of the other's (reusing its storage).
     void Assign(const xISelection &other) { m_items.assign(other.m_items.begin(), other.m_items.end()); }
     // The first selected item whose type code equals type, or null.
-    template <class U = T>
-    U *FindFirstOfType(int type) const
+    template <class U = T> U *FindFirstOfType(int type) const
     {
         for (T *item : m_items)
             if (item && item->GetType() == type)
@@ -63,8 +61,6 @@ private:
 class xVisualObject;
 class xReconstruction;
 class xSelection : public xISelection<xVisualObject, 1000>
-{
-};
+{};
 class xReconstructionsSelection : public xISelection<xReconstruction, 1000>
-{
-};
+{};

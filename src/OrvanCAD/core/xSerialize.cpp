@@ -23,8 +23,7 @@ QDomElement WriteRawArray(QDomDocument &document, QDomElement &parent, const QSt
 } // namespace serialize_detail
 } // namespace
 
-bool xSerialize::ReadChildren(xSerialize *receiver, const QDomElement &element, xLoadProject *context,
-                              bool runPostRead)
+bool xSerialize::ReadChildren(xSerialize *receiver, const QDomElement &element, xLoadProject *context, bool runPostRead)
 {
     for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())

@@ -40,8 +40,7 @@ public:
 
     // Calls receiver->Read on every child element in document order; stops with false at
     // the first refusal. With runPostRead, the post-read hook runs after the last child.
-    static bool ReadChildren(xSerialize *receiver, const QDomElement &element, xLoadProject *context,
-                             bool runPostRead);
+    static bool ReadChildren(xSerialize *receiver, const QDomElement &element, xLoadProject *context, bool runPostRead);
 
     static QDomElement WriteIntArray(QDomDocument &document, QDomElement &parent, const QString &tag,
                                      const int32_t *values, int count);
@@ -98,7 +97,8 @@ public:
     static bool ReadImageBlock(const QDomElement &element, QImage &image, xLoadProject *context);
 
     // Calls callback on every child element in order; false at the first false.
-    static bool ForEachChildElement(const QDomElement &element, const std::function<bool(const QDomElement &)> &callback);
+    static bool ForEachChildElement(const QDomElement &element,
+                                    const std::function<bool(const QDomElement &)> &callback);
     // Writes this object as a document of its own: declaration, root with "Timestamp" and
     // "Version" "1.0.0", the object's element; stored through the save context.
     bool WriteToProject(xSaveProject *context, const QString &rootName);
@@ -109,8 +109,7 @@ public:
 
     // Decodes the element's Base64 text into destination, copying at most size bytes.
     static bool ReadRawBase64(const QDomElement &element, void *destination, std::size_t size);
-    template <class T>
-    static bool ReadRawBase64Value(const QDomElement &element, T &destination)
+    template <class T> static bool ReadRawBase64Value(const QDomElement &element, T &destination)
     {
         return ReadRawBase64(element, &destination, sizeof(T));
     }

@@ -40,8 +40,8 @@ QDomElement AppendElement(QDomDocument &document, QDomElement &parent, const QSt
     return element;
 }
 
-QDomElement WriteRaw(QDomDocument &document, QDomElement &parent, const QString &tag, const void *bytes,
-                     int byteCount, int count)
+QDomElement WriteRaw(QDomDocument &document, QDomElement &parent, const QString &tag, const void *bytes, int byteCount,
+                     int count)
 {
     QDomElement element = AppendElement(document, parent, tag);
     element.setAttribute(QStringLiteral("Size"), count);

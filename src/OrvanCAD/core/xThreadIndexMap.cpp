@@ -22,8 +22,7 @@ thread_local CachedSlot t_cachedSlot;
 xThreadIndexMap::xThreadIndexMap()
     : m_capacity(std::clamp(vtkMultiThreader::GetGlobalDefaultNumberOfThreads(), 1, 64)),
       m_serial(thread_index_map_detail::g_nextSerial.fetch_add(1))
-{
-}
+{}
 
 xThreadIndexMap::~xThreadIndexMap()
 {

@@ -34,8 +34,7 @@ bool Holds(xObject *argument, const char *name, const char *className)
 
 void *HeldMeshLabel(xObject *argument, const char *name)
 {
-    return argument ? xObject::PointerOfClass(argument->GetProperty(QString::fromLatin1(name)), "xMeshLabel")
-                    : nullptr;
+    return argument ? xObject::PointerOfClass(argument->GetProperty(QString::fromLatin1(name)), "xMeshLabel") : nullptr;
 }
 
 bool SelectionHolds(int objectId, bool meshLabel)
@@ -104,16 +103,24 @@ xToolArguments xToolTable::ArgumentsFor(int id, xObject *argument)
     if (id == 41)
         arguments.kind = argument ? xToolArgumentKind::ArgumentAndUndo : xToolArgumentKind::UndoOnly;
     switch (arguments.kind) {
-    case xToolArgumentKind::Argument: arguments.argument = argument; break;
-    case xToolArgumentKind::ArgumentAndUndo: arguments.argument = argument; arguments.undo = true; break;
+    case xToolArgumentKind::Argument:
+        arguments.argument = argument;
+        break;
+    case xToolArgumentKind::ArgumentAndUndo:
+        arguments.argument = argument;
+        arguments.undo = true;
+        break;
     case xToolArgumentKind::ArgumentAppendUndo:
         arguments.argument = argument;
         arguments.text = QStringLiteral("Append");
         arguments.undo = true;
         break;
     case xToolArgumentKind::EmptyHolderUndo:
-    case xToolArgumentKind::UndoOnly: arguments.undo = true; break;
-    default: break;
+    case xToolArgumentKind::UndoOnly:
+        arguments.undo = true;
+        break;
+    default:
+        break;
     }
     // Class-wide settings.
     if (In(id, 8, 12))
@@ -141,11 +148,26 @@ void xToolTable::SetArgumentProperties(int id, xObject *argument)
         return;
     auto set = [argument](const char *name, bool value) { argument->SetProperty(QString::fromLatin1(name), value); };
     switch (id) {
-    case 20: set("Offset", true); break;
-    case 65: set("Pillar", true); set("Slot", true); set("Spacer", false); break;
-    case 66: set("Pillar", false); set("Slot", false); set("Spacer", true); break;
-    case 67: set("Pillar", false); set("Slot", true); set("Spacer", true); break;
-    default: break;
+    case 20:
+        set("Offset", true);
+        break;
+    case 65:
+        set("Pillar", true);
+        set("Slot", true);
+        set("Spacer", false);
+        break;
+    case 66:
+        set("Pillar", false);
+        set("Slot", false);
+        set("Spacer", true);
+        break;
+    case 67:
+        set("Pillar", false);
+        set("Slot", true);
+        set("Spacer", true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -154,38 +176,102 @@ bool xToolTable::TestPrecondition(int id, xObject *a, QString &message)
     using namespace tool_table_detail;
     message.clear();
     switch (id) {
-    case 2: case 3: return IsSet(a, "TeethChain");
-    case 4: case 5: return IsSet(a, "ObjectType");
-    case 7: case 101: return Holds(a, "Reconstruction", "xReconstruction");
-    case 17: case 18: case 21: case 83: case 100: return Holds(a, "MeshLabel", "xMeshLabel");
-    case 16: case 20: return Holds(a, "MeshLabel", "xMeshLabel") || SelectionHasMeshLabel();
-    case 19: return Holds(a, "ModelReconstruction", "xModelReconstruction");
-    case 45: return IsSet(a, "Reconstruction") && IsSet(a, "MarginLineIdx");
-    case 46: case 51: case 56: case 57: case 58: case 62: case 63: case 68: case 70: case 73: case 74: case 75:
-    case 76: case 77: case 79: case 80: case 81: case 82: case 103:
+    case 2:
+    case 3:
+        return IsSet(a, "TeethChain");
+    case 4:
+    case 5:
+        return IsSet(a, "ObjectType");
+    case 7:
+    case 101:
+        return Holds(a, "Reconstruction", "xReconstruction");
+    case 17:
+    case 18:
+    case 21:
+    case 83:
+    case 100:
+        return Holds(a, "MeshLabel", "xMeshLabel");
+    case 16:
+    case 20:
+        return Holds(a, "MeshLabel", "xMeshLabel") || SelectionHasMeshLabel();
+    case 19:
+        return Holds(a, "ModelReconstruction", "xModelReconstruction");
+    case 45:
+        return IsSet(a, "Reconstruction") && IsSet(a, "MarginLineIdx");
+    case 46:
+    case 51:
+    case 56:
+    case 57:
+    case 58:
+    case 62:
+    case 63:
+    case 68:
+    case 70:
+    case 73:
+    case 74:
+    case 75:
+    case 76:
+    case 77:
+    case 79:
+    case 80:
+    case 81:
+    case 82:
+    case 103:
         return IsSet(a, "Reconstruction");
-    case 47: case 48: case 49: case 50: case 52: case 53: case 54: case 55: case 61: case 72:
+    case 47:
+    case 48:
+    case 49:
+    case 50:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 61:
+    case 72:
         return Holds(a, "CrownBridgeReconstruction", "xCrownBridgeReconstruction");
-    case 64: case 71: return Holds(a, "ILProvisionalReconstruction", "xILProvisionalReconstruction");
-    case 65: case 66: case 67: return Holds(a, "IPillarReconstruction", "xIPillarReconstruction");
-    case 69: return Holds(a, "BarAttachments", "xBarAttachments");
-    case 78: return Holds(a, "WaxupShrink", "xWaxupShrink");
-    case 86: case 87: case 94: return HeldMeshLabel(a, "RegisterTo") != HeldMeshLabel(a, "RegisterFrom");
-    case 88: case 89: case 90: case 91: case 92: case 93: case 95: case 96: case 97:
+    case 64:
+    case 71:
+        return Holds(a, "ILProvisionalReconstruction", "xILProvisionalReconstruction");
+    case 65:
+    case 66:
+    case 67:
+        return Holds(a, "IPillarReconstruction", "xIPillarReconstruction");
+    case 69:
+        return Holds(a, "BarAttachments", "xBarAttachments");
+    case 78:
+        return Holds(a, "WaxupShrink", "xWaxupShrink");
+    case 86:
+    case 87:
+    case 94:
+        return HeldMeshLabel(a, "RegisterTo") != HeldMeshLabel(a, "RegisterFrom");
+    case 88:
+    case 89:
+    case 90:
+    case 91:
+    case 92:
+    case 93:
+    case 95:
+    case 96:
+    case 97:
         return Holds(a, "BarCustomAbutmentReconstruction", "xBarCustomAbutmentReconstruction");
-    case 98: return Holds(a, "CrownSegmentationReconstruction", "xCrownSegmentationReconstruction");
-    case 104: return Holds(a, "ModelBuilderReconstruction", "xModelBuilderReconstruction");
-    case 33: case 34:
+    case 98:
+        return Holds(a, "CrownSegmentationReconstruction", "xCrownSegmentationReconstruction");
+    case 104:
+        return Holds(a, "ModelBuilderReconstruction", "xModelBuilderReconstruction");
+    case 33:
+    case 34:
         if (SelectionHolds(0, true))
             return true;
         message = QObject::tr("Model has to be selected!");
         return false;
-    case 37: case 38:
+    case 37:
+    case 38:
         if (SelectionHolds(id == 37 ? 25 : 26, false))
             return true;
         message = QObject::tr("Undercut has to be selected!");
         return false;
-    default: return true;
+    default:
+        return true;
     }
 }
 

@@ -17,13 +17,13 @@ class xObject;
 class xWidget;
 
 enum class xToolArgumentKind {
-    None,             // constructor without arguments
-    Argument,         // the caller's argument holder
-    ArgumentAndUndo,  // the holder and the undo flag
+    None,               // constructor without arguments
+    Argument,           // the caller's argument holder
+    ArgumentAndUndo,    // the holder and the undo flag
     ArgumentAppendUndo, // the holder, the text "Append" and the undo flag
-    EmptyHolderUndo,  // an empty holder and the undo flag
-    NullPointer,      // a null pointer
-    UndoOnly,         // the undo flag alone
+    EmptyHolderUndo,    // an empty holder and the undo flag
+    NullPointer,        // a null pointer
+    UndoOnly,           // the undo flag alone
 };
 
 // What a factory receives.

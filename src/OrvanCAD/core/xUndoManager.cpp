@@ -296,8 +296,7 @@ void xUndoManager::NotifyChanged()
     Tell(this, 0);
 }
 
-template <class Remove>
-void xUndoManager::RemoveEntries(Remove remove)
+template <class Remove> void xUndoManager::RemoveEntries(Remove remove)
 {
     if (m_editing || m_operations.empty())
         return;

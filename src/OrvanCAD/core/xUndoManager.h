@@ -62,8 +62,7 @@ class xUndoStack
 public:
     xUndoStack(QString name, int hint, bool returnToDefaultTool)
         : name(std::move(name)), hint(hint), returnToDefaultTool(returnToDefaultTool)
-    {
-    }
+    {}
     virtual ~xUndoStack() = default;
 
     void Append(xUndo *owner, xUndoData *command);
@@ -141,8 +140,7 @@ private:
     void Trim();
     void RefreshViews(int hint);
     void Tell(IxUndoManagerEvent *sender, int code);
-    template <class Remove>
-    void RemoveEntries(Remove remove);
+    template <class Remove> void RemoveEntries(Remove remove);
 
     std::vector<std::unique_ptr<xUndoStack>> m_operations;
     std::size_t m_cursor = 0;

@@ -36,22 +36,38 @@ x3DViewWidget *xViewLayout::GetMain3DView()
 std::vector<int> xViewLayout::GetLayoutViewKinds(int layoutType)
 {
     switch (layoutType) {
-    case 0: return {0};
-    case 1: return {2};
-    case 2: return {1};
-    case 3: return {3};
-    case 4: return {5};
-    case 5: return {0, 3, 2, 1};
-    case 6: return {0, 1, 2, 3};
-    case 7: return {0, 5, 3, 2, 1};
-    case 8: return {1, 2, 3};
-    case 9: return {0, 3, 2, 1};
-    case 10: return {0, 3, 2};
-    case 11: return {0, 2, 5};
-    case 12: return {0, 7};
-    case 13: return {0, 7};
-    case 14: return {9};
-    default: return {};
+    case 0:
+        return {0};
+    case 1:
+        return {2};
+    case 2:
+        return {1};
+    case 3:
+        return {3};
+    case 4:
+        return {5};
+    case 5:
+        return {0, 3, 2, 1};
+    case 6:
+        return {0, 1, 2, 3};
+    case 7:
+        return {0, 5, 3, 2, 1};
+    case 8:
+        return {1, 2, 3};
+    case 9:
+        return {0, 3, 2, 1};
+    case 10:
+        return {0, 3, 2};
+    case 11:
+        return {0, 2, 5};
+    case 12:
+        return {0, 7};
+    case 13:
+        return {0, 7};
+    case 14:
+        return {9};
+    default:
+        return {};
     }
 }
 
@@ -135,8 +151,7 @@ QWidget *xViewLayout::GetTopLeftFrame() const
     return best;
 }
 
-template <class F>
-void xViewLayout::ForEachView(xViewWidget *only, F function) const
+template <class F> void xViewLayout::ForEachView(xViewWidget *only, F function) const
 {
     for (const auto &entry : m_frames) {
         xViewWidget *view = entry.second->GetView();
@@ -310,7 +325,8 @@ void xViewLayout::PlaceViews()
         place(7, X, Y1, W2 - 2 * s, H);
         place(0, X, Y1, W, H);
         break;
-    default: break;
+    default:
+        break;
     }
     NotifyPlaced();
 }

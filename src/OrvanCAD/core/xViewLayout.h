@@ -79,8 +79,7 @@ public:
     void SetShowFlag(bool show) { m_show = show; }
 
 private:
-    template <class F>
-    void ForEachView(xViewWidget *only, F function) const;
+    template <class F> void ForEachView(xViewWidget *only, F function) const;
     void NotifyPlaced();
 
     std::function<bool(int)> m_hook;

@@ -58,7 +58,8 @@ void ApplyLightingPreset(vtkActor *actor, int preset)
         apply(actor->GetProperty(), 0, 1, 1, 128);
         apply(actor->GetBackfaceProperty(), 0, 1, 1, 128);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -84,8 +85,8 @@ std::array<double, 3> SchemeColor(xColorScheme::ColorField field)
 
 void GetStandardOrientationVectors(int code, double viewUp[3], double direction[3])
 {
-    static const double table[6][2][3] = {{{0, 0, 1}, {0, 1, 0}},  {{0, 0, 1}, {0, -1, 0}}, {{0, 0, 1}, {-1, 0, 0}},
-                                          {{0, 0, 1}, {1, 0, 0}},  {{0, 1, 0}, {0, 0, -1}}, {{0, -1, 0}, {0, 0, 1}}};
+    static const double table[6][2][3] = {{{0, 0, 1}, {0, 1, 0}}, {{0, 0, 1}, {0, -1, 0}}, {{0, 0, 1}, {-1, 0, 0}},
+                                          {{0, 0, 1}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, -1}}, {{0, -1, 0}, {0, 0, 1}}};
     const int row = code >= 0 && code <= 5 ? code : 5;
     std::copy(table[row][0], table[row][0] + 3, viewUp);
     std::copy(table[row][1], table[row][1] + 3, direction);
@@ -611,7 +612,9 @@ bool xViewWidget::event(QEvent *event)
         NotifyViewEnter();
         break;
     case QEvent::KeyRelease:
-    case QEvent::Leave: update(); break;
+    case QEvent::Leave:
+        update();
+        break;
     case QEvent::FocusOut:
         update();
         NotifyViewEnter();
@@ -621,7 +624,8 @@ bool xViewWidget::event(QEvent *event)
         update();
         NotifyViewEnter();
         break;
-    default: break;
+    default:
+        break;
     }
     return QVTKWidgetCAD::event(event);
 }
@@ -653,8 +657,7 @@ void xViewWidget::resizeGL(int w, int h)
 
 x3DViewWidget::x3DViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format)
     : xViewWidget(kind, parent, flags, format)
-{
-}
+{}
 
 void x3DViewWidget::GetWorldPointAt(int x, int y, double world[3])
 {
@@ -687,5 +690,4 @@ void xMPRViewWidget::ChangeWindowLevel(double windowDelta, double levelDelta)
 xDentalCurveViewWidget::xDentalCurveViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags,
                                                const QSurfaceFormat &format)
     : xMPRViewWidget(kind, parent, flags, format)
-{
-}
+{}

@@ -31,8 +31,8 @@ struct xVisualObject::Thumbnail {
 namespace {
 namespace visual_object_detail {
 
-const char *const kFlagTags[] = {"Visible",     "Pickable", "Locked", "ComputeContacts", "RenderOverlay",
-                                 "Maxilla",     "Pontic",   "ServerTracking", "Auxiliary", "ParseUSToothName"};
+const char *const kFlagTags[] = {"Visible", "Pickable", "Locked",         "ComputeContacts", "RenderOverlay",
+                                 "Maxilla", "Pontic",   "ServerTracking", "Auxiliary",       "ParseUSToothName"};
 
 void WriteByte(QDomDocument &document, QDomElement &parent, const QString &tag, bool value)
 {
@@ -63,8 +63,7 @@ void WriteListBlock(QDomDocument &document, QDomElement &parent, const QString &
         .setAttribute(QStringLiteral("Count"), static_cast<int>(values.size()));
 }
 
-template <class T>
-bool ReadListBlock(const QDomElement &element, xLoadProject *context, std::vector<T> &values)
+template <class T> bool ReadListBlock(const QDomElement &element, xLoadProject *context, std::vector<T> &values)
 {
     int64_t offset = 0;
     if (!xSerialize::ReadBlockOffset(element, context, offset))
@@ -96,8 +95,7 @@ void TransformedBounds(vtkPolyData *mesh, vtkMatrix4x4 *matrix, double bounds[6]
     };
     vtkSMPThreadLocal<Local> locals(Local{{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
                                            std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-                                           std::numeric_limits<double>::max(),
-                                           std::numeric_limits<double>::lowest()}});
+                                           std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()}});
     vtkSMPTools::For(0, count, [&](vtkIdType begin, vtkIdType end) {
         double *b = locals.Local().b;
         double p[3];
@@ -155,14 +153,38 @@ xVisualObject::xVisualObject(const xVisualObject &source, int id, bool noOwnMesh
     ApplyProperties();
 }
 
-vtkTransform *xVisualObject::GetTransform() const { return m_transform; }
-vtkTransform *xVisualObject::GetInverseTransform() const { return m_inverse; }
-vtkTransform *xVisualObject::GetExportTransform() const { return m_exportTransform; }
-vtkTransform *xVisualObject::GetSavedTransform() const { return m_savedTransform; }
-vtkPolyData *xVisualObject::GetMesh() const { return m_mesh; }
-vtkActor *xVisualObject::GetActor() const { return m_actor; }
-vtkPolyDataMapper *xVisualObject::GetMapper() const { return m_mapper; }
-bool xVisualObject::OwnsActor(vtkActor *actor) const { return actor && actor == m_actor.Get(); }
+vtkTransform *xVisualObject::GetTransform() const
+{
+    return m_transform;
+}
+vtkTransform *xVisualObject::GetInverseTransform() const
+{
+    return m_inverse;
+}
+vtkTransform *xVisualObject::GetExportTransform() const
+{
+    return m_exportTransform;
+}
+vtkTransform *xVisualObject::GetSavedTransform() const
+{
+    return m_savedTransform;
+}
+vtkPolyData *xVisualObject::GetMesh() const
+{
+    return m_mesh;
+}
+vtkActor *xVisualObject::GetActor() const
+{
+    return m_actor;
+}
+vtkPolyDataMapper *xVisualObject::GetMapper() const
+{
+    return m_mapper;
+}
+bool xVisualObject::OwnsActor(vtkActor *actor) const
+{
+    return actor && actor == m_actor.Get();
+}
 
 xVisualObject::~xVisualObject()
 {
@@ -264,7 +286,8 @@ void xVisualObject::ApplyRepresentation()
             property->SetInterpolationToGouraud();
             property->EdgeVisibilityOn();
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -559,8 +582,7 @@ double xVisualObject::GetTransformedVolume() const
     return mass->GetVolume();
 }
 
-template <class R, class H, class O>
-void xVisualObject::GetInverseMappedExtents(R radius, H height, O extents[6]) const
+template <class R, class H, class O> void xVisualObject::GetInverseMappedExtents(R radius, H height, O extents[6]) const
 {
     const O r = static_cast<O>(radius);
     const O h = m_maxilla ? -static_cast<O>(height) : static_cast<O>(height);
@@ -626,8 +648,8 @@ void xVisualObject::WriteRecord(QDomDocument &document, QDomElement &element, xS
             QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(m_color.data()), 12).toBase64())));
     }
     WriteDoubleArray(document, element, QStringLiteral("Opacity"), &m_opacity, 1);
-    const bool flags[10] = {m_visible, m_pickable,      m_locked,    m_computeContacts, m_renderOverlay,
-                            m_maxilla, m_pontic,        m_serverTracking, m_auxiliary, m_parseUSToothName};
+    const bool flags[10] = {m_visible, m_pickable, m_locked,         m_computeContacts, m_renderOverlay,
+                            m_maxilla, m_pontic,   m_serverTracking, m_auxiliary,       m_parseUSToothName};
     for (int i = 0; i < 10; ++i)
         WriteByte(document, element, QString::fromLatin1(kFlagTags[i]), flags[i]);
     WriteUInt64(document, element, QStringLiteral("MeshHash"), m_meshHash);

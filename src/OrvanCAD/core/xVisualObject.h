@@ -188,8 +188,7 @@ public:
     double GetTransformedVolume() const;
     // |min| and |max| per axis of (r,0,0), (-r,0,0), (0,-r,0), (0,0,h) mapped through the
     // inverse transform (h negated for the upper jaw), in the output's precision.
-    template <class R, class H, class O>
-    void GetInverseMappedExtents(R radius, H height, O extents[6]) const;
+    template <class R, class H, class O> void GetInverseMappedExtents(R radius, H height, O extents[6]) const;
 
     // ---- pipeline
     vtkActor *GetActor() const;

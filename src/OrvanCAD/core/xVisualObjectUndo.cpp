@@ -16,8 +16,7 @@ void Announce(xVisualObject *object, int code)
 
 xVisualObjectVisibleUndo::xVisualObjectVisibleUndo(xVisualObject *object, bool visible, void *)
     : m_object(object), m_new(visible), m_old(object->IsVisible())
-{
-}
+{}
 
 void xVisualObjectVisibleUndo::Redo()
 {
@@ -33,8 +32,7 @@ void xVisualObjectVisibleUndo::Undo()
 
 xVisualObjectOpacityUndo::xVisualObjectOpacityUndo(xVisualObject *object, double opacity)
     : m_object(object), m_new(opacity), m_old(object->GetOpacity())
-{
-}
+{}
 
 void xVisualObjectOpacityUndo::Redo()
 {

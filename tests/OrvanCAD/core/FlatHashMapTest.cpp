@@ -11,8 +11,7 @@
 namespace {
 
 // Every stored entry must be reachable from its home slot without gaps.
-template <class K, class V>
-void ExpectConsistent(const FlatHashMap<K, V> &map)
+template <class K, class V> void ExpectConsistent(const FlatHashMap<K, V> &map)
 {
     std::size_t visited = 0;
     for (auto it = map.begin(); it != map.end(); ++it) {

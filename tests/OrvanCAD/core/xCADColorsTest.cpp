@@ -41,8 +41,8 @@ TEST(xCADColorsTest, HsvRoundTripsAndEdges)
     ExpectColor(HSVToRGB({1.5f, 1, 1, 1}), 0, 0, 0, 1); // hue beyond one turn: black
     ExpectColor(RGBToHSV({0, 0, 0, 1}), 0, 0, 0, 1);
     EXPECT_FLOAT_EQ(RGBToHSV({1, 0, 0, 1})[0], 1.0f); // pure red has hue 1
-    for (const xColorRGBA &rgb : {xColorRGBA{0.2f, 0.6f, 0.4f, 1}, xColorRGBA{0.9f, 0.1f, 0.5f, 1},
-                                  xColorRGBA{0.3f, 0.2f, 0.8f, 1}}) {
+    for (const xColorRGBA &rgb :
+         {xColorRGBA{0.2f, 0.6f, 0.4f, 1}, xColorRGBA{0.9f, 0.1f, 0.5f, 1}, xColorRGBA{0.3f, 0.2f, 0.8f, 1}}) {
         const xColorRGBA back = HSVToRGB(RGBToHSV(rgb));
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(back[i], rgb[i], 1e-5);
@@ -75,10 +75,9 @@ TEST(xCADColorsTest, PaletteAndLabelMap)
         int code;
         int r, g, b;
     };
-    for (const Case &c : {Case{0, 218, 218, 218}, Case{47, 218, 218, 218}, Case{9, 245, 183, 39},
-                          Case{51, 0, 255, 0}, Case{28, 179, 179, 179}, Case{120, 238, 225, 182},
-                          Case{30, 173, 169, 255}, Case{121, 173, 169, 255}, Case{-1, 173, 169, 255},
-                          Case{105, 168, 205, 62}}) {
+    for (const Case &c : {Case{0, 218, 218, 218}, Case{47, 218, 218, 218}, Case{9, 245, 183, 39}, Case{51, 0, 255, 0},
+                          Case{28, 179, 179, 179}, Case{120, 238, 225, 182}, Case{30, 173, 169, 255},
+                          Case{121, 173, 169, 255}, Case{-1, 173, 169, 255}, Case{105, 168, 205, 62}}) {
         SCOPED_TRACE(c.code);
         ExpectColor(GetObjectTypeColor(c.code, 0.25f), c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 0.25f);
     }

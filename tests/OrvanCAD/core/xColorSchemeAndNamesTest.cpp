@@ -47,9 +47,9 @@ TEST(xColorSchemeTest, RefreshReadsBackgroundsAndHonoursCustomSwitch)
 
 TEST(xDocumentNamesTest, CADTypeNamesDefaultsAndTables)
 {
-    const std::pair<int, const char *> types[] = {{0, "CAD_UNKNOWN"}, {3, "CAD_RECONSTRUCTION"},
-                                                  {8, "CAD_UNKNOWN"}, {11, "CAD_UNKNOWN"},
-                                                  {12, "CAD_SEGMENTATION_TOOLS"}, {-5, "CAD_UNKNOWN"}};
+    const std::pair<int, const char *> types[] = {
+        {0, "CAD_UNKNOWN"},  {3, "CAD_RECONSTRUCTION"},      {8, "CAD_UNKNOWN"},
+        {11, "CAD_UNKNOWN"}, {12, "CAD_SEGMENTATION_TOOLS"}, {-5, "CAD_UNKNOWN"}};
     for (const auto &[code, name] : types)
         EXPECT_EQ(CADTypeName(code), name) << code;
 

@@ -80,8 +80,8 @@ TEST_F(xDocumentStateTest, RenameChangesDisplayTextOrName)
     auto labelled = AddMesh(2);
     labelled->SetDisplayText("UR6");
     QString offered;
-    document->Services().AskText = [&](QWidget *, const QString &, const QString &, int, const QString &text,
-                                       bool *ok, bool) {
+    document->Services().AskText = [&](QWidget *, const QString &, const QString &, int, const QString &text, bool *ok,
+                                       bool) {
         offered = text;
         *ok = true;
         return QString("New");
@@ -139,7 +139,9 @@ TEST_F(xDocumentStateTest, ExportHandsOverThePickedObject)
     auto mesh = AddMesh(1);
     std::vector<std::pair<xVisualObject *, int>> exported;
     xDocumentState::ExportVisualObjectsToFile() = [&](const std::vector<std::shared_ptr<xVisualObject>> &objects, int,
-                                                      int format) { exported.emplace_back(objects.at(0).get(), format); };
+                                                      int format) {
+        exported.emplace_back(objects.at(0).get(), format);
+    };
     Target(0);
     state()->OnExportToFile(2);
     state()->OnExportToFile(2); // no new pick
@@ -158,8 +160,9 @@ TEST_F(xDocumentStateTest, ObjectEventCallbacksRunBeforeListeners)
     } listener;
     listener.order = &order;
     state()->xObjectsChangeEventSource::Add(&listener);
-    state()->AddCallback(this, std::function<void(TVisualObjectEvent, int)>(
-                                   [&](TVisualObjectEvent, int id) { order.push_back("callback " + std::to_string(id)); }));
+    state()->AddCallback(this, std::function<void(TVisualObjectEvent, int)>([&](TVisualObjectEvent, int id) {
+                             order.push_back("callback " + std::to_string(id));
+                         }));
     state()->NotifyObjectEvent(nullptr, 1, 4);
     EXPECT_EQ(order, (std::vector<std::string>{"callback 4", "listener"}));
     order.clear();

@@ -185,7 +185,7 @@ TEST_F(xDocumentTest, DeleteReconstructionKeepsSharedMeshesAndRemovesDependents)
     EXPECT_TRUE(document->DeleteReconstruction(first, true, false));
     ASSERT_EQ(document->GetReconstructions().size(), 1u);
     EXPECT_EQ(document->GetReconstructions()[0]->GetId(), 2);
-    EXPECT_EQ(Ids(), (std::vector<int>{1})); // the shared mesh stays
+    EXPECT_EQ(Ids(), (std::vector<int>{1}));    // the shared mesh stays
     EXPECT_EQ(undo()->GetHistory().size(), 1u); // one operation
     EXPECT_EQ(undo()->GetLastOperationName(), "Delete Reconstruction");
 

@@ -93,15 +93,15 @@ TEST_F(xDocumentXmlTest, ReadingRules)
                                 "<SelectedReconstructions Size=\"2\">%4</SelectedReconstructions></Praxolite>")
                             .arg(raw({1}), raw({2}), raw({1, 2, 1}), raw({-1, 5}));
     ASSERT_TRUE(document->ReadXml(xml.toUtf8(), nullptr));
-    EXPECT_EQ(Ids(), (std::vector<int>{1, 2})); // the wrapper's child is recreated
+    EXPECT_EQ(Ids(), (std::vector<int>{1, 2}));     // the wrapper's child is recreated
     ASSERT_EQ(document->GetSelection().size(), 2u); // id 1 once, at its last mention
     EXPECT_EQ(document->GetSelection()[0]->GetId(), 2);
     EXPECT_EQ(document->GetSelection()[1]->GetId(), 1);
     EXPECT_TRUE(document->GetReconstructionsSelection().empty()); // -1 and 5 select nothing
 
-    EXPECT_FALSE(document->ReadXml("<Praxolite><SelectedVisualObjects/></Praxolite>", nullptr)); // no Size
+    EXPECT_FALSE(document->ReadXml("<Praxolite><SelectedVisualObjects/></Praxolite>", nullptr));       // no Size
     EXPECT_FALSE(document->ReadXml("<Praxolite><View3D><FocalPoint/></View3D></Praxolite>", nullptr)); // no view
-    EXPECT_FALSE(document->ReadXml("<Praxolite><HybridReconstruction/></Praxolite>", nullptr)); // no job class
+    EXPECT_FALSE(document->ReadXml("<Praxolite><HybridReconstruction/></Praxolite>", nullptr));        // no job class
 }
 
 TEST_F(xDocumentXmlTest, SaveAndLoadThroughProjectFiles)

@@ -101,8 +101,8 @@ TEST(xLambdaObserverTest, CallsOnlyCallbacksOfTheNoticeSignature)
     int owner1 = 0, owner2 = 0;
     std::vector<std::pair<TTool, TTool>> twoArgs;
     int oneArgCalls = 0;
-    observer.AddCallback(&owner1, std::function<void(TTool, TTool)>(
-                                      [&](TTool a, TTool b) { twoArgs.emplace_back(a, b); }));
+    observer.AddCallback(&owner1,
+                         std::function<void(TTool, TTool)>([&](TTool a, TTool b) { twoArgs.emplace_back(a, b); }));
     observer.AddCallback(&owner1, std::function<void(TTool)>([&](TTool) { ++oneArgCalls; }));
     observer.AddCallback(&owner2, std::function<void(TTool, TTool)>());
     observer.NotifyCallbacks(TTool(7), TTool(2));

@@ -77,7 +77,8 @@ TEST_F(xInputModeTest, StartEndAndRestart)
     EXPECT_TRUE(log.notices.empty());
 
     std::vector<std::pair<TTool, TTool>> callbacks;
-    input()->AddCallback(this, std::function<void(TTool, TTool)>([&](TTool a, TTool b) { callbacks.emplace_back(a, b); }));
+    input()->AddCallback(this,
+                         std::function<void(TTool, TTool)>([&](TTool a, TTool b) { callbacks.emplace_back(a, b); }));
     int oneArgument = 0;
     input()->AddCallback(this, std::function<void(TTool)>([&](TTool) { ++oneArgument; }));
     EXPECT_TRUE(input()->EndTool(false, nullptr));

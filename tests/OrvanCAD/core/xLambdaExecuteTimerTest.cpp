@@ -19,7 +19,12 @@ TEST(xLambdaExecuteTimerTest, FirstRequestOfABurstRunsOnce)
     QElapsedTimer clock;
     clock.start();
     qint64 ranAfter = -1;
-    timer.Execute([&] { ++a; ranAfter = clock.elapsed(); }, 50);
+    timer.Execute(
+        [&] {
+            ++a;
+            ranAfter = clock.elapsed();
+        },
+        50);
     timer.Execute([&] { ++b; }, 10); // pending: dropped
     ASSERT_TRUE(WaitFor([&] { return a == 1; }));
     EXPECT_GE(ranAfter, 45);

@@ -4,7 +4,6 @@
 
 #include "support/TestSupport.h"
 
-
 #include <QApplication>
 #include <QThread>
 #include <QLabel>
@@ -97,8 +96,8 @@ TEST(xLambdaProgressTest, ThrowingJobAndEmptyFunctionCloseTheDialog)
     // The input mode's callbacks hear the dialog's start and end.
     *xInputMode::Instance() = std::make_unique<xInputMode>();
     std::vector<int> events;
-    xInputMode::Get()->AddCallback(&events, std::function<void(TProgressBarEvent)>(
-                                                [&](TProgressBarEvent e) { events.push_back(e); }));
+    xInputMode::Get()->AddCallback(
+        &events, std::function<void(TProgressBarEvent)>([&](TProgressBarEvent e) { events.push_back(e); }));
     bool ran = false;
     EXPECT_FALSE(xLambdaProgress::RunWithProgress([&] { ran = true; }, "Run", nullptr));
     EXPECT_TRUE(ran);

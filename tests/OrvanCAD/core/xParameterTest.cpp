@@ -108,11 +108,12 @@ TEST(xParameterTest, LookupUpdateAndTolerantReading)
     // A duplicate id keeps the later values; an unknown index leaves the value alone.
     const int32_t five = 5;
     const double one = 1.0;
-    const QString xml = QString("<Parameters Size=\"2\">"
-                                "<Parameter><Type Size=\"1\">%1</Type><Value Size=\"1\" Index=\"0\">%2</Value></Parameter>"
-                                "<Parameter><Type Size=\"1\">%1</Type><Value Size=\"1\" Index=\"9\">AAAA</Value>"
-                                "<Max Size=\"1\" Index=\"0\">%2</Max></Parameter></Parameters>")
-                            .arg(QString(Base64Of(&five, 4)), QString(Base64Of(&one, 8)));
+    const QString xml =
+        QString("<Parameters Size=\"2\">"
+                "<Parameter><Type Size=\"1\">%1</Type><Value Size=\"1\" Index=\"0\">%2</Value></Parameter>"
+                "<Parameter><Type Size=\"1\">%1</Type><Value Size=\"1\" Index=\"9\">AAAA</Value>"
+                "<Max Size=\"1\" Index=\"0\">%2</Max></Parameter></Parameters>")
+            .arg(QString(Base64Of(&five, 4)), QString(Base64Of(&one, 8)));
     QDomDocument document;
     ASSERT_TRUE(document.setContent(xml));
     xParameters read;
@@ -128,7 +129,8 @@ TEST(xParameterTest, LookupUpdateAndTolerantReading)
     EXPECT_FALSE(bare.hasAttribute("Size"));
     EXPECT_TRUE(empty.Read(bare, nullptr));
     QDomDocument broken;
-    ASSERT_TRUE(broken.setContent(QString("<Parameters Size=\"1\"><Parameter><Type Size=\"1\"></Type></Parameter></Parameters>")));
+    ASSERT_TRUE(broken.setContent(
+        QString("<Parameters Size=\"1\"><Parameter><Type Size=\"1\"></Type></Parameter></Parameters>")));
     xParameters rejected;
     EXPECT_FALSE(rejected.Read(broken.documentElement(), nullptr));
     EXPECT_EQ(rejected.Size(), 0);

@@ -113,7 +113,8 @@ TEST(xSerializeHelpersTest, PolyDataElementsAndMalformedFaces)
     EXPECT_EQ(cloud->GetNumberOfPoints(), 3);
     EXPECT_EQ(cloud->GetNumberOfCells(), 0);
 
-    const QDomElement full = xSerialize::WritePolyDataElement(f.document, f.root, QStringLiteral("Mesh"), Triangle(true));
+    const QDomElement full =
+        xSerialize::WritePolyDataElement(f.document, f.root, QStringLiteral("Mesh"), Triangle(true));
     EXPECT_EQ(full.firstChildElement("Faces").attribute("NumberOfFaces"), "1");
     auto mesh = vtkSmartPointer<vtkPolyData>::New();
     ASSERT_TRUE(xSerialize::ReadPolyDataElement(full, mesh));
@@ -124,7 +125,8 @@ TEST(xSerializeHelpersTest, PolyDataElementsAndMalformedFaces)
     QDomElement broken = full.cloneNode().toElement();
     QDomElement data = broken.firstChildElement("Faces").firstChildElement("Data");
     const int64_t values[4] = {3, 0, 1, 7};
-    data.firstChild().setNodeValue(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(values), 32).toBase64()));
+    data.firstChild().setNodeValue(
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(values), 32).toBase64()));
     auto untouched = vtkSmartPointer<vtkPolyData>::New();
     EXPECT_FALSE(xSerialize::ReadPolyDataElement(broken, untouched));
     EXPECT_EQ(untouched->GetNumberOfPoints(), 0);
@@ -173,7 +175,8 @@ TEST(xSerializeHelpersTest, WholeDocumentWithImageBlock)
     ASSERT_TRUE(document.setContent(load.GetXml()));
     QDomElement thumb = document.documentElement().firstChildElement("Thumb");
     const int64_t end = load.GetData().size();
-    thumb.firstChild().setNodeValue(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(&end), 8).toBase64()));
+    thumb.firstChild().setNodeValue(
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(&end), 8).toBase64()));
     QImage image;
     EXPECT_FALSE(xSerialize::ReadImageBlock(thumb, image, &load));
     xLoadProject missing(folder.path(), QStringLiteral("absent"), 0);

@@ -85,8 +85,9 @@ TEST(xSerializeTest, ReadersNeverWritePastTheirDestination)
 {
     QDomDocument document;
     // Size says 1, but the text carries two values: only the first is copied.
-    const QDomElement element = Parse(document, QString("<A Size=\"1\">%1</A>")
-                                                    .arg(QString::fromLatin1(QByteArray("\x01\0\0\0\x02\0\0\0", 8).toBase64())));
+    const QDomElement element = Parse(
+        document,
+        QString("<A Size=\"1\">%1</A>").arg(QString::fromLatin1(QByteArray("\x01\0\0\0\x02\0\0\0", 8).toBase64())));
     int32_t guard[2] = {-1, -1};
     int32_t *buffer = guard;
     EXPECT_TRUE(xSerialize::ReadRawBase64Array(element, &buffer, false));

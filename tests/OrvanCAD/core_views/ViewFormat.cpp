@@ -5,6 +5,7 @@
 #include <QVTKOpenGLNativeWidget.h>
 
 namespace {
-const praxolite::test::BeforeApplication setViewFormat(
-    [] { QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat()); });
+const praxolite::test::BeforeApplication setViewFormat([] {
+    QSurfaceFormat::setDefaultFormat(QVTKOpenGLNativeWidget::defaultFormat());
+});
 } // namespace

@@ -25,10 +25,10 @@ TEST(xFrameWidgetTest, BorderColoursByKindAndHover)
         int kind;
         QColor idle, hovered;
     };
-    for (const Case &c : {Case{3, QColor(170, 0, 0), QColor(255, 0, 0)}, Case{1, QColor(0, 170, 0), QColor(0, 255, 0)},
-                          Case{4, QColor(0, 170, 0), QColor(0, 255, 0)}, Case{2, QColor(0, 0, 170), QColor(0, 0, 255)},
-                          Case{5, QColor(170, 0, 170), QColor(255, 0, 255)},
-                          Case{0, QColor(Qt::darkGray), QColor(Qt::lightGray)}}) {
+    for (const Case &c :
+         {Case{3, QColor(170, 0, 0), QColor(255, 0, 0)}, Case{1, QColor(0, 170, 0), QColor(0, 255, 0)},
+          Case{4, QColor(0, 170, 0), QColor(0, 255, 0)}, Case{2, QColor(0, 0, 170), QColor(0, 0, 255)},
+          Case{5, QColor(170, 0, 170), QColor(255, 0, 255)}, Case{0, QColor(Qt::darkGray), QColor(Qt::lightGray)}}) {
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(xFrameWidget::FrameColor(c.kind, false), c.idle);
         EXPECT_EQ(xFrameWidget::FrameColor(c.kind, true), c.hovered);

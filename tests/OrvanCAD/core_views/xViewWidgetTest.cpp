@@ -136,8 +136,8 @@ TEST_F(xViewWidgetTest, OrientationsScalesAndProps)
         int code;
         double direction[3], up[3];
     };
-    for (const Case &c : {Case{0, {0, 1, 0}, {0, 0, 1}}, Case{3, {1, 0, 0}, {0, 0, 1}},
-                          Case{4, {0, 0, -1}, {0, 1, 0}}, Case{9, {0, 0, 1}, {0, -1, 0}}}) {
+    for (const Case &c : {Case{0, {0, 1, 0}, {0, 0, 1}}, Case{3, {1, 0, 0}, {0, 0, 1}}, Case{4, {0, 0, -1}, {0, 1, 0}},
+                          Case{9, {0, 0, 1}, {0, -1, 0}}}) {
         SCOPED_TRACE(c.code);
         view->SetViewOrientation(c.code, false);
         double direction[3], up[3];
