@@ -39,12 +39,24 @@ template <class F, class... A> void Call(const F &callback, A... args)
         callback(args...);
 }
 
+// The setter rule every parameter kind shares: an unchanged value (a NaN never is one)
+// returns at once and a value that arrives while the guard is held is dropped; otherwise
+// the value is stored and then(old) runs with the guard held, released however it leaves.
+template <class T, class Then> void StoreGuarded(xToolParamGuard &guard, T &field, T v, Then then)
+{
+    if (SameValue(v, field) || !guard.TryLock())
+        return;
+    HeldGuard hold(guard);
+    const T old = field;
+    field = v;
+    then(old);
+}
+
 } // namespace tool_param_records_detail
 } // namespace
 
 using tool_param_records_detail::Call;
-using tool_param_records_detail::HeldGuard;
-using tool_param_records_detail::SameValue;
+using tool_param_records_detail::StoreGuarded;
 
 void xToolParamSignal::Emit() const
 {
@@ -56,24 +68,16 @@ void xToolParamSignal::Emit() const
 
 template <class T> void xToolParamRangeT<T>::Set(T v)
 {
-    if (SameValue(v, value) || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const T old = value;
-    value = v;
-    Call(changed, v, old);
+    StoreGuarded(guard, value, v, [&](T old) { Call(changed, v, old); });
 }
 
 template <class T> void xToolParamRangeT<T>::Update(T v, bool callChanged, const xToolParamSignal &notify)
 {
-    if (SameValue(v, value) || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const T old = value;
-    value = v;
-    if (callChanged)
-        Call(changed, v, old);
-    notify.Emit();
+    StoreGuarded(guard, value, v, [&](T old) {
+        if (callChanged)
+            Call(changed, v, old);
+        notify.Emit();
+    });
 }
 
 template <class T> void xToolParamRangeT<T>::Press()
@@ -129,28 +133,22 @@ QString xToolParamBoundRange::Unit() const
 
 void xToolParamBoundRange::Set(float v)
 {
-    if (SameValue(v, value) || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const float old = value;
-    value = v;
-    if (property)
-        property->SetValue(v);
-    Call(changed, v, old);
+    StoreGuarded(guard, value, v, [&](float old) {
+        if (property)
+            property->SetValue(v);
+        Call(changed, v, old);
+    });
 }
 
 void xToolParamBoundRange::Update(float v, bool callChanged, const xToolParamSignal &notify)
 {
-    if (SameValue(v, value) || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const float old = value;
-    value = v;
-    if (property)
-        property->SetValue(v);
-    if (callChanged)
-        Call(changed, v, old);
-    notify.Emit();
+    StoreGuarded(guard, value, v, [&](float old) {
+        if (property)
+            property->SetValue(v);
+        if (callChanged)
+            Call(changed, v, old);
+        notify.Emit();
+    });
 }
 
 void xToolParamBoundRange::Press()
@@ -169,25 +167,19 @@ void xToolParamBoundRange::Release()
 
 void xToolParamCheckbox::Set(bool v)
 {
-    if (v == value || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const bool old = value;
-    value = v;
-    Call(changed, v, old);
-    Call(afterChange);
+    StoreGuarded(guard, value, v, [&](bool old) {
+        Call(changed, v, old);
+        Call(afterChange);
+    });
 }
 
 void xToolParamCheckbox::Update(bool v, bool callChanged, const xToolParamSignal &notify)
 {
-    if (v == value || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const bool old = value;
-    value = v;
-    if (callChanged)
-        Call(changed, v, old);
-    notify.Emit();
+    StoreGuarded(guard, value, v, [&](bool old) {
+        if (callChanged)
+            Call(changed, v, old);
+        notify.Emit();
+    });
 }
 
 bool xToolParamBoundCheckbox::Bind(int propertyId)
@@ -206,30 +198,24 @@ QString xToolParamBoundCheckbox::Label() const
 
 void xToolParamBoundCheckbox::Set(bool v)
 {
-    if (v == value || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const bool old = value;
-    value = v;
-    Call(changed, v, old);
-    // The callback may have adjusted the own copy: the setting gets what stands now.
-    if (property)
-        property->SetValue(value);
-    Call(afterChange);
+    StoreGuarded(guard, value, v, [&](bool old) {
+        Call(changed, v, old);
+        // The callback may have adjusted the own copy: the setting gets what stands now.
+        if (property)
+            property->SetValue(value);
+        Call(afterChange);
+    });
 }
 
 void xToolParamBoundCheckbox::Update(bool v, bool callChanged, const xToolParamSignal &notify)
 {
-    if (v == value || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const bool old = value;
-    value = v;
-    if (callChanged)
-        Call(changed, v, old);
-    if (property)
-        property->SetValue(value);
-    notify.Emit();
+    StoreGuarded(guard, value, v, [&](bool old) {
+        if (callChanged)
+            Call(changed, v, old);
+        if (property)
+            property->SetValue(value);
+        notify.Emit();
+    });
 }
 
 // ---- button, selection ----
@@ -241,25 +227,19 @@ void xToolParamButton::Invoke() const
 
 void xToolParamSelection::Set(int position)
 {
-    if (position == selected || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const int old = selected;
-    selected = position;
-    Call(changed, position, old);
-    Call(afterChange);
+    StoreGuarded(guard, selected, position, [&](int old) {
+        Call(changed, position, old);
+        Call(afterChange);
+    });
 }
 
 void xToolParamSelection::Update(int position, bool callChanged, const xToolParamSignal &notify)
 {
-    if (position == selected || !guard.TryLock())
-        return;
-    HeldGuard hold(guard);
-    const int old = selected;
-    selected = position;
-    if (callChanged)
-        Call(changed, position, old);
-    notify.Emit();
+    StoreGuarded(guard, selected, position, [&](int old) {
+        if (callChanged)
+            Call(changed, position, old);
+        notify.Emit();
+    });
 }
 
 void xRegisterToolParamTypes()
