@@ -44,6 +44,21 @@ void BuildFrame(vtkTransform *t, const float centre[3], const float *direction, 
     }
 }
 
+// Moves the curves into the frame of BuildFrame about centre (the first curve's centroid
+// when null); t keeps the frame so that the caller can move them back.
+void MoveCurvesIntoFrame(const std::vector<vtkPoints *> &curves, const float *centre, const float *direction,
+                         const float *reference, vtkTransform *t)
+{
+    float c[3] = {0, 0, 0};
+    if (centre)
+        std::copy(centre, centre + 3, c);
+    else
+        xPolyData::ComputeCentroid(curves[0], c);
+    BuildFrame(t, c, direction, reference);
+    for (vtkPoints *curve : curves)
+        xPolyData::TransformPoints(curve, t, false);
+}
+
 } // namespace winding_detail
 } // namespace
 
@@ -115,15 +130,8 @@ std::vector<xOrientRecord> xPolyData::OrientPolylines(const std::vector<vtkPoint
     std::vector<xOrientRecord> records;
     if (curves.empty())
         return records;
-    float c[3] = {0, 0, 0};
-    if (centre)
-        std::copy(centre, centre + 3, c);
-    else
-        ComputeCentroid(curves[0], c);
     vtkNew<vtkTransform> t;
-    BuildFrame(t, c, direction, reference);
-    for (vtkPoints *curve : curves)
-        TransformPoints(curve, t, false);
+    MoveCurvesIntoFrame(curves, centre, direction, reference, t);
     for (vtkPoints *curve : curves) {
         vtkIdType e = -1;
         bool w = HasPositiveWinding(curve, &e, areaMode);
@@ -149,15 +157,8 @@ std::vector<xOrientRecord> xPolyData::OrientPolylinesAboutCentre(const std::vect
     std::vector<xOrientRecord> records;
     if (curves.empty())
         return records;
-    float c[3] = {0, 0, 0};
-    if (centre)
-        std::copy(centre, centre + 3, c);
-    else
-        ComputeCentroid(curves[0], c);
     vtkNew<vtkTransform> t;
-    BuildFrame(t, c, direction, nullptr);
-    for (vtkPoints *curve : curves)
-        TransformPoints(curve, t, false);
+    MoveCurvesIntoFrame(curves, centre, direction, nullptr, t);
     const float d[3] = {0, 0, 1};
     float refPoint[3] = {0, 0, 0}, side[3] = {0, 0, 0};
     for (size_t ci = 0; ci < curves.size(); ++ci) {
