@@ -5,7 +5,7 @@
 # because those families clash with each other inside one translation unit.
 
 set(PRAXOLITE_ISOLATE_REGEX
-    "^[ \t]*#[ \t]*include[ \t]*[<\"](itk|Eigen/|unsupported/Eigen|OpenMesh/|Standard_|TopoDS|BRep|gp_|Geom|TopExp|TopAbs|STEP|IGES|Poly_|TColgp|Bnd_|Message_|Interface_|ShapeFix|XSControl|BOPAlgo|TopTools)")
+    "^[ \t]*#[ \t]*include[ \t]*[<\"](itk|Eigen/|unsupported/Eigen|OpenMesh/|OrvanCAD/geometry/xTriMesh|Standard_|TopoDS|BRep|gp_|Geom|TopExp|TopAbs|STEP|IGES|Poly_|TColgp|Bnd_|Message_|Interface_|ShapeFix|XSControl|BOPAlgo|TopTools)")
 
 function(_praxolite_collect_sources out)
   set(result)
