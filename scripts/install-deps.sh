@@ -17,6 +17,9 @@ packages=(
   p7zip-full clang libclang-rt-14-dev python3 python3-pydicom
 )
 
+# Benchmark peers: optional, never needed to build or test the program.
+packages+=(libcgal-dev)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

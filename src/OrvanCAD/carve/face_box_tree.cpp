@@ -133,8 +133,13 @@ FaceBoxTree *FaceBoxTree::build(const mesh::MeshSet<3> &meshSet, int leafSize, i
         const AABB box = boxOfItems(items, group);
         leaf->center = box.center;
         leaf->halfExtent = box.halfExtent;
+        leaf->faces.reserve(group.second - group.first);
+        leaf->faceBoxes.reserve(group.second - group.first);
         for (size_t i = group.first; i < group.second; ++i)
+        {
             leaf->faces.push_back(items[i].face);
+            leaf->faceBoxes.push_back(items[i].box);
+        }
         level.push_back({box, nullptr, leaf});
     }
     while (level.size() > 1)

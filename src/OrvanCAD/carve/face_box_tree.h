@@ -18,6 +18,7 @@ struct FaceBoxTree
     FaceBoxTree *firstChild = nullptr;
     FaceBoxTree *nextSibling = nullptr;
     std::vector<mesh::Face *> faces; // leaves only, in build order
+    std::vector<AABB> faceBoxes;     // the faces' boxes, kept from the build for the pair search
 
     AABB box() const { return {center, halfExtent}; }
 

@@ -53,13 +53,11 @@ void CSG::findCandidateFacePairs(const mesh::MeshSet<3> &a, const FaceBoxTree *n
             findCandidateFacePairs(a, nodeA, b, c, pairs, true);
         return;
     }
-    std::vector<AABB> boxesB;
-    boxesB.reserve(nodeB->faces.size());
-    for (const mesh::Face *fb : nodeB->faces)
-        boxesB.push_back(fb->boundingBox());
-    for (mesh::Face *fa : nodeA->faces)
+    const std::vector<AABB> &boxesB = nodeB->faceBoxes;
+    for (size_t j = 0; j < nodeA->faces.size(); ++j)
     {
-        const AABB boxA = fa->boundingBox();
+        mesh::Face *fa = nodeA->faces[j];
+        const AABB &boxA = nodeA->faceBoxes[j];
         if (separation(boxA, nodeB->box()) > tolerance)
             continue;
         const Vector3 &originA = fa->edge->vertex->position;
