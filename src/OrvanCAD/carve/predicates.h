@@ -34,22 +34,23 @@ bool isPointInPolygon(const std::vector<Vector2> &polygon, const Vector2 &point)
 // The same two tests over any element type, through an adapter that maps an element to
 // its 2D point.
 template <class T, class Adapter>
-PolygonLocation classifyPointInPolygon(const std::vector<T> &polygon, const Adapter &adapt, const Vector2 &point)
+std::vector<Vector2> adaptPolygon(const std::vector<T> &polygon, const Adapter &adapt)
 {
     std::vector<Vector2> points;
     points.reserve(polygon.size());
     for (const T &element : polygon)
         points.push_back(adapt(element));
-    return classifyPointInPolygon(points, point);
+    return points;
+}
+template <class T, class Adapter>
+PolygonLocation classifyPointInPolygon(const std::vector<T> &polygon, const Adapter &adapt, const Vector2 &point)
+{
+    return classifyPointInPolygon(adaptPolygon(polygon, adapt), point);
 }
 template <class T, class Adapter>
 bool isPointInPolygon(const std::vector<T> &polygon, const Adapter &adapt, const Vector2 &point)
 {
-    std::vector<Vector2> points;
-    points.reserve(polygon.size());
-    for (const T &element : polygon)
-        points.push_back(adapt(element));
-    return isPointInPolygon(points, point);
+    return isPointInPolygon(adaptPolygon(polygon, adapt), point);
 }
 
 Box2D makeBox2D(const Vector2 &p, const Vector2 &q);
