@@ -1,8 +1,8 @@
 #include "browser/BrowserTableLinks.h"
 
 #include "browser/OrvanOpen.h"
-#include "browser/TLoader.h"
-#include "browser/ViewerCallbacks.h"
+#include "browser/loader/TLoader.h"
+#include "browser/loader/ViewerCallbacks.h"
 #include "browser/window/BrowserTables.h"
 #include "browser/window/TOrvanOpenToolbar.h"
 #include "browser/window/TSeriesTable.h"

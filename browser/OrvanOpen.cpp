@@ -1,8 +1,8 @@
 #include "browser/OrvanOpen.h"
 
-#include "browser/Languages.h"
-#include "browser/StartupMode.h"
-#include "browser/TLoader.h"
+#include "browser/setup/Languages.h"
+#include "browser/setup/StartupMode.h"
+#include "browser/loader/TLoader.h"
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/window/TSettingsDialog.h"
@@ -34,15 +34,6 @@
 
 namespace {
 namespace orvan_open_detail {
-QString g_databaseFolder;
-
-QString WithTrailingSlash(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-
 // A message box run through the program's modal seam (so unattended runs can answer it).
 int RunMessageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
 {
@@ -54,15 +45,6 @@ int RunMessageBox(QMessageBox::Icon icon, QWidget *parent, const QString &title,
 } // namespace
 
 using namespace orvan_open_detail;
-
-QString DatabaseFolder()
-{
-    return g_databaseFolder;
-}
-void SetDatabaseFolder(const QString &folder)
-{
-    g_databaseFolder = WithTrailingSlash(folder);
-}
 
 OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
 {

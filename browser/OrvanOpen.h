@@ -10,7 +10,8 @@
 // GUI thread only.
 #pragma once
 
-#include "browser/ZipResult.h"
+#include "browser/archive/ZipResult.h"
+#include "browser/database/DatabaseFolder.h"
 #include "browser/window/TGenericFile.h"
 #include "browser/window/TProject.h"
 
@@ -317,7 +318,3 @@ private:
     std::shared_ptr<TPartnerSession> m_partner; // made on first use
     QMenu *m_importMenu = nullptr;
 };
-
-// The database folder of the browser: as the platform spells it, ending in "/".
-QString DatabaseFolder();
-void SetDatabaseFolder(const QString &folder);

@@ -1,7 +1,7 @@
 // Deleting studies, series, files and the whole local database with their storage, and
 // packing a series or study folder into a ZIP file. GUI thread only.
 #include "browser/DeleteStudyDialogForm.h"
-#include "browser/ExternalArchiver.h"
+#include "browser/archive/ExternalArchiver.h"
 #include "browser/OrvanOpen.h"
 #include "browser/database/FileNameUtilities.h"
 #include "browser/database/TStudyDatabase.h"

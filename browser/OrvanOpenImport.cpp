@@ -2,7 +2,7 @@
 // of series or projects and the command line's folder import and file ordering. Each flow
 // reloads the study database, imports through TDicomImporter / TFolderImport, saves the
 // database and reports the result. GUI thread only.
-#include "browser/ArchiveExtraction.h"
+#include "browser/archive/ArchiveExtraction.h"
 #include "browser/OrvanOpen.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/import/ChangeFiles.h"

@@ -4,7 +4,7 @@
 
 #include "browser/import/InputFileOrder.h"
 
-#include "browser/TLoader.h"
+#include "browser/loader/TLoader.h"
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"

@@ -2,7 +2,7 @@
 // sure its patient exists in the study database, render previews of scanner results and
 // write the result files. GUI thread only.
 #include "browser/OrvanOpen.h"
-#include "browser/TDllLoader.h"
+#include "browser/loader/TDllLoader.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/import/DicomImporter.h"
 #include "browser/import/PartnerExchange.h"

@@ -3,8 +3,8 @@
 // free-space display.
 #include "browser/OrvanOpen.h"
 
-#include "browser/ExternalArchiver.h"
-#include "browser/TLoader.h"
+#include "browser/archive/ExternalArchiver.h"
+#include "browser/loader/TLoader.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/window/StudyFiles.h"
 #include "common/MessageDialogs.h"

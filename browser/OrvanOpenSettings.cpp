@@ -2,7 +2,7 @@
 // resolution switch and the company and product information page.
 #include "browser/OrvanOpen.h"
 
-#include "browser/Languages.h"
+#include "browser/setup/Languages.h"
 #include "browser/window/TSettingsDialog.h"
 #include "browser/window/TStudiesTable.h"
 #include "common/Settings.h"

@@ -2,7 +2,7 @@
 // selection of a study and each study's status.
 #include "browser/OrvanOpen.h"
 
-#include "browser/TLoader.h"
+#include "browser/loader/TLoader.h"
 #include "browser/window/ProjectCollection.h"
 #include "browser/window/StudyListing.h"
 #include "browser/window/TFileTable.h"

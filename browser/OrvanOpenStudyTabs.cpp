@@ -2,7 +2,7 @@
 // with the study's files and their cloud state.
 #include "browser/OrvanOpen.h"
 
-#include "browser/TDllLoader.h"
+#include "browser/loader/TDllLoader.h"
 #include "browser/window/ProjectCollection.h"
 #include "browser/window/StudyFiles.h"
 #include "browser/window/TFileTable.h"

@@ -1,9 +1,9 @@
 #include "browser/TOrvanViewImpl.h"
 
-#include "browser/ExternalArchiver.h"
-#include "browser/FirstRunSetup.h"
-#include "browser/Languages.h"
-#include "browser/TLoader.h"
+#include "browser/archive/ExternalArchiver.h"
+#include "browser/setup/FirstRunSetup.h"
+#include "browser/setup/Languages.h"
+#include "browser/loader/TLoader.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/BrowserTableLinks.h"
 #include "browser/window/TFileTable.h"
@@ -232,6 +232,19 @@ void TOrvanViewImpl::ConnectTables()
 
 void TOrvanViewImpl::LinkLoader()
 {
+    // Read at call time: the process-wide window (SetBrowserWindow), as the loader expects.
+    TLoaderWindowLinks &window = LoaderWindowLinks();
+    window.window = []() -> QWidget * { return BrowserWindow(); };
+    window.studyDatabase = []() -> TStudyDatabase * {
+        TOrvanViewImpl *browser = BrowserWindow();
+        return browser ? browser->studyDatabase() : nullptr;
+    };
+    window.doubleScan = [](QWidget *opener) {
+        const OrvanOpen *browser = qobject_cast<OrvanOpen *>(opener);
+        if (!browser)
+            browser = BrowserWindow();
+        return browser && browser->doublescan != 0;
+    };
     TLoaderTableLinks &links = LoaderTableLinks();
     links.tables = {studiesTable, seriesTable, projectsTable, objectsTable, imagesTable, documentsTable};
     links.currentStudy = [this] {

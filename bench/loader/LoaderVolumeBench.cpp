@@ -1,7 +1,7 @@
 // Assembly of a series into the loader's one preallocated block: 512 x 512 slices copied
 // whole (the main volume), subsampled (a fusion slot) and after a smaller slice has forced
 // the volume to shrink (the re-pack of the slices already taken).
-#include "browser/LoaderVolumeBuilder.h"
+#include "browser/loader/LoaderVolumeBuilder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "browser/ProgramStartup.h"
+#include "browser/startup/ProgramStartup.h"
 
 int main(int argc, char **argv)
 {

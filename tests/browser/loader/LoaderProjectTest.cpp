@@ -1,7 +1,7 @@
 #include "LoaderTestSupport.h"
 
 #include "OrvanView/ModalBoxRecorder.h"
-#include "browser/ExternalArchiver.h"
+#include "browser/archive/ExternalArchiver.h"
 #include "common/CXml.h"
 #include "common/ModalDialogRunner.h"
 

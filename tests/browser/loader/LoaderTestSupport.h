@@ -1,8 +1,8 @@
 // Synthetic slices and a loader whose viewer opening is recorded instead of run.
 #pragma once
 
-#include "browser/LoaderSlice.h"
-#include "browser/TLoader.h"
+#include "browser/loader/LoaderSlice.h"
+#include "browser/loader/TLoader.h"
 
 #include <QMap>
 #include <QStringList>

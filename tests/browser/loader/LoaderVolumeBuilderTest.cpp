@@ -1,4 +1,4 @@
-#include "browser/LoaderVolumeBuilder.h"
+#include "browser/loader/LoaderVolumeBuilder.h"
 
 #include <gtest/gtest.h>
 

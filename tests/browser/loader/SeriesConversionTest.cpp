@@ -3,7 +3,7 @@
 #include "LoaderTestSupport.h"
 
 #include "OrvanView/ModalBoxRecorder.h"
-#include "browser/TDllLoader.h"
+#include "browser/loader/TDllLoader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "browser/ViewerHandOver.h"
+#include "browser/loader/ViewerHandOver.h"
 
 #include "OrvanView/ViewerHandOverText.h"
-#include "browser/TLoader.h"
-#include "browser/ViewerCallbacks.h"
+#include "browser/loader/TLoader.h"
+#include "browser/loader/ViewerCallbacks.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,45 @@
+// ReadLoaderSlice: the loader's view of one DICOM file, read by the browser's DICOM reader.
+#include "browser/loader/LoaderSlice.h"
+
+#include "browser/dicom/DicomReader.h"
+#include "browser/dicom/TDicomImageData.h"
+
+#include <algorithm>
+
+bool ReadLoaderSlice(const QString &path, TLoaderSlice &slice, QString &errorText)
+{
+    auto record = std::make_shared<TDicomImageData>();
+    char error[kDicomErrorTextSize + 1] = {};
+    if (!ReadDicomHeader(path, *record, error, -1)) {
+        errorText = QString::fromLatin1(error);
+        return false;
+    }
+    slice = TLoaderSlice();
+    slice.pixels = record->pixels;
+    slice.pixelBytes = record->pixelBytes();
+    slice.bitsAllocated = record->bitsAllocated;
+    slice.windowCentre = record->windowCenter;
+    slice.windowWidth = record->windowWidth;
+    std::copy(record->position, record->position + 3, slice.position);
+    std::copy(record->directionCosines, record->directionCosines + 3, slice.rowCosines);
+    std::copy(record->directionCosines + 3, record->directionCosines + 6, slice.columnCosines);
+    slice.columns = record->columns;
+    slice.rows = record->rows;
+    slice.frames = record->frames;
+    slice.pixelSpacing[0] = record->spacing[0];
+    slice.pixelSpacing[1] = record->spacing[1];
+    slice.sliceSpacing = record->spacing[2];
+    slice.patientName = record->patientName;
+    slice.patientID = record->patientId;
+    slice.studyInstanceUID = record->studyInstanceUid;
+    slice.studyDescription = record->studyDescription;
+    slice.seriesDescription = record->seriesDescription;
+    slice.modality = record->modality;
+    slice.institutionName = record->institutionName;
+    slice.referringPhysician = record->referringPhysicianName;
+    std::copy(record->seriesDate, record->seriesDate + 3, slice.seriesDate);
+    // The reader does not take the acquisition values (tube voltage, current, exposure
+    // time, dose-area product): the slice reports them as absent.
+    slice.owner = record;
+    return true;
+}

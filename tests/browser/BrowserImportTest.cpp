@@ -1,0 +1,369 @@
+// The import, delete and export actions of the browser window as a user meets them: a ZIP
+// of a series imported, listed and opened in the viewer; a hostile archive refused; files
+// of another patient kept out of the selected study; a series exported and deleted; a
+// study deleted with its storage.
+#include "browser/import/ImportTestSupport.h"
+#include "browser/loader/TLoader.h"
+#include "browser/TOrvanViewImpl.h"
+#include "browser/database/TStudyDatabase.h"
+#include "browser/import/DicomImporter.h"
+#include "browser/window/TSeriesTable.h"
+#include "browser/window/TStudiesTable.h"
+#include "common/UserDataFolder.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace import_test;
+
+namespace {
+
+QString DialogText(QDialog &dialog)
+{
+    QStringList texts;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        texts << label->text();
+    return texts.join(QLatin1Char(' '));
+}
+
+int ArchiveEntryCount(const QString &path)
+{
+    archive *reader = archive_read_new();
+    archive_read_support_format_all(reader);
+    int count = -1;
+    if (archive_read_open_filename(reader, QFile::encodeName(path).constData(), 1 << 16) == ARCHIVE_OK) {
+        count = 0;
+        archive_entry *entry = nullptr;
+        while (archive_read_next_header(reader, &entry) == ARCHIVE_OK)
+            count += archive_entry_filetype(entry) == AE_IFREG ? 1 : 0;
+    }
+    archive_read_free(reader);
+    return count;
+}
+
+class BrowserImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_userData = GetUserDataFolder();
+        m_database = m_userData + "../Praxolite50-DB/";
+        QDir(m_database).removeRecursively();
+        QFile::remove(m_userData + "OrvanOpen.ini");
+        QFile::remove(m_userData + "database.set");
+        QSettings options(m_userData + "options.ini", QSettings::IniFormat);
+        options.setValue("MainSettings/AskedForResolutionAdjust", 1);
+        options.sync();
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            SetBrowserWindow(nullptr);
+        m_window.reset();
+    }
+    TOrvanViewImpl &Window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<TOrvanViewImpl>();
+            SetBrowserWindow(m_window.get());
+            m_window->finishStartup();
+        }
+        return *m_window;
+    }
+    // Three slices of one series in a folder, with a text file beside them.
+    QString WriteSeries(const QString &folder, Identity id = Identity())
+    {
+        for (int i = 1; i <= 3; ++i) {
+            id.instance = std::to_string(i);
+            EXPECT_TRUE(WriteSlice(folder + QStringLiteral("/slice%1.dcm").arg(i), id));
+        }
+        QFile notes(folder + QStringLiteral("/readme.txt"));
+        EXPECT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("notes");
+        return folder;
+    }
+    QList<TSeries> SeriesOf(const QString &study)
+    {
+        QList<TSeries> list;
+        Window().studyDatabase()->GetSeries(study, QStringLiteral("*"), list);
+        return list;
+    }
+
+    QString m_userData;
+    QString m_database;
+    QTemporaryDir m_sources;
+    std::unique_ptr<TOrvanViewImpl> m_window;
+};
+
+TEST_F(BrowserImport, ZipOfASeriesIsImportedListedAndOpensInTheViewer)
+{
+    const QString folder = WriteSeries(m_sources.filePath(QStringLiteral("series")));
+    const QString zip = m_sources.filePath(QStringLiteral("Series.zip"));
+    QProcess sevenZip;
+    sevenZip.start(QStringLiteral("7za"), {QStringLiteral("a"), zip, folder});
+    ASSERT_TRUE(sevenZip.waitForFinished(30000));
+
+    TOrvanViewImpl &window = Window();
+    QStringList messages;
+    {
+        ScopedModalResponder answer([&](QDialog &dialog) {
+            messages << DialogText(dialog);
+            dialog.reject();
+        });
+        window.importZip(zip);
+    }
+    ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString(); // the text file, then the result
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Imported 3 new file(s)"))) << messages[1].toStdString();
+    EXPECT_NE(window.studiesTable->findRowWidget(QStringLiteral("1.2.3.4")), nullptr);
+    const QList<TSeries> series = SeriesOf(QStringLiteral("1.2.3.4"));
+    ASSERT_EQ(series.size(), 1);
+    EXPECT_EQ(series.first().images_count, QStringLiteral("3"));
+    // The unpack folder is gone again.
+    EXPECT_TRUE(QDir(QDir::tempPath() + QStringLiteral("/TMPSTORE"))
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .isEmpty());
+
+    TLoader *loader = window.loader();
+    ASSERT_NE(loader, nullptr);
+    int opened = 0;
+    loader->openViewer = [&](QWidget *, int) { ++opened; };
+    window.openSeriesPressed(QStringLiteral("1.2.3.4"), series.first().series_instance_UID);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(loader->dims[2], 3);
+}
+
+TEST_F(BrowserImport, ArchiveWithAnEntryLeavingTheTargetIsRefused)
+{
+    const QString zip = m_sources.filePath(QStringLiteral("evil.zip"));
+    archive *writer = archive_write_new();
+    archive_write_set_format_zip(writer);
+    ASSERT_EQ(archive_write_open_filename(writer, QFile::encodeName(zip).constData()), ARCHIVE_OK);
+    for (const char *name : {"series/a.dcm", "../../../../../../../../tmp/praxolite-escaped.txt"}) {
+        archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name);
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, 1);
+        archive_write_header(writer, entry);
+        archive_write_data(writer, "x", 1);
+        archive_entry_free(entry);
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+
+    TOrvanViewImpl &window = Window();
+    QStringList messages;
+    {
+        ScopedModalResponder answer([&](QDialog &dialog) {
+            messages << DialogText(dialog);
+            dialog.reject();
+        });
+        window.importZip(zip);
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("could not be imported"))) << messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/praxolite-escaped.txt")));
+    EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 0);
+}
+
+TEST_F(BrowserImport, FolderOfAnotherPatientNeverJoinsTheSelectedStudy)
+{
+    TOrvanViewImpl &window = Window();
+    Identity first;
+    DialogCounter dialogs;
+    window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("first")), first), false);
+    window.studiesTable->selectStudy(QStringLiteral("1.2.3.4"));
+    ASSERT_GE(window.studiesTable->currentRow(), 0);
+
+    Identity other;
+    other.patientName = "Roe^Rick";
+    other.patientId = "P2";
+    other.studyUid = "9.8.7";
+    other.seriesUid = "9.8.7.1";
+    window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("other")), other), false);
+    EXPECT_EQ(SeriesOf(QStringLiteral("1.2.3.4")).size(), 1);
+    ASSERT_EQ(SeriesOf(QStringLiteral("9.8.7")).size(), 1);
+    QList<TStudy> studies;
+    window.studyDatabase()->GetStudies(QStringLiteral("9.8.7"), studies, false);
+    ASSERT_EQ(studies.size(), 1);
+    EXPECT_EQ(studies.first().patient_name, QStringLiteral("Roe  Rick"));
+}
+
+TEST_F(BrowserImport, DoubleScanJoinsTheSelectedPatientOnlyWithItsOwnScans)
+{
+    TOrvanViewImpl &window = Window();
+    {
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("first"))), false);
+    }
+    window.studiesTable->selectStudy(QStringLiteral("1.2.3.4"));
+    window.currentStudyId = QStringLiteral("1.2.3.4");
+
+    // The prosthesis scan of the same patient (its own study UID), then one of another patient.
+    Identity prosthesis;
+    prosthesis.studyUid = "5.5.5";
+    prosthesis.seriesUid = "5.5.5.1";
+    Identity stranger = prosthesis;
+    stranger.patientId = "P9";
+    stranger.patientName = "Other^Olga";
+    stranger.studyUid = "6.6.6";
+    for (const Identity &id : {prosthesis, stranger}) {
+        const QString folder = WriteSeries(m_sources.filePath(QString::fromStdString(id.studyUid)), id);
+        window.doubleScanFiles = [folder] {
+            return QStringList{folder + QStringLiteral("/slice1.dcm"), folder + QStringLiteral("/slice2.dcm")};
+        };
+        ScopedModalResponder answer([](QDialog &dialog) {
+            if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("scanName"))) {
+                name->setText(QStringLiteral("prosthesis 1"));
+                ClickDialogButton(dialog, QStringLiteral("okButton"));
+            } else {
+                dialog.reject();
+            }
+        });
+        window.runDoubleScanImport();
+    }
+    QStringList joined;
+    for (const TSeries &series : SeriesOf(QStringLiteral("1.2.3.4")))
+        joined << series.series_description;
+    EXPECT_EQ(joined.size(), 2) << joined.join(",").toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("prosthesis 1")));
+    ASSERT_EQ(SeriesOf(QStringLiteral("6.6.6")).size(), 1);
+    EXPECT_TRUE(SeriesOf(QStringLiteral("6.6.6")).first().series_instance_UID.endsWith(QStringLiteral("prosthesis1")));
+    EXPECT_TRUE(window.importer().doubleScanText.isEmpty());
+}
+
+TEST_F(BrowserImport, SeriesIsExportedAndDeletedAndStudyDeletedWithItsStorage)
+{
+    TOrvanViewImpl &window = Window();
+    {
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("series"))), false);
+    }
+    const QString study = QStringLiteral("1.2.3.4");
+    const QString seriesId = SeriesOf(study).first().series_instance_UID;
+    const QString studyFolder = m_database + QStringLiteral("Storage/") + study;
+
+    const QString archive =
+        window.packStudyFolderToZip(study, seriesId, m_sources.filePath(QStringLiteral("out.ZIP.bak")));
+    EXPECT_TRUE(archive.endsWith(QStringLiteral("out.ZIP.bak.zip"))) << archive.toStdString();
+    EXPECT_EQ(ArchiveEntryCount(archive), 3);
+    {
+        // The archiver cannot write there (a folder of that name): a failure, shown once,
+        // and no path returned.
+        const QString blocked = m_sources.filePath(QStringLiteral("blocked.zip"));
+        ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
+        DialogCounter dialogs;
+        EXPECT_EQ(window.packStudyFolderToZip(study, seriesId, blocked), QString());
+        EXPECT_EQ(dialogs.count, 1);
+    }
+
+    // Series, asked from the series table: Cancel keeps it, OK removes rows and folder.
+    for (const char *button : {"cancelButton", "okButton"}) {
+        ScopedModalResponder answer([&](QDialog &dialog) { ClickDialogButton(dialog, QLatin1String(button)); });
+        Q_EMIT window.seriesTable->deleteSeriesSignal(study, seriesId);
+        if (QLatin1String(button) == QLatin1String("cancelButton")) {
+            EXPECT_EQ(SeriesOf(study).size(), 1);
+        }
+    }
+    EXPECT_TRUE(SeriesOf(study).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(studyFolder + QLatin1Char('/') + seriesId));
+
+    // Study: the delete dialog shows the trimmed text with "?"; Cancel keeps, OK deletes.
+    {
+        DialogCounter dialogs;
+        window.importDirectory(m_sources.filePath(QStringLiteral("series")), false);
+    }
+    // A partner file in the study's projects: its ".ph" target goes with the study, a
+    // target that is no ".ph" result stays.
+    const QString victim = m_sources.filePath(QStringLiteral("victim.txt"));
+    const QString result = m_sources.filePath(QStringLiteral("scan.ph"));
+    for (const QString &path : {victim, result}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir().mkpath(studyFolder + QStringLiteral("/Projects"));
+    QSettings(studyFolder + QStringLiteral("/Projects/a.phini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("Location/PHLocation"), QDir::toNativeSeparators(result));
+    QSettings(studyFolder + QStringLiteral("/Projects/b.phini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("Location/PHLocation"), victim);
+
+    QString shown;
+    for (const char *button : {"cancelButton", "okButton"}) {
+        ScopedModalResponder answer([&](QDialog &dialog) {
+            if (QLabel *label = dialog.findChild<QLabel *>(QStringLiteral("studyId")))
+                shown = label->text();
+            ClickDialogButton(dialog, QLatin1String(button));
+        });
+        window.deleteStdPressed(study);
+        if (QLatin1String(button) == QLatin1String("cancelButton")) {
+            EXPECT_TRUE(QFileInfo::exists(studyFolder));
+        }
+    }
+    EXPECT_EQ(shown, study + QLatin1Char('?'));
+    EXPECT_FALSE(QFileInfo::exists(result));
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_FALSE(QFileInfo::exists(studyFolder));
+    EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 0);
+    EXPECT_EQ(RowCount(window.studyDatabase()->imagesDocument()), 0);
+    EXPECT_EQ(window.studiesTable->findRowWidget(study), nullptr);
+}
+
+TEST_F(BrowserImport, FileImportRemembersItsFolderAndADicomdirStandsForItsFolder)
+{
+    TOrvanViewImpl &window = Window();
+    const QString folder = WriteSeries(m_sources.filePath(QStringLiteral("files")));
+    EXPECT_EQ(window.importFiles({}), 0);
+    EXPECT_EQ(window.importFiles({folder + QStringLiteral("/slice1.dcm"), folder + QStringLiteral("/slice2.dcm")}), 2);
+    EXPECT_EQ(window.openOpenIni()->value(QStringLiteral("Import/ImportFile")).toString(), folder);
+    EXPECT_NE(window.studiesTable->findRowWidget(QStringLiteral("1.2.3.4")), nullptr);
+
+    // A DICOMDIR chosen as a file imports the folder it indexes; the folder import leaves
+    // the remembered folder alone.
+    Identity other;
+    other.studyUid = "4.4.4";
+    const QString disc = WriteSeries(m_sources.filePath(QStringLiteral("disc")), other);
+    QFile index(disc + QStringLiteral("/DICOMDIR"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    {
+        DialogCounter dialogs;
+        window.importFiles({disc + QStringLiteral("/DICOMDIR")});
+    }
+    EXPECT_EQ(SeriesOf(QStringLiteral("4.4.4")).size(), 1);
+    EXPECT_EQ(window.openOpenIni()->value(QStringLiteral("Import/ImportFile")).toString(), folder);
+}
+
+TEST_F(BrowserImport, EmptyingTheDatabaseRemovesStorageAndLeavesEmptyTables)
+{
+    TOrvanViewImpl &window = Window();
+    {
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("series"))), false);
+    }
+    ASSERT_TRUE(QFileInfo::exists(m_database + QStringLiteral("Storage")));
+    for (const char *button : {"cancelButton", "okButton"}) {
+        ScopedModalResponder answer([&](QDialog &dialog) { ClickDialogButton(dialog, QLatin1String(button)); });
+        window.emptyDBPressed();
+        if (QLatin1String(button) == QLatin1String("cancelButton")) {
+            EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 1);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_database + QStringLiteral("Storage")));
+    EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 0);
+    for (const char *table : {"xmlStudiesList.xml", "xmlSeriesList.xml", "xmlImagesList.xml"})
+        EXPECT_TRUE(QFileInfo::exists(m_database + QLatin1String(table))) << table;
+    EXPECT_EQ(window.studiesTable->rowCount(), 0);
+}
+
+} // namespace

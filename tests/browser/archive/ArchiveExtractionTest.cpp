@@ -1,0 +1,114 @@
+#include "browser/archive/ArchiveExtraction.h"
+#include "browser/import/ImportTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Entry {
+    const char *name;
+    const char *symlink = nullptr; // target of a link entry
+    const char *hardlink = nullptr;
+};
+
+// Writes an archive (zip, or pax tar for links) holding the entries; files carry "x".
+void WriteArchive(const QString &path, std::initializer_list<Entry> entries, bool tar)
+{
+    archive *writer = archive_write_new();
+    if (tar)
+        archive_write_set_format_pax_restricted(writer);
+    else
+        archive_write_set_format_zip(writer);
+    ASSERT_EQ(archive_write_open_filename(writer, QFile::encodeName(path).constData()), ARCHIVE_OK);
+    for (const Entry &e : entries) {
+        archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.name);
+        archive_entry_set_perm(entry, 0644);
+        if (e.symlink) {
+            archive_entry_set_filetype(entry, AE_IFLNK);
+            archive_entry_set_symlink(entry, e.symlink);
+            archive_entry_set_size(entry, 0);
+        } else if (e.hardlink) {
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_hardlink(entry, e.hardlink);
+            archive_entry_set_size(entry, 0);
+        } else {
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_size(entry, 1);
+        }
+        archive_write_header(writer, entry);
+        if (!e.symlink && !e.hardlink)
+            archive_write_data(writer, "x", 1);
+        archive_entry_free(entry);
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+}
+
+TEST(ArchiveExtraction, EntriesThatLeaveTheTargetRefuseTheWholeArchive)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *what;
+        std::initializer_list<Entry> entries;
+        bool tar;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"plain tree", {{"series/a.dcm"}, {"series/sub/b.dcm"}}, false, true},
+        {"parent segment", {{"ok.dcm"}, {"../evil.txt"}}, false, false},
+        {"parent segment inside", {{"a/../../evil.txt"}}, false, false},
+        {"back-slash parent", {{"a\\..\\..\\evil.txt"}}, false, false},
+        {"absolute", {{"/tmp/evil.txt"}}, false, false},
+        {"drive letter", {{"C:/evil.txt"}}, false, false},
+        {"link inside", {{"a/b.dcm"}, {"a/l", "b.dcm"}}, true, true},
+        {"link leaving", {{"a/l", "../../etc"}}, true, false},
+        {"absolute link", {{"l", "/etc/passwd"}}, true, false},
+        {"hard link leaving", {{"h", nullptr, "../../etc/passwd"}}, true, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString archive = dir.filePath(QStringLiteral("case%1.%2").arg(++n).arg(c.tar ? "tar" : "zip"));
+        WriteArchive(archive, c.entries, c.tar);
+        EXPECT_EQ(CheckArchiveEntries(archive).isEmpty(), c.accepted)
+            << c.what << ": " << CheckArchiveEntries(archive).toStdString();
+    }
+    QFile junk(dir.filePath(QStringLiteral("junk.zip")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("PK not really");
+    junk.close();
+    EXPECT_FALSE(CheckArchiveEntries(junk.fileName()).isEmpty());
+}
+
+TEST(ArchiveExtraction, RefusedArchiveWritesNothingAndArchiverFailureIsAFailure)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out/unpack"));
+    const QString evil = dir.filePath(QStringLiteral("evil.zip"));
+    WriteArchive(evil, {{"ok.dcm"}, {"../escaped.txt"}}, false);
+    EXPECT_FALSE(ExtractArchiveSafely(evil, target, false).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/escaped.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/ok.dcm")));
+
+    const QString good = dir.filePath(QStringLiteral("good.zip"));
+    WriteArchive(good, {{"series/a.dcm"}}, false);
+    EXPECT_EQ(ExtractArchiveSafely(good, target, false), QString());
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/series/a.dcm")));
+
+    // An encrypted archive: listed fine, but 7za cannot unpack it without a password.
+    const QString locked = dir.filePath(QStringLiteral("locked.zip"));
+    QProcess sevenZip;
+    sevenZip.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-psecret"), locked, good});
+    ASSERT_TRUE(sevenZip.waitForFinished(30000));
+    ASSERT_EQ(sevenZip.exitCode(), 0);
+    EXPECT_TRUE(ExtractArchiveSafely(locked, dir.filePath(QStringLiteral("locked")), false).contains("7za"));
+}
+
+} // namespace
