@@ -34,6 +34,16 @@ QString ReadText(const QString &path)
     return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
+// Grabs the whole display; an empty image when the grab fails.
+QImage GrabScreen(const QString &path)
+{
+    QProcess grab;
+    grab.start("import", {"-window", "root", path});
+    if (!grab.waitForFinished(30000) || grab.exitCode() != 0)
+        return QImage();
+    return QImage(path);
+}
+
 class ProgramStartup : public ::testing::Test
 {
 protected:
@@ -80,39 +90,36 @@ TEST_F(ProgramStartup, ShowsTheBrowserAndWritesTheUserDataFolder)
         30000))
         << "no user data folder with a started log";
     EXPECT_TRUE(ReadText(folder + "logOpen.txt").section('\n', 0, 0).endsWith(":: Log Started"));
-    QTest::qWait(4000);
-    ASSERT_EQ(m_program.state(), QProcess::Running);
-    EXPECT_TRUE(QFile::exists(folder + "options.ini"));
+    EXPECT_TRUE(praxolite::test::WaitFor([&] { return QFile::exists(folder + "options.ini"); }, 30000));
 
-    // A screenshot of the whole display: the browser window must be on it, not a blank screen.
+    // Screenshots of the whole display until the browser window is on it (a loaded machine
+    // takes its time after the splash), not a blank screen.
     const QString shot = m_home.path() + "/screen.png";
-    QProcess grab;
-    grab.start("import", {"-window", "root", shot});
-    ASSERT_TRUE(grab.waitForFinished(30000));
-    ASSERT_EQ(grab.exitCode(), 0) << grab.readAllStandardError().toStdString();
-    const QImage image(shot);
-    ASSERT_FALSE(image.isNull());
-    QSet<QRgb> colours;
+    QImage image;
+    int colours = 0;
     int nonBlack = 0;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb pixel = image.pixel(x, y) & 0xffffff;
-            colours.insert(pixel);
-            nonBlack += pixel != 0;
-        }
-    EXPECT_GT(colours.size(), 3) << "the screen shows no window";
+    praxolite::test::WaitFor(
+        [&] {
+            image = GrabScreen(shot);
+            if (image.isNull())
+                return false;
+            QSet<QRgb> seen;
+            nonBlack = 0;
+            for (int y = 0; y < image.height(); y += 4)
+                for (int x = 0; x < image.width(); x += 4) {
+                    const QRgb pixel = image.pixel(x, y) & 0xffffff;
+                    seen.insert(pixel);
+                    nonBlack += pixel != 0;
+                }
+            colours = seen.size();
+            return colours > 3 && nonBlack > image.width() * image.height() / 16 / 10;
+        },
+        60000);
+    ASSERT_EQ(m_program.state(), QProcess::Running);
+    ASSERT_FALSE(image.isNull()) << "the display could not be grabbed";
+    EXPECT_GT(colours, 3) << "the screen shows no window";
     EXPECT_GT(nonBlack, image.width() * image.height() / 16 / 10) << "less than a tenth of the screen is drawn";
     image.save(qEnvironmentVariable("PRAXOLITE_SCREENSHOT_OUT", m_home.path() + "/kept.png"));
-}
-
-// Grabs the whole display; an empty image when the grab fails.
-QImage GrabScreen(const QString &path)
-{
-    QProcess grab;
-    grab.start("import", {"-window", "root", path});
-    if (!grab.waitForFinished(30000) || grab.exitCode() != 0)
-        return QImage();
-    return QImage(path);
 }
 
 TEST_F(ProgramStartup, ListsTheStudiesOfTheLocalDatabaseAndRunsOnce)
