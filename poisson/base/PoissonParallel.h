@@ -1,0 +1,53 @@
+// The parallel loops of the reconstruction. Every region goes through these helpers:
+// a team of max(threadCount, 1) OpenMP threads, a static split of the index range into
+// one contiguous block per thread, and exceptions caught inside the region (an exception
+// escaping an OpenMP region would call std::terminate): the first one is rethrown on the
+// calling thread after the region has joined.
+//
+// A thread count of 1 runs the body on the calling thread without an OpenMP region, so
+// callers inside TBB tasks (which pass 1) never start an OpenMP team.
+//
+// Thread safety: the helpers share nothing between calls; the body decides what it
+// shares. Per-thread scratch belongs inside the body (created once per block), or in an
+// array of TeamSize(threadCount) entries indexed by the thread number.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace poisson {
+
+// The number of threads a region asks for: max(threadCount, 1).
+int TeamSize(int threadCount);
+
+// The number of processors the OpenMP run time reports.
+int ProcessorCount();
+
+// Calls body(thread, begin, end) once per thread of the team, with [begin, end) that
+// thread's block of [0, count); blocks follow the thread numbers. The split depends only
+// on the team size, so a given thread count always gives the same blocks. Ranges of
+// fewer than serialBelow items run as one block on the calling thread (thread 0); pass 0
+// for loops whose results depend on the split (reductions).
+void ParallelBlocks(int threadCount, int64_t count,
+                    const std::function<void(int thread, int64_t begin, int64_t end)> &body,
+                    int64_t serialBelow = 0);
+
+// Per-index form of ParallelBlocks: body(i, thread) for i in [begin, end).
+template <class Body>
+void ParallelFor(int threadCount, int64_t begin, int64_t end, const Body &body, int64_t serialBelow = 0)
+{
+    if (end <= begin)
+        return;
+    ParallelBlocks(
+        threadCount, end - begin,
+        [&](int thread, int64_t b, int64_t e) {
+            for (int64_t i = begin + b; i < begin + e; ++i)
+                body(i, thread);
+        },
+        serialBelow);
+}
+
+// Adds v to *target atomically (compare-and-swap on the float's bits).
+void AtomicAddFloat(float *target, float v);
+
+} // namespace poisson
