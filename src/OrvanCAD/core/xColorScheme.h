@@ -63,6 +63,13 @@ public:
     int xstlKeyDerivation = 2;
     QString xstlPassPhrase;
 
+    // The volume library's constants: the standard voxel size of sample counts, the cap
+    // of a sample count, and the sample steps the processor distance engines add to a
+    // requested maximum distance to get their cap value.
+    double GetVoxelSize() const { return valueC; }
+    int GetMaxSampleCount() const { return maximumVoxelCount; }
+    float GetDistanceMarginSteps() const { return distanceMarginFactor; }
+
     int GetViewSpacing() const { return viewSpacing; }
     void SetViewSpacing(int value) { viewSpacing = value; }
     int GetFrameCornerSize() const { return frameCornerSize; }
