@@ -103,7 +103,13 @@ void vtkFastMarchingGeodesicDistance::SetPropagationWeights(vtkDataArray *weight
 
 void vtkFastMarchingGeodesicDistance::BuildGeodesicMesh(vtkPolyData *input)
 {
-    if (Mesh && MeshBuildTime >= input->GetMTime()) {
+    // A time stamp alone cannot tell a different mesh made earlier from the one built:
+    // the built mesh is reused only for the same, still living object of the same size
+    // and marching mode, unmodified since the build.
+    const bool same = Mesh && BuiltInput.GetPointer() == input && BuiltPointCount == input->GetNumberOfPoints() &&
+                      BuiltPolyCount == input->GetNumberOfPolys() && BuiltVerticalMode == UseVerticalDistance &&
+                      MeshBuildTime >= input->GetMTime();
+    if (same) {
         Mesh->ResetMarching();
         return;
     }
@@ -149,6 +155,10 @@ void vtkFastMarchingGeodesicDistance::BuildGeodesicMesh(vtkPolyData *input)
         Mesh->SetFace(static_cast<uint32_t>(j), f);
     }
     Mesh->LinkFaceNeighbours();
+    BuiltInput = input;
+    BuiltPointCount = n;
+    BuiltPolyCount = input->GetNumberOfPolys();
+    BuiltVerticalMode = UseVerticalDistance;
     MeshBuildTime.Modified();
     Mesh->ResetMarching();
 }
@@ -217,7 +227,8 @@ int vtkFastMarchingGeodesicDistance::RequestData(vtkInformation *, vtkInformatio
         MaximumDistance = 0.0f;
         NumberOfVisitedPoints = 0;
         vtkFloatArray *field = GetDistanceFieldArray(output);
-        for (uint32_t i = 0; i < Mesh->GetNbrVertex(); ++i) {
+        const vtkIdType count = std::min<vtkIdType>(Mesh->GetNbrVertex(), output->GetNumberOfPoints());
+        for (uint32_t i = 0; i < static_cast<uint32_t>(count); ++i) {
             GW::GW_GeodesicVertex *v = Mesh->GetGeodesicVertex(i);
             float value = NotVisitedValue;
             if (v->State == GW::GW_GeodesicVertex::Frozen) {

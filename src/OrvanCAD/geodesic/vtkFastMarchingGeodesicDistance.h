@@ -13,6 +13,9 @@
 
 #include "OrvanCAD/geodesic/vtkPolyDataGeodesicDistance.h"
 
+#include <vtkPolyData.h>
+#include <vtkWeakPointer.h>
+
 #include <memory>
 #include <vector>
 
@@ -66,6 +69,10 @@ private:
 
     std::unique_ptr<GW::GW_GeodesicMesh> Mesh;
     vtkTimeStamp MeshBuildTime;
+    vtkWeakPointer<vtkPolyData> BuiltInput;
+    vtkIdType BuiltPointCount = -1;
+    vtkIdType BuiltPolyCount = -1;
+    int BuiltVerticalMode = 0;
     float MaximumDistance = 0.0f;
     float NotVisitedValue = -1.0f;
     vtkIdType NumberOfVisitedPoints = 0;

@@ -13,7 +13,9 @@
 #include <vtkPolyData.h>
 #include <vtkSphereSource.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,7 +84,7 @@ TEST(vtkFastMarchingGeodesicDistanceTest, PlaneDistancesFromOneSeed)
     EXPECT_FLOAT_EQ(f->GetMaximumDistance(), *std::max_element(d.begin(), d.end()));
 }
 
-TEST(vtkFastMarchingGeodesicDistanceTest, SphereDistancesFromThePole)
+TEST(vtkFastMarchingGeodesicDistanceTest, SphereDistancesAgainstGreatCircles)
 {
     vtkNew<vtkSphereSource> s;
     s->SetRadius(1.0);
@@ -91,16 +93,47 @@ TEST(vtkFastMarchingGeodesicDistanceTest, SphereDistancesFromThePole)
     s->SetOutputPointsPrecision(0);
     s->Update();
     vtkPolyData *sphere = s->GetOutput();
-    vtkNew<vtkFastMarchingGeodesicDistance> f;
-    const auto d = March(f, sphere, {0}); // point 0 is the north pole (0, 0, 1)
-    double worst = 0.0;
-    for (vtkIdType i = 0; i < sphere->GetNumberOfPoints(); ++i) {
-        double p[3];
-        sphere->GetPoint(i, p);
-        const double exact = std::acos(std::clamp(p[2], -1.0, 1.0));
-        worst = std::max(worst, std::fabs(d[static_cast<size_t>(i)] - exact));
+    // Point 0 is the north pole (0, 0, 1), where marching is nearly exact; a point on the
+    // equator sends the front across the thin triangles near both poles.
+    vtkIdType equator = 0;
+    for (vtkIdType i = 0; i < sphere->GetNumberOfPoints(); ++i)
+        if (std::fabs(sphere->GetPoint(i)[2]) < std::fabs(sphere->GetPoint(equator)[2]))
+            equator = i;
+    ASSERT_LT(std::fabs(sphere->GetPoint(equator)[2]), 0.03);
+    for (auto [seed, bound] : {std::pair<vtkIdType, double>{0, 0.05}, {equator, 0.12}}) {
+        vtkNew<vtkFastMarchingGeodesicDistance> f;
+        const auto d = March(f, sphere, {seed});
+        double q[3];
+        sphere->GetPoint(seed, q);
+        const double ql = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        double worst = 0.0;
+        for (vtkIdType i = 0; i < sphere->GetNumberOfPoints(); ++i) {
+            double p[3];
+            sphere->GetPoint(i, p);
+            const double pl = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            const double exact =
+                std::acos(std::clamp((p[0] * q[0] + p[1] * q[1] + p[2] * q[2]) / (pl * ql), -1.0, 1.0));
+            worst = std::max(worst, std::fabs(d[static_cast<size_t>(i)] - exact));
+        }
+        EXPECT_LT(worst, bound) << "seed " << seed; // pi at the antipode
     }
-    EXPECT_LT(worst, 0.05); // pi at the far pole
+}
+
+TEST(vtkFastMarchingGeodesicDistanceTest, RerunOnASmallerAndALargerMeshMadeEarlier)
+{
+    // Meshes made before the first run carry older modification times than its build.
+    auto small = Grid(5), large = Grid(15), middle = Grid(9);
+    vtkNew<vtkFastMarchingGeodesicDistance> f;
+    const auto m = March(f, middle, {0});
+    ASSERT_EQ(m.size(), 81u);
+    for (auto [mesh, n] : {std::pair<vtkPolyData *, int>{small, 5}, {large, 15}, {middle, 9}}) {
+        vtkNew<vtkFastMarchingGeodesicDistance> fresh;
+        const auto expected = March(fresh, mesh, {0});
+        const auto d = March(f, mesh, {0});
+        ASSERT_EQ(d.size(), static_cast<size_t>(n * n));
+        EXPECT_EQ(d, expected) << n;
+        EXPECT_EQ(f->GetNumberOfVisitedPoints(), n * n);
+    }
 }
 
 TEST(vtkFastMarchingGeodesicDistanceTest, StopDistanceDestinationsAndExclusions)
@@ -114,11 +147,17 @@ TEST(vtkFastMarchingGeodesicDistanceTest, StopDistanceDestinationsAndExclusions)
         f->SetNotVisitedValue(3.0f);
         const auto d = March(f, grid, {seed});
         int atOrBeyond = 0;
-        for (float v : d) {
-            EXPECT_TRUE(v < 2.5f || v == 3.0f || v >= 2.5f);
-            if (v >= 2.5f && v != 3.0f)
-                ++atOrBeyond;
-        }
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const float v = d[static_cast<size_t>(j * n + i)];
+                // Unvisited, or a marched distance no larger than the reported maximum;
+                // everything surely within the stop distance was reached.
+                EXPECT_TRUE(v == 3.0f || (v >= 0.0f && v <= f->GetMaximumDistance())) << v;
+                if (std::hypot(i - 10.0, j - 10.0) * 1.21 < 2.5)
+                    EXPECT_LT(v, 2.5f) << i << " " << j;
+                if (v >= 2.5f && v != 3.0f)
+                    ++atOrBeyond;
+            }
         EXPECT_EQ(atOrBeyond, 1); // the vertex that stopped the march
         EXPECT_GE(f->GetMaximumDistance(), 2.5f);
         EXPECT_LT(f->GetNumberOfVisitedPoints(), n * n);
