@@ -64,6 +64,8 @@ struct xDistanceMap::Pass {
     const float *Weights = nullptr;
     vtkIdType WeightCount = 0;
     float Amplitude = 0.0f, K = -0.28f;
+    static constexpr vtkIdType Chunk = 512;
+    std::atomic<vtkIdType> Next{0};
     std::atomic<vtkIdType> Processed{0};
     std::atomic<bool> Abort{false};
 
@@ -92,85 +94,90 @@ struct xDistanceMap::Pass {
         const bool signedDistance = Self->SignedDistance != 0;
         const unsigned char *inside = Self->InsideFlags.data();
         const vtkIdType step = std::max<vtkIdType>(1, n / 25);
-        vtkIdType sinceReport = 0, nextReport = step;
-        for (vtkIdType l = t; l < n; l += Threads) {
-            if (++sinceReport == 1024) {
-                const vtkIdType done = Processed.fetch_add(sinceReport) + sinceReport;
-                sinceReport = 0;
-                if (t == 0 && done >= nextReport) { // only the calling thread reports
-                    Self->UpdateProgress(static_cast<double>(done) / static_cast<double>(n));
-                    nextReport = done + step;
-                }
+        vtkIdType nextReport = step;
+        // Threads take runs of voxels from a shared counter, so every voxel is visited
+        // however many threads the threader actually starts.
+        for (;;) {
+            const vtkIdType begin = Next.fetch_add(Chunk);
+            if (begin >= n || Abort)
+                break;
+            const vtkIdType end = std::min(n, begin + Chunk);
+            const vtkIdType done = Processed.fetch_add(end - begin) + (end - begin);
+            if (t == 0 && done >= nextReport) { // only the calling thread reports
+                Self->UpdateProgress(static_cast<double>(done) / static_cast<double>(n));
+                nextReport = done + step;
             }
-            if (mask && mask[l] < 129)
-                continue;
-            const vtkIdType k = l / (nx * ny), j = (l - k * nx * ny) / nx, i = l - nx * (j + ny * k);
-            const double x[3] = {origin[0] + i * spacing[0], origin[1] + j * spacing[1], origin[2] + k * spacing[2]};
-            double p[3], d2 = 0.0;
-            vtkIdType cellId = -1;
-            int subId = 0, in = 0;
-            if (Locator->FindClosestPointWithinRadius(x, Radius, p, triangle, cellId, subId, d2, in, t) == 1) {
-                double d = std::sqrt(d2);
-                if (signedDistance) {
-                    if (inside[l])
-                        d = -d;
-                    if (Self->DistanceModifier) {
-                        d = Self->DistanceModifier(triangle, p, d);
-                    } else if (Weights) {
-                        float P[3][3];
-                        vtkIdType id[3];
-                        for (int v = 0; v < 3; ++v) {
-                            double q[3];
-                            triangle->GetPoints()->GetPoint(v, q);
-                            P[v][0] = static_cast<float>(q[0]);
-                            P[v][1] = static_cast<float>(q[1]);
-                            P[v][2] = static_cast<float>(q[2]);
-                            id[v] = triangle->GetPointId(v);
+            for (vtkIdType l = begin; l < end; ++l) {
+                if (mask && mask[l] < 129)
+                    continue;
+                const vtkIdType k = l / (nx * ny), j = (l - k * nx * ny) / nx, i = l - nx * (j + ny * k);
+                const double x[3] = {origin[0] + i * spacing[0], origin[1] + j * spacing[1],
+                                     origin[2] + k * spacing[2]};
+                double p[3], d2 = 0.0;
+                vtkIdType cellId = -1;
+                int subId = 0, in = 0;
+                if (Locator->FindClosestPointWithinRadius(x, Radius, p, triangle, cellId, subId, d2, in, t) == 1) {
+                    double d = std::sqrt(d2);
+                    if (signedDistance) {
+                        if (inside[l])
+                            d = -d;
+                        if (Self->DistanceModifier) {
+                            d = Self->DistanceModifier(triangle, p, d);
+                        } else if (Weights) {
+                            float P[3][3];
+                            vtkIdType id[3];
+                            for (int v = 0; v < 3; ++v) {
+                                double q[3];
+                                triangle->GetPoints()->GetPoint(v, q);
+                                P[v][0] = static_cast<float>(q[0]);
+                                P[v][1] = static_cast<float>(q[1]);
+                                P[v][2] = static_cast<float>(q[2]);
+                                id[v] = triangle->GetPointId(v);
+                            }
+                            const float c[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                                static_cast<float>(p[2])};
+                            auto sub = [](const float *a, const float *b, float *r) {
+                                r[0] = a[0] - b[0];
+                                r[1] = a[1] - b[1];
+                                r[2] = a[2] - b[2];
+                            };
+                            float u[3], w[3];
+                            sub(P[1], P[2], u);
+                            sub(c, P[2], w);
+                            const float a0 = HalfCrossLength(u, w);
+                            sub(P[2], P[0], u);
+                            sub(c, P[0], w);
+                            const float a1 = HalfCrossLength(u, w);
+                            sub(P[0], P[1], u);
+                            sub(c, P[1], w);
+                            const float a2 = HalfCrossLength(u, w);
+                            sub(P[0], P[1], u);
+                            sub(P[2], P[1], w);
+                            const float s2 = HalfCrossLength(u, w);
+                            float s;
+                            if (s2 > 0.0f) {
+                                s = a0 * Weights[id[0]] / s2 + a1 * Weights[id[1]] / s2 + a2 * Weights[id[2]] / s2;
+                            } else { // a triangle without area: the weight of its first corner
+                                s = Weights[id[0]];
+                            }
+                            if (Amplitude == 0.0f)
+                                d = d * s;
+                            else
+                                d = d + static_cast<double>((0.5f * Sigmoid(2.0f * s - 1.0f, K) + 0.5f) * Amplitude);
                         }
-                        const float c[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
-                                            static_cast<float>(p[2])};
-                        auto sub = [](const float *a, const float *b, float *r) {
-                            r[0] = a[0] - b[0];
-                            r[1] = a[1] - b[1];
-                            r[2] = a[2] - b[2];
-                        };
-                        float u[3], w[3];
-                        sub(P[1], P[2], u);
-                        sub(c, P[2], w);
-                        const float a0 = HalfCrossLength(u, w);
-                        sub(P[2], P[0], u);
-                        sub(c, P[0], w);
-                        const float a1 = HalfCrossLength(u, w);
-                        sub(P[0], P[1], u);
-                        sub(c, P[1], w);
-                        const float a2 = HalfCrossLength(u, w);
-                        sub(P[0], P[1], u);
-                        sub(P[2], P[1], w);
-                        const float s2 = HalfCrossLength(u, w);
-                        float s;
-                        if (s2 > 0.0f) {
-                            s = a0 * Weights[id[0]] / s2 + a1 * Weights[id[1]] / s2 + a2 * Weights[id[2]] / s2;
-                        } else { // a triangle without area: the weight of its first corner
-                            s = Weights[id[0]];
-                        }
-                        if (Amplitude == 0.0f)
-                            d = d * s;
-                        else
-                            d = d + static_cast<double>((0.5f * Sigmoid(2.0f * s - 1.0f, K) + 0.5f) * Amplitude);
                     }
+                    if (scale != 0.0)
+                        d *= scale;
+                    else if (cap != 0.0)
+                        d = std::min(cap, d);
+                    out[l] = StoreAs<T>(d);
                 }
-                if (scale != 0.0)
-                    d *= scale;
-                else if (cap != 0.0)
-                    d = std::min(cap, d);
-                out[l] = StoreAs<T>(d);
             }
             if (Self->GetAbortExecute()) {
                 Abort = true;
                 break;
             }
         }
-        Processed.fetch_add(sinceReport);
     }
 
     static VTK_THREAD_RETURN_TYPE Entry(void *arg)

@@ -7,6 +7,7 @@
 #include <vtkFloatArray.h>
 #include <vtkGenericCell.h>
 #include <vtkImageData.h>
+#include <vtkMultiThreader.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -14,7 +15,9 @@
 #include <vtkSphereSource.h>
 #include <vtkTriangle.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,30 @@ TEST(xDistanceMapTest, UnsignedDistancesAgreeWithBruteForceAndTheSphere)
         }
     }
     EXPECT_GT(within, 1000);
+}
+
+TEST(xDistanceMapTest, EveryVoxelIsVisitedUnderAThreadCap)
+{
+    auto sphere = Sphere(1.0, 32);
+    const double r = 0.5, cap = 1e3;
+    auto run = [&] {
+        auto img = Grid(29, 1.5);
+        vtkNew<xDistanceMap> map;
+        RunMap(map, sphere, img, r, cap, 1);
+        std::vector<double> v(static_cast<size_t>(img->GetNumberOfPoints()));
+        for (vtkIdType l = 0; l < img->GetNumberOfPoints(); ++l)
+            v[static_cast<size_t>(l)] = Voxel(img, l);
+        return v;
+    };
+    const auto reference = run();
+    const auto near = std::count_if(reference.begin(), reference.end(), [&](double d) { return d != cap; });
+    EXPECT_GT(near, 2000);
+    const int saved = vtkMultiThreader::GetGlobalMaximumNumberOfThreads();
+    for (int limit : {1, 3}) {
+        vtkMultiThreader::SetGlobalMaximumNumberOfThreads(limit);
+        EXPECT_EQ(run(), reference) << "thread limit " << limit;
+    }
+    vtkMultiThreader::SetGlobalMaximumNumberOfThreads(saved);
 }
 
 TEST(xDistanceMapTest, SignedDistanceOfACubeAndPlaneDistances)
