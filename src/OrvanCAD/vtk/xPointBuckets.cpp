@@ -43,27 +43,6 @@ inline int ClampIndex(double t, vtkIdType dim)
     return static_cast<int>(t);
 }
 
-inline vtkIdType AtomicLoad(const vtkIdType *p)
-{
-    return __atomic_load_n(p, __ATOMIC_RELAXED);
-}
-
-// Sets *p to value unless it already holds a value in [0, value].
-inline void AtomicLowerTo(vtkIdType *p, vtkIdType value)
-{
-    vtkIdType cur = __atomic_load_n(p, __ATOMIC_RELAXED);
-    while (cur < 0 || cur > value) {
-        if (__atomic_compare_exchange_n(p, &cur, value, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
-            return;
-    }
-}
-
-inline bool AtomicClaim(vtkIdType *p, vtkIdType value)
-{
-    vtkIdType expected = -1;
-    return __atomic_compare_exchange_n(p, &expected, value, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
-}
-
 template <typename TId> class BucketList final : public vtkBucketList2
 {
 public:
@@ -328,6 +307,8 @@ public:
                     double p[3];
                     TuplePoint(t, p);
                     const double d2 = Distance2(p, x);
+                    if (!(d2 == d2)) // a NaN coordinate is no neighbour and would break the heap order
+                        continue;
                     const ClosestCandidate c{d2, id};
                     if (heap.size() < want) {
                         heap.push_back(c);
@@ -546,21 +527,48 @@ public:
             });
             return;
         }
-        vtkSMPTools::For(0, NumberOfPoints, [this, mergeMap, tolerance](vtkIdType b, vtkIdType e) {
-            for (vtkIdType i = b; i < e; ++i) {
-                if (AtomicLoad(mergeMap + i) >= 0 || !AtomicClaim(mergeMap + i, i))
-                    continue;
-                double x[3];
-                GetPoint(i, x);
-                ForPointsWithinRadius(tolerance, x, [mergeMap, i](vtkIdType m) {
-                    if (m > i)
-                        AtomicLowerTo(mergeMap + m, i);
-                });
-            }
-        });
+        MergeWithinTolerance(tolerance, mergeMap);
     }
 
 private:
+    // Merge within a tolerance, equal to the sequential rule: in id order, a point not yet
+    // merged becomes a representative and takes every later unmerged point within the
+    // tolerance. The searches run in parallel over blocks of ids, collecting the later
+    // points still unmerged when the block starts (earlier blocks never change again);
+    // the claims then run in id order over the block. Representatives are never demoted,
+    // so no point lies farther than the tolerance from the point it merges into, and the
+    // result does not depend on the number of threads.
+    void MergeWithinTolerance(double tolerance, vtkIdType *mergeMap) const
+    {
+        constexpr vtkIdType blockSize = vtkIdType(1) << 15;
+        std::vector<std::vector<vtkIdType>> near(static_cast<size_t>(std::min(blockSize, NumberOfPoints)));
+        for (vtkIdType b0 = 0; b0 < NumberOfPoints; b0 += blockSize) {
+            const vtkIdType b1 = std::min(NumberOfPoints, b0 + blockSize);
+            vtkSMPTools::For(b0, b1, [&](vtkIdType b, vtkIdType e) {
+                for (vtkIdType i = b; i < e; ++i) {
+                    std::vector<vtkIdType> &list = near[static_cast<size_t>(i - b0)];
+                    list.clear();
+                    if (mergeMap[i] >= 0)
+                        continue;
+                    double x[3];
+                    GetPoint(i, x);
+                    ForPointsWithinRadius(tolerance, x, [&list, mergeMap, i](vtkIdType m) {
+                        if (m > i && mergeMap[m] < 0)
+                            list.push_back(m);
+                    });
+                }
+            });
+            for (vtkIdType i = b0; i < b1; ++i) {
+                if (mergeMap[i] >= 0)
+                    continue;
+                mergeMap[i] = i;
+                for (vtkIdType m : near[static_cast<size_t>(i - b0)])
+                    if (mergeMap[m] < 0)
+                        mergeMap[m] = i;
+            }
+        }
+    }
+
     // Exact merge of one crowded bucket: its points sorted by coordinates (then id), so
     // that each run of equal coordinates maps onto its lowest id. Points with a NaN
     // coordinate match nothing.

@@ -8,9 +8,12 @@
 #include <vtkNew.h>
 #include <vtkPoints.h>
 
+#include <tbb/global_control.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -320,6 +323,72 @@ TEST(vtkStaticPointLocator3Test, ToleranceMergeOfManyPointsIsValidFromEveryThrea
     }
     for (size_t i = 0; i < map.size(); ++i)
         EXPECT_EQ(root[i], root[i % clusters]) << i;
+}
+
+TEST(vtkStaticPointLocator3Test, ToleranceMergeOfDenseRandomPointsEqualsTheSequentialRule)
+{
+    // 200k random points at a tolerance that links them into long chains: the result
+    // equals the one-thread rule (in id order, an unmerged point takes every later
+    // unmerged point within the tolerance) on every run and thread count.
+    auto pd = RandomPoints(200000, 17);
+    const double tol = 0.01;
+    const vtkIdType n = pd->GetNumberOfPoints();
+    vtkNew<vtkStaticPointLocator3> locator;
+    locator->SetDataSet(pd);
+    locator->BuildLocator();
+    std::vector<vtkIdType> expected(static_cast<size_t>(n), -1);
+    vtkNew<vtkIdList> near;
+    for (vtkIdType i = 0; i < n; ++i) {
+        if (expected[static_cast<size_t>(i)] >= 0)
+            continue;
+        expected[static_cast<size_t>(i)] = i;
+        double x[3];
+        pd->GetPoint(i, x);
+        locator->FindPointsWithinRadius(tol, x, near);
+        for (vtkIdType k = 0; k < near->GetNumberOfIds(); ++k) {
+            const vtkIdType m = near->GetId(k);
+            if (m > i && expected[static_cast<size_t>(m)] < 0)
+                expected[static_cast<size_t>(m)] = i;
+        }
+    }
+    vtkIdType merged = 0;
+    for (vtkIdType i = 0; i < n; ++i) {
+        const vtkIdType r = expected[static_cast<size_t>(i)];
+        merged += r != i;
+        double x[3];
+        pd->GetPoint(i, x);
+        ASSERT_EQ(expected[static_cast<size_t>(r)], r);
+        ASSERT_LE(Distance2(pd, r, x), tol * tol);
+    }
+    ASSERT_GT(merged, 50000); // the fixture is dense enough to chain
+    for (int threads : {1, 3, 8, 0})
+        for (int run = 0; run < 2; ++run) {
+            std::unique_ptr<tbb::global_control> limit;
+            if (threads > 0)
+                limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                              static_cast<size_t>(threads));
+            std::vector<vtkIdType> map(static_cast<size_t>(n), 99);
+            locator->MergePoints(tol, map.data());
+            ASSERT_EQ(map, expected) << threads << " threads, run " << run;
+        }
+}
+
+TEST(vtkStaticPointLocator2Test, ClosestNPointsSkipNaNPoints)
+{
+    const float nan = std::nanf("");
+    auto pd = PointsFrom({0, 0, 0, nan, 0, 0, 1, 0, 0, 0, nan, nan, 2, 0, 0, 3, 0, 0});
+    vtkNew<vtkStaticPointLocator2> locator;
+    locator->SetDataSet(pd);
+    locator->BuildLocator();
+    const double x[3] = {0.1, 0, 0};
+    vtkNew<vtkIdList> ids;
+    locator->FindClosestNPoints(6, x, ids);
+    ASSERT_EQ(ids->GetNumberOfIds(), 4);
+    for (vtkIdType k = 0; k < 4; ++k)
+        EXPECT_EQ(ids->GetId(k), (std::array<vtkIdType, 4>{0, 2, 4, 5})[static_cast<size_t>(k)]);
+    locator->FindClosestNPoints(2, x, ids);
+    ASSERT_EQ(ids->GetNumberOfIds(), 2);
+    EXPECT_EQ(ids->GetId(1), 2);
 }
 
 TEST(vtkStaticPointLocator3Test, BucketBudgetAndOnDemandBuild)
