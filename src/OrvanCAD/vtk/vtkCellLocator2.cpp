@@ -4,6 +4,7 @@
 
 #include <vtkCell.h>
 #include <vtkCellArray.h>
+#include <vtkDoubleArray.h>
 #include <vtkFloatArray.h>
 #include <vtkGenericCell.h>
 #include <vtkIdList.h>
@@ -224,17 +225,10 @@ bool vtkCellLocator2::StoreCellBounds()
         return false;
     this->CellBounds = new double[static_cast<size_t>(n)][6];
     double(*table)[6] = this->CellBounds;
-    if (TriangleIds && FloatPoints) {
-        const vtkIdType *ids = TriangleIds;
-        const float *p = FloatPoints;
-        vtkSMPTools::For(0, n, [=](vtkIdType b, vtkIdType e) {
-            for (vtkIdType c = b; c < e; ++c) {
-                const float *v0 = p + 3 * ids[3 * c], *v1 = p + 3 * ids[3 * c + 1], *v2 = p + 3 * ids[3 * c + 2];
-                for (int a = 0; a < 3; ++a) {
-                    table[c][2 * a] = std::min({v0[a], v1[a], v2[a]});
-                    table[c][2 * a + 1] = std::max({v0[a], v1[a], v2[a]});
-                }
-            }
+    if (TriangleIds) {
+        vtkSMPTools::For(0, n, [this, table](vtkIdType b, vtkIdType e) {
+            for (vtkIdType c = b; c < e; ++c)
+                TriangleBox(c, table[c]);
         });
     } else {
         for (vtkIdType c = 0; c < n; ++c)
@@ -290,12 +284,17 @@ void vtkCellLocator2::BuildLocatorInternal()
     // thread can race to build it).
     TriangleIds = nullptr;
     FloatPoints = nullptr;
+    DoublePoints = nullptr;
     auto *poly = vtkPolyData::SafeDownCast(this->DataSet);
     if (poly && poly->GetNumberOfPolys() == numCells && poly->GetPoints() &&
         xTriangleCells::IsTriangleArray(poly->GetPolys())) {
-        if (auto *f = vtkFloatArray::FastDownCast(poly->GetPoints()->GetData())) {
+        vtkDataArray *data = poly->GetPoints()->GetData();
+        if (auto *f = vtkFloatArray::FastDownCast(data)) {
             TriangleIds = xTriangleCells(poly->GetPolys()).Data();
             FloatPoints = f->GetPointer(0);
+        } else if (auto *d = vtkDoubleArray::FastDownCast(data)) {
+            TriangleIds = xTriangleCells(poly->GetPolys()).Data();
+            DoublePoints = d->GetPointer(0);
         }
     }
     if (poly && poly->NeedToBuildCells())
@@ -424,12 +423,7 @@ void vtkCellLocator2::CellBox(vtkIdType c, double box[6]) const
     if (this->CellBounds) {
         std::copy(this->CellBounds[c], this->CellBounds[c] + 6, box);
     } else if (TriangleIds) {
-        const float *v[3] = {FloatPoints + 3 * TriangleIds[3 * c], FloatPoints + 3 * TriangleIds[3 * c + 1],
-                             FloatPoints + 3 * TriangleIds[3 * c + 2]};
-        for (int a = 0; a < 3; ++a) {
-            box[2 * a] = std::min({v[0][a], v[1][a], v[2][a]});
-            box[2 * a + 1] = std::max({v[0][a], v[1][a], v[2][a]});
-        }
+        TriangleBox(c, box);
     } else {
         this->DataSet->GetCellBounds(c, box);
     }
@@ -483,15 +477,38 @@ double vtkCellLocator2::Distance2ToLeaf(const double x[3], int i, int j, int k) 
     return cell_locator2_detail::BoxDistance2(box, x);
 }
 
+void vtkCellLocator2::TriangleCorners(vtkIdType c, double v[3][3]) const
+{
+    for (int k = 0; k < 3; ++k) {
+        const vtkIdType id = TriangleIds[3 * c + k];
+        if (FloatPoints) {
+            const float *p = FloatPoints + 3 * id;
+            v[k][0] = p[0];
+            v[k][1] = p[1];
+            v[k][2] = p[2];
+        } else {
+            const double *p = DoublePoints + 3 * id;
+            v[k][0] = p[0];
+            v[k][1] = p[1];
+            v[k][2] = p[2];
+        }
+    }
+}
+
+void vtkCellLocator2::TriangleBox(vtkIdType c, double box[6]) const
+{
+    double v[3][3];
+    TriangleCorners(c, v);
+    for (int a = 0; a < 3; ++a) {
+        box[2 * a] = std::min({v[0][a], v[1][a], v[2][a]});
+        box[2 * a + 1] = std::max({v[0][a], v[1][a], v[2][a]});
+    }
+}
+
 double vtkCellLocator2::TriangleDistance2(vtkIdType c, const double x[3], double closest[3]) const
 {
     double v[3][3];
-    for (int k = 0; k < 3; ++k) {
-        const float *p = FloatPoints + 3 * TriangleIds[3 * c + k];
-        v[k][0] = p[0];
-        v[k][1] = p[1];
-        v[k][2] = p[2];
-    }
+    TriangleCorners(c, v);
     return cell_locator2_detail::ClosestPointOnTriangle(x, v[0], v[1], v[2], closest);
 }
 
@@ -578,11 +595,11 @@ void vtkCellLocator2::CopyCellOut(vtkIdType c, vtkCell *cell) const
     }
     cell->PointIds->SetNumberOfIds(3);
     cell->Points->SetNumberOfPoints(3);
+    double v[3][3];
+    TriangleCorners(c, v);
     for (int k = 0; k < 3; ++k) {
-        const vtkIdType id = TriangleIds[3 * c + k];
-        cell->PointIds->SetId(k, id);
-        const float *p = FloatPoints + 3 * id;
-        cell->Points->SetPoint(k, p[0], p[1], p[2]);
+        cell->PointIds->SetId(k, TriangleIds[3 * c + k]);
+        cell->Points->SetPoint(k, v[k]);
     }
     cell->Points->Modified();
     cell->Modified();
@@ -694,16 +711,22 @@ template <typename Visit> void vtkCellLocator2::WalkLeaves(const double p1[3], c
     }
 }
 
+bool vtkCellLocator2::SegmentHitsCell(vtkIdType c, const double p1[3], const double p2[3], double tol, double &t,
+                                      double pcoords[3], vtkGenericCell *cell) const
+{
+    if (TriangleIds)
+        return SegmentHitsTriangle(c, p1, p2, tol, t, pcoords);
+    this->DataSet->GetCell(c, cell);
+    double x[3];
+    int subId = 0;
+    return cell->IntersectWithLine(p1, p2, tol, t, x, pcoords, subId) != 0 && t >= 0.0 && t <= 1.0;
+}
+
 bool vtkCellLocator2::SegmentHitsTriangle(vtkIdType c, const double p1[3], const double p2[3], double tol, double &t,
                                           double pcoords[3]) const
 {
     double v[3][3];
-    for (int k = 0; k < 3; ++k) {
-        const float *p = FloatPoints + 3 * TriangleIds[3 * c + k];
-        v[k][0] = p[0];
-        v[k][1] = p[1];
-        v[k][2] = p[2];
-    }
+    TriangleCorners(c, v);
     const double dir[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
     const double e1[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
     const double e2[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
@@ -735,13 +758,16 @@ bool vtkCellLocator2::SegmentHitsTriangle(vtkIdType c, const double p1[3], const
 int vtkCellLocator2::IntersectWithLine(const double p1[3], const double p2[3], double tol, double &t, double x[3],
                                        double pcoords[3], int &subId, vtkIdType &cellId, vtkCell *cell, int slot)
 {
-    if (!this->CellBounds || !TriangleIds)
+    if (!this->CellBounds)
         return 0;
     Scratch s;
     std::vector<unsigned char> privateRow;
     unsigned char privateCounter = 0;
     if (!AcquireScratch(slot, s, privateRow, privateCounter))
         return 0;
+    vtkSmartPointer<vtkGenericCell> scratchCell;
+    if (!TriangleIds)
+        scratchCell = vtkSmartPointer<vtkGenericCell>::New();
     const double d[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
     vtkIdType hit = -1;
     double bestT = 0.0, bestP[3] = {0, 0, 0};
@@ -760,7 +786,7 @@ int vtkCellLocator2::IntersectWithLine(const double p1[3], const double p2[3], d
                 continue;
             double ta, tb, tc, pc[3];
             if (!cell_locator2_detail::ClipSegmentToBox(p1, p2, this->CellBounds[c], ta, tb) ||
-                !SegmentHitsTriangle(c, p1, p2, tol, tc, pc))
+                !SegmentHitsCell(c, p1, p2, tol, tc, pc, scratchCell))
                 continue;
             const double hx[3] = {p1[0] + tc * d[0], p1[1] + tc * d[1], p1[2] + tc * d[2]};
             if (cell_locator2_detail::BoxDistance2(leaf, hx) > 0.0) {
@@ -790,13 +816,16 @@ int vtkCellLocator2::IntersectWithLine(const double p1[3], const double p2[3], d
 int vtkCellLocator2::IntersectWithSegment(const double a0[3], const double a1[3], double tol, double &t, double x[3],
                                           vtkIdType &cellId, vtkIdType ignoreCell, int slot)
 {
-    if (!this->CellBounds || !TriangleIds)
+    if (!this->CellBounds)
         return 0;
     Scratch s;
     std::vector<unsigned char> privateRow;
     unsigned char privateCounter = 0;
     if (!AcquireScratch(slot, s, privateRow, privateCounter))
         return 0;
+    vtkSmartPointer<vtkGenericCell> scratchCell;
+    if (!TriangleIds)
+        scratchCell = vtkSmartPointer<vtkGenericCell>::New();
     const double d[3] = {a1[0] - a0[0], a1[1] - a0[1], a1[2] - a0[2]};
     vtkIdType hit = -1;
     double bestT = 0.0;
@@ -809,7 +838,7 @@ int vtkCellLocator2::IntersectWithSegment(const double a0[3], const double a1[3]
                 continue;
             double ta, tb, tc, pc[3];
             if (!cell_locator2_detail::ClipSegmentToBox(a0, a1, this->CellBounds[c], ta, tb) ||
-                !SegmentHitsTriangle(c, a0, a1, tol, tc, pc))
+                !SegmentHitsCell(c, a0, a1, tol, tc, pc, scratchCell))
                 continue;
             if (hit < 0 || tc < bestT) {
                 hit = c;

@@ -16,9 +16,10 @@
 // query use private scratch of its own: correct from any thread, but it allocates one
 // byte per cell per call. Each slot is claimed with one atomic exchange per query.
 //
-// Triangle meshes (polydata whose cells are all triangles in the polygon array) are read
-// in place through their connectivity and points; other data sets go through the data
-// set's cell access, whose lookup structures the build creates.
+// Triangle meshes (polydata whose cells are all triangles in the polygon array, with float
+// or double points) are read in place through their connectivity and points; other data
+// sets go through the data set's cell access, whose lookup structures the build creates.
+// Closest-point and line queries answer for both kinds.
 #pragma once
 
 #include <vtkAbstractCellLocator.h>
@@ -103,12 +104,16 @@ private:
     void BucketOf(const double x[3], int ijk[3]) const;
     double Distance2ToLeaf(const double x[3], int i, int j, int k) const;
     void CellBox(vtkIdType c, double box[6]) const;
+    void TriangleCorners(vtkIdType c, double v[3][3]) const;
+    void TriangleBox(vtkIdType c, double box[6]) const;
     double TriangleDistance2(vtkIdType c, const double x[3], double closest[3]) const;
     vtkIdType Nearest(const double x[3], double limit2, Scratch &s, vtkGenericCell *cell, double closest[3], int &subId,
                       double &best) const;
     template <typename Visit> void WalkLeaves(const double p1[3], const double p2[3], Visit &&visit) const;
     bool SegmentHitsTriangle(vtkIdType c, const double p1[3], const double p2[3], double tol, double &t,
                              double pcoords[3]) const;
+    bool SegmentHitsCell(vtkIdType c, const double p1[3], const double p2[3], double tol, double &t, double pcoords[3],
+                         vtkGenericCell *cell) const;
     void CopyCellOut(vtkIdType c, vtkCell *cell) const;
 
     int NumberOfOctants = 0;
@@ -122,9 +127,11 @@ private:
     std::unique_ptr<SlotState[]> Slots;
     vtkIdType NumberOfCells = 0;
     double DataLength = 0.0;
-    // Triangle fast path: connectivity (3 ids per triangle) and float coordinates.
+    // Triangle fast path: connectivity (3 ids per triangle) and the coordinates, in
+    // single or double precision (one of the two is set).
     const vtkIdType *TriangleIds = nullptr;
     const float *FloatPoints = nullptr;
+    const double *DoublePoints = nullptr;
 
     vtkCellLocator2(const vtkCellLocator2 &) = delete;
     void operator=(const vtkCellLocator2 &) = delete;

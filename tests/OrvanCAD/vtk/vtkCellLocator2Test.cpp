@@ -47,7 +47,39 @@ vtkSmartPointer<vtkPolyData> Few()
     return Box(0, 0, 0, 1, 2, 3);
 }
 
-const MeshCase kMeshes[] = {{"Sphere", SphereMesh}, {"Soup", Soup}, {"FlatGrid", Flat}, {"Box", Few}};
+// The sphere with double-precision points: the same in-place triangle path.
+vtkSmartPointer<vtkPolyData> DoubleSphere()
+{
+    auto pd = Sphere(0.5, 40);
+    vtkNew<vtkPoints> pts;
+    pts->SetDataTypeToDouble();
+    for (vtkIdType i = 0; i < pd->GetNumberOfPoints(); ++i)
+        pts->InsertNextPoint(pd->GetPoint(i));
+    pd->SetPoints(pts);
+    return pd;
+}
+// Planar quadrilaterals on a folded sheet: queries go through the data set's cells.
+vtkSmartPointer<vtkPolyData> Quads()
+{
+    vtkNew<vtkPoints> pts;
+    const int n = 12;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            pts->InsertNextPoint(i / (n - 1.0), j / (n - 1.0), 0.3 + 0.2 * std::sin(i * 0.7));
+    vtkNew<vtkCellArray> quads;
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const vtkIdType a = j * n + i, q[4] = {a, a + 1, a + n + 1, a + n};
+            quads->InsertNextCell(4, q);
+        }
+    auto pd = vtkSmartPointer<vtkPolyData>::New();
+    pd->SetPoints(pts);
+    pd->SetPolys(quads);
+    return pd;
+}
+
+const MeshCase kMeshes[] = {{"Sphere", SphereMesh},         {"Soup", Soup},  {"FlatGrid", Flat}, {"Box", Few},
+                            {"DoubleSphere", DoubleSphere}, {"Quads", Quads}};
 
 double BruteClosest(vtkPolyData *pd, const double x[3])
 {
@@ -141,7 +173,7 @@ TEST(vtkCellLocator2Test, QueriesAgreeWithBruteForceFromManyThreads)
                         fail(q, "within radius");
                     else {
                         pd->GetCellPoints(id, ids); // copies: safe from many threads
-                        if (triangle->GetPointIds()->GetId(0) != ids->GetId(0))
+                        if (ids->GetNumberOfIds() == 3 && triangle->GetPointIds()->GetId(0) != ids->GetId(0))
                             fail(q, "within radius cell copy");
                     }
                 } else if (brute > r * r * (1 + 1e-9) && found != 0) {
