@@ -1,6 +1,8 @@
-// A vtkTransform whose TransformPoints maps float coordinate buffers in one parallel
-// loop (input equal to output transforms a list in place). Identity and
-// pre-multiplication mode when new, like every vtkTransform.
+// A vtkTransform whose TransformPoints maps coordinate buffers (float or double) in one
+// parallel loop: input equal to output transforms a list in place; a separate output
+// ends with exactly the input's points in the input's precision, mapped (never appended
+// to); an empty input leaves the output as it was. Identity and pre-multiplication mode
+// when new, like every vtkTransform.
 #pragma once
 
 #include <vtkTransform.h>
