@@ -117,18 +117,22 @@ void xPolyData::ComputeUndercutOutline(vtkPolyData *mesh, std::variant<const flo
         mesh->GetPointData()->SetNormals(nullptr);
         mesh->GetCellData()->SetNormals(cellNormals);
     }
-    std::string active;
-    if (vtkDataArray *a = mesh->GetPointData()->GetScalars())
-        if (a->GetName())
-            active = a->GetName();
-    mesh->GetPointData()->AddArray(smoothed);
-    mesh->GetPointData()->SetActiveScalars("UndercutScalars");
+    // The active scalars are remembered as the array itself, so that an unnamed one gets
+    // its status back too; an array of the mesh's own named like ours is put back.
+    vtkPointData *pd = mesh->GetPointData();
+    const vtkSmartPointer<vtkDataArray> active = pd->GetScalars();
+    const vtkSmartPointer<vtkAbstractArray> sameName = pd->GetAbstractArray("UndercutScalars");
+    pd->AddArray(smoothed);
+    pd->SetActiveScalars("UndercutScalars");
     vtkNew<xPolyData> seen;
     ClipByScalars(mesh, seen, nullptr, 128.0f, false, false);
-    if (!active.empty())
-        mesh->GetPointData()->SetActiveScalars(active.c_str());
-    mesh->GetPointData()->RemoveArray("UndercutScalars");
-    if (!active.empty())
-        mesh->GetPointData()->SetActiveScalars(active.c_str());
+    pd->RemoveArray("UndercutScalars");
+    if (sameName)
+        pd->AddArray(sameName);
+    for (int i = 0; active && i < pd->GetNumberOfArrays(); ++i)
+        if (pd->GetAbstractArray(i) == active) {
+            pd->SetActiveAttribute(i, vtkDataSetAttributes::SCALARS);
+            break;
+        }
     ExtractBoundaryLoops(seen, outline);
 }

@@ -49,6 +49,24 @@ TEST(xPolyDataUndercut, SphereOutlineLiesNearTheEquator)
     EXPECT_STREQ(sphere->GetPointData()->GetScalars()->GetName(), "mine");
 }
 
+TEST(xPolyDataUndercut, AnUnnamedActiveArrayStaysActive)
+{
+    auto sphere = Sphere();
+    vtkNew<vtkFloatArray> unnamed;
+    unnamed->SetNumberOfTuples(sphere->GetNumberOfPoints());
+    sphere->GetPointData()->SetScalars(unnamed);
+    vtkNew<vtkFloatArray> other;
+    other->SetName("other");
+    other->SetNumberOfTuples(sphere->GetNumberOfPoints());
+    sphere->GetPointData()->AddArray(other);
+    auto outline = vtkSmartPointer<xPolyData>::Take(xPolyData::New());
+    const float up[3] = {0, 0, 1};
+    xPolyData::ComputeUndercutOutline(sphere, up, outline, 1);
+    EXPECT_GT(outline->GetNumberOfPoints(), 0);
+    EXPECT_EQ(sphere->GetPointData()->GetScalars(), unnamed.Get());
+    EXPECT_EQ(sphere->GetPointData()->GetNumberOfArrays(), 2);
+}
+
 TEST(xPolyDataUndercut, ZeroDirectionsLeaveTheOutline)
 {
     auto sphere = Sphere();
