@@ -39,6 +39,7 @@
 class vtkActor;
 class vtkMatrix4x4;
 class vtkPolyData;
+class vtkPolyDataAlgorithm;
 class vtkPolyDataMapper;
 class vtkProperty;
 class vtkTransform;
@@ -174,7 +175,8 @@ public:
     vtkPolyData *GetMesh() const;
     // Takes the mesh of holder and gives it the previous one.
     void SwapMesh(vtkSmartPointer<vtkPolyData> &holder);
-    void UpdateMapper();
+    // Points the mapper at the current mesh (through whatever the concrete object renders).
+    virtual void UpdateMapper();
     void ResetMesh();
     void SetNotificationsEnabled(bool on) { m_notifications = on; }
     // World bounds (xmin, xmax, ymin, ymax, zmin, zmax) of the transformed mesh points;
@@ -256,6 +258,16 @@ public:
     // A copy of source carrying newId, with a deep copy of its mesh.
     xMeshLabel(const xMeshLabel &source, int newId, int flag = 0);
     QString GetElementName() const override { return QStringLiteral("MeshLabel"); }
+
+    // Renders the output of a point-normals generator over the mesh (on) or the mesh
+    // itself (off); the mesh is never changed.
+    void SetComputeNormals(bool on);
+    bool GetComputeNormals() const { return m_computeNormals; }
+    void UpdateMapper() override;
+
+private:
+    bool m_computeNormals = false;
+    vtkSmartPointer<vtkPolyDataAlgorithm> m_normals;
 };
 
 // The volume object of the document (element "VolumeLabel").

@@ -131,9 +131,14 @@ void xConstructionInfo::SetMesh(const std::shared_ptr<xMeshLabel> &mesh)
     PartMesh = mesh;
     if (!PartMesh)
         return;
+    PartMesh->SetComputeNormals(true);
     PartMesh->SetRepresentation(0);
     PartMesh->SetOpacity(0.6);
     PartMesh->SetVisible(true);
+    if (Transform) { // shown in the record's frame, after the mesh's own placement
+        Transform->Update();
+        PartMesh->ConcatenateMatrix(Transform->GetMatrix(), 2);
+    }
 }
 
 void xConstructionInfo::RefreshId()

@@ -1,9 +1,16 @@
 #include "OrvanCAD/mesh/xConstructionInfo.h"
 
+#include "OrvanCAD/core/xVisualObject.h"
+
 #include <gtest/gtest.h>
 
+#include <vtkPointData.h>
 #include <vtkPoints.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkSphereSource.h>
 #include <vtkTransform.h>
+
+#include <memory>
 
 TEST(xConstructionInfo, CounterFrameAndDocument)
 {
@@ -61,4 +68,47 @@ TEST(xConstructionInfo, PushAndPopRestoreTheFrame)
     EXPECT_EQ(out[0], 1.0);
     EXPECT_EQ(out[1], 0.0);
     xConstructionInfo::ResetGlobals();
+}
+
+TEST(xConstructionInfo, SetMeshShowsNormalsInTheRecordsFrame)
+{
+    xConstructionInfo::ResetGlobals();
+    vtkNew<vtkTransform> frame;
+    frame->Scale(2, 2, 2);
+    xConstructionInfo::SetGlobalTransform(frame);
+    xConstructionInfo record("part");
+    xConstructionInfo::ResetGlobals();
+
+    auto label = std::make_shared<xMeshLabel>(QStringLiteral("part"), 0, 1);
+    vtkNew<vtkSphereSource> sphere;
+    sphere->Update();
+    label->GetMesh()->DeepCopy(sphere->GetOutput());
+    label->GetMesh()->GetPointData()->SetNormals(nullptr);
+    vtkNew<vtkTransform> own;
+    own->Translate(0, 5, 0);
+    label->SetTransformMatrix(own->GetMatrix());
+    label->SetVisible(false);
+
+    record.SetMesh(label);
+    EXPECT_TRUE(label->GetComputeNormals());
+    EXPECT_TRUE(label->IsVisible());
+    EXPECT_DOUBLE_EQ(label->GetOpacity(), 0.6);
+    vtkPolyData *rendered = label->GetMapper()->GetInput();
+    ASSERT_NE(rendered, nullptr);
+    ASSERT_NE(rendered->GetPointData()->GetNormals(), nullptr);
+    EXPECT_EQ(rendered->GetNumberOfPoints(), label->GetMesh()->GetNumberOfPoints());
+    EXPECT_EQ(label->GetMesh()->GetPointData()->GetNormals(), nullptr); // the mesh itself is unchanged
+    // The object's own placement first, then the record's frame.
+    double p[3] = {1, 0, 0};
+    label->GetTransform()->TransformPoint(p, p);
+    EXPECT_DOUBLE_EQ(p[0], 2.0);
+    EXPECT_DOUBLE_EQ(p[1], 10.0);
+    // Without a frame the placement stays as it was.
+    xConstructionInfo plain("plain");
+    auto other = std::make_shared<xMeshLabel>(QStringLiteral("other"), 0, 2);
+    other->SetTransformMatrix(own->GetMatrix());
+    plain.SetMesh(other);
+    double q[3] = {1, 0, 0};
+    other->GetTransform()->TransformPoint(q, q);
+    EXPECT_DOUBLE_EQ(q[1], 5.0);
 }
