@@ -764,6 +764,7 @@ void xDocument::Clear()
     m_reconstructions.clear();
     m_objects.clear();
     m_auxiliaryObjects.clear();
+    DebugObjects.clear();
     m_objectIdCounter = 0;
     m_reconstructionIdCounter = 0;
 }

@@ -38,6 +38,7 @@ class xMeshLabel;
 class xObjectsGroup;
 class xReconstruction;
 class xViewLayout;
+class xVisualDebugObject;
 class xVisualObject;
 class xVolumeLabel;
 
@@ -66,6 +67,9 @@ public:
     // Objects.
     xVisualObjectList &GetVisualObjects() { return m_objects; }
     xVisualObjectList &GetAuxiliaryObjects() { return m_auxiliaryObjects; }
+    // Debug overlays shown in the CAD views (drawn by algorithms while they run); the
+    // document owns what the list holds and drops it on Clear.
+    std::vector<std::shared_ptr<xVisualDebugObject>> DebugObjects;
     xVisualObject *GetVisualObjectById(int id) const;
     xMeshLabel *GetMeshLabelById(int id) const;
     xVolumeLabel *GetVolumeLabelById(int id) const;

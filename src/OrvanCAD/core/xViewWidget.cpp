@@ -1,5 +1,7 @@
 #include "OrvanCAD/core/xViewWidget.h"
 
+#include "OrvanCAD/carve/xVisualDebugObject.h" // defined in its header: no link to its folder
+
 #include "OrvanCAD/core/xColorScheme.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xInputMode.h"
@@ -207,6 +209,9 @@ void xViewWidget::UpdateRenderProperties(int mode)
         for (const auto &job : document->GetReconstructions())
             if (auto *property = dynamic_cast<xRenderProperty *>(job.get()))
                 property->UpdateRenderProperty(this, mode);
+        for (const auto &overlay : document->DebugObjects)
+            if (overlay)
+                overlay->UpdateRenderProperty(this, mode);
     }
     xInputMode *input = xInputMode::Get();
     if (!input)

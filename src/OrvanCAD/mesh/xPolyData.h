@@ -138,6 +138,11 @@ public:
     // ---- Views (GUI thread): updates every CAD view without a camera reset, when a CAD
     // layout is shown
     static void RefreshViews();
+    // Debug overlays in the main view, appended to the CAD document's debug objects
+    // (nothing without a document): a copy of the points as spheres of the radius, and the
+    // segment from start to start + length x direction. Colours: red, green, blue, opacity.
+    static void AddDebugPoints(vtkPoints *points, const float colour[4], float radius);
+    static void AddDebugLine(const float start[3], const float direction[3], const float colour[4], float length);
 
     // ---- Proximity
     static vtkIdType FindClosestPointIndex(vtkPoints *points, const float query[3], float *distance);
