@@ -8,6 +8,9 @@ option(PRAXOLITE_UNITY "Compile sources in unity batches" ON)
 # share the header parsing. Off by default.
 option(PRAXOLITE_PRECOMPILED_HEADERS "Use precompiled headers" OFF)
 option(PRAXOLITE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+# AddressSanitizer and UndefinedBehaviorSanitizer over every target (scripts/sanitize.sh
+# builds and runs the geometry tests this way in a build folder of their own).
+option(PRAXOLITE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -42,6 +45,12 @@ endif()
 add_compile_definitions(QT_NO_KEYWORDS QT_DEPRECATED_WARNINGS_SINCE=0x050F00)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-deprecated-declarations
                     $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-copy>)
+
+if(PRAXOLITE_SANITIZE)
+  set(praxolite_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${praxolite_sanitizers})
+  add_link_options(${praxolite_sanitizers})
+endif()
 
 set(CMAKE_UNITY_BUILD ${PRAXOLITE_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 10)

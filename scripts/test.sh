@@ -12,6 +12,12 @@ if [ -x "$root/scripts/fuzz.sh" ]; then
   "$root/scripts/fuzz.sh"
 fi
 
+# The geometry kernel's locator and filter tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of their own.
+if [ -x "$root/scripts/sanitize.sh" ]; then
+  "$root/scripts/sanitize.sh"
+fi
+
 export LIBGL_ALWAYS_SOFTWARE=1
 # A test that fails is run once more before it counts: a shared Xvfb display under a
 # full parallel load now and then refuses a client at start-up.
