@@ -31,3 +31,18 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Optional benchmark peers: only bench/ uses them (each through an optional find_package),
+# the program never links them; a machine without them still builds and tests.
+bench_peers=(libcgal-dev libembree-dev libopenvdb-dev libopen3d-dev)
+missing_peers=()
+for p in "${bench_peers[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing_peers+=("$p")
+done
+if ((${#missing_peers[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq || true
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing_peers[@]}" ||
+    echo "Benchmark peers not installed (${missing_peers[*]}): their benchmarks are left out."
+fi
