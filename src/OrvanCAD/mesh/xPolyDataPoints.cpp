@@ -1,6 +1,7 @@
 // Point copy, centroid and transforms of float coordinate buffers.
 #include "OrvanCAD/meshalgo/ParallelReduce.h"
 #include "OrvanCAD/mesh/xPolyData.h"
+#include "OrvanCAD/vtk/xTransform.h"
 
 #include <vtkFloatArray.h>
 #include <vtkMatrix4x4.h>
@@ -155,15 +156,7 @@ void xPolyData::TransformPointsParallel(float *xyz, vtkIdType n, vtkTransform *t
     transform->Update();
     double m[16];
     vtkMatrix4x4::DeepCopy(m, transform->GetMatrix());
-    vtkSMPTools::For(0, n, [&](vtkIdType b, vtkIdType e) {
-        for (vtkIdType i = b; i < e; ++i) {
-            float *p = xyz + 3 * i;
-            const double x = p[0], y = p[1], z = p[2];
-            p[0] = static_cast<float>(m[0] * x + m[1] * y + m[2] * z + m[3]);
-            p[1] = static_cast<float>(m[4] * x + m[5] * y + m[6] * z + m[7]);
-            p[2] = static_cast<float>(m[8] * x + m[9] * y + m[10] * z + m[11]);
-        }
-    });
+    xTransform::MapPointsInPlace(xyz, n, m);
     if (inverse)
         transform->Inverse();
 }

@@ -6,6 +6,7 @@
 #include "OrvanCAD/meshalgo/xPointCellLinks.h"
 #include "OrvanCAD/vtk/OrvanStaticCleanPolyData.h"
 #include "OrvanCAD/vtk/xCellArrayView.h"
+#include "OrvanCAD/vtk/xTransform.h"
 
 #include <vtkAppendPolyData.h>
 #include <vtkBooleanOperationPolyDataFilter.h>
@@ -212,16 +213,7 @@ void TransformMesh(vtkPolyData *mesh, vtkTransform *transform, bool inverse)
     if (inverse)
         transform->Inverse();
     if (pts->GetDataType() == VTK_FLOAT) {
-        float *xyz = static_cast<float *>(pts->GetVoidPointer(0));
-        vtkSMPTools::For(0, pts->GetNumberOfPoints(), [&](vtkIdType b, vtkIdType e) {
-            for (vtkIdType i = b; i < e; ++i) {
-                float *p = xyz + 3 * i;
-                const double x = p[0], y = p[1], z = p[2];
-                p[0] = static_cast<float>(m[0] * x + m[1] * y + m[2] * z + m[3]);
-                p[1] = static_cast<float>(m[4] * x + m[5] * y + m[6] * z + m[7]);
-                p[2] = static_cast<float>(m[8] * x + m[9] * y + m[10] * z + m[11]);
-            }
-        });
+        xTransform::MapPointsInPlace(static_cast<float *>(pts->GetVoidPointer(0)), pts->GetNumberOfPoints(), m);
     } else {
         for (vtkIdType i = 0; i < pts->GetNumberOfPoints(); ++i) {
             double p[3], q[3];

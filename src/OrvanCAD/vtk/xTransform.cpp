@@ -25,6 +25,16 @@ template <typename T> void MapInPlace(T *xyz, vtkIdType n, const double m[16])
 
 } // namespace
 
+void xTransform::MapPointsInPlace(float *xyz, vtkIdType n, const double m[16])
+{
+    MapInPlace(xyz, n, m);
+}
+
+void xTransform::MapPointsInPlace(double *xyz, vtkIdType n, const double m[16])
+{
+    MapInPlace(xyz, n, m);
+}
+
 void xTransform::TransformPoints(vtkPoints *in, vtkPoints *out)
 {
     this->Update();

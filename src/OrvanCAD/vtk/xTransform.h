@@ -15,6 +15,10 @@ public:
 
     void TransformPoints(vtkPoints *in, vtkPoints *out) override;
 
+    // Maps n points (x, y, z each) in place by the row-major 4x4 matrix m, in parallel.
+    static void MapPointsInPlace(float *xyz, vtkIdType n, const double m[16]);
+    static void MapPointsInPlace(double *xyz, vtkIdType n, const double m[16]);
+
 protected:
     xTransform() = default;
     ~xTransform() override = default;
