@@ -2,7 +2,11 @@
 
 #include "exception.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -39,26 +43,64 @@ struct Item
 
 using Group = std::pair<size_t, size_t>; // [first, end) of the sorted items
 
+// Below this many items a level's slabs are split on the calling thread.
+constexpr size_t parallelSlabThreshold = 4096;
+
+// Sorts items [first, end) by their centre along the axis through small key records, so
+// that the large items move once instead of at every exchange of the sort.
+void sortAlong(std::vector<Item> &items, size_t first, size_t end, int axis)
+{
+    struct Key
+    {
+        double value;
+        uint32_t index;
+    };
+    std::vector<Key> keys(end - first);
+    for (size_t i = first; i < end; ++i)
+        keys[i - first] = {items[i].box.center[axis], static_cast<uint32_t>(i - first)};
+    // A merge sort: guaranteed n log n on the periodic key patterns of tessellated
+    // surfaces, and stable, so equal keys keep their order and every build is the same.
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &p, const Key &q) { return p.value < q.value; });
+    std::vector<Item> sorted;
+    sorted.reserve(keys.size());
+    for (const Key &k : keys)
+        sorted.push_back(items[first + k.index]);
+    std::copy(sorted.begin(), sorted.end(), items.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
 void splitLevel(std::vector<Item> &items, size_t first, size_t end, size_t groupSize, int depth, unsigned mask,
                 std::vector<Group> &groups)
 {
     const size_t n = end - first;
+    // One pass gathers, per axis, the summed box widths and the overall extent.
+    double sum[3] = {0.0, 0.0, 0.0};
+    double lo[3], hi[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        lo[a] = std::numeric_limits<double>::max();
+        hi[a] = -std::numeric_limits<double>::max();
+    }
+    for (size_t i = first; i < end; ++i)
+    {
+        const Vector3 &c = items[i].box.center;
+        const Vector3 &h = items[i].box.halfExtent;
+        sum[0] += 2.0 * h.x;
+        sum[1] += 2.0 * h.y;
+        sum[2] += 2.0 * h.z;
+        lo[0] = std::min(lo[0], c.x - h.x);
+        lo[1] = std::min(lo[1], c.y - h.y);
+        lo[2] = std::min(lo[2], c.z - h.z);
+        hi[0] = std::max(hi[0], c.x + h.x);
+        hi[1] = std::max(hi[1], c.y + h.y);
+        hi[2] = std::max(hi[2], c.z + h.z);
+    }
     int axis = 0;
     double best = static_cast<double>(n) + 1.0;
     for (int a = 0; a < 3; ++a)
     {
         if (mask & (1u << a))
             continue;
-        double sum = 0.0;
-        double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
-        for (size_t i = first; i < end; ++i)
-        {
-            const AABB &b = items[i].box;
-            sum += 2.0 * b.halfExtent[a];
-            lo = std::min(lo, b.center[a] - b.halfExtent[a]);
-            hi = std::max(hi, b.center[a] + b.halfExtent[a]);
-        }
-        const double ratio = sum == 0.0 ? 0.0 : sum / (hi - lo);
+        const double ratio = sum[a] == 0.0 ? 0.0 : sum[a] / (hi[a] - lo[a]);
         if (ratio < best)
         {
             best = ratio;
@@ -67,21 +109,31 @@ void splitLevel(std::vector<Item> &items, size_t first, size_t end, size_t group
     }
     const size_t g = (n + groupSize - 1) / groupSize;
     const size_t k = static_cast<size_t>(std::ceil(std::pow(static_cast<double>(g), 1.0 / (3 - depth))));
-    std::sort(items.begin() + first, items.begin() + end, [axis](const Item &p, const Item &q) {
-        return p.box.center[axis] < q.box.center[axis];
-    });
+    sortAlong(items, first, end, axis);
     if (depth != 2 && k != 1)
     {
         if (k == 0)
             return;
-        size_t start = first;
-        for (size_t j = 1; j <= k; ++j)
+        auto slab = [&](size_t j) { return Group(first + j * n / k, first + (j + 1) * n / k); };
+        if (n < parallelSlabThreshold)
         {
-            const size_t stop = first + j * n / k;
-            if (stop > start)
-                splitLevel(items, start, stop, groupSize, depth + 1, mask | (1u << axis), groups);
-            start = stop;
+            for (size_t j = 0; j < k; ++j)
+                if (slab(j).second > slab(j).first)
+                    splitLevel(items, slab(j).first, slab(j).second, groupSize, depth + 1, mask | (1u << axis),
+                               groups);
+            return;
         }
+        // Slabs are disjoint ranges of the items: each task sorts and groups its own into
+        // its own list; the lists are joined in slab order.
+        std::vector<std::vector<Group>> parts(k);
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, k, 1), [&](const tbb::blocked_range<size_t> &range) {
+            for (size_t j = range.begin(); j != range.end(); ++j)
+                if (slab(j).second > slab(j).first)
+                    splitLevel(items, slab(j).first, slab(j).second, groupSize, depth + 1, mask | (1u << axis),
+                               parts[j]);
+        });
+        for (const auto &part : parts)
+            groups.insert(groups.end(), part.begin(), part.end());
         return;
     }
     for (size_t j = 0; j < g; ++j)
@@ -115,33 +167,39 @@ FaceBoxTree *FaceBoxTree::build(const mesh::MeshSet<3> &meshSet, int leafSize, i
 {
     if (leafSize < 1 || nodeSize < 2)
         throw carve::exception("face box tree: leaf size must be at least 1 and node size at least 2");
-    std::vector<Item> items;
-    items.reserve(meshSet.faceCount());
+    std::vector<mesh::Face *> faces;
+    faces.reserve(meshSet.faceCount());
     for (const mesh::Mesh *m : meshSet.meshes)
-        for (mesh::Face *f : m->faces)
-            items.push_back({f->boundingBox(), f, nullptr});
+        faces.insert(faces.end(), m->faces.begin(), m->faces.end());
+    std::vector<Item> items(faces.size());
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, faces.size(), 1024), [&](const tbb::blocked_range<size_t> &r) {
+        for (size_t i = r.begin(); i != r.end(); ++i)
+            items[i] = {faces[i]->boundingBox(), faces[i], nullptr};
+    });
     if (items.empty())
         return nullptr;
 
     std::vector<Group> groups;
     splitLevel(items, 0, items.size(), static_cast<size_t>(leafSize), 0, 0, groups);
-    std::vector<Item> level;
-    level.reserve(groups.size());
-    for (const Group &group : groups)
-    {
-        FaceBoxTree *leaf = new FaceBoxTree;
-        const AABB box = boxOfItems(items, group);
-        leaf->center = box.center;
-        leaf->halfExtent = box.halfExtent;
-        leaf->faces.reserve(group.second - group.first);
-        leaf->faceBoxes.reserve(group.second - group.first);
-        for (size_t i = group.first; i < group.second; ++i)
+    std::vector<Item> level(groups.size());
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, groups.size(), 256), [&](const tbb::blocked_range<size_t> &r) {
+        for (size_t g = r.begin(); g != r.end(); ++g)
         {
-            leaf->faces.push_back(items[i].face);
-            leaf->faceBoxes.push_back(items[i].box);
+            const Group &group = groups[g];
+            FaceBoxTree *leaf = new FaceBoxTree;
+            const AABB box = boxOfItems(items, group);
+            leaf->center = box.center;
+            leaf->halfExtent = box.halfExtent;
+            leaf->faces.reserve(group.second - group.first);
+            leaf->faceBoxes.reserve(group.second - group.first);
+            for (size_t i = group.first; i < group.second; ++i)
+            {
+                leaf->faces.push_back(items[i].face);
+                leaf->faceBoxes.push_back(items[i].box);
+            }
+            level[g] = {box, nullptr, leaf};
         }
-        level.push_back({box, nullptr, leaf});
-    }
+    });
     while (level.size() > 1)
     {
         groups.clear();
