@@ -1,7 +1,6 @@
 #include "OrvanCAD/core/xCADEnvironmentObjects.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +76,12 @@ std::atomic<callback_dispatcher_internal *> &callback_dispatcher_internal::Point
     return pointer;
 }
 
+std::mutex &callback_dispatcher_internal::PostLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 callback_dispatcher_internal *callback_dispatcher_internal::Get()
 {
     return Pointer().load(std::memory_order_acquire);
@@ -84,15 +89,36 @@ callback_dispatcher_internal *callback_dispatcher_internal::Get()
 
 void callback_dispatcher_internal::Create()
 {
-    delete Pointer().exchange(new callback_dispatcher_internal, std::memory_order_acq_rel);
+    auto *created = new callback_dispatcher_internal;
+    callback_dispatcher_internal *old = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(PostLock());
+        old = Pointer().exchange(created, std::memory_order_acq_rel);
+    }
+    delete old;
 }
 
 void callback_dispatcher_internal::Destroy()
 {
-    callback_dispatcher_internal *old = Pointer().exchange(nullptr, std::memory_order_acq_rel);
-    // Jobs still running may post: wait for them before their receiver goes.
-    QThreadPool::globalInstance()->waitForDone();
+    callback_dispatcher_internal *old = nullptr;
+    {
+        // Once the pointer is cleared under the lock, no poster still holds the old one.
+        std::lock_guard<std::mutex> guard(PostLock());
+        old = Pointer().exchange(nullptr, std::memory_order_acq_rel);
+    }
     delete old; // drops the events still queued for it without running them
+}
+
+bool callback_dispatcher_internal::Post(QEvent *event)
+{
+    std::lock_guard<std::mutex> guard(PostLock());
+    callback_dispatcher_internal *dispatcher = Get();
+    if (!dispatcher) {
+        delete event;
+        return false;
+    }
+    QCoreApplication::postEvent(dispatcher, event, Qt::NormalEventPriority);
+    return true;
 }
 
 void callback_dispatcher_internal::customEvent(QEvent *event)
@@ -109,11 +135,9 @@ void callback_dispatcher_internal::customEvent(QEvent *event)
 
 bool PostCallback(std::function<void(detail::callback_dispatcher_internal *)> function)
 {
-    detail::callback_dispatcher_internal *dispatcher = detail::callback_dispatcher_internal::Get();
-    if (!dispatcher)
+    if (!detail::callback_dispatcher_internal::Get())
         return false;
-    QCoreApplication::postEvent(dispatcher, new dispatcher_event(std::move(function)), Qt::NormalEventPriority);
-    return true;
+    return detail::callback_dispatcher_internal::Post(new dispatcher_event(std::move(function)));
 }
 
 bool PostToGuiThread(std::function<void()> function)

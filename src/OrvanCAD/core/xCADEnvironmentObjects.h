@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class vtkRenderer;
 
@@ -108,10 +109,11 @@ private:
 };
 
 namespace detail {
-// Runs posted callback events on the thread it lives in (the GUI thread). The
-// process-wide pointer is atomic: worker threads read it without a lock while the GUI
-// thread sets it up and clears it. Events still queued when the dispatcher is deleted are
-// destroyed without running.
+// Runs posted callback events on the thread it lives in (the GUI thread). Posting reads
+// the process-wide pointer and hands the event to Qt under one lock that teardown also
+// takes to clear the pointer, so a poster on any thread (Qt's pool, TBB, std::thread)
+// either posts to a live dispatcher or finds none. Events still queued when the
+// dispatcher is deleted are destroyed without running.
 class callback_dispatcher_internal : public QObject
 {
     Q_OBJECT
@@ -120,15 +122,19 @@ public:
     static callback_dispatcher_internal *Get();
     // Makes a new dispatcher (deleting one made before). GUI thread only.
     static void Create();
-    // Clears the pointer, waits for the jobs of the global thread pool that may still
-    // post, then deletes the dispatcher and with it its queued events. GUI thread only.
+    // Clears the pointer, then deletes the dispatcher and with it its queued events. GUI
+    // thread only.
     static void Destroy();
+    // Posts the event (taking it over) to the current dispatcher; false, deleting the
+    // event, when there is none. Any thread.
+    static bool Post(QEvent *event);
 
 protected:
     void customEvent(QEvent *event) override;
 
 private:
     static std::atomic<callback_dispatcher_internal *> &Pointer();
+    static std::mutex &PostLock();
 };
 } // namespace detail
 

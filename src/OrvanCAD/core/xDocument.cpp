@@ -684,12 +684,24 @@ bool xDocument::Save(const QString &folder, const QString &name)
     SetProjectState(2);
     xSaveProject context(folder, name, m_cadType);
     if (!context.Open()) {
+        m_lastError = QObject::tr("%1: the project folder cannot be created").arg(QDir::toNativeSeparators(folder));
+        xCADLog::Log(QStringLiteral("Project not saved: ") + m_lastError);
         SetProjectState(0);
         return false;
     }
     bool written = false;
-    xLambdaProgress::RunWithProgress([&] { written = context.StoreXml(WriteXml(&context)) && context.Complete(); },
-                                     QObject::tr("Saving Data"), m_mainWindow);
+    const bool stopped = xLambdaProgress::RunWithProgress(
+        [&] { written = context.StoreXml(WriteXml(&context)) && context.Complete(); }, QObject::tr("Saving Data"),
+        m_mainWindow);
+    if (!written || stopped) {
+        written = false;
+        m_lastError = context.GetError().isEmpty()
+                          ? QObject::tr("%1: the project was not saved").arg(QDir::toNativeSeparators(context.XmlPath()))
+                          : context.GetError();
+        xCADLog::Log(QStringLiteral("Project not saved: ") + m_lastError);
+    } else {
+        m_lastError.clear();
+    }
     SetProjectState(0);
     return written;
 }
@@ -699,6 +711,8 @@ bool xDocument::Load(const QString &folder, const QString &name)
     SetProjectState(2);
     xLoadProject context(folder, name, m_cadType);
     if (!context.Open()) {
+        m_lastError = context.GetError();
+        xCADLog::Log(QStringLiteral("Project refused: ") + m_lastError);
         SetProjectState(0);
         return false;
     }
@@ -709,7 +723,7 @@ bool xDocument::Load(const QString &folder, const QString &name)
         state->xReconstructionsChangeEventSource::Notify(nullptr,
                                                          &IxReconstructionsChangeEvent::OnReconstructionsChanged);
     }
-    if (state) {
+    if (ok && state) {
         state->UpdateViews(true, nullptr);
         state->FlushViewResize(nullptr);
     }
@@ -719,9 +733,9 @@ bool xDocument::Load(const QString &folder, const QString &name)
 
 bool xDocument::RemoveProjectFiles(const QString &folder, const QString &name)
 {
-    const bool xmlRemoved = QFile::remove(CADProjectXmlPath(folder, name, m_cadType));
-    const bool dataRemoved = QFile::remove(CADProjectDataPath(folder, name, m_cadType));
-    return xmlRemoved && dataRemoved;
+    const QString xml = CADProjectXmlPath(folder, name, m_cadType), data = CADProjectDataPath(folder, name, m_cadType);
+    const bool existed = QFile::exists(xml) && QFile::exists(data);
+    return RemoveProjectPair(xml, data) && existed;
 }
 
 bool xDocument::CopyProjectFiles(const QString &folder, const QString &name, const QString &targetFolder,
@@ -737,6 +751,10 @@ bool xDocument::CopyProjectFiles(const QString &folder, const QString &name, con
                              CAD_SEGMENTATION_TOOLS}) {
                 if (type == skippedType)
                     continue;
+                // A pair whose replace was interrupted is made whole before it is copied.
+                copied = RecoverProjectPair(CADProjectXmlPath(folder, name, type),
+                                            CADProjectDataPath(folder, name, type)) &&
+                         copied;
                 for (const QString &source :
                      {CADProjectXmlPath(folder, name, type), CADProjectDataPath(folder, name, type)}) {
                     if (!QFile::exists(source))

@@ -133,8 +133,12 @@ public:
     void NotifyHostAction(int value);
 
     // Files.
+    // Save replaces the project's file pair only when both new files are complete. Load
+    // refuses a damaged project as a whole and leaves the open document unchanged. After a
+    // failure GetLastError names the file and the reason (also written to the CAD log).
     bool Save(const QString &folder, const QString &name);
     bool Load(const QString &folder, const QString &name);
+    QString GetLastError() const { return m_lastError; }
     bool RemoveProjectFiles(const QString &folder, const QString &name);
     // Copies the project files of every CAD type but skippedType into targetFolder.
     bool CopyProjectFiles(const QString &folder, const QString &name, const QString &targetFolder, int skippedType);
@@ -185,4 +189,7 @@ private:
     QHash<QString, QVariant> m_defaultToolSettings;
     int m_projectState = 0;
     int m_cadType = 0;
+    QString m_lastError;
+    // Tool states read from a project, stored only once the whole project is accepted.
+    std::vector<std::pair<int, std::unique_ptr<xSerialize>>> m_pendingToolData;
 };

@@ -24,21 +24,33 @@ void NotifyReconstructions()
 } // namespace
 
 xDocumentAddVisualObjectUndo::xDocumentAddVisualObjectUndo(xDocument *document, xVisualObjectPtr object)
-    : m_document(document), m_object(std::move(object)),
+    : m_document(document), m_object(std::move(object)), m_identity(m_object),
       m_position(static_cast<int>(document->GetVisualObjects().size()))
 {}
 
 void xDocumentAddVisualObjectUndo::Insert()
 {
+    if (!m_object)
+        return;
+    const int id = m_object->GetId();
     m_document->InsertObjectAt(m_object, m_position);
-    document_undo_detail::NotifyObjects(1, m_object->GetId());
+    m_object.reset(); // the document is the owner now
+    document_undo_detail::NotifyObjects(1, id);
 }
 
 void xDocumentAddVisualObjectUndo::Remove()
 {
-    m_object = m_document->TakeObjectAt(m_position);
-    if (!m_object)
+    const xVisualObjectPtr own = m_identity.lock();
+    if (!own)
         return;
+    int position = m_position;
+    const auto &objects = m_document->GetVisualObjects();
+    if (position < 0 || static_cast<std::size_t>(position) >= objects.size() ||
+        objects[static_cast<std::size_t>(position)] != own)
+        position = m_document->IndexOfVisualObject(own.get());
+    if (position < 0)
+        return;
+    m_object = m_document->TakeObjectAt(position);
     m_object->OnRemovedFromDocument();
     document_undo_detail::NotifyObjects(2, m_object->GetId());
 }
@@ -69,16 +81,19 @@ std::size_t MeshCost(const xVisualObject *object)
 
 std::size_t xDocumentAddVisualObjectUndo::Size() const
 {
-    const auto &objects = m_document->GetVisualObjects();
-    if (m_position < 0 || static_cast<std::size_t>(m_position) >= objects.size())
+    // Held here or standing in the document; a delete record holding it counts it instead.
+    if (m_object)
+        return document_undo_size_detail::MeshCost(m_object.get());
+    const xVisualObjectPtr own = m_identity.lock();
+    if (!own || m_document->IndexOfVisualObject(own.get()) < 0)
         return 0;
-    return document_undo_size_detail::MeshCost(objects[static_cast<std::size_t>(m_position)].get());
+    return document_undo_size_detail::MeshCost(own.get());
 }
 
 std::size_t xDocumentDeleteVisualObjectUndo::Size() const
 {
-    // The object the record holds while it is out of the document.
-    const bool held = m_object && !m_document->GetVisualObjectById(m_object->GetId());
+    // The record is made with a copy of the document's pointer: that costs nothing yet.
+    const bool held = m_object && m_document->IndexOfVisualObject(m_object.get()) < 0;
     return held ? document_undo_size_detail::MeshCost(m_object.get()) : 0;
 }
 

@@ -6,6 +6,10 @@
 #include "OrvanCAD/core/xReconstruction.h"
 #include "OrvanCAD/core/xUndoManager.h"
 
+// An object is in exactly one place: in the document's list or held by the record (after
+// an undo of the add, or a redo of the delete). The record keeps a weak reference to its
+// own object for lookups and size estimates; it never keeps an object alive that is in
+// the document, so an object deleted without undo goes with its mesh.
 class xDocumentAddVisualObjectUndo : public xUndoData
 {
 public:
@@ -14,14 +18,19 @@ public:
     void OnAdded() override { Redo(); }
     void Redo() override;
     void Undo() override;
+    // The mesh cost of the record's own object while it is held here or in the document.
     std::size_t Size() const override;
-    xVisualObject *GetObject() const { return m_object.get(); }
+    // The record's object, null once it is gone.
+    xVisualObject *GetObject() const { return m_identity.lock().get(); }
 
 protected:
     void Insert();
+    // Takes the record's object out of the document: from the stored position, or from
+    // where it stands when the list was changed without undo; nothing when it is absent.
     void Remove();
     xDocument *m_document;
     xVisualObjectPtr m_object;
+    std::weak_ptr<xVisualObject> m_identity;
     int m_position;
 };
 

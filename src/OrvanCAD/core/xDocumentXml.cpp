@@ -2,14 +2,19 @@
 // "View3D", "VisualObjects", "Reconstructions" and the input mode's "InputMode".
 #include "OrvanCAD/core/xDocument.h"
 
+#include "OrvanCAD/core/xCADLog.h"
 #include "OrvanCAD/core/xInputMode.h"
+#include "OrvanCAD/core/xProjectContext.h"
 #include "OrvanCAD/core/xReconstruction.h"
 #include "OrvanCAD/core/xViewLayout.h"
 #include "OrvanCAD/core/xViewWidget.h"
 #include "OrvanCAD/core/xVisualObject.h"
 
+#include <QDir>
+
 #include <vtkCamera.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -38,16 +43,18 @@ std::shared_ptr<xVisualObject> CreateVisualObject(const QString &tag)
     return std::make_shared<xVisualLabel>();
 }
 
-// The ids of a raw int array element (at most Size values).
+// The ids of a raw int array element; its "Size" must be backed by the decoded values.
 std::vector<int32_t> ReadIds(const QDomElement &element, bool &ok)
 {
-    ok = element.hasAttribute(QStringLiteral("Size"));
+    bool counted = false;
+    const long long count = element.attribute(QStringLiteral("Size")).toLongLong(&counted);
+    const QByteArray bytes = xSerialize::DecodeRaw(element);
+    ok = counted && count >= 0 && count <= bytes.size() / 4;
     if (!ok)
         return {};
-    const int count = std::max(0, element.attribute(QStringLiteral("Size")).toInt());
     std::vector<int32_t> ids(static_cast<std::size_t>(count), 0);
-    int32_t *buffer = ids.data();
-    xSerialize::ReadRawBase64Array(element, &buffer, false);
+    if (count > 0)
+        std::memcpy(ids.data(), bytes.constData(), ids.size() * 4);
     return ids;
 }
 
@@ -68,13 +75,70 @@ QByteArray xDocument::WriteXml(xSaveProject *context)
 
 bool xDocument::ReadXml(const QByteArray &xml, xLoadProject *context)
 {
-    QDomDocument document;
-    if (!document.setContent(xml))
+    const QString file = context ? QDir::toNativeSeparators(context->XmlPath()) : QObject::tr("The project document");
+    auto refuse = [&](const QString &reason) {
+        m_lastError = context && !context->GetError().isEmpty() ? context->GetError() : reason;
+        xCADLog::Log(QStringLiteral("Project refused: ") + m_lastError);
         return false;
+    };
+    QDomDocument document;
+    QString message;
+    int line = 0, column = 0;
+    if (!document.setContent(xml, &message, &line, &column))
+        return refuse(QObject::tr("%1: %2 (line %3, column %4)").arg(file, message).arg(line).arg(column));
+
+    // The project is read into empty lists; the open document's own stay aside and come
+    // back untouched when the project is refused.
+    xVisualObjectList objects;
+    xReconstructionList jobs;
+    xSelection selection;
+    xReconstructionsSelection jobSelection;
+    auto swapLists = [&] {
+        m_objects.swap(objects);
+        m_reconstructions.swap(jobs);
+        m_selection.Swap(selection);
+        m_reconstructionsSelection.Swap(jobSelection);
+    };
+    const int cadType = m_cadType;
+    auto camera = vtkSmartPointer<vtkCamera>::New();
+    if (vtkCamera *main = document_xml_detail::MainCamera())
+        camera->DeepCopy(main);
+    swapLists();
+    m_pendingToolData.clear();
+
+    bool ok = true;
+    QString failed;
+    for (QDomNode node = document.firstChild(); ok && !node.isNull(); node = node.nextSibling())
+        if (node.isElement() && !Read(node.toElement(), context)) {
+            ok = false;
+            failed = node.nodeName();
+        }
+
+    if (!ok) {
+        m_selection.Clear();
+        m_reconstructionsSelection.Clear();
+        m_reconstructions.clear();
+        m_objects.clear();
+        swapLists();
+        m_cadType = cadType;
+        m_pendingToolData.clear();
+        if (vtkCamera *main = document_xml_detail::MainCamera())
+            main->DeepCopy(camera);
+        return refuse(QObject::tr("%1: the element \"%2\" cannot be read").arg(file, failed));
+    }
+
+    // Accepted: the old content goes as Clear takes it, then the read content takes its place.
+    const int readCadType = m_cadType;
+    swapLists();
+    std::vector<std::pair<int, std::unique_ptr<xSerialize>>> toolData;
+    toolData.swap(m_pendingToolData);
     Clear();
-    for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling())
-        if (node.isElement() && !Read(node.toElement(), context))
-            return false;
+    swapLists();
+    m_cadType = readCadType;
+    if (xInputMode *input = xInputMode::Get())
+        for (auto &[id, data] : toolData)
+            input->SetToolData(id, std::move(data));
+    m_lastError.clear();
     return true;
 }
 
@@ -170,8 +234,17 @@ bool xDocument::Read(const QDomElement &element, xLoadProject *context)
     }
 
     if (tag == QLatin1String("InputMode")) {
-        xInputMode *input = xInputMode::Get();
-        return input ? ReadChildren(input, element, context, false) : true;
+        if (!xInputMode::Get())
+            return true;
+        // The tools' states are kept aside until the whole project has been read.
+        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            int id = 0;
+            std::unique_ptr<xSerialize> data = xInputMode::ReadToolData(child, context, id);
+            if (!data)
+                return false;
+            m_pendingToolData.emplace_back(id, std::move(data));
+        }
+        return true;
     }
 
     if (IsOneOf(tag, {"MeshLabel", "VolumeLabel", "VisualLabel"})) {

@@ -266,20 +266,30 @@ QDomElement xInputMode::Write(QDomDocument &document, QDomElement &parent, xSave
     return element;
 }
 
-bool xInputMode::Read(const QDomElement &element, xLoadProject *context)
+std::unique_ptr<xSerialize> xInputMode::ReadToolData(const QDomElement &element, xLoadProject *context, int &toolId)
 {
     const QString tag = element.tagName();
     if (tag != QLatin1String("BoneSegmentation") && tag != QLatin1String("ToothSegmentation"))
-        return false;
+        return nullptr;
     const ToolDataFactory factory = input_mode_detail::ToolDataFactories().value(tag);
     if (!factory)
-        return false; // no state class registered for this tag
+        return nullptr; // no state class registered for this tag
     std::unique_ptr<xSerialize> data = factory();
-    const bool result = ReadChildren(data.get(), element, context, false);
+    if (!ReadChildren(data.get(), element, context, false))
+        return nullptr;
     bool ok = false;
-    int id = element.attribute(QStringLiteral("Tool")).toInt(&ok);
+    toolId = element.attribute(QStringLiteral("Tool")).toInt(&ok);
     if (!ok)
-        id = 0;
+        toolId = 0;
+    return data;
+}
+
+bool xInputMode::Read(const QDomElement &element, xLoadProject *context)
+{
+    int id = 0;
+    std::unique_ptr<xSerialize> data = ReadToolData(element, context, id);
+    if (!data)
+        return false;
     SetToolData(id, std::move(data));
-    return result;
+    return true;
 }

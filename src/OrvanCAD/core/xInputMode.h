@@ -89,6 +89,9 @@ public:
     void Set2DViewInteractionMode(int mode) { m_interaction2D = mode; }
 
     bool Read(const QDomElement &element, xLoadProject *context) override;
+    // Reads one tool's saved state without storing it; null when the element is not a
+    // readable tool state.
+    static std::unique_ptr<xSerialize> ReadToolData(const QDomElement &element, xLoadProject *context, int &toolId);
     QDomElement Write(QDomDocument &document, QDomElement &parent, xSaveProject *context) override;
 
     // Makes empty tool-state objects for the saved-state tags ("BoneSegmentation",

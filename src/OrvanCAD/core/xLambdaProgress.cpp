@@ -1,5 +1,6 @@
 #include "OrvanCAD/core/xLambdaProgress.h"
 
+#include "OrvanCAD/core/xCADLog.h"
 #include "OrvanCAD/core/xColorScheme.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xInputMode.h"
@@ -15,6 +16,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
 
 namespace {
 namespace progress_detail {
@@ -112,11 +115,16 @@ void xProgressBar::StartJob()
     connect(m_job.get(), &xProgress::NotifyProgressUpdate, m_progress, &QProgressBar::setValue, Qt::QueuedConnection);
     connect(m_cancel, &QPushButton::released, this, &xProgressBar::RequestCancel);
     xProgress *job = m_job.get();
-    // Exceptions of the job end up in the future; the dialog closes as after a finish.
-    m_watcher->setFuture(QtConcurrent::run([job] {
+    // A throwing job closes the dialog as after a finish and is reported as a failure.
+    m_watcher->setFuture(QtConcurrent::run([this, job] {
         try {
             job->Run();
+        } catch (const std::exception &error) {
+            m_failure = QString::fromLocal8Bit(error.what());
+            m_failed = true;
         } catch (...) {
+            m_failure = tr("unknown exception");
+            m_failed = true;
         }
     }));
 }
@@ -151,8 +159,11 @@ bool xProgressBar::RunModalWithParent(std::unique_ptr<xProgress> job, const QStr
     auto dialog = std::make_unique<xProgressBar>(std::move(job), &cancelled, text, cancelAllowed, busy, parent);
     dialog->exec();
     progress_detail::NotifyProgressEvent(ProgressBarFinished);
+    const bool failed = dialog->Failed();
+    if (failed)
+        xCADLog::Log(QStringLiteral("Job \"%1\" failed: %2").arg(text, dialog->GetFailure()));
     dialog.reset();
-    return cancelled;
+    return cancelled || failed;
 }
 
 bool xProgressBar::RunModal(std::unique_ptr<xProgress> job, const QString &text, bool cancelAllowed, bool busy)

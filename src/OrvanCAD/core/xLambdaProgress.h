@@ -7,7 +7,8 @@
 // ignores Escape and close requests (a close only sets the cancelled flag and asks the
 // job to stop) and accepts itself when the job's future finishes, also after an
 // exception. RunModal / RunWithProgress block in the dialog's loop and answer whether the
-// user asked to cancel.
+// job did not complete: the user asked to cancel, or the job failed by throwing, whose
+// text is then written to the CAD log.
 #pragma once
 
 #include <QDialog>
@@ -48,7 +49,7 @@ public:
     void Cancel() override {}
 
     // Runs function behind a busy-style dialog; the document's main window replaces parent
-    // when a document exists. Answers the cancelled flag.
+    // when a document exists. Answers true when the job was cancelled or threw.
     static bool RunWithProgress(std::function<void()> function, const QString &text, QWidget *parent);
 
 private:
@@ -68,6 +69,10 @@ public:
     static bool RunModal(std::unique_ptr<xProgress> job, const QString &text, bool cancelAllowed, bool busy);
     static bool RunModalWithParent(std::unique_ptr<xProgress> job, const QString &text, bool cancelAllowed, bool busy,
                                    QWidget *parent);
+
+    // Whether the job ended by throwing, and the exception's text.
+    bool Failed() const { return m_failed; }
+    QString GetFailure() const { return m_failure; }
 
     QProgressBar *GetProgressBar() const { return m_progress; }
     QLabel *GetLabel() const { return m_label; }
@@ -90,4 +95,7 @@ private:
     std::unique_ptr<QFutureWatcher<void>> m_watcher;
     bool *m_cancelled;
     bool m_viewsSwitchedOff = false;
+    // Written by the job's thread before its future finishes, read on the GUI thread after.
+    bool m_failed = false;
+    QString m_failure;
 };

@@ -1,5 +1,7 @@
 #include "OrvanCAD/core/xParameter.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstring>
 
@@ -196,9 +198,10 @@ bool xParameters::Read(const QDomElement &element, xLoadProject *context)
         if (element.hasAttribute(QStringLiteral("Size"))) {
             bool ok = false;
             const int size = element.attribute(QStringLiteral("Size")).toInt(&ok);
-            if (!ok)
+            if (!ok || size < 0)
                 return false;
-            Reserve(size);
+            // Room for the entries the element actually holds, whatever the attribute claims.
+            Reserve(std::min(size, element.childNodes().count()));
         }
         return ReadChildren(this, element, context, false);
     }

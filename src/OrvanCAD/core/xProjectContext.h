@@ -2,6 +2,17 @@
 // CAD type in the project folder ("<name>_<CAD type name>.xml" and ".bin"). Objects write
 // large data as length-prefixed blobs through the save context and keep their offsets.
 //
+// The two files are one pair and are replaced together. A save writes both to temporaries
+// beside them ("<file>.saving"), then marks the pair complete ("<xml file>.commit") and
+// renames both over the old pair. Opening or saving a project first finishes a replace
+// that a killed process left half done (marker present: the renames are completed) or
+// rolls it back (no marker: the temporaries are removed), so the pair on disk is always
+// one save's.
+//
+// Every size, count and offset read from the files is checked against the bytes that are
+// there before anything is allocated; a reader that finds damage records why, naming the
+// file, through xLoadProject::Fail.
+//
 // Thread safety: one thread at a time.
 #pragma once
 
@@ -11,6 +22,7 @@
 #include <vtkSmartPointer.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class vtkPolyData;
@@ -41,10 +53,13 @@ public:
     // The binary data as it will be written by Complete.
     QByteArray GetBinaryData() const;
     qint64 GetDataSize() const { return m_size; }
-    // Writes the XML file.
+    // Takes the XML text of the project; it is written by Complete.
     bool StoreXml(const QByteArray &xml);
-    // Writes every collected blob, in order, to the binary data file.
+    // Writes the XML and every collected blob, in order, as the new file pair and replaces
+    // the old pair with it. False, leaving the old pair as it was, when no XML was stored
+    // or a file cannot be written; GetError tells why.
     bool Complete();
+    QString GetError() const { return m_error; }
     QString XmlPath() const;
     QString DataPath() const;
 
@@ -54,13 +69,17 @@ private:
     std::vector<QByteArray> m_blobs;
     qint64 m_size = 0;
     vtkSmartPointer<vtkTransform> m_transform;
+    QByteArray m_xml;
+    bool m_xmlStored = false;
+    QString m_error;
 };
 
 class xLoadProject
 {
 public:
     xLoadProject(QString folder, QString name, int cadType);
-    // Reads the XML file, then the binary data file (which may be absent).
+    // Finishes or rolls back an interrupted save, then reads the XML file and the binary
+    // data file (which may be absent when the project has no blocks).
     bool Open();
     const QByteArray &GetXml() const { return m_xml; }
     // Same as Open.
@@ -70,6 +89,13 @@ public:
     const QByteArray &GetData() const { return m_data; }
     // The blob at offset, empty when outside the data.
     QByteArray GetBlob(qint64 offset) const;
+    // Records why the project cannot be read (the first reason counts) and returns false.
+    bool Fail(const QString &reason) const;
+    // The first recorded reason, prefixed with the file it concerns; empty when none.
+    QString GetError() const { return m_error; }
+    // The file names used in messages (the XML file for the document, the data file for blocks).
+    QString XmlPath() const;
+    QString DataPath() const;
     // True when a whole blob starts at offset; sets its bytes' start and size.
     bool LocateBlob(qint64 offset, const char **bytes, qint64 *size) const;
     // Decodes the mesh block at offset into mesh. False, leaving the mesh untouched, when
@@ -84,8 +110,16 @@ private:
     int m_cadType;
     QByteArray m_xml, m_data;
     bool m_buffersSet = false;
+    mutable QString m_error;
 };
 
 // File paths of a CAD type's project files.
 QString CADProjectXmlPath(const QString &folder, const QString &name, int cadType);
 QString CADProjectDataPath(const QString &folder, const QString &name, int cadType);
+
+// Completes (commit marker present) or rolls back (no marker) a replace of the pair that was
+// interrupted; true when the pair on disk is consistent afterwards.
+bool RecoverProjectPair(const QString &xmlPath, const QString &dataPath);
+// Removes a pair together with the temporaries of an unfinished save; true when no file of
+// it is left.
+bool RemoveProjectPair(const QString &xmlPath, const QString &dataPath);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace {
 namespace serialize_detail {
@@ -76,14 +75,21 @@ bool xSerialize::ReadRawBase64Array(const QDomElement &element, int32_t **buffer
 {
     if (!element.hasAttribute(QStringLiteral("Size")))
         return false;
-    const long long count = element.attribute(QStringLiteral("Size")).toLongLong();
+    bool counted = false;
+    const long long count = element.attribute(QStringLiteral("Size")).toLongLong(&counted);
+    if (!counted || count < 0)
+        return false;
+    const QByteArray bytes = DecodeRaw(element);
     if (allocate) {
-        if (count < 0)
-            throw std::bad_alloc();
+        // The count is trusted only as far as the text carries values.
+        if (count > bytes.size() / 4)
+            return false;
         *buffer = new int32_t[static_cast<std::size_t>(count)];
     }
-    const std::size_t capacity = count > 0 ? static_cast<std::size_t>(count) * 4 : 0;
-    return ReadRawBase64(element, *buffer, capacity);
+    const std::size_t capacity = static_cast<std::size_t>(count) * 4;
+    if (capacity > 0 && !bytes.isEmpty())
+        std::memcpy(*buffer, bytes.constData(), std::min<std::size_t>(capacity, static_cast<std::size_t>(bytes.size())));
+    return true;
 }
 
 void xSerialize::AddXmlDeclaration(QDomDocument &document)

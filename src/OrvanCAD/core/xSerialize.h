@@ -113,9 +113,10 @@ public:
     {
         return ReadRawBase64(element, &destination, sizeof(T));
     }
-    // Reads an int array element. Without "Size" answers false and touches nothing. With
-    // allocate, *buffer receives a new int32_t[Size] the caller frees with delete[];
-    // otherwise *buffer must hold at least Size values. At most Size * 4 bytes are copied.
+    // Reads an int array element. Without a valid "Size" answers false and touches nothing.
+    // With allocate, *buffer receives a new int32_t[Size] the caller frees with delete[], and
+    // a "Size" beyond the values the text carries is refused before allocating; otherwise
+    // *buffer must hold at least Size values. At most Size * 4 bytes are copied.
     static bool ReadRawBase64Array(const QDomElement &element, int32_t **buffer, bool allocate);
 
     // The decoded bytes of an element's text.

@@ -4,6 +4,8 @@
 #include "OrvanCAD/core/xSerialize.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QObject>
 #include <QImage>
 
 #include <vtkCellArray.h>
@@ -247,17 +249,23 @@ bool xSerialize::ReadPolyDataElement(const QDomElement &element, vtkPolyData *po
         return ForEachChildElement(child, [&](const QDomElement &data) {
             if (data.tagName() != QLatin1String("Data"))
                 return true;
+            // The counts are checked against the decoded bytes before anything is allocated.
+            const QByteArray bytes = DecodeRaw(data);
+            bool counted = false;
             if (isPoints) {
-                const long long n = std::max(0LL, child.attribute(QStringLiteral("NumberOfPoints")).toLongLong());
+                const long long n = child.attribute(QStringLiteral("NumberOfPoints")).toLongLong(&counted);
+                if (!counted || n < 0 || n > bytes.size() / 12)
+                    return false;
                 points->SetNumberOfPoints(n);
-                std::vector<float> values(static_cast<std::size_t>(n) * 3, 0.0f);
-                ReadRawBase64(data, values.data(), values.size() * 4);
                 if (n > 0)
-                    std::memcpy(points->GetVoidPointer(0), values.data(), values.size() * 4);
+                    std::memcpy(points->GetVoidPointer(0), bytes.constData(), static_cast<std::size_t>(n) * 12);
             } else {
-                const long long m = std::max(0LL, child.attribute(QStringLiteral("NumberOfFaces")).toLongLong());
-                faces.assign(static_cast<std::size_t>(m) * 4, 0);
-                ReadRawBase64(data, faces.data(), faces.size() * 8);
+                const long long m = child.attribute(QStringLiteral("NumberOfFaces")).toLongLong(&counted);
+                if (!counted || m < 0 || m > bytes.size() / 32)
+                    return false;
+                faces.resize(static_cast<std::size_t>(m) * 4);
+                if (m > 0)
+                    std::memcpy(faces.data(), bytes.constData(), faces.size() * 8);
             }
             return true;
         });
@@ -300,25 +308,33 @@ bool xSerialize::ReadBlockOffset(const QDomElement &element, const xLoadProject 
     const QByteArray bytes = DecodeRaw(element);
     if (bytes.size() < 8)
         return false;
-    std::memcpy(&offset, bytes.constData(), 8);
+    int64_t value = 0;
+    std::memcpy(&value, bytes.constData(), 8);
     const qint64 dataSize = context ? context->GetData().size() : 0;
-    if (offset >= 0 && offset < dataSize)
+    if (value >= 0 && value < dataSize) {
+        offset = value;
         return true;
+    }
     // Older files stored the offset as a double: accept a whole, in-range value.
     double asDouble = 0;
     std::memcpy(&asDouble, bytes.constData(), 8);
     if (std::isfinite(asDouble) && asDouble >= 0 && asDouble < static_cast<double>(dataSize) &&
-        asDouble == std::floor(asDouble))
+        asDouble == std::floor(asDouble)) {
         offset = static_cast<int64_t>(asDouble);
-    return true;
+        return true;
+    }
+    return false;
 }
 
 bool xSerialize::ReadMeshBlock(const QDomElement &element, vtkPolyData *mesh, xLoadProject *context)
 {
     int64_t offset = 0;
-    if (!ReadBlockOffset(element, context, offset))
+    if (!context)
         return false;
-    return context && context->ReadMesh(offset, mesh);
+    if (!ReadBlockOffset(element, context, offset))
+        return context->Fail(QObject::tr("%1: the block offset of \"%2\" lies outside the data")
+                                 .arg(QDir::toNativeSeparators(context->DataPath()), element.tagName()));
+    return context->ReadMesh(offset, mesh);
 }
 
 QDomElement xSerialize::WriteImageBlock(QDomDocument &document, QDomElement &parent, const QString &tag,
@@ -343,8 +359,11 @@ bool xSerialize::ReadImageBlock(const QDomElement &element, QImage &image, xLoad
     qint64 size = 0;
     if (!context->LocateBlob(offset, &bytes, &size))
         return false;
-    const qint64 byteCount = std::max(0LL, element.attribute(QStringLiteral("ByteCount")).toLongLong());
-    image.loadFromData(reinterpret_cast<const uchar *>(bytes), static_cast<int>(std::min(size, byteCount)), "PNG");
+    bool counted = false;
+    const qint64 byteCount = element.attribute(QStringLiteral("ByteCount")).toLongLong(&counted);
+    if (!counted || byteCount < 0 || byteCount > size)
+        return false;
+    image.loadFromData(reinterpret_cast<const uchar *>(bytes), static_cast<int>(byteCount), "PNG");
     return true;
 }
 
@@ -368,8 +387,7 @@ bool xSerialize::WriteToProject(xSaveProject *context, const QString &rootName)
     SetTimestampAttribute(root);
     root.setAttribute(QStringLiteral("Version"), QStringLiteral("1.0.0"));
     Write(document, root, context);
-    context->StoreDocument(document.toByteArray(1));
-    return true;
+    return context->StoreDocument(document.toByteArray(1));
 }
 
 bool xSerialize::ReadFromProject(xLoadProject *context)
@@ -377,10 +395,17 @@ bool xSerialize::ReadFromProject(xLoadProject *context)
     if (!context || !context->Load())
         return false;
     QDomDocument document;
-    document.setContent(context->GetXml());
+    QString message;
+    int line = 0, column = 0;
+    if (!document.setContent(context->GetXml(), &message, &line, &column))
+        return context->Fail(QObject::tr("%1: %2 (line %3, column %4)")
+                                 .arg(QDir::toNativeSeparators(context->XmlPath()), message)
+                                 .arg(line)
+                                 .arg(column));
     for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling())
         if (node.isElement() && !Read(node.toElement(), context))
-            return false;
+            return context->Fail(QObject::tr("%1: the element \"%2\" cannot be read")
+                                     .arg(QDir::toNativeSeparators(context->XmlPath()), node.nodeName()));
     return true;
 }
 

@@ -145,6 +145,7 @@ void xUndoManager::BeginOperation(const QString &name, int hint, bool returnToDe
     m_open = false;
     Trim();
     m_editing = false;
+    ProcessPendingRemovals();
     m_operations.push_back(std::make_unique<xUndoStack>(name, hint, returnToDefaultTool));
     m_cursor = m_operations.size() - 1;
     m_open = true;
@@ -230,8 +231,14 @@ bool xUndoManager::Undo(void *sender)
         if (xInputMode *input = xInputMode::Get())
             input->StartTool(1, nullptr, false, nullptr);
     }
+    // Commands may release objects while they run: their removals wait for the loop's end.
+    const int hint = operation.GetHint();
+    const bool editing = m_editing;
+    m_editing = true;
     operation.UndoAll();
-    RefreshViews(operation.GetHint());
+    m_editing = editing;
+    ProcessPendingRemovals(); // may delete the operation
+    RefreshViews(hint);
     Tell(static_cast<IxUndoManagerEvent *>(sender), 1);
     return true;
 }
@@ -240,10 +247,15 @@ bool xUndoManager::Redo(void *sender)
 {
     if (!CanRedo())
         return false;
-    xUndoStack &operation = *m_operations[m_cursor];
-    operation.RedoAll();
-    RefreshViews(operation.GetHint());
+    xUndoStack *operation = m_operations[m_cursor].get();
+    const int hint = operation->GetHint();
+    const bool editing = m_editing;
+    m_editing = true;
+    operation->RedoAll();
+    m_editing = editing;
     ++m_cursor;
+    ProcessPendingRemovals();
+    RefreshViews(hint);
     Tell(static_cast<IxUndoManagerEvent *>(sender), 2);
     return true;
 }
@@ -267,6 +279,7 @@ void xUndoManager::Clear()
     m_editing = false;
     m_cursor = 0;
     m_open = false;
+    ProcessPendingRemovals();
     Tell(this, 0);
 }
 
@@ -288,6 +301,7 @@ void xUndoManager::DiscardLastOperation()
     m_editing = false;
     m_cursor = m_operations.size();
     m_open = false;
+    ProcessPendingRemovals();
     Tell(this, 0);
 }
 
@@ -296,14 +310,35 @@ void xUndoManager::NotifyChanged()
     Tell(this, 0);
 }
 
-template <class Remove> void xUndoManager::RemoveEntries(Remove remove)
+void xUndoManager::RequestRemoval(const PendingRemoval &removal)
 {
-    if (m_editing || m_operations.empty())
+    m_pending.push_back(removal);
+    ProcessPendingRemovals();
+}
+
+void xUndoManager::ProcessPendingRemovals()
+{
+    // Removals that destroy objects queue further removals; they are taken in turn here.
+    while (!m_editing && !m_pending.empty()) {
+        const PendingRemoval removal = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        RemoveEntries(removal);
+    }
+}
+
+void xUndoManager::RemoveEntries(const PendingRemoval &removal)
+{
+    if (m_operations.empty())
         return;
     m_editing = true;
-    for (auto &operation : m_operations)
-        if (operation)
-            remove(*operation);
+    for (auto &operation : m_operations) {
+        if (!operation)
+            continue;
+        if (removal.command)
+            operation->RemoveCommand(removal.command, removal.undoFirst);
+        else
+            operation->RemoveOwner(removal.owner);
+    }
     m_editing = false;
 
     const std::size_t oldCursor = m_cursor;
@@ -325,12 +360,14 @@ template <class Remove> void xUndoManager::RemoveEntries(Remove remove)
 
 void xUndoManager::RemoveObject(const xUndo *owner, int)
 {
-    RemoveEntries([owner](xUndoStack &operation) { operation.RemoveOwner(owner); });
+    if (owner)
+        RequestRemoval({owner, nullptr, false});
 }
 
 void xUndoManager::RemoveUndoData(const xUndoData *command, bool undoFirst)
 {
-    RemoveEntries([command, undoFirst](xUndoStack &operation) { operation.RemoveCommand(command, undoFirst); });
+    if (command)
+        RequestRemoval({nullptr, command, undoFirst});
 }
 
 void xUndoManager::RefreshViews(int hint)

@@ -14,11 +14,16 @@
 // operations after its first one can be undone. An object that goes away removes its
 // commands (RemoveObject); operations left empty disappear.
 //
+// Deleting commands can destroy objects (a record may hold the last reference to one),
+// whose destructors ask to remove their own commands. Such a request that arrives while
+// the manager is deleting or running commands is queued and carried out as soon as that
+// work is done, so no command survives the object it points at.
+//
 // After every change the listeners of IxUndoManagerEvent (through the input mode) and the
 // manager's own callbacks are told.
 //
 // Thread safety: GUI thread only. The editing flag guards against re-entry from command
-// destructors; it is not a lock.
+// destructors and command actions; it is not a lock.
 #pragma once
 
 #include "OrvanCAD/core/xEventInterfaces.h"
@@ -130,6 +135,8 @@ public:
     // Removes the commands recorded under owner (flag has no effect).
     void RemoveObject(const xUndo *owner, int flag = 0);
     void RemoveUndoData(const xUndoData *command, bool undoFirst);
+    // The count of removal requests waiting for the current edit to end.
+    std::size_t GetPendingRemovalCount() const { return m_pending.size(); }
 
     const std::vector<std::unique_ptr<xUndoStack>> &GetHistory() const { return m_operations; }
     std::size_t GetCursor() const { return m_cursor; }
@@ -140,7 +147,15 @@ private:
     void Trim();
     void RefreshViews(int hint);
     void Tell(IxUndoManagerEvent *sender, int code);
-    template <class Remove> void RemoveEntries(Remove remove);
+    struct PendingRemoval {
+        const xUndo *owner;
+        const xUndoData *command;
+        bool undoFirst;
+    };
+    // Queues a removal and carries out every queued one unless an edit is under way.
+    void RequestRemoval(const PendingRemoval &removal);
+    void ProcessPendingRemovals();
+    void RemoveEntries(const PendingRemoval &removal);
 
     std::vector<std::unique_ptr<xUndoStack>> m_operations;
     std::size_t m_cursor = 0;
@@ -149,4 +164,5 @@ private:
     bool m_open = false;
     std::size_t m_sizeBudget = kMemoryBudget;
     bool m_editing = false;
+    std::vector<PendingRemoval> m_pending;
 };

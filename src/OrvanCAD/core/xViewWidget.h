@@ -18,6 +18,7 @@
 #pragma once
 
 #include "OrvanCAD/core/QVTKWidgetCAD.h"
+#include "OrvanCAD/core/xRenderProperty.h"
 
 #include <QCursor>
 #include <QImage>
@@ -34,15 +35,6 @@ class vtkCallbackCommand;
 class vtkCamera;
 class vtkProp;
 class xViewWidget;
-
-// Mixin of everything drawn in the CAD views.
-class xRenderProperty
-{
-public:
-    virtual ~xRenderProperty() = default;
-    // Refreshes what this item shows in the view (mode 0 shown, 1 hidden, 2 update).
-    virtual void UpdateRenderProperty(xViewWidget *view, int renderMode) {}
-};
 
 // View-up and direction of a standard orientation code (0 to 5; other codes as 5).
 void GetStandardOrientationVectors(int code, double viewUp[3], double direction[3]);

@@ -3,6 +3,7 @@
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xProjectContext.h"
 
+#include <QDir>
 #include <QImage>
 #include <QObject>
 
@@ -65,17 +66,29 @@ void WriteListBlock(QDomDocument &document, QDomElement &parent, const QString &
         .setAttribute(QStringLiteral("Count"), static_cast<int>(values.size()));
 }
 
+// Reads a list block; its "Count" must be backed by the block's bytes. Without a load
+// context (a record read from XML alone) the block is skipped.
 template <class T> bool ReadListBlock(const QDomElement &element, xLoadProject *context, std::vector<T> &values)
 {
+    if (!context)
+        return true;
+    const QString file = QDir::toNativeSeparators(context->DataPath());
     int64_t offset = 0;
     if (!xSerialize::ReadBlockOffset(element, context, offset))
-        return false;
-    const int count = element.attribute(QStringLiteral("Count")).toInt();
-    if (count > 0) {
-        values.assign(static_cast<std::size_t>(count), T{});
-        if (context)
-            context->ReadBlob(offset, values.data(), values.size() * sizeof(T));
-    }
+        return context->Fail(
+            QObject::tr("%1: the block offset of \"%2\" lies outside the data").arg(file, element.tagName()));
+    bool counted = false;
+    const long long count = element.attribute(QStringLiteral("Count")).toLongLong(&counted);
+    const char *bytes = nullptr;
+    qint64 size = 0;
+    if (!counted || count < 0 || !context->LocateBlob(offset, &bytes, &size) ||
+        count > size / static_cast<qint64>(sizeof(T)))
+        return context->Fail(QObject::tr("%1: the list \"%2\" at offset %3 is not as long as its count")
+                                 .arg(file, element.tagName())
+                                 .arg(offset));
+    values.resize(static_cast<std::size_t>(count));
+    if (count > 0)
+        std::memcpy(values.data(), bytes, values.size() * sizeof(T));
     return true;
 }
 
@@ -721,10 +734,9 @@ bool xVisualObject::Read(const QDomElement &element, xLoadProject *context)
         m_exportTransform = vtkSmartPointer<vtkTransform>::New();
         ok = ReadTransformElement(element, m_exportTransform);
     } else if (tag == QLatin1String("Mesh")) {
-        int64_t offset = 0;
-        ok = ReadBlockOffset(element, context, offset);
-        if (ok && context && m_mesh)
-            context->ReadMesh(offset, m_mesh); // an undecodable block leaves the mesh as it was
+        // A mesh that cannot be restored fails the load: an empty object is never handed back.
+        if (context && m_mesh)
+            ok = ReadMeshBlock(element, m_mesh, context);
     } else if (tag == QLatin1String("ParentIds")) {
         ok = ReadListBlock(element, context, m_parentIds);
     } else if (tag == QLatin1String("ParentToothIds")) {

@@ -22,7 +22,7 @@
 #include "OrvanCAD/core/xObject.h"
 #include "OrvanCAD/core/xSerialize.h"
 #include "OrvanCAD/core/xUndoManager.h"
-#include "OrvanCAD/core/xViewWidget.h"
+#include "OrvanCAD/core/xRenderProperty.h"
 
 #include <QString>
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -127,6 +128,35 @@ TEST(CallbackDispatcherTest, WorkerPostsRunInOrderOnTheGuiThread)
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
     EXPECT_EQ(callback_dispatcher_internal::Get(), nullptr);
+    EXPECT_FALSE(xQt::PostToGuiThread([] {}));
+}
+
+TEST(CallbackDispatcherTest, TeardownWhileThreadsPostIsSafe)
+{
+    using xQt::detail::callback_dispatcher_internal;
+    std::atomic<bool> stop{false};
+    std::atomic<int> accepted{0}, ran{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t)
+        posters.emplace_back([&] {
+            while (!stop)
+                if (xQt::PostToGuiThread([&] { ++ran; }))
+                    ++accepted;
+        });
+    for (int round = 0; round < 20; ++round) {
+        callback_dispatcher_internal::Create();
+        const int before = accepted;
+        praxolite::test::WaitFor([&] { return accepted > before; });
+        QCoreApplication::processEvents();
+        callback_dispatcher_internal::Destroy();
+    }
+    stop = true;
+    for (std::thread &poster : posters)
+        poster.join();
+    const int runs = ran;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, runs); // nothing queued for a deleted dispatcher runs later
+    EXPECT_GT(accepted, 0);
     EXPECT_FALSE(xQt::PostToGuiThread([] {}));
 }
 

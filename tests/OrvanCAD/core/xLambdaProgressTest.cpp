@@ -1,10 +1,13 @@
 #include "OrvanCAD/core/xLambdaProgress.h"
 
+#include "OrvanCAD/core/xCADLog.h"
 #include "OrvanCAD/core/xInputMode.h"
 
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QLabel>
 #include <QProgressBar>
@@ -84,14 +87,23 @@ TEST(xLambdaProgressTest, CloseRequestCancelsAndBusyDialogIsEndless)
     EXPECT_EQ(maximum, 0);
 }
 
-TEST(xLambdaProgressTest, ThrowingJobAndEmptyFunctionCloseTheDialog)
+TEST(xLambdaProgressTest, ThrowingJobIsAFailureWithItsTextInTheLogAndEmptyFunctionRuns)
 {
     AllowModalDialogs allow;
+    QTemporaryDir folder;
+    *xCADLog::Instance() = std::make_unique<xCADLog>(folder.path());
     auto job = std::make_unique<GatedJob>();
     job->release = true;
     job->throwAtEnd = true;
-    EXPECT_FALSE(xProgressBar::RunModal(std::move(job), "Fails", false, true));
+    EXPECT_TRUE(xProgressBar::RunModal(std::move(job), "Fails", false, true));
+    EXPECT_TRUE(xLambdaProgress::RunWithProgress([] { throw 7; }, "Throws a number", nullptr));
     EXPECT_FALSE(xLambdaProgress::RunWithProgress(nullptr, "Nothing", nullptr));
+    QFile log((*xCADLog::Instance())->GetPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("Job \"Fails\" failed: job failed")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Job \"Throws a number\" failed: unknown exception")) << text.toStdString();
+    xCADLog::Instance()->reset();
 
     // The input mode's callbacks hear the dialog's start and end.
     *xInputMode::Instance() = std::make_unique<xInputMode>();

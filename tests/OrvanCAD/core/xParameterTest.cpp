@@ -134,6 +134,15 @@ TEST(xParameterTest, LookupUpdateAndTolerantReading)
     xParameters rejected;
     EXPECT_FALSE(rejected.Read(broken.documentElement(), nullptr));
     EXPECT_EQ(rejected.Size(), 0);
+
+    // A "Size" the element does not hold reserves nothing beyond its entries; a negative one fails.
+    QDomDocument hostile;
+    ASSERT_TRUE(hostile.setContent(QString("<Parameters Size=\"2000000000\"/>")));
+    xParameters huge;
+    EXPECT_TRUE(huge.Read(hostile.documentElement(), nullptr));
+    EXPECT_EQ(huge.Size(), 0);
+    ASSERT_TRUE(hostile.setContent(QString("<Parameters Size=\"-3\"/>")));
+    EXPECT_FALSE(huge.Read(hostile.documentElement(), nullptr));
 }
 
 } // namespace

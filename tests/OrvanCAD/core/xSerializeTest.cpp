@@ -104,9 +104,13 @@ TEST(xSerializeTest, ReadersNeverWritePastTheirDestination)
     EXPECT_FALSE(xSerialize::ReadRawBase64Array(noSize, &untouched, true));
     EXPECT_EQ(untouched, nullptr);
 
-    QDomDocument negative;
-    int32_t *never = nullptr;
-    EXPECT_THROW(xSerialize::ReadRawBase64Array(Parse(negative, "<A Size=\"-2\"/>"), &never, true), std::bad_alloc);
+    // Sizes the text does not back are refused before anything is allocated.
+    for (const char *text : {"<A Size=\"-2\"/>", "<A Size=\"2000000000\">AQAAAA==</A>", "<A Size=\"x\"/>"}) {
+        QDomDocument hostile;
+        int32_t *never = nullptr;
+        EXPECT_FALSE(xSerialize::ReadRawBase64Array(Parse(hostile, text), &never, true)) << text;
+        EXPECT_EQ(never, nullptr);
+    }
 }
 
 } // namespace

@@ -241,14 +241,25 @@ TEST(xDocumentUndoSizeTest, ObjectRecordsCostTheirMesh)
     object->SwapMesh(mesh);
 
     xDocumentAddVisualObjectUndo add(&document, object);
-    EXPECT_EQ(add.Size(), 0u); // nothing at its position yet
+    EXPECT_EQ(add.Size(), 2000u * 12 / 1000 + 3000u * 32 / 1000); // held by the record
     add.OnAdded();
     EXPECT_EQ(add.Size(), 2000u * 12 / 1000 + 3000u * 32 / 1000);
     xDocumentDeleteVisualObjectUndo remove(&document, 0);
     EXPECT_EQ(remove.Size(), 0u); // the object is still in the document
     remove.OnAdded();
     EXPECT_EQ(remove.Size(), 24u + 96u);
+    EXPECT_EQ(add.Size(), 0u); // the delete record counts it
+
+    // Another object at the position is not the record's: it costs nothing here.
+    auto other = std::make_shared<xMeshLabel>(QStringLiteral("Other"), 0, 2);
+    auto copy = vtkSmartPointer<vtkPolyData>::New();
+    copy->DeepCopy(object->GetMesh());
+    other->SwapMesh(copy);
+    document.InsertObjectAt(other, 0);
     EXPECT_EQ(add.Size(), 0u);
+    remove.Undo(); // the object returns to position 0, the other moves to 1
+    EXPECT_EQ(add.Size(), 120u);
+    EXPECT_EQ(remove.Size(), 0u);
 }
 
 } // namespace
