@@ -16,6 +16,8 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkTransform.h>
+#include <vtkXMLPolyDataReader.h>
+#include <vtkXMLPolyDataWriter.h>
 
 #include <memory>
 #include <random>
@@ -108,8 +110,8 @@ void BM_ProjectSaveAndLoad(benchmark::State &state)
     qint64 bytes = 0;
     for (auto _ : state) {
         xSaveProject save(folder.path(), QStringLiteral("bench"), 0);
-        project.WriteToProject(&save, QStringLiteral("Praxolite"));
-        save.Complete();
+        if (!project.WriteToProject(&save, QStringLiteral("Praxolite")))
+            state.SkipWithError("project not saved");
         bytes = QFileInfo(save.DataPath()).size() + QFileInfo(save.XmlPath()).size();
         Project loaded;
         xLoadProject load(folder.path(), QStringLiteral("bench"), 0);
@@ -120,6 +122,41 @@ void BM_ProjectSaveAndLoad(benchmark::State &state)
     state.counters["FileMB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ProjectSaveAndLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peer: VTK's XML poly-data writer and reader, raw appended data, on the same meshes.
+void BM_VtkXmlPolyDataSaveAndLoad(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    std::vector<vtkSmartPointer<vtkPolyData>> meshes;
+    for (int i = 0; i < 10; ++i)
+        meshes.push_back(MakeMesh(250000, 500000));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (int i = 0; i < 10; ++i) {
+            const QString path = folder.filePath(QStringLiteral("mesh%1.vtp").arg(i));
+            auto writer = vtkSmartPointer<vtkXMLPolyDataWriter>::New();
+            writer->SetInputData(meshes[static_cast<std::size_t>(i)]);
+            writer->SetFileName(path.toLocal8Bit().constData());
+            writer->SetDataModeToAppended();
+            writer->EncodeAppendedDataOff();
+            writer->SetCompressorTypeToNone();
+            writer->Write();
+            bytes += QFileInfo(path).size();
+        }
+        vtkIdType polys = 0;
+        for (int i = 0; i < 10; ++i) {
+            auto reader = vtkSmartPointer<vtkXMLPolyDataReader>::New();
+            reader->SetFileName(folder.filePath(QStringLiteral("mesh%1.vtp").arg(i)).toLocal8Bit().constData());
+            reader->Update();
+            polys = reader->GetOutput()->GetNumberOfPolys();
+        }
+        if (polys != 500000)
+            state.SkipWithError("meshes did not load back");
+    }
+    state.counters["FileMB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_VtkXmlPolyDataSaveAndLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Shared test support: an isolated home folder, the modal-dialog guard and helpers.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,11 @@ public:
     AllowModalDialogs();
     ~AllowModalDialogs();
 };
+
+// The whole content of a file, empty when it cannot be read.
+QByteArray ReadAll(const QString &path);
+// Replaces a file's content; false when it cannot be written whole.
+bool WriteAll(const QString &path, const QByteArray &bytes);
 
 // Runs the event loop until condition() holds or timeoutMs passes; returns condition().
 bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 5000);

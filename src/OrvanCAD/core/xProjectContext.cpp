@@ -1,14 +1,13 @@
 #include "OrvanCAD/core/xProjectContext.h"
 
 #include "OrvanCAD/core/xDocumentNames.h"
+#include "OrvanCAD/core/xMeshBlock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 
-#include <vtkCellArray.h>
-#include <vtkIdTypeArray.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkTransform.h>
@@ -20,6 +19,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 QString CADProjectXmlPath(const QString &folder, const QString &name, int cadType)
@@ -128,9 +128,26 @@ bool xSaveProject::Open()
 qint64 xSaveProject::AddBlob(const QByteArray &data)
 {
     const qint64 offset = m_size;
-    m_blobs.push_back(data);
+    m_blocks.push_back(Block{data, nullptr, 0, 0});
     m_size += 8 + data.size();
     return offset;
+}
+
+bool xSaveProject::WriteBlocks(const std::function<bool(const char *, int64_t)> &sink) const
+{
+    for (const Block &block : m_blocks) {
+        if (block.mesh) {
+            const xMeshBlockCounts counts{block.points, block.triangles};
+            const int64_t length = counts.Bytes();
+            if (!sink(reinterpret_cast<const char *>(&length), 8) || !EncodeMeshBlock(block.mesh, counts, sink))
+                return false;
+            continue;
+        }
+        const int64_t length = block.bytes.size();
+        if (!sink(reinterpret_cast<const char *>(&length), 8) || !sink(block.bytes.constData(), length))
+            return false;
+    }
+    return true;
 }
 
 QString xSaveProject::XmlPath() const
@@ -173,12 +190,18 @@ bool xSaveProject::Complete()
         return false;
     }
     const bool dataWritten = WriteDurably(SavingPath(dataPath), m_error, [this](QFile &file) {
-        for (const QByteArray &blob : m_blobs) {
-            const int64_t length = blob.size();
-            if (file.write(reinterpret_cast<const char *>(&length), 8) != 8 || file.write(blob) != blob.size())
+        // The disk starts writing every few megabytes, so the final sync has little left to wait for.
+        qint64 started = 0;
+        return WriteBlocks([&file, &started](const char *bytes, int64_t size) {
+            if (file.write(bytes, size) != size)
                 return false;
-        }
-        return true;
+            const qint64 written = file.pos();
+            if (written - started >= (qint64(8) << 20) && file.flush()) {
+                ::sync_file_range(file.handle(), started, written - started, SYNC_FILE_RANGE_WRITE);
+                started = written;
+            }
+            return true;
+        });
     });
     if (!dataWritten)
         return false;
@@ -205,6 +228,20 @@ bool xSaveProject::Complete()
 xLoadProject::xLoadProject(QString folder, QString name, int cadType)
     : m_folder(std::move(folder)), m_name(std::move(name)), m_cadType(cadType)
 {}
+
+xLoadProject::~xLoadProject()
+{
+    Unmap();
+}
+
+void xLoadProject::Unmap()
+{
+    m_data = QByteArray();
+    if (m_mapping)
+        ::munmap(m_mapping, m_mappedSize);
+    m_mapping = nullptr;
+    m_mappedSize = 0;
+}
 
 QString xLoadProject::XmlPath() const
 {
@@ -234,16 +271,30 @@ bool xLoadProject::Open()
     if (!xml.open(QIODevice::ReadOnly))
         return Fail(QObject::tr("%1: %2").arg(QDir::toNativeSeparators(xmlPath), xml.errorString()));
     m_xml = xml.readAll();
+    Unmap();
     QFile data(dataPath);
-    if (data.exists()) {
-        if (!data.open(QIODevice::ReadOnly))
-            return Fail(QObject::tr("%1: %2").arg(QDir::toNativeSeparators(dataPath), data.errorString()));
-        if (data.size() > std::numeric_limits<int>::max())
-            return Fail(QObject::tr("%1: the data file is too large").arg(QDir::toNativeSeparators(dataPath)));
+    if (!data.exists())
+        return true;
+    if (!data.open(QIODevice::ReadOnly))
+        return Fail(QObject::tr("%1: %2").arg(QDir::toNativeSeparators(dataPath), data.errorString()));
+    const qint64 size = data.size();
+    if (size > std::numeric_limits<int>::max())
+        return Fail(QObject::tr("%1: the data file is too large").arg(QDir::toNativeSeparators(dataPath)));
+    if (size == 0)
+        return true;
+    // Mapped, not copied: the blocks are decoded straight from the page cache. A save
+    // replaces the file by renaming, so the mapped file itself never changes.
+    void *mapping = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                           data.handle(), 0);
+    if (mapping == MAP_FAILED) {
         m_data = data.readAll();
-        if (m_data.size() != data.size())
+        if (m_data.size() != size)
             return Fail(QObject::tr("%1: %2").arg(QDir::toNativeSeparators(dataPath), data.errorString()));
+        return true;
     }
+    m_mapping = mapping;
+    m_mappedSize = static_cast<std::size_t>(size);
+    m_data = QByteArray::fromRawData(static_cast<const char *>(mapping), static_cast<int>(size));
     return true;
 }
 
@@ -256,109 +307,22 @@ QByteArray xLoadProject::GetBlob(qint64 offset) const
     return QByteArray(bytes, static_cast<int>(size));
 }
 
-namespace {
-namespace project_context_detail {
-
-template <class T> void AppendValue(QByteArray &bytes, T value)
-{
-    bytes.append(reinterpret_cast<const char *>(&value), sizeof(T));
-}
-
-template <class T> bool TakeValue(const char *&cursor, const char *end, T &value)
-{
-    if (end - cursor < static_cast<std::ptrdiff_t>(sizeof(T)))
-        return false;
-    std::memcpy(&value, cursor, sizeof(T));
-    cursor += sizeof(T);
-    return true;
-}
-
-} // namespace project_context_detail
-} // namespace
-
-namespace {
-namespace project_mesh_detail {
-
-// Appends the triangles of a cell array as (3, a, b, c) 64-bit records, reading the
-// offsets and connectivity arrays directly; returns the count written.
-template <class Array> int64_t AppendTriangles(Array *offsetsArray, Array *connectivityArray, int64_t *out)
-{
-    const auto *offsets = offsetsArray->GetPointer(0);
-    const auto *connectivity = connectivityArray->GetPointer(0);
-    const vtkIdType cells = offsetsArray->GetNumberOfValues() - 1;
-    int64_t written = 0;
-    for (vtkIdType c = 0; c < cells; ++c) {
-        const auto begin = offsets[c];
-        if (offsets[c + 1] - begin != 3)
-            continue;
-        int64_t *record = out + 4 * written++;
-        record[0] = 3;
-        record[1] = connectivity[begin];
-        record[2] = connectivity[begin + 1];
-        record[3] = connectivity[begin + 2];
-    }
-    return written;
-}
-
-template <class Array> int64_t CountTriangles(Array *offsetsArray)
-{
-    const auto *offsets = offsetsArray->GetPointer(0);
-    const vtkIdType cells = offsetsArray->GetNumberOfValues() - 1;
-    int64_t count = 0;
-    for (vtkIdType c = 0; c < cells; ++c)
-        count += offsets[c + 1] - offsets[c] == 3 ? 1 : 0;
-    return count;
-}
-
-} // namespace project_mesh_detail
-} // namespace
 
 qint64 xSaveProject::WritePolyData(vtkPolyData *mesh)
 {
-    using namespace project_mesh_detail;
-    const int64_t pointCount = mesh ? mesh->GetNumberOfPoints() : 0;
-    vtkCellArray *polys = mesh ? mesh->GetPolys() : nullptr;
-    const bool wide = polys && polys->IsStorage64Bit();
-    int64_t triangleCount = 0;
-    if (polys && polys->GetNumberOfCells() > 0)
-        triangleCount = wide ? CountTriangles(polys->GetOffsetsArray64()) : CountTriangles(polys->GetOffsetsArray32());
-
-    const int64_t blockSize = 16 + pointCount * 12 + triangleCount * 32;
-    if (blockSize > std::numeric_limits<int>::max() - 8) {
+    const xMeshBlockCounts counts = CountMeshBlock(mesh);
+    if (counts.Bytes() > std::numeric_limits<int>::max() - 8) {
         m_error = QObject::tr("%1: a mesh is too large for the project data").arg(QDir::toNativeSeparators(DataPath()));
         return -1;
     }
-    QByteArray bytes(static_cast<int>(blockSize), Qt::Uninitialized);
-    char *cursor = bytes.data();
-    std::memcpy(cursor, &pointCount, 8);
-    cursor += 8;
-    vtkPoints *points = mesh ? mesh->GetPoints() : nullptr;
-    if (points && points->GetDataType() == VTK_FLOAT && pointCount > 0) {
-        std::memcpy(cursor, points->GetVoidPointer(0), static_cast<std::size_t>(pointCount) * 12);
-    } else {
-        auto *values = reinterpret_cast<float *>(cursor);
-        for (vtkIdType i = 0; i < pointCount; ++i) {
-            double point[3];
-            mesh->GetPoint(i, point);
-            for (int k = 0; k < 3; ++k) {
-                const float value = static_cast<float>(point[k]);
-                std::memcpy(values + 3 * i + k, &value, 4);
-            }
-        }
-    }
-    cursor += pointCount * 12;
-    std::memcpy(cursor, &triangleCount, 8);
-    cursor += 8;
-    if (triangleCount > 0) {
-        // The records are written through an aligned buffer when the blob's own bytes are not.
-        std::vector<int64_t> records(static_cast<std::size_t>(triangleCount) * 4);
-        if (wide)
-            AppendTriangles(polys->GetOffsetsArray64(), polys->GetConnectivityArray64(), records.data());
-        else
-            AppendTriangles(polys->GetOffsetsArray32(), polys->GetConnectivityArray32(), records.data());
-        std::memcpy(cursor, records.data(), records.size() * 8);
-    }
-    return AddBlob(bytes);
+    // A shallow copy: later changes of the object's mesh structure do not reach the block.
+    auto copy = vtkSmartPointer<vtkPolyData>::New();
+    if (mesh)
+        copy->ShallowCopy(mesh);
+    const qint64 offset = m_size;
+    m_blocks.push_back(Block{QByteArray(), copy, counts.points, counts.triangles});
+    m_size += 8 + counts.Bytes();
+    return offset;
 }
 
 qint64 xSaveProject::WriteIntArray(const int *values, std::size_t count)
@@ -385,15 +349,16 @@ QByteArray xSaveProject::GetBinaryData() const
 {
     QByteArray data;
     data.reserve(static_cast<int>(m_size));
-    for (const QByteArray &blob : m_blobs) {
-        project_context_detail::AppendValue<int64_t>(data, blob.size());
-        data.append(blob);
-    }
+    WriteBlocks([&data](const char *bytes, int64_t size) {
+        data.append(bytes, static_cast<int>(size));
+        return true;
+    });
     return data;
 }
 
 void xLoadProject::SetBuffers(const QByteArray &xml, const QByteArray &data)
 {
+    Unmap();
     m_xml = xml;
     m_data = data;
     m_buffersSet = true;
@@ -426,58 +391,25 @@ bool xLoadProject::ReadBlob(qint64 offset, void *target, std::size_t maxBytes) c
 
 bool xLoadProject::ReadMesh(qint64 offset, vtkPolyData *mesh) const
 {
-    using project_context_detail::TakeValue;
     const QString file = QDir::toNativeSeparators(DataPath());
-    const char *cursor = nullptr;
+    const char *bytes = nullptr;
     qint64 size = 0;
     if (!mesh)
         return false;
-    if (!LocateBlob(offset, &cursor, &size))
+    if (!LocateBlob(offset, &bytes, &size))
         return Fail(QObject::tr("%1: no whole mesh block at offset %2").arg(file).arg(offset));
-    const char *end = cursor + size;
-    int64_t pointCount = 0, triangleCount = 0;
-    if (!TakeValue(cursor, end, pointCount) || pointCount < 0 || pointCount > (end - cursor) / 12)
-        return Fail(QObject::tr("%1: the mesh block at offset %2 is shorter than its points").arg(file).arg(offset));
-    const char *pointBytes = cursor;
-    cursor += pointCount * 12;
-    if (!TakeValue(cursor, end, triangleCount) || triangleCount < 0 || triangleCount > (end - cursor) / 32)
-        return Fail(
-            QObject::tr("%1: the mesh block at offset %2 is shorter than its triangles").arg(file).arg(offset));
-
-    auto connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
-    connectivity->SetNumberOfValues(triangleCount * 3);
-    vtkIdType *ids = connectivity->GetPointer(0);
-    // A malformed block must not put point ids outside the mesh into the cells.
-    bool valid = true;
-    for (int64_t t = 0; t < triangleCount; ++t) {
-        int64_t values[4];
-        std::memcpy(values, cursor + t * 32, 32);
-        valid &= values[0] == 3;
-        for (int k = 1; k < 4; ++k) {
-            valid &= static_cast<uint64_t>(values[k]) < static_cast<uint64_t>(pointCount);
-            ids[t * 3 + k - 1] = values[k];
-        }
+    xMeshBlockError error = xMeshBlockError::None;
+    vtkSmartPointer<vtkPolyData> decoded = DecodeMeshBlock(bytes, size, error);
+    if (!decoded) {
+        const QString reason = error == xMeshBlockError::ShortPoints ? QObject::tr("is shorter than its points")
+                               : error == xMeshBlockError::ShortTriangles
+                                   ? QObject::tr("is shorter than its triangles")
+                                   : QObject::tr("has a face that is not a triangle of its points");
+        return Fail(QObject::tr("%1: the mesh block at offset %2 %3").arg(file).arg(offset).arg(reason));
     }
-    if (!valid)
-        return Fail(QObject::tr("%1: the mesh block at offset %2 has a face that is not a triangle of its points")
-                        .arg(file)
-                        .arg(offset));
-    auto offsets = vtkSmartPointer<vtkIdTypeArray>::New();
-    offsets->SetNumberOfValues(triangleCount + 1);
-    vtkIdType *starts = offsets->GetPointer(0);
-    for (int64_t t = 0; t <= triangleCount; ++t)
-        starts[t] = t * 3;
-
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToFloat();
-    points->SetNumberOfPoints(pointCount);
-    if (pointCount > 0)
-        std::memcpy(points->GetVoidPointer(0), pointBytes, static_cast<std::size_t>(pointCount) * 12);
-    auto polys = vtkSmartPointer<vtkCellArray>::New();
-    polys->SetData(offsets, connectivity);
     mesh->Initialize();
-    mesh->SetPoints(points);
-    mesh->SetPolys(polys);
+    mesh->SetPoints(decoded->GetPoints());
+    mesh->SetPolys(decoded->GetPolys());
     mesh->Modified();
     return true;
 }

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class vtkPolyData;
@@ -37,9 +38,8 @@ public:
     // Appends a blob; returns its offset in the binary data. Each blob is stored as a
     // 64-bit little-endian byte count and its bytes, so the offset grows by 8 + size.
     qint64 AddBlob(const QByteArray &data);
-    // Appends a mesh block: 64-bit point count, the points as 3 floats each, 64-bit
-    // triangle count, then per triangle the values 3, a, b, c as 64-bit integers.
-    // Cells other than triangles are not written.
+    // Appends a mesh block (see xMeshBlock.h). The mesh's arrays are encoded when the data
+    // are written, straight to the file: the mesh must keep its counts until then.
     qint64 WritePolyData(vtkPolyData *mesh);
     // Appends a block of count 32-bit ints.
     qint64 WriteIntArray(const int *values, std::size_t count);
@@ -66,7 +66,15 @@ public:
 private:
     QString m_folder, m_name;
     int m_cadType;
-    std::vector<QByteArray> m_blobs;
+    struct Block {
+        QByteArray bytes;
+        vtkSmartPointer<vtkPolyData> mesh; // a mesh block, encoded when written
+        int64_t points = 0, triangles = 0;
+    };
+    // Hands every block, with its length prefix, to sink in order.
+    bool WriteBlocks(const std::function<bool(const char *, int64_t)> &sink) const;
+
+    std::vector<Block> m_blocks;
     qint64 m_size = 0;
     vtkSmartPointer<vtkTransform> m_transform;
     QByteArray m_xml;
@@ -78,6 +86,9 @@ class xLoadProject
 {
 public:
     xLoadProject(QString folder, QString name, int cadType);
+    ~xLoadProject();
+    xLoadProject(const xLoadProject &) = delete;
+    xLoadProject &operator=(const xLoadProject &) = delete;
     // Finishes or rolls back an interrupted save, then reads the XML file and the binary
     // data file (which may be absent when the project has no blocks).
     bool Open();
@@ -108,7 +119,14 @@ public:
 private:
     QString m_folder, m_name;
     int m_cadType;
-    QByteArray m_xml, m_data;
+    void Unmap();
+
+    QByteArray m_xml;
+    // The binary data: the data file mapped read-only (m_data refers to the mapping
+    // without copying it), or the buffers given.
+    QByteArray m_data;
+    void *m_mapping = nullptr;
+    std::size_t m_mappedSize = 0;
     bool m_buffersSet = false;
     mutable QString m_error;
 };

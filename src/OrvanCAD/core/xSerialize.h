@@ -100,7 +100,8 @@ public:
     static bool ForEachChildElement(const QDomElement &element,
                                     const std::function<bool(const QDomElement &)> &callback);
     // Writes this object as a document of its own: declaration, root with "Timestamp" and
-    // "Version" "1.0.0", the object's element; stored through the save context.
+    // "Version" "1.0.0", the object's element; the save context stores it with the binary
+    // data as the project's file pair. False when the pair was not stored.
     bool WriteToProject(xSaveProject *context, const QString &rootName);
     // Loads the context's files and reads every top-level element through Read.
     bool ReadFromProject(xLoadProject *context);

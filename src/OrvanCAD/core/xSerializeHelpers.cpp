@@ -387,7 +387,8 @@ bool xSerialize::WriteToProject(xSaveProject *context, const QString &rootName)
     SetTimestampAttribute(root);
     root.setAttribute(QStringLiteral("Version"), QStringLiteral("1.0.0"));
     Write(document, root, context);
-    return context->StoreDocument(document.toByteArray(1));
+    // The answer is whether the file pair was stored, not merely handed over.
+    return context->StoreDocument(document.toByteArray(1)) && context->Complete();
 }
 
 bool xSerialize::ReadFromProject(xLoadProject *context)

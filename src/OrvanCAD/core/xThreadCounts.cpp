@@ -1,6 +1,9 @@
 #include "OrvanCAD/core/xThreadCounts.h"
 
+// ITK's headers accept only GCC: the clang fuzz build leaves ITK's thread counts alone.
+#ifndef PRAXOLITE_FUZZ_BUILD
 #include <itkMultiThreaderBase.h>
+#endif
 
 #include <oneapi/tbb/global_control.h>
 #include <vtkMultiThreader.h>
@@ -28,13 +31,17 @@ xThreadCountsApplied ApplyCADThreadCounts()
     }
     tbbLimit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
                                                      static_cast<std::size_t>(n));
+#ifndef PRAXOLITE_FUZZ_BUILD
     itk::MultiThreaderBase::SetGlobalMaximumNumberOfThreads(static_cast<itk::ThreadIdType>(n));
     itk::MultiThreaderBase::SetGlobalDefaultNumberOfThreads(static_cast<itk::ThreadIdType>(n));
+#endif
 
     xThreadCountsApplied applied;
     applied.vtkThreads = n;
     applied.tbbThreads =
         static_cast<int>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
+#ifndef PRAXOLITE_FUZZ_BUILD
     applied.itkDefaultThreads = static_cast<int>(itk::MultiThreaderBase::GetGlobalDefaultNumberOfThreads());
+#endif
     return applied;
 }

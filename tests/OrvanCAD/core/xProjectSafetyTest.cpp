@@ -19,17 +19,11 @@
 
 namespace {
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using praxolite::test::ReadAll;
 
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(praxolite::test::WriteAll(path, bytes));
 }
 
 QString RawText(const void *bytes, int size)
@@ -105,7 +99,7 @@ TEST_F(xProjectSafetyTest, DamagedOrHostileProjectsAreRefusedAndChangeNothing)
     AddFan(1, 5);
     AddFan(2, 7);
     SaveProject();
-    const QByteArray xml = ReadFile(Xml()), data = ReadFile(Data());
+    const QByteArray xml = ReadAll(Xml()), data = ReadAll(Data());
     // The first mesh block: 8 bytes of blob length, point count, 7 points, triangle count.
     const int firstTriangle = 8 + 8 + 7 * 12 + 8;
     const int64_t hugeOffset = std::numeric_limits<int64_t>::max() - 4;
@@ -181,10 +175,10 @@ TEST_F(xProjectSafetyTest, InterruptedReplaceIsCompletedWithMarkerAndRolledBackW
 {
     AddFan(1, 4);
     SaveProject();
-    const QByteArray oldXml = ReadFile(Xml()), oldData = ReadFile(Data());
+    const QByteArray oldXml = ReadAll(Xml()), oldData = ReadAll(Data());
     AddFan(2, 6);
     SaveProject();
-    const QByteArray newXml = ReadFile(Xml()), newData = ReadFile(Data());
+    const QByteArray newXml = ReadAll(Xml()), newData = ReadAll(Data());
 
     // Killed between the two renames: the data file is new, the XML still old.
     WriteFile(Xml(), oldXml);
@@ -212,7 +206,7 @@ TEST_F(xProjectSafetyTest, InterruptedReplaceIsCompletedWithMarkerAndRolledBackW
     const QString copies = folder + "/copies";
     praxolite::test::AllowModalDialogs allow; // copying runs behind the progress dialog
     ASSERT_TRUE(document->CopyProjectFiles(folder, "case", copies, CAD_UNKNOWN));
-    EXPECT_EQ(ReadFile(CADProjectXmlPath(copies, "case", CAD_MODEL)), newXml);
+    EXPECT_EQ(ReadAll(CADProjectXmlPath(copies, "case", CAD_MODEL)), newXml);
     EXPECT_TRUE(document->RemoveProjectFiles(folder, "case"));
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
@@ -221,7 +215,7 @@ TEST_F(xProjectSafetyTest, FailedSaveKeepsTheOldPairAndSaysWhy)
 {
     AddFan(1, 4);
     SaveProject();
-    const QByteArray oldXml = ReadFile(Xml()), oldData = ReadFile(Data());
+    const QByteArray oldXml = ReadAll(Xml()), oldData = ReadAll(Data());
     AddFan(2, 6);
     // A folder where the data temporary must go: the new data cannot be written.
     ASSERT_TRUE(QDir(folder).mkpath(QFileInfo(Data()).fileName() + ".saving/blocked"));
@@ -229,8 +223,8 @@ TEST_F(xProjectSafetyTest, FailedSaveKeepsTheOldPairAndSaysWhy)
     EXPECT_FALSE(document->Save(folder, "case"));
     EXPECT_TRUE(document->GetLastError().contains(QFileInfo(Xml()).completeBaseName())) <<
         document->GetLastError().toStdString();
-    EXPECT_EQ(ReadFile(Xml()), oldXml);
-    EXPECT_EQ(ReadFile(Data()), oldData);
+    EXPECT_EQ(ReadAll(Xml()), oldXml);
+    EXPECT_EQ(ReadAll(Data()), oldData);
 }
 
 } // namespace

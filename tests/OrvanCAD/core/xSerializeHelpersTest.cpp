@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -155,7 +158,6 @@ TEST(xSerializeHelpersTest, WholeDocumentWithImageBlock)
     holder.image.fill(QColor(10, 200, 30, 255));
     xSaveProject save(folder.path(), QStringLiteral("case"), 0);
     ASSERT_TRUE(holder.WriteToProject(&save, QStringLiteral("Thumbs")));
-    ASSERT_TRUE(save.Complete());
 
     QFile xml(save.XmlPath());
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
@@ -181,6 +183,20 @@ TEST(xSerializeHelpersTest, WholeDocumentWithImageBlock)
     EXPECT_FALSE(xSerialize::ReadImageBlock(thumb, image, &load));
     xLoadProject missing(folder.path(), QStringLiteral("absent"), 0);
     EXPECT_FALSE(holder.ReadFromProject(&missing));
+
+    // A pair that cannot be stored is reported; a document that does not parse is refused.
+    const QString blockedXml = CADProjectXmlPath(folder.path(), QStringLiteral("blocked"), 0);
+    ASSERT_TRUE(QDir().mkpath(blockedXml));
+    xSaveProject blocked(folder.path(), QStringLiteral("blocked"), 0);
+    EXPECT_FALSE(holder.WriteToProject(&blocked, QStringLiteral("Thumbs")));
+    EXPECT_FALSE(blocked.GetError().isEmpty());
+    QFile damaged(save.XmlPath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("<Thumbs><Thumb");
+    damaged.close();
+    xLoadProject unparsable(folder.path(), QStringLiteral("case"), 0);
+    EXPECT_FALSE(holder.ReadFromProject(&unparsable));
+    EXPECT_TRUE(unparsable.GetError().contains(QFileInfo(save.XmlPath()).fileName()));
 }
 
 } // namespace

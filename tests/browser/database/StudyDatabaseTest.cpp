@@ -16,17 +16,11 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using praxolite::test::ReadAll;
 
 void WriteAll(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    ASSERT_TRUE(praxolite::test::WriteAll(path, bytes));
 }
 
 TRowValues Row(std::initializer_list<std::pair<const char *, const char *>> pairs)
