@@ -2,8 +2,12 @@
 // existing implementation on the same data: VTK's static point locator and nanoflann's
 // k-d tree (1M random points), VTK's static cell locator (a sphere of about 1M
 // triangles), VTK's static cleaning filter (that sphere with every triangle's corners
-// duplicated) and VTK's implicit modeller (a 200^3 grid). Query benchmarks run on one
-// thread and, through vtkSMPTools, on all threads; rates are queries per second.
+// duplicated) and VTK's implicit modeller (a 200^3 grid); the closest-point and
+// distance-map peers of other libraries sit in the Peer*.cpp files of this folder, built
+// when the library is installed. Query benchmarks run on one thread and, through
+// vtkSMPTools, on all threads, with positions throughout the box or near the surface;
+// rates are queries per second.
+#include "BenchFixtures.h"
 #include "OrvanCAD/curves/xDistanceMap.h"
 #include "OrvanCAD/vtk/OrvanStaticCleanPolyData.h"
 #include "OrvanCAD/vtk/vtkCellLocator2.h"
@@ -36,8 +40,12 @@
 
 namespace {
 
+using bench_fixtures::SmallSphere;
+using bench_fixtures::SphereMesh;
+
 constexpr vtkIdType kPoints = 1000000;
-constexpr vtkIdType kQueries = 200000;
+using bench_fixtures::kQueries;
+using bench_fixtures::RunQueries;
 
 vtkPolyData *PointCloud()
 {
@@ -80,25 +88,6 @@ struct CloudAdaptor {
     template <class B> bool kdtree_get_bbox(B &) const { return false; }
 };
 using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, CloudAdaptor>, CloudAdaptor, 3>;
-
-void SetThreads(benchmark::State &state)
-{
-    state.counters["threads"] = state.range(0) ? static_cast<double>(std::thread::hardware_concurrency()) : 1.0;
-}
-
-// Runs body(begin, end) over the queries on one thread or on all threads.
-template <typename Body> void RunQueries(benchmark::State &state, Body &&body)
-{
-    for (auto _ : state) {
-        if (state.range(0))
-            vtkSMPTools::For(0, kQueries, 1024, body);
-        else
-            body(0, kQueries);
-    }
-    state.counters["queries/s"] =
-        benchmark::Counter(static_cast<double>(kQueries) * state.iterations(), benchmark::Counter::kIsRate);
-    SetThreads(state);
-}
 
 void BM_PointBuild_Ours(benchmark::State &state)
 {
@@ -217,24 +206,6 @@ void BM_PointWithinRadius_Nanoflann(benchmark::State &state)
     });
 }
 
-vtkPolyData *SphereMesh()
-{
-    static vtkSmartPointer<vtkPolyData> pd = [] {
-        vtkNew<vtkSphereSource> s;
-        s->SetRadius(50);
-        s->SetCenter(50, 50, 50);
-        s->SetThetaResolution(710);
-        s->SetPhiResolution(710); // about 1M triangles
-        s->SetOutputPointsPrecision(0);
-        s->Update();
-        auto p = vtkSmartPointer<vtkPolyData>::New();
-        p->SetPoints(s->GetOutput()->GetPoints());
-        p->SetPolys(s->GetOutput()->GetPolys());
-        return p;
-    }();
-    return pd;
-}
-
 void BM_CellBuild_Ours(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -258,7 +229,7 @@ void BM_CellClosest_Ours(benchmark::State &state)
     vtkNew<vtkCellLocator2> l;
     l->SetDataSet(SphereMesh());
     l->BuildLocator();
-    const auto &q = Queries(0, 100);
+    const auto &q = bench_fixtures::ClosestQueries(static_cast<int>(state.range(1)));
     std::atomic<int> nextSlot{0};
     RunQueries(state, [&](vtkIdType b, vtkIdType e) {
         thread_local int slot = -1;
@@ -276,7 +247,7 @@ void BM_CellClosest_VTK(benchmark::State &state)
     vtkNew<vtkStaticCellLocator> l;
     l->SetDataSet(SphereMesh());
     l->BuildLocator();
-    const auto &q = Queries(0, 100);
+    const auto &q = bench_fixtures::ClosestQueries(static_cast<int>(state.range(1)));
     vtkSMPThreadLocalObject<vtkGenericCell> cells;
     RunQueries(state, [&](vtkIdType b, vtkIdType e) {
         vtkGenericCell *cell = cells.Local();
@@ -338,33 +309,19 @@ void BM_Clean_VTK(benchmark::State &state)
     }
 }
 
-vtkPolyData *SmallSphere()
-{
-    static vtkSmartPointer<vtkPolyData> pd = [] {
-        vtkNew<vtkSphereSource> s;
-        s->SetRadius(40);
-        s->SetCenter(50, 50, 50);
-        s->SetThetaResolution(200);
-        s->SetPhiResolution(200);
-        s->SetOutputPointsPrecision(0);
-        s->Update();
-        auto p = vtkSmartPointer<vtkPolyData>::New();
-        p->SetPoints(s->GetOutput()->GetPoints());
-        p->SetPolys(s->GetOutput()->GetPolys());
-        return p;
-    }();
-    return pd;
-}
-
+// Signed distances on the 200^3 grid over [0, 100]^3 within 3 voxels of the surface
+// (range 0) or over the whole grid (range 1).
 void BM_DistanceMap200_Ours(benchmark::State &state)
 {
+    const double band = state.range(0) ? 1.0 : 3.0 / 199.0; // of the 100-long side
     for (auto _ : state) {
         vtkNew<xDistanceMap> m;
         m->SetInputData(SmallSphere());
         m->SetSampleDimensions(200, 200, 200);
         m->SetModelBounds(0, 100, 0, 100, 0, 100);
         m->AdjustBoundsOff();
-        m->SetMaximumDistance(0.1);
+        m->SetMaximumDistance(band);
+        m->SetSignedDistance(1);
         m->CappingOff();
         m->Update();
     }
@@ -398,11 +355,25 @@ BENCHMARK(BM_PointWithinRadius_VTK)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_PointWithinRadius_Nanoflann)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CellBuild_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CellBuild_VTK)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CellClosest_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CellClosest_VTK)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CellClosest_Ours)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"all_threads", "near_surface"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CellClosest_VTK)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"all_threads", "near_surface"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Clean_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Clean_VTK)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_DistanceMap200_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DistanceMap200_Ours)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("whole_grid")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_DistanceMap200_VTKImplicitModeller)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

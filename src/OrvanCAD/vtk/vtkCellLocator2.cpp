@@ -557,10 +557,7 @@ vtkIdType vtkCellLocator2::Nearest(const double x[3], double limit2, Scratch &s,
             }
         }
     };
-    for (int r = 0; r <= maxR; ++r) {
-        const double lb = r <= 1 ? 0.0 : (r - 1.01) * hMin;
-        if (lb * lb >= best)
-            break;
+    auto scanRing = [&](int r) {
         const int k0 = std::max(ijk[2] - r, 0), k1 = std::min(ijk[2] + r, n - 1);
         const int j0 = std::max(ijk[1] - r, 0), j1 = std::min(ijk[1] + r, n - 1);
         const int i0 = std::max(ijk[0] - r, 0), i1 = std::min(ijk[0] + r, n - 1);
@@ -576,6 +573,72 @@ vtkIdType vtkCellLocator2::Nearest(const double x[3], double limit2, Scratch &s,
                     if (ijk[0] + r < n)
                         scanLeaf(ijk[0] + r, j, k, true);
                 }
+            }
+        }
+    };
+    // Near the cells the two innermost rings settle the answer. Farther away the rings
+    // would grow with the cube of the distance: the rest of the search runs best-first down
+    // the occupied octants instead, nearest box first, until no octant can hold anything
+    // nearer than the best so far (cells already measured are passed over by their marks).
+    const int nearRings = std::min(1, maxR);
+    for (int r = 0; r <= nearRings; ++r)
+        scanRing(r);
+    const double lb = (nearRings + 1 - 1.01) * hMin;
+    if (nearRings == maxR || lb * lb >= best)
+        return found;
+    const int levels = std::max(this->Level, 0);
+    if (levels > 12) { // deeper than any automatic tree: keep to the rings
+        for (int r = nearRings + 1; r <= maxR; ++r) {
+            const double ring = (r - 1.01) * hMin;
+            if (ring * ring >= best)
+                break;
+            scanRing(r);
+        }
+        return found;
+    }
+    size_t start[16] = {0};
+    for (int l = 0; l < levels; ++l)
+        start[l + 1] = start[l] + (size_t(1) << (3 * l));
+    struct Octant {
+        double D2;
+        int Level, I, J, K;
+        bool operator<(const Octant &o) const { return D2 > o.D2; } // a min-heap
+    };
+    thread_local std::vector<Octant> heap;
+    heap.clear();
+    auto octantDistance2 = [&](int level, int i, int j, int k) {
+        const int m = 1 << level, idx[3] = {i, j, k};
+        double d2 = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            const double size = (Bounds[2 * a + 1] - Bounds[2 * a]) / m;
+            const double pad = 1e-9 * (std::fabs(Bounds[2 * a]) + std::fabs(Bounds[2 * a + 1]));
+            const double lo = Bounds[2 * a] + idx[a] * size - pad, hi = lo + size + 2 * pad;
+            const double v = x[a] < lo ? lo - x[a] : (x[a] > hi ? x[a] - hi : 0.0);
+            d2 += v * v;
+        }
+        return d2;
+    };
+    if (Occupied[0])
+        heap.push_back({octantDistance2(0, 0, 0, 0), 0, 0, 0, 0});
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end());
+        const Octant o = heap.back();
+        heap.pop_back();
+        if (o.D2 >= best)
+            break;
+        if (o.Level == levels) {
+            scanLeaf(o.I, o.J, o.K, true);
+            continue;
+        }
+        const int cl = o.Level + 1, cm = 1 << cl;
+        for (int c = 0; c < 8; ++c) {
+            const int ci = 2 * o.I + (c & 1), cj = 2 * o.J + ((c >> 1) & 1), ck = 2 * o.K + (c >> 2);
+            if (!Occupied[start[cl] + ci + static_cast<size_t>(cm) * (cj + static_cast<size_t>(cm) * ck)])
+                continue;
+            const double d2 = octantDistance2(cl, ci, cj, ck);
+            if (d2 < best) {
+                heap.push_back({d2, cl, ci, cj, ck});
+                std::push_heap(heap.begin(), heap.end());
             }
         }
     }

@@ -10,7 +10,8 @@
 // Queries take a worker slot: the visited marks (one byte per cell per slot, with a
 // per-slot query counter that wraps every 255 queries) belong to the slot, so threads
 // that use distinct slots share nothing writable and take no lock. Closest-point queries
-// scan leaf shells around the position and prune leaves and cells by box distance; line
+// scan the two leaf shells around the position, then go best-first down the occupied
+// octants (nearest box first), pruning octants, leaves and cells by box distance; line
 // queries walk the leaves along the segment. A slot outside 0 .. GetNumberOfSlots() - 1
 // (for instance -1), or a slot that another thread is using at that moment, makes the
 // query use private scratch of its own: correct from any thread, but it allocates one
