@@ -11,7 +11,7 @@ find_package(VTK 9.1 REQUIRED COMPONENTS
   ImagingCore ImagingGeneral ImagingStencil ImagingMath ImagingMorphological ImagingSources
   IOImage IOGeometry IOLegacy IOXML IOPLY
   RenderingCore RenderingOpenGL2 RenderingVolume RenderingVolumeOpenGL2 RenderingFreeType
-  RenderingAnnotation RenderingLOD
+  RenderingAnnotation RenderingLOD RenderingImage
   InteractionStyle InteractionWidgets GUISupportQt ViewsInfovis)
 find_package(TBB REQUIRED)
 find_package(OpenSSL 3 REQUIRED)

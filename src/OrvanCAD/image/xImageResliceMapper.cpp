@@ -1,0 +1,5 @@
+#include "OrvanCAD/image/xImageResliceMapper.h"
+
+#include <vtkObjectFactory.h>
+
+vtkStandardNewMacro(xImageResliceMapper);
