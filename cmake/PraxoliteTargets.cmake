@@ -57,12 +57,12 @@ function(praxolite_library name)
   _praxolite_use_pch(${name} ${A_PCH})
 endfunction()
 
-# praxolite_test_area(<area> [RENDER] [SERIAL] [TIMEOUT s] LIBS <libs>...)
+# praxolite_test_area(<area> [RENDER] [SERIAL] [TIMEOUT s] [ENV_MODIFICATION op] LIBS <libs>...)
 # Called from tests/<area>/CMakeLists.txt: builds that folder's sources into test_<area>.
 # SERIAL areas run alone (whole-program runs that time a splash screen or grab the screen). Widget tests run on Qt's offscreen
 # platform; RENDER areas need an X server (the test command runs under Xvfb).
 function(praxolite_test_area area)
-  cmake_parse_arguments(A "RENDER;SERIAL" "PCH;TIMEOUT" "LIBS;DIRS" ${ARGN})
+  cmake_parse_arguments(A "RENDER;SERIAL" "PCH;TIMEOUT;ENV_MODIFICATION" "LIBS;DIRS" ${ARGN})
   if(NOT A_DIRS)
     set(A_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -90,10 +90,14 @@ function(praxolite_test_area area)
   if(A_SERIAL)
     set(serial TRUE)
   endif()
+  set(extra)
+  if(A_ENV_MODIFICATION)
+    set(extra ENVIRONMENT_MODIFICATION "${A_ENV_MODIFICATION}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${labels}" ENVIRONMENT "${platform}" RUN_SERIAL ${serial})
+    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${labels}" ENVIRONMENT "${platform}" RUN_SERIAL ${serial} ${extra})
 endfunction()
 
 # praxolite_benchmark(<name> SOURCES <files>... LIBS <libs>...)

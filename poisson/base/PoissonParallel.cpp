@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <exception>
 #include <mutex>
 
@@ -62,22 +61,6 @@ void ParallelBlocks(int threadCount, int64_t count, const std::function<void(int
     }
     if (first)
         std::rethrow_exception(first);
-}
-
-void AtomicAddFloat(float *target, float v)
-{
-    static_assert(sizeof(float) == sizeof(uint32_t), "32-bit float");
-    uint32_t *bits = reinterpret_cast<uint32_t *>(target);
-    uint32_t expected = __atomic_load_n(bits, __ATOMIC_RELAXED);
-    for (;;) {
-        float current;
-        std::memcpy(&current, &expected, sizeof current);
-        const float sum = current + v;
-        uint32_t desired;
-        std::memcpy(&desired, &sum, sizeof desired);
-        if (__atomic_compare_exchange_n(bits, &expected, desired, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
-            return;
-    }
 }
 
 } // namespace poisson

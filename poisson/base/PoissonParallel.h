@@ -48,6 +48,20 @@ void ParallelFor(int threadCount, int64_t begin, int64_t end, const Body &body, 
 }
 
 // Adds v to *target atomically (compare-and-swap on the float's bits).
-void AtomicAddFloat(float *target, float v);
+inline void AtomicAddFloat(float *target, float v)
+{
+    static_assert(sizeof(float) == sizeof(uint32_t), "32-bit float");
+    uint32_t *bits = reinterpret_cast<uint32_t *>(target);
+    uint32_t expected = __atomic_load_n(bits, __ATOMIC_RELAXED);
+    for (;;) {
+        float current;
+        __builtin_memcpy(&current, &expected, sizeof current);
+        const float sum = current + v;
+        uint32_t desired;
+        __builtin_memcpy(&desired, &sum, sizeof desired);
+        if (__atomic_compare_exchange_n(bits, &expected, desired, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+            return;
+    }
+}
 
 } // namespace poisson

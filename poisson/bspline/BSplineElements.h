@@ -24,6 +24,12 @@ namespace poisson {
 
 // Elements of a function's support left of its offset: floor((D + 1) / 2).
 inline int Shift(int degree) { return (degree + 1) / 2; }
+// The B-spline at offset o lies inside [0, res] (elements o - Shift .. o - Shift + D): no
+// boundary cuts it and no image reaches it, so it is a translate of every other such one.
+inline bool SupportInside(int degree, int o, int res)
+{
+    return o - Shift(degree) >= 0 && o - Shift(degree) + degree + 1 <= res;
+}
 
 class BSplineElementWeights
 {

@@ -58,15 +58,19 @@ template <int L, int R> struct NeighbourWindow {
 };
 
 // Fills out (radii L, R) for the child with the given corner bits (x + 2y + 4z) of the
-// centre of parent, whose window must cover parent offsets -ceil(L/2) .. ceil(R/2). With
-// storage given, parent-level entries without children get them first.
+// centre of parent, whose window must cover parent offsets -ceil(L/2) .. floor((R + c)/2)
+// for the corner bit c of each axis. With storage given, parent-level entries without
+// children get them first. Answers whether every entry is a node.
 template <int PL, int PR, int L, int R>
-void FillChildWindow(const NeighbourWindow<PL, PR> &parent, int corner, NeighbourWindow<L, R> &out,
+bool FillChildWindow(const NeighbourWindow<PL, PR> &parent, int corner, NeighbourWindow<L, R> &out,
                      NodeStorage *creating = nullptr)
 {
-    static_assert(PL >= (L + 1) / 2 && PR >= (R + 1) / 2, "parent window too narrow");
+    static_assert(PL >= (L + 1) / 2 && PR >= R / 2, "parent window too narrow");
     constexpr int W = NeighbourWindow<L, R>::kWidth;
+    constexpr int PW = NeighbourWindow<PL, PR>::kWidth;
     const int c[3] = {corner & 1, (corner >> 1) & 1, (corner >> 2) & 1};
+    if (PR < (R + 1) / 2 && (c[0] || c[1] || c[2]))
+        throw xPoissonError("parent window too narrow for this child");
     int parentIndex[3][W];
     int childBit[3][W];
     for (int axis = 0; axis < 3; ++axis)
@@ -74,17 +78,27 @@ void FillChildWindow(const NeighbourWindow<PL, PR> &parent, int corner, Neighbou
             const int s = i - L + c[axis];
             const int p = s >= 0 ? s / 2 : -((1 - s) / 2);
             parentIndex[axis][i] = PL + p;
-            childBit[axis][i] = s - 2 * p;
+            childBit[axis][i] = (s - 2 * p) << axis;
         }
+    bool full = true;
+    OctNode **target = out.n;
     for (int i = 0; i < W; ++i)
-        for (int j = 0; j < W; ++j)
-            for (int k = 0; k < W; ++k) {
-                OctNode *q = parent(parentIndex[0][i], parentIndex[1][j], parentIndex[2][k]);
+        for (int j = 0; j < W; ++j) {
+            OctNode *const *row = parent.n + (parentIndex[0][i] * PW + parentIndex[1][j]) * PW;
+            const int bitsXY = childBit[0][i] + childBit[1][j];
+            for (int k = 0; k < W; ++k, ++target) {
+                OctNode *q = row[parentIndex[2][k]];
                 if (q && !q->children && creating)
                     creating->InitChildren(q);
-                out(i, j, k) = q && q->children ? q->children + (childBit[0][i] + 2 * childBit[1][j] + 4 * childBit[2][k])
-                                                : nullptr;
+                if (q && q->children) {
+                    *target = q->children + (bitsXY + childBit[2][k]);
+                } else {
+                    *target = nullptr;
+                    full = false;
+                }
             }
+        }
+    return full;
 }
 
 // Clears out and handles the cases without a parent window: answers false when out is
@@ -171,15 +185,14 @@ private:
         const int depth = node->Depth();
         if (m_full[depth] && w.Centre() == node)
             return w;
-        w.Clear();
         if (!node->parent) {
+            w.Clear();
             w(L, L, L) = node;
             m_full[depth] = 0;
             return w;
         }
         Window &parentWindow = Lookup(node->parent, creating);
-        FillChildWindow(parentWindow, node->ChildIndex(), w, creating);
-        m_full[depth] = !w.HasNull();
+        m_full[depth] = FillChildWindow(parentWindow, node->ChildIndex(), w, creating);
         return w;
     }
 

@@ -26,16 +26,6 @@ int Octree::CubeStart(int localDepth) const
     return 1 << (g - 1);
 }
 
-void Octree::LocalCell(const OctNode *node, int &localDepth, int offsets[3]) const
-{
-    const int g = node->Depth();
-    localDepth = g - cubeDepth;
-    node->Offsets(offsets);
-    if (cubeDepth > 1 && g >= 1)
-        for (int axis = 0; axis < 3; ++axis)
-            offsets[axis] -= 1 << (g - 1);
-}
-
 int Octree::ChildIndexForPoint(const OctNode *node, const float p[3]) const
 {
     int d, o[3];

@@ -31,7 +31,16 @@ public:
     // cubeDepth > 1 throws xPoissonError.
     int CubeStart(int localDepth) const;
     int LocalDepth(const OctNode *node) const { return node->Depth() - cubeDepth; }
-    void LocalCell(const OctNode *node, int &localDepth, int offsets[3]) const;
+    void LocalCell(const OctNode *node, int &localDepth, int offsets[3]) const
+    {
+        const int g = node->Depth();
+        localDepth = g - cubeDepth;
+        node->Offsets(offsets);
+        if (cubeDepth > 1 && g >= 1) {
+            const int start = 1 << (g - 1);
+            offsets[0] -= start, offsets[1] -= start, offsets[2] -= start;
+        }
+    }
     // Child of node on whose side of the node's centre p lies (x + 2y + 4z; a coordinate
     // on the centre goes to the upper child). The node's local depth must be >= 0.
     int ChildIndexForPoint(const OctNode *node, const float p[3]) const;

@@ -34,49 +34,6 @@ IntegralTable MakeTable(int P, int Q, PoissonBoundary b, IntegralShape shape, in
     return table;
 }
 
-// The n-th derivative of a piece polynomial (coefficients ascending).
-double PieceValue(const double *c, int degree, int derivative, double y)
-{
-    double poly[5] = {};
-    for (int m = 0; m <= degree; ++m)
-        poly[m] = c[m];
-    for (int step = 0; step < derivative; ++step)
-        for (int m = 0; m < 5; ++m)
-            poly[m] = m + 1 < 5 ? (m + 1) * poly[m + 1] : 0.0;
-    double v = 0;
-    for (int m = 4; m >= 0; --m)
-        v = v * y + poly[m];
-    return v;
-}
-
-// Integral of F^(i) G^(j) by 5-point Gauss-Legendre quadrature on every element of the
-// finer depth, from the explicit polynomial pieces of both functions.
-double Quadrature(const BSplineFamily &f1, int t1, int o1, int i, const BSplineFamily &f2, int t2, int o2, int j)
-{
-    static const double x[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
-                                0.9061798459386640};
-    static const double w[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
-                                0.2369268850561891};
-    const BasisPieces a = MakeBasisPieces(f1, t1, o1);
-    const BasisPieces b = MakeBasisPieces(f2, t2, o2);
-    const int t = std::max(t1, t2);
-    double sum = 0;
-    for (int e = 0; e < (1 << t); ++e) {
-        const int e1 = e >> (t - t1);
-        const int e2 = e >> (t - t2);
-        const int k1 = e1 - o1 + Shift(f1.degree);
-        const int k2 = e2 - o2 + Shift(f2.degree);
-        if (k1 < 0 || k1 > f1.degree || k2 < 0 || k2 > f2.degree)
-            continue;
-        for (int q = 0; q < 5; ++q) {
-            const double y = (e + 0.5 + 0.5 * x[q]) / (1 << t);
-            sum += 0.5 * w[q] / (1 << t) * PieceValue(a.pieces[k1], f1.degree, i, y) *
-                   PieceValue(b.pieces[k2], f2.degree, j, y);
-        }
-    }
-    return sum;
-}
-
 } // namespace
 
 TEST(IntegralTables, EveryKindMatchesQuadratureAtDepthsZeroToFour)
@@ -100,7 +57,7 @@ TEST(IntegralTables, EveryKindMatchesQuadratureAtDepthsZeroToFour)
                                 if (!table.FirstFamily().Valid(depth, c) ||
                                     !table.SecondFamily().Valid(pc ? depth + 1 : depth, o))
                                     continue;
-                                const double q = Quadrature(table.FirstFamily(), depth, c, i, table.SecondFamily(),
+                                const double q = QuadratureIntegral(table.FirstFamily(), depth, c, i, table.SecondFamily(),
                                                             pc ? depth + 1 : depth, o, j);
                                 ASSERT_NEAR(IntegralTableValue(table, c, o, i, j), q, 1e-11 * scale)
                                     << "(" << kind.P << "," << kind.Q << ") " << (pc ? "parent-child " : "same ")
