@@ -283,7 +283,7 @@ int xDistanceMap::RequestData(vtkInformation *, vtkInformationVector **inputVect
     InsideFlags.assign(static_cast<size_t>(n), 0);
     auto *mesh = vtkPolyData::SafeDownCast(input);
     if (mesh)
-        xVolumeLibrary::MarkInsideVoxels(target, mesh, InsideFlags.data());
+        xVolumeLibrary::MarkInteriorVoxels(target, mesh, InsideFlags.data());
 
     vtkNew<vtkCellLocator2> locator;
     locator->SetDataSet(input);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "OrvanCAD/mesh/PointRef.h"
+#include "OrvanCAD/vtk/xPlanarTriangle.h"
 
 #include <vector>
 
@@ -65,8 +66,6 @@ float ClosestSegmentOfClosedPolylineF(long long count, const float *points, cons
                                       long long &index);
 bool BoundsContainPointF(const float bounds[6], const float p[3]);
 bool ClipLineToRect(const double p1[2], const double p2[2], const QRect &rect, double q1[2], double q2[2]);
-bool PointInTriangle2D(const double p[2], const double c0[2], const double c1[2], const double c2[2], double &w0,
-                       double &w1, double &w2);
 bool PointInRectangle(const double c0[3], const double c1[3], const double c3[3], const double p[3]);
 bool IntersectRectangles(const double a[4][3], const double b[4][3], double q1[3], double q2[3]);
 bool CircumcircleF(const float a[3], const float b[3], const float c[3], float &radius, float centre[3]);

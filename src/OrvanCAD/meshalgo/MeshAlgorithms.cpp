@@ -12,6 +12,7 @@
 #include <vtkBooleanOperationPolyDataFilter.h>
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
+#include <vtkCubeSource.h>
 #include <vtkCleanPolyData.h>
 #include <vtkFloatArray.h>
 #include <vtkNew.h>
@@ -154,6 +155,22 @@ void CleanPolyData(vtkPolyData *source, vtkPolyData *target, bool linesMode, boo
         CopyPolyData(out, target, linesMode, copyAttributes);
 }
 
+void StaticCleanPolyData(vtkPolyData *source, vtkPolyData *target, bool linesMode, bool copyAttributes,
+                         bool showProgress, const QString &caption)
+{
+    if (!source)
+        return;
+    vtkNew<orvan::vtkStaticCleanPolyData> clean;
+    clean->SetInputData(source);
+    clean->ToleranceIsAbsoluteOff();
+    clean->SetTolerance(1e-6);
+    RunMaybeWithProgress([&] { clean->Update(); }, showProgress, caption);
+    vtkSmartPointer<vtkPolyData> out = clean->GetOutput();
+    clean->SetInputData(nullptr);
+    if (target && target != out)
+        CopyPolyData(out, target, linesMode, copyAttributes);
+}
+
 void CleanMesh(vtkPointSet *source, vtkPolyData *target, bool linesMode, bool copyAttributes, bool showProgress,
                const QString &caption)
 {
@@ -224,6 +241,24 @@ void TransformMesh(vtkPolyData *mesh, vtkTransform *transform, bool inverse)
         }
     }
     pts->Modified();
+}
+
+void MakeBoxMesh(vtkPolyData *mesh, const double bounds[6])
+{
+    if (!mesh)
+        return;
+    vtkNew<vtkCubeSource> cube;
+    cube->SetBounds(bounds[0], bounds[1], bounds[2], bounds[3], bounds[4], bounds[5]);
+    vtkNew<vtkTriangleFilter> triangles;
+    triangles->SetInputConnection(cube->GetOutputPort());
+    triangles->Update();
+    CopyPolyData(triangles->GetOutput(), mesh, false, false);
+}
+
+void MakeBoxMesh(vtkPolyData *mesh, const float bounds[6])
+{
+    const double widened[6] = {bounds[0], bounds[1], bounds[2], bounds[3], bounds[4], bounds[5]};
+    MakeBoxMesh(mesh, widened);
 }
 
 void SetPolylineFromPoints(vtkPolyData *mesh, bool closed)

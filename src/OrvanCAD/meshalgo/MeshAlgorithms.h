@@ -24,6 +24,10 @@ void CleanPolyData(vtkPolyData *source, vtkPolyData *target, bool linesMode, boo
                    const QString &caption);
 void CleanMesh(vtkPointSet *source, vtkPolyData *target, bool linesMode, bool copyAttributes, bool showProgress,
                const QString &caption);
+// CleanPolyData with the static cleaner (relative tolerance 1e-6); source and target may
+// be the same mesh.
+void StaticCleanPolyData(vtkPolyData *source, vtkPolyData *target, bool linesMode, bool copyAttributes,
+                         bool showProgress, const QString &caption);
 void AppendMeshes(std::vector<vtkPolyData *> meshes, vtkPolyData *target, bool linesMode, bool noClean,
                   bool copyAttributes, bool staticClean);
 template <class T>
@@ -34,6 +38,10 @@ void AppendMeshes(const std::vector<T *> &meshes, vtkPolyData *target, bool line
                  staticClean);
 }
 void TransformMesh(vtkPolyData *mesh, vtkTransform *transform, bool inverse);
+// Replaces the mesh by the closed triangulated surface of the axis-aligned box with the
+// given bounds (x-min, x-max, y-min, y-max, z-min, z-max).
+void MakeBoxMesh(vtkPolyData *mesh, const double bounds[6]);
+void MakeBoxMesh(vtkPolyData *mesh, const float bounds[6]);
 void SetPolylineFromPoints(vtkPolyData *mesh, bool closed);
 
 // Measures and queries

@@ -107,11 +107,17 @@ void PropagateInteriorSign(vtkImageData *image, double cap);
 
 // ---- Meshes ----------------------------------------------------------------------------
 
-// Writes, for every voxel in image order (x fastest), 1 where the number of mesh
-// crossings along the voxel's x row, up to and including the voxel's centre, is odd,
-// else 0. inside holds one byte per voxel. Nothing is written for a mesh without
-// points or polygons. Crossings are counted with a tie rule on shared edges, so a
-// row through an edge or a vertex of a closed mesh is counted once.
-void MarkInsideVoxels(vtkImageData *image, vtkPolyData *mesh, unsigned char *inside);
+// Writes, for every voxel of the image's grid in image order (x fastest), 1 where an odd
+// number of surface crossings lies on the voxel's row along +x at or before the voxel
+// (crossings left of the grid count from voxel 0, right of it not at all), else 0.
+// inside holds one byte per voxel. Only the image's geometry is read. Nothing is written
+// for a mesh without points or polygons, or a grid without voxels. Crossings on edges
+// shared by consistently oriented triangles are counted once (PointInTriangle2D's
+// tie-break); polygons with more than three corners are fanned.
+void MarkInteriorVoxels(vtkImageData *image, vtkPolyData *mesh, unsigned char *inside);
+// Writes 255 for every voxel of the image's grid that can lie within radius of the mesh's
+// polygons (within radius of a polygon's bounding box, rounded outward), 0 elsewhere: a
+// mask that leaves out only voxels no surface point is that near to.
+void MarkSurfaceBand(vtkImageData *image, vtkPolyData *mesh, double radius, unsigned char *band);
 
 } // namespace xVolumeLibrary

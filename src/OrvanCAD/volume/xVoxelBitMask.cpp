@@ -7,23 +7,31 @@ namespace {
 
 using Word = std::uint64_t;
 
-// Sets bits lo..hi (inclusive) of a row.
-void SetBitRange(Word *words, vtkIdType lo, vtkIdType hi)
+// Sets bits lo..hi (inclusive) of a row; with atomic set, by atomic ORs of whole words.
+void SetBitRange(Word *words, vtkIdType lo, vtkIdType hi, bool atomic = false)
 {
     const vtkIdType w0 = lo >> 6, w1 = hi >> 6;
-    const Word first = ~Word(0) << (lo & 63);
-    const Word last = ~Word(0) >> (63 - (hi & 63));
-    if (w0 == w1) {
-        words[w0] |= first & last;
-        return;
+    for (vtkIdType w = w0; w <= w1; ++w) {
+        Word bits = ~Word(0);
+        if (w == w0)
+            bits &= ~Word(0) << (lo & 63);
+        if (w == w1)
+            bits &= ~Word(0) >> (63 - (hi & 63));
+        if (atomic)
+            __atomic_fetch_or(words + w, bits, __ATOMIC_RELAXED);
+        else
+            words[w] |= bits;
     }
-    words[w0] |= first;
-    for (vtkIdType w = w0 + 1; w < w1; ++w)
-        words[w] = ~Word(0);
-    words[w1] |= last;
 }
 
 } // namespace
+
+void VoxelBitMask::SetBoxAtomic(vtkIdType x0, vtkIdType x1, vtkIdType y0, vtkIdType y1, vtkIdType z0, vtkIdType z1)
+{
+    for (vtkIdType z = z0; z <= z1; ++z)
+        for (vtkIdType y = y0; y <= y1; ++y)
+            SetBitRange(Row(m_bits, z * m_ny + y), x0, x1, true);
+}
 
 VoxelBitMask::VoxelBitMask(const int dims[3])
     : m_nx(std::max(dims[0], 0)), m_ny(std::max(dims[1], 0)), m_nz(std::max(dims[2], 0)), m_rows(m_ny * m_nz),

@@ -34,6 +34,10 @@ public:
         });
     }
 
+    // Sets the box [x0, x1] x [y0, y1] x [z0, z1] (inclusive, inside the grid) with atomic
+    // word updates, so boxes may be set from several threads at once.
+    void SetBoxAtomic(vtkIdType x0, vtkIdType x1, vtkIdType y0, vtkIdType y1, vtkIdType z0, vtkIdType z1);
+
     void Dilate(int radius);
 
     // f(first voxel number, count) for every run of set bits along the rows; rows in

@@ -1,0 +1,81 @@
+#include "OrvanCAD/remesh/xRemeshSupport.h"
+
+#include "OrvanCAD/core/xLambdaProgress.h"
+#include "OrvanCAD/core/xVTKProgress.h"
+#include "OrvanCAD/curves/xDistanceMap.h"
+#include "OrvanCAD/volume/xVolumeLibrary.h"
+
+#include <vtkDataArray.h>
+#include <vtkFloatArray.h>
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPointSet.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataNormals.h>
+
+namespace xVolumeLibrary {
+
+SavedPoints::SavedPoints(vtkPointSet *data) : m_data(data)
+{
+    if (m_data && m_data->GetPoints()) {
+        m_copy.TakeReference(m_data->GetPoints()->GetData()->NewInstance());
+        m_copy->DeepCopy(m_data->GetPoints()->GetData());
+    }
+}
+
+void SavedPoints::Restore()
+{
+    if (!m_copy || !m_data->GetPoints())
+        return;
+    m_data->GetPoints()->GetData()->DeepCopy(m_copy);
+    m_data->GetPoints()->Modified();
+    m_data->Modified();
+}
+
+void RunProcessorEngine(const ProcessorEngineRun &run)
+{
+    vtkNew<vtkPolyDataNormals> normals;
+    normals->SetInputData(run.mesh);
+    normals->SplittingOff();
+    normals->ComputeCellNormalsOn();
+    normals->ComputePointNormalsOn();
+    normals->ConsistencyOn();
+    normals->Update();
+    vtkPolyData *input = normals->GetOutput();
+    if (auto *weights = vtkFloatArray::SafeDownCast(run.mesh->GetPointData()->GetArray("Weights")))
+        input->GetPointData()->AddArray(weights);
+
+    vtkNew<xDistanceMap> modeller;
+    modeller->SetTargetImage(run.image);
+    modeller->SetSignedDistance(run.signedDistance ? 1 : 0);
+    modeller->SetOutputScalarType(run.outputScalarType); // resets the cap: set it afterwards
+    modeller->SetCapping(0);
+    modeller->SetInputData(input);
+    if (run.distanceOverride && *run.distanceOverride)
+        modeller->DistanceModifier = *run.distanceOverride;
+    modeller->AdjustBoundsOff();
+    // With the grid box as model bounds the search radius, fraction x longest side, is D.
+    modeller->SetModelBounds(const_cast<double *>(run.modelBounds));
+    modeller->SetProcessMode(0);
+    modeller->SetSampleDimensions(run.image->GetDimensions());
+    modeller->SetMaximumDistance(run.D / run.G);
+    modeller->SetCapValue(run.D);
+    // Only voxels that can lie within D of the surface are searched; the others keep the
+    // cap, as the search would leave them.
+    vtkNew<vtkImageData> band;
+    band->SetDimensions(run.image->GetDimensions());
+    band->SetOrigin(run.image->GetOrigin());
+    band->SetSpacing(run.image->GetSpacing());
+    band->AllocateScalars(VTK_UNSIGNED_CHAR, 1);
+    MarkSurfaceBand(run.image, run.mesh, run.D, static_cast<unsigned char *>(band->GetScalarPointer()));
+    modeller->SetMask(band);
+    if (run.progressText.isEmpty())
+        modeller->Update();
+    else
+        xProgressBar::RunModal(std::make_unique<xVTKProgress>(modeller), run.progressText, false, false);
+    modeller->DistanceModifier = nullptr;
+}
+
+} // namespace xVolumeLibrary
