@@ -1,91 +1,105 @@
 #include "OrvanCAD/curves/xSplineInterpolation.h"
 
 #include <vtkCardinalSpline.h>
-#include <vtkMath.h>
+#include <vtkKochanekSpline.h>
 #include <vtkObjectFactory.h>
 #include <vtkPoints.h>
 #include <vtkSCurveSpline.h>
 
-#include <cmath>
+#include <algorithm>
+#include <vector>
 
 vtkStandardNewMacro(xSplineInterpolation);
 
-void xSplineInterpolation::SetSplineType(int type)
+xSplineInterpolation::xSplineInterpolation()
 {
-    if (type != SplineType || !Splines[0]) {
-        SplineType = type;
-        for (auto &s : Splines)
-            s = type == 0 ? vtkSmartPointer<vtkSpline>(vtkSmartPointer<vtkSCurveSpline>::New())
-                          : vtkSmartPointer<vtkSpline>(vtkSmartPointer<vtkCardinalSpline>::New());
-        Modified();
-    }
+    for (auto &spline : Splines)
+        spline = vtkSmartPointer<vtkCardinalSpline>::New();
 }
 
-void xSplineInterpolation::SetPoints(vtkPoints *points)
+void xSplineInterpolation::SetSplineType(int kind)
 {
-    if (Points != points) {
-        Points = points;
-        Modified();
+    for (auto &spline : Splines) {
+        if (kind == 0)
+            spline = vtkSmartPointer<vtkSCurveSpline>::New();
+        else if (kind == 1)
+            spline = vtkSmartPointer<vtkCardinalSpline>::New();
+        else
+            spline = vtkSmartPointer<vtkKochanekSpline>::New();
     }
+    Modified();
 }
 
-void xSplineInterpolation::SetClosed(int closed)
+int xSplineInterpolation::Initialize()
 {
-    if (Closed != closed) {
-        Closed = closed;
-        Modified();
+    if (!Splines[0] || !Splines[1] || !Splines[2]) {
+        vtkErrorMacro("Please specify splines");
+        return 0;
     }
-}
-
-void xSplineInterpolation::SetParameterizeByLength(int on)
-{
-    if (ByLength != on) {
-        ByLength = on;
-        Modified();
+    if (!Points) {
+        vtkErrorMacro("Please specify points");
+        return 0;
     }
-}
-
-void xSplineInterpolation::Build()
-{
-    if (!Splines[0])
-        SetSplineType(SplineType);
-    const vtkIdType n = Points ? Points->GetNumberOfPoints() : 0;
-    for (auto &s : Splines) {
-        s->RemoveAllPoints();
-        s->SetClosed(Closed);
+    ConfigureSplines();
+    const vtkIdType n = Points->GetNumberOfPoints();
+    if (n <= 0) {
+        vtkErrorMacro("Please specify at least one point.");
+        return 0;
     }
-    double t = 0.0, prev[3] = {0, 0, 0};
+    if (n == 1) { // every query answers the point; set up again next time
+        Length = ClosedLength = 0.0;
+        return 1;
+    }
+    std::vector<double> s;
+    MeasureParameters(s);
+    if (ParameterizeByLength && Length <= 0.0) { // all points coincide
+        ClosedLength = 0.0;
+        return 1;
+    }
+    for (auto &spline : Splines) {
+        spline->RemoveAllPoints();
+        spline->SetParametricRange(0.0, ParameterRange());
+    }
     for (vtkIdType i = 0; i < n; ++i) {
         double p[3];
         Points->GetPoint(i, p);
-        if (i > 0)
-            t += ByLength ? std::sqrt(vtkMath::Distance2BetweenPoints(prev, p)) : 1.0;
         for (int k = 0; k < 3; ++k)
-            Splines[k]->AddPoint(t, p[k]);
-        std::copy(p, p + 3, prev);
+            Splines[k]->AddPoint(s[static_cast<size_t>(i)], p[k]);
     }
-    Range = t;
-    if (Closed && n > 1) {
-        double first[3];
-        Points->GetPoint(0, first);
-        const double close = ByLength ? std::sqrt(vtkMath::Distance2BetweenPoints(prev, first)) : 1.0;
-        Range = t + close;
-        for (auto &s : Splines)
-            s->SetParametricRange(0.0, Range);
+    InitializeTime = vtkObject::GetMTime();
+    return 1;
+}
+
+void xSplineInterpolation::Evaluate(double u[3], double point[3], double *)
+{
+    if (!SetUp())
+        return;
+    if (Length == 0.0) {
+        Points->GetPoint(0, point);
+        return;
     }
-    for (auto &s : Splines)
-        s->Compute();
-    BuildTime = GetMTime() + (Points ? Points->GetMTime() : 0);
+    const double s = std::clamp(u[0], 0.0, 1.0) * ParameterRange();
+    for (int k = 0; k < 3; ++k)
+        point[k] = Splines[k]->Evaluate(s);
+}
+
+double xSplineInterpolation::EvaluateScalar(double u[3], double *, double *)
+{
+    return SetUp() ? u[0] : 0.0;
 }
 
 void xSplineInterpolation::GetPoint(float t, float point[3])
 {
-    const vtkMTimeType stamp = GetMTime() + (Points ? Points->GetMTime() : 0);
-    if (!Splines[0] || stamp != BuildTime)
-        Build();
-    if (!Points || Points->GetNumberOfPoints() == 0)
+    if (!SetUp())
         return;
-    const double u = static_cast<double>(t) * Range;
+    if (Length == 0.0) {
+        double p[3];
+        Points->GetPoint(0, p);
+        for (int k = 0; k < 3; ++k)
+            point[k] = static_cast<float>(p[k]);
+        return;
+    }
+    const double s = static_cast<float>(static_cast<double>(t) * ParameterRange());
     for (int k = 0; k < 3; ++k)
-        point[k] = static_cast<float>(Splines[k]->Evaluate(u));
+        point[k] = static_cast<float>(Splines[k]->Evaluate(s));
 }
