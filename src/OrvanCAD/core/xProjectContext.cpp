@@ -127,10 +127,34 @@ bool xSaveProject::Open()
 
 qint64 xSaveProject::AddBlob(const QByteArray &data)
 {
+    return AddBlock(-1, data);
+}
+
+qint64 xSaveProject::AddBlock(int64_t head, const QByteArray &bytes)
+{
     const qint64 offset = m_size;
-    m_blocks.push_back(Block{data, nullptr, 0, 0});
-    m_size += 8 + data.size();
+    m_blocks.push_back(Block{bytes, nullptr, 0, 0, head});
+    m_size += 8 + bytes.size();
     return offset;
+}
+
+qint64 xSaveProject::WritePoints(vtkPoints *points)
+{
+    const vtkIdType n = points ? points->GetNumberOfPoints() : 0;
+    QByteArray bytes;
+    bytes.resize(static_cast<int>(12 * n));
+    float *xyz = reinterpret_cast<float *>(bytes.data());
+    if (n > 0 && points->GetDataType() == VTK_FLOAT) {
+        std::memcpy(xyz, points->GetVoidPointer(0), static_cast<std::size_t>(12 * n));
+    } else {
+        for (vtkIdType i = 0; i < n; ++i) {
+            double p[3];
+            points->GetPoint(i, p);
+            for (int k = 0; k < 3; ++k)
+                xyz[3 * i + k] = static_cast<float>(p[k]);
+        }
+    }
+    return AddBlock(n, bytes);
 }
 
 bool xSaveProject::WriteBlocks(const std::function<bool(const char *, int64_t)> &sink) const
@@ -143,8 +167,8 @@ bool xSaveProject::WriteBlocks(const std::function<bool(const char *, int64_t)> 
                 return false;
             continue;
         }
-        const int64_t length = block.bytes.size();
-        if (!sink(reinterpret_cast<const char *>(&length), 8) || !sink(block.bytes.constData(), length))
+        const int64_t length = block.head >= 0 ? block.head : block.bytes.size();
+        if (!sink(reinterpret_cast<const char *>(&length), 8) || !sink(block.bytes.constData(), block.bytes.size()))
             return false;
     }
     return true;
@@ -386,6 +410,25 @@ bool xLoadProject::ReadBlob(qint64 offset, void *target, std::size_t maxBytes) c
     if (!LocateBlob(offset, &bytes, &size))
         return false;
     std::memcpy(target, bytes, std::min<std::size_t>(maxBytes, static_cast<std::size_t>(size)));
+    return true;
+}
+
+bool xLoadProject::ReadPoints(qint64 offset, vtkPoints *points) const
+{
+    if (!points || m_data.isEmpty() || offset < 0 || offset + 8 > m_data.size())
+        return false;
+    int64_t count = 0;
+    std::memcpy(&count, m_data.constData() + offset, 8);
+    if (count < 0 || count > (m_data.size() - offset - 8) / 12)
+        return false;
+    if (count == 0)
+        return true;
+    if (points->GetNumberOfPoints() != count || points->GetDataType() != VTK_FLOAT) {
+        points->SetDataTypeToFloat();
+        points->SetNumberOfPoints(count);
+    }
+    std::memcpy(points->GetVoidPointer(0), m_data.constData() + offset + 8, static_cast<std::size_t>(count) * 12);
+    points->Modified();
     return true;
 }
 

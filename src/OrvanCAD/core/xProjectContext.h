@@ -26,6 +26,7 @@
 #include <functional>
 #include <vector>
 
+class vtkPoints;
 class vtkPolyData;
 class vtkTransform;
 
@@ -38,6 +39,9 @@ public:
     // Appends a blob; returns its offset in the binary data. Each blob is stored as a
     // 64-bit little-endian byte count and its bytes, so the offset grows by 8 + size.
     qint64 AddBlob(const QByteArray &data);
+    // Appends a points block: the 64-bit point count, then 3 floats per point (the count
+    // stands where a blob has its byte count); the offset grows by 8 + 12 * count.
+    qint64 WritePoints(vtkPoints *points);
     // Appends a mesh block (see xMeshBlock.h). The mesh's arrays are encoded when the data
     // are written, straight to the file: the mesh must keep its counts until then.
     qint64 WritePolyData(vtkPolyData *mesh);
@@ -70,7 +74,9 @@ private:
         QByteArray bytes;
         vtkSmartPointer<vtkPolyData> mesh; // a mesh block, encoded when written
         int64_t points = 0, triangles = 0;
+        int64_t head = -1; // the 8 bytes before the block: its byte count when negative
     };
+    qint64 AddBlock(int64_t head, const QByteArray &bytes);
     // Hands every block, with its length prefix, to sink in order.
     bool WriteBlocks(const std::function<bool(const char *, int64_t)> &sink) const;
 
@@ -115,6 +121,10 @@ public:
     bool ReadMesh(qint64 offset, vtkPolyData *mesh) const;
     // Copies at most maxBytes of the blob at offset into target; false outside the data.
     bool ReadBlob(qint64 offset, void *target, std::size_t maxBytes) const;
+    // Reads the points block at offset into points (float, resized to the stored count).
+    // False, leaving points untouched, when the data are empty, the offset lies outside
+    // them or the block is truncated; true without change for a count of 0.
+    bool ReadPoints(qint64 offset, vtkPoints *points) const;
 
 private:
     QString m_folder, m_name;

@@ -49,6 +49,9 @@ public:
     static QDomElement WriteDouble(QDomDocument &document, QDomElement &parent, const QString &tag, double value);
     static QDomElement WriteInt(QDomDocument &document, QDomElement &parent, const QString &tag, int32_t value);
 
+    // One value of byteCount raw bytes ("Size" 1).
+    static QDomElement WriteRawValue(QDomDocument &document, QDomElement &parent, const QString &tag,
+                                     const void *bytes, int byteCount);
     static QDomElement WriteInt64(QDomDocument &document, QDomElement &parent, const QString &tag, int64_t value);
     static QDomElement WriteUInt64(QDomDocument &document, QDomElement &parent, const QString &tag, uint64_t value);
     // "x", "y", "z" children holding the coordinates as "%g" text.

@@ -55,6 +55,12 @@ QDomElement WriteRaw(QDomDocument &document, QDomElement &parent, const QString 
 } // namespace serialize_helpers_detail
 } // namespace
 
+QDomElement xSerialize::WriteRawValue(QDomDocument &document, QDomElement &parent, const QString &tag,
+                                      const void *bytes, int byteCount)
+{
+    return serialize_helpers_detail::WriteRaw(document, parent, tag, bytes, byteCount, 1);
+}
+
 QDomElement xSerialize::WriteInt64(QDomDocument &document, QDomElement &parent, const QString &tag, int64_t value)
 {
     return serialize_helpers_detail::WriteRaw(document, parent, tag, &value, 8, 1);

@@ -55,6 +55,8 @@ void xPolyData::ResamplePolyline(vtkPoints *points, int count, vtkPoints *out, b
     vtkSMPTools::For(0, count, 1, [&](vtkIdType b, vtkIdType e) {
         for (vtkIdType i = b; i < e; ++i) {
             const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
+            // a curve of zero length answers only its ends: the others stay at the start
+            std::memcpy(o + 3 * i, interpolation.GetVertex(0), 3 * sizeof(float));
             interpolation.GetPoint(t, o + 3 * i);
         }
     });
@@ -97,6 +99,7 @@ void xPolyData::MatchPolylineSampling(vtkPoints *reference, vtkPoints *target, b
     const std::vector<float> &measures = onReference.GetMeasures();
     for (vtkIdType i = 0; i < n; ++i) {
         const float t = i == 0 ? 0.0f : measures[static_cast<size_t>(i - 1)];
+        std::memcpy(o + 3 * i, onTarget.GetVertex(0), 3 * sizeof(float));
         onTarget.GetPoint(t, o + 3 * i);
     }
     target->Modified();

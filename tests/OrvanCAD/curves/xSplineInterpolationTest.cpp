@@ -5,6 +5,8 @@
 #include "OrvanCAD/vtk/vtkKochanekSpline2.h"
 #include "support/VtkErrorCapture.h"
 
+#include "CurveFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <vtkCardinalSpline.h>
@@ -17,16 +19,9 @@
 
 using praxolite::test::VtkErrorCapture;
 
-namespace {
+using curve_fixtures::Points;
 
-vtkSmartPointer<vtkPoints> Points(std::initializer_list<std::array<double, 3>> xyz)
-{
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToFloat();
-    for (const auto &p : xyz)
-        points->InsertNextPoint(p.data());
-    return points;
-}
+namespace {
 
 std::array<float, 3> At(xSplineInterpolation *curve, float t)
 {

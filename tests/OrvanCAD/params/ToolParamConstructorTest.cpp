@@ -2,6 +2,7 @@
 #include "OrvanCAD/core/CADPropertyTable.h"
 #include "OrvanCAD/params/xBoneSegmentationParams.h"
 #include "OrvanCAD/params/xCheckboxParam.h"
+#include "OrvanCAD/params/xCrownBridgeShrinkAreaParams.h"
 #include "OrvanCAD/params/xCurveSelectionParams.h"
 #include "OrvanCAD/params/xDatasetResampleParams.h"
 #include "OrvanCAD/params/xMeshBooleanParams.h"
@@ -95,6 +96,15 @@ TEST(ToolParamConstructor, PlainRangesAndTexts)
     xCurveSelectionParams curves;
     EXPECT_EQ(curves.GetInvokeSelectNoneLabel(), "Select None");
     EXPECT_TRUE(curves.GetExitVisible() && curves.GetExitEnable());
+
+    xCrownBridgeShrinkAreaParams shrinkArea;
+    EXPECT_EQ(shrinkArea.GetToolSizeValue(), 1.5f);
+    EXPECT_EQ(shrinkArea.GetToolSizeMin(), 0.5f);
+    EXPECT_EQ(shrinkArea.GetToolSizeMax(), 10.0f);
+    EXPECT_EQ(shrinkArea.GetToolSizeStep(), 0.5f);
+    EXPECT_EQ(shrinkArea.GetToolSizeLabel(), "Tool Size");
+    EXPECT_EQ(shrinkArea.GetToolSizeUnitLabel(), "mm");
+    EXPECT_EQ(shrinkArea.GetInvokeResetAreaLabel(), "Reset Area");
 
     xCheckboxParam box;
     EXPECT_FALSE(box.GetValueValue());
