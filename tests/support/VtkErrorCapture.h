@@ -1,5 +1,7 @@
 // Collects the error messages a VTK object reports (its ErrorEvent observers), so tests
-// can check the text and keep the output window quiet.
+// can check the text and keep the output window quiet. VTK reports nothing while the
+// global warning display is off (other tests switch it off): a capture switches it on
+// for its lifetime.
 #pragma once
 
 #include <vtkCommand.h>
@@ -15,6 +17,11 @@ class VtkErrorCapture : public vtkCommand
 {
 public:
     static VtkErrorCapture *New() { return new VtkErrorCapture; }
+    VtkErrorCapture() : WasDisplaying(vtkObject::GetGlobalWarningDisplay())
+    {
+        vtkObject::GlobalWarningDisplayOn();
+    }
+    ~VtkErrorCapture() override { vtkObject::SetGlobalWarningDisplay(WasDisplaying); }
     // Observes object's errors for the capture's lifetime (keep the returned pointer).
     static vtkSmartPointer<VtkErrorCapture> Watch(vtkObject *object)
     {
@@ -34,6 +41,9 @@ public:
         return false;
     }
     std::vector<std::string> Messages;
+
+private:
+    int WasDisplaying;
 };
 
 } // namespace praxolite::test

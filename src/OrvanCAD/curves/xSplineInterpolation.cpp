@@ -32,14 +32,8 @@ void xSplineInterpolation::SetSplineType(int kind)
 
 int xSplineInterpolation::Initialize()
 {
-    if (!Splines[0] || !Splines[1] || !Splines[2]) {
-        vtkErrorMacro("Please specify splines");
+    if (!CheckSplinesAndPoints())
         return 0;
-    }
-    if (!Points) {
-        vtkErrorMacro("Please specify points");
-        return 0;
-    }
     ConfigureSplines();
     const vtkIdType n = Points->GetNumberOfPoints();
     if (n <= 0) {
@@ -79,8 +73,7 @@ void xSplineInterpolation::Evaluate(double u[3], double point[3], double *)
         return;
     }
     const double s = std::clamp(u[0], 0.0, 1.0) * ParameterRange();
-    for (int k = 0; k < 3; ++k)
-        point[k] = Splines[k]->Evaluate(s);
+    EvaluateSplines(s, point);
 }
 
 double xSplineInterpolation::EvaluateScalar(double u[3], double *, double *)
@@ -100,6 +93,5 @@ void xSplineInterpolation::GetPoint(float t, float point[3])
         return;
     }
     const double s = static_cast<float>(static_cast<double>(t) * ParameterRange());
-    for (int k = 0; k < 3; ++k)
-        point[k] = static_cast<float>(Splines[k]->Evaluate(s));
+    EvaluateSplines(s, point);
 }

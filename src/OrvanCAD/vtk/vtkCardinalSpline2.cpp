@@ -12,19 +12,12 @@ vtkStandardNewMacro(vtkCardinalSpline2);
 
 vtkCardinalSpline2::~vtkCardinalSpline2()
 {
-    SetTensions(nullptr);
+    ReplaceArray(Tensions, nullptr);
 }
 
 void vtkCardinalSpline2::SetTensions(vtkDataArray *values)
 {
-    if (Tensions == values)
-        return;
-    if (values)
-        values->Register(this);
-    if (Tensions)
-        Tensions->UnRegister(this);
-    Tensions = values;
-    Modified();
+    ReplaceArray(Tensions, values);
 }
 
 void vtkCardinalSpline2::Compute()
@@ -209,21 +202,7 @@ void vtkCardinalSpline2::FitClosed1D(int size, const double *x, const double *y,
 
 double vtkCardinalSpline2::Evaluate(double s)
 {
-    if (ComputeTime < GetMTime())
-        Compute();
-    int size = PiecewiseFunction->GetSize();
-    if (size < 2)
-        return 0.0;
-    if (Closed)
-        ++size;
-    if (s < Intervals[0])
-        s = Intervals[0];
-    if (s > Intervals[size - 1])
-        s = Intervals[size - 1];
-    const int index = FindIndex(size, s);
-    const double t = s - Intervals[index];
-    const double *c = Coefficients + 4 * index;
-    return t * (t * (t * c[3] + c[2]) + c[1]) + c[0];
+    return EvaluatePieces(s, false);
 }
 
 void vtkCardinalSpline2::DeepCopy(vtkSpline *other)

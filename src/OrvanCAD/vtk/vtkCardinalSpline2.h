@@ -13,15 +13,15 @@
 // Thread safety: as vtkSpline; Evaluate may recompute, so one thread at a time.
 #pragma once
 
-#include <vtkSpline.h>
+#include "OrvanCAD/vtk/xPiecewiseCubicSpline.h"
 
 class vtkDataArray;
 
-class vtkCardinalSpline2 : public vtkSpline
+class vtkCardinalSpline2 : public xPiecewiseCubicSpline
 {
 public:
     static vtkCardinalSpline2 *New();
-    vtkTypeMacro(vtkCardinalSpline2, vtkSpline);
+    vtkTypeMacro(vtkCardinalSpline2, xPiecewiseCubicSpline);
     void PrintSelf(ostream &os, vtkIndent indent) override;
 
     void SetTensions(vtkDataArray *values);

@@ -12,36 +12,24 @@ vtkStandardNewMacro(vtkKochanekSpline2);
 
 vtkKochanekSpline2::~vtkKochanekSpline2()
 {
-    SetArray(DefaultBias, nullptr);
-    SetArray(DefaultTension, nullptr);
-    SetArray(DefaultContinuity, nullptr);
-}
-
-void vtkKochanekSpline2::SetArray(vtkDataArray *&field, vtkDataArray *values)
-{
-    if (field == values)
-        return;
-    if (values)
-        values->Register(this);
-    if (field)
-        field->UnRegister(this);
-    field = values;
-    Modified();
+    ReplaceArray(DefaultBias, nullptr);
+    ReplaceArray(DefaultTension, nullptr);
+    ReplaceArray(DefaultContinuity, nullptr);
 }
 
 void vtkKochanekSpline2::SetDefaultBias(vtkDataArray *values)
 {
-    SetArray(DefaultBias, values);
+    ReplaceArray(DefaultBias, values);
 }
 
 void vtkKochanekSpline2::SetDefaultTension(vtkDataArray *values)
 {
-    SetArray(DefaultTension, values);
+    ReplaceArray(DefaultTension, values);
 }
 
 void vtkKochanekSpline2::SetDefaultContinuity(vtkDataArray *values)
 {
-    SetArray(DefaultContinuity, values);
+    ReplaceArray(DefaultContinuity, values);
 }
 
 void vtkKochanekSpline2::Compute()
@@ -143,29 +131,15 @@ void vtkKochanekSpline2::Fit1D(int size, const double *x, const double *y, doubl
 
 double vtkKochanekSpline2::Evaluate(double s)
 {
-    if (ComputeTime < GetMTime())
-        Compute();
-    int size = PiecewiseFunction->GetSize();
-    if (size < 2)
-        return 0.0;
-    if (Closed)
-        ++size;
-    if (s < Intervals[0])
-        s = Intervals[0];
-    if (s > Intervals[size - 1])
-        s = Intervals[size - 1];
-    const int index = FindIndex(size, s);
-    const double u = (s - Intervals[index]) / (Intervals[index + 1] - Intervals[index]);
-    const double *c = Coefficients + 4 * index;
-    return ((c[3] * u + c[2]) * u + c[1]) * u + c[0];
+    return EvaluatePieces(s, true);
 }
 
 void vtkKochanekSpline2::DeepCopy(vtkSpline *other)
 {
     if (auto *kochanek = vtkKochanekSpline2::SafeDownCast(other)) {
-        SetArray(DefaultBias, kochanek->DefaultBias);
-        SetArray(DefaultTension, kochanek->DefaultTension);
-        SetArray(DefaultContinuity, kochanek->DefaultContinuity);
+        ReplaceArray(DefaultBias, kochanek->DefaultBias);
+        ReplaceArray(DefaultTension, kochanek->DefaultTension);
+        ReplaceArray(DefaultContinuity, kochanek->DefaultContinuity);
     }
     vtkSpline::DeepCopy(other);
 }

@@ -12,15 +12,15 @@
 // Thread safety: as vtkSpline; Evaluate may recompute, so one thread at a time.
 #pragma once
 
-#include <vtkSpline.h>
+#include "OrvanCAD/vtk/xPiecewiseCubicSpline.h"
 
 class vtkDataArray;
 
-class vtkKochanekSpline2 : public vtkSpline
+class vtkKochanekSpline2 : public xPiecewiseCubicSpline
 {
 public:
     static vtkKochanekSpline2 *New();
-    vtkTypeMacro(vtkKochanekSpline2, vtkSpline);
+    vtkTypeMacro(vtkKochanekSpline2, xPiecewiseCubicSpline);
     void PrintSelf(ostream &os, vtkIndent indent) override;
 
     void SetDefaultBias(vtkDataArray *values);
@@ -45,7 +45,6 @@ protected:
 
 private:
     void Fit1D(int size, const double *x, const double *y, double (*coefficients)[4]);
-    void SetArray(vtkDataArray *&field, vtkDataArray *values);
 
     vtkKochanekSpline2(const vtkKochanekSpline2 &) = delete;
     void operator=(const vtkKochanekSpline2 &) = delete;

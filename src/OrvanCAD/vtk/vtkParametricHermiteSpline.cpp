@@ -43,14 +43,8 @@ void vtkParametricHermiteSpline::SetTangents(vtkPoints *tangents)
 
 int vtkParametricHermiteSpline::Initialize()
 {
-    if (!Splines[0] || !Splines[1] || !Splines[2]) {
-        vtkErrorMacro("Please specify splines");
+    if (!CheckSplinesAndPoints())
         return 0;
-    }
-    if (!Points) {
-        vtkErrorMacro("Please specify points");
-        return 0;
-    }
     if (!Tangents) {
         vtkErrorMacro("Please specify tangents");
         return 0;
@@ -101,8 +95,7 @@ void vtkParametricHermiteSpline::Evaluate(double u[3], double point[3], double *
     if (!SetUp())
         return;
     const double s = std::clamp(u[0], 0.0, 1.0) * ParameterRange();
-    for (int k = 0; k < 3; ++k)
-        point[k] = Splines[k]->Evaluate(s);
+    EvaluateSplines(s, point);
 }
 
 double vtkParametricHermiteSpline::EvaluateScalar(double u[3], double *, double *)
@@ -115,8 +108,7 @@ void vtkParametricHermiteSpline::GetPoint(float t, float point[3])
     if (!SetUp())
         return;
     const double s = std::clamp(static_cast<double>(t), 0.0, 1.0) * ParameterRange();
-    for (int k = 0; k < 3; ++k)
-        point[k] = static_cast<float>(Splines[k]->Evaluate(s));
+    EvaluateSplines(s, point);
 }
 
 void vtkParametricHermiteSpline::PrintSelf(ostream &os, vtkIndent indent)

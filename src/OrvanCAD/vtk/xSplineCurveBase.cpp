@@ -23,6 +23,31 @@ void xSplineCurveBase::SetPoints(vtkPoints *points)
     Modified();
 }
 
+bool xSplineCurveBase::CheckSplinesAndPoints()
+{
+    if (!Splines[0] || !Splines[1] || !Splines[2]) {
+        vtkErrorMacro("Please specify splines");
+        return false;
+    }
+    if (!Points) {
+        vtkErrorMacro("Please specify points");
+        return false;
+    }
+    return true;
+}
+
+void xSplineCurveBase::EvaluateSplines(double s, double point[3])
+{
+    for (int k = 0; k < 3; ++k)
+        point[k] = Splines[k]->Evaluate(s);
+}
+
+void xSplineCurveBase::EvaluateSplines(double s, float point[3])
+{
+    for (int k = 0; k < 3; ++k)
+        point[k] = static_cast<float>(Splines[k]->Evaluate(s));
+}
+
 void xSplineCurveBase::ConfigureSplines()
 {
     for (auto &spline : Splines) {

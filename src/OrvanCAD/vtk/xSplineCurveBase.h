@@ -54,6 +54,12 @@ protected:
     ~xSplineCurveBase() override;
 
     bool NeedsSetUp() { return InitializeTime < vtkObject::GetMTime(); }
+    // Reports "Please specify splines" or "Please specify points" and answers false when
+    // either is missing.
+    bool CheckSplinesAndPoints();
+    // The three splines at s.
+    void EvaluateSplines(double s, double point[3]);
+    void EvaluateSplines(double s, float point[3]);
     // Copies Closed, the constraints and their values into the three splines.
     void ConfigureSplines();
     // Parameter s_i of every point (cumulative chord length or index) and Length and
