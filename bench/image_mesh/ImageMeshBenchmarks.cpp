@@ -71,12 +71,14 @@ std::unique_ptr<tbb::global_control> Threads(benchmark::State &state)
 
 void BM_Resample512_Ours(benchmark::State &state)
 {
+    vtkImageData *ct = Ct512(); // made before the thread limit and the timing
     auto limit = Threads(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ResampleToCubicVoxels(Ct512(), 0.5f));
+        benchmark::DoNotOptimize(ResampleToCubicVoxels(ct, 0.5f));
 }
 void BM_Resample512_VTKShrink(benchmark::State &state)
 {
+    Ct512();
     auto limit = Threads(state);
     for (auto _ : state) {
         vtkNew<vtkImageShrink3D> shrink;
@@ -91,13 +93,14 @@ void BM_Resample512_VTKShrink(benchmark::State &state)
 
 void BM_Gradient256_Ours(benchmark::State &state)
 {
-    auto limit = Threads(state);
     auto volume = VolumeFromImageData(Ct256());
+    auto limit = Threads(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(ComputeGradient(volume));
 }
 void BM_Gradient256_VTK(benchmark::State &state)
 {
+    Ct256();
     auto limit = Threads(state);
     for (auto _ : state) {
         vtkNew<vtkImageGradient> gradient;

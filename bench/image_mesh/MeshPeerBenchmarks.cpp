@@ -59,13 +59,14 @@ void BM_MeshBuild500k_OpenMesh(benchmark::State &state)
         v.reserve(static_cast<size_t>(pd->GetNumberOfPoints()));
         for (vtkIdType i = 0; i < pd->GetNumberOfPoints(); ++i) {
             const double *p = pd->GetPoint(i);
-            v.push_back(mesh.add_vertex(TriMesh::Point(static_cast<float>(p[0]), static_cast<float>(p[1]),
-                                                       static_cast<float>(p[2]))));
+            v.push_back(mesh.add_vertex(
+                TriMesh::Point(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]))));
         }
         vtkIdType npts;
         const vtkIdType *ids;
         for (pd->GetPolys()->InitTraversal(); pd->GetPolys()->GetNextCell(npts, ids);)
-            mesh.add_face(v[static_cast<size_t>(ids[0])], v[static_cast<size_t>(ids[1])], v[static_cast<size_t>(ids[2])]);
+            mesh.add_face(v[static_cast<size_t>(ids[0])], v[static_cast<size_t>(ids[1])],
+                          v[static_cast<size_t>(ids[2])]);
         mesh.request_face_normals();
         mesh.request_vertex_normals();
         mesh.update_normals();
@@ -103,9 +104,9 @@ void BM_SeededDistances500k_BoostDijkstra(benchmark::State &state)
     for (size_t u = 0; u < n; ++u)
         for (int e : neighbours[u])
             if (static_cast<size_t>(e) > u)
-                boost::add_edge(u, static_cast<size_t>(e),
-                                Distance3f(mesh->vertices[u]->position, mesh->vertices[static_cast<size_t>(e)]->position),
-                                g);
+                boost::add_edge(
+                    u, static_cast<size_t>(e),
+                    Distance3f(mesh->vertices[u]->position, mesh->vertices[static_cast<size_t>(e)]->position), g);
     for (size_t s = 0; s < n; ++s)
         if (seeds[s])
             boost::add_edge(n, s, 0.0f, g);

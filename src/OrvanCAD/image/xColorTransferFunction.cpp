@@ -3,7 +3,14 @@
 #include <vtkObjectFactory.h>
 #include <vtkSMPTools.h>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 vtkStandardNewMacro(xColorTransferFunction);
 
@@ -46,6 +53,63 @@ void MapValues(vtkColorTransferFunction *colors, vtkColorTransferFunction *alpha
             }
         }
     });
+}
+
+// Inputs of at most 16 bits whose values span much fewer entries than there are values
+// are mapped through a table of the range's outputs, each entry computed exactly as the
+// per-value path computes it; everything else maps value by value.
+template <typename T>
+bool MapThroughRangeTable(vtkColorTransferFunction *colors, vtkColorTransferFunction *alpha, const T *in,
+                          unsigned char *out, int count, int inputIncrement, int format, unsigned char constantAlpha)
+{
+    if constexpr (sizeof(T) > 2 || !std::is_integral_v<T>) {
+        return false;
+    } else {
+        if (count < 4096)
+            return false;
+        struct Range {
+            int Lo = INT_MAX, Hi = INT_MIN;
+        };
+        const Range r = tbb::parallel_reduce(
+            tbb::blocked_range<int>(0, count, 1 << 14), Range(),
+            [&](const tbb::blocked_range<int> &b, Range acc) {
+                for (int i = b.begin(); i < b.end(); ++i) {
+                    const int v = in[static_cast<vtkIdType>(i) * inputIncrement];
+                    acc.Lo = std::min(acc.Lo, v);
+                    acc.Hi = std::max(acc.Hi, v);
+                }
+                return acc;
+            },
+            [](Range a, const Range &b) {
+                a.Lo = std::min(a.Lo, b.Lo);
+                a.Hi = std::max(a.Hi, b.Hi);
+                return a;
+            });
+        const int span = r.Hi - r.Lo + 1;
+        if (span > count / 4)
+            return false;
+        std::vector<T> keys(static_cast<size_t>(span));
+        for (int k = 0; k < span; ++k)
+            keys[static_cast<size_t>(k)] = static_cast<T>(r.Lo + k);
+        std::vector<unsigned char> table(static_cast<size_t>(span) * format);
+        MapValues(colors, alpha, keys.data(), table.data(), span, 1, format, constantAlpha);
+        vtkSMPTools::For(0, count, [&](vtkIdType b, vtkIdType e) {
+            for (vtkIdType i = b; i < e; ++i) {
+                const unsigned char *t = table.data() + (static_cast<int>(in[i * inputIncrement]) - r.Lo) * format;
+                std::copy(t, t + format, out + i * format);
+            }
+        });
+        return true;
+    }
+}
+
+template <typename T>
+void Map(vtkColorTransferFunction *colors, vtkColorTransferFunction *alpha, const void *input, unsigned char *out,
+         int count, int inputIncrement, int format, unsigned char constantAlpha)
+{
+    const T *in = static_cast<const T *>(input);
+    if (!MapThroughRangeTable(colors, alpha, in, out, count, inputIncrement, format, constantAlpha))
+        MapValues(colors, alpha, in, out, count, inputIncrement, format, constantAlpha);
 }
 
 } // namespace
@@ -142,57 +206,45 @@ void xColorTransferFunction::MapScalarsThroughTable2(void *input, unsigned char 
     vtkColorTransferFunction *alpha = UsesAlphaFunction() ? AlphaFunction : nullptr;
     switch (inputDataType) {
     case VTK_CHAR:
-        MapValues(this, alpha, static_cast<const char *>(input), output, numberOfValues, inputIncrement, outputFormat,
-                  constantAlpha);
+        Map<char>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_UNSIGNED_CHAR:
-        MapValues(this, alpha, static_cast<const unsigned char *>(input), output, numberOfValues, inputIncrement,
-                  outputFormat, constantAlpha);
+        Map<unsigned char>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_SIGNED_CHAR:
-        MapValues(this, alpha, static_cast<const signed char *>(input), output, numberOfValues, inputIncrement,
-                  outputFormat, constantAlpha);
+        Map<signed char>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_SHORT:
-        MapValues(this, alpha, static_cast<const short *>(input), output, numberOfValues, inputIncrement, outputFormat,
-                  constantAlpha);
+        Map<short>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_UNSIGNED_SHORT:
-        MapValues(this, alpha, static_cast<const unsigned short *>(input), output, numberOfValues, inputIncrement,
-                  outputFormat, constantAlpha);
+        Map<unsigned short>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_INT:
-        MapValues(this, alpha, static_cast<const int *>(input), output, numberOfValues, inputIncrement, outputFormat,
-                  constantAlpha);
+        Map<int>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_UNSIGNED_INT:
-        MapValues(this, alpha, static_cast<const unsigned int *>(input), output, numberOfValues, inputIncrement,
-                  outputFormat, constantAlpha);
+        Map<unsigned int>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_LONG:
-        MapValues(this, alpha, static_cast<const long *>(input), output, numberOfValues, inputIncrement, outputFormat,
-                  constantAlpha);
+        Map<long>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_UNSIGNED_LONG:
-        MapValues(this, alpha, static_cast<const unsigned long *>(input), output, numberOfValues, inputIncrement,
-                  outputFormat, constantAlpha);
+        Map<unsigned long>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_LONG_LONG:
     case VTK_ID_TYPE:
-        MapValues(this, alpha, static_cast<const long long *>(input), output, numberOfValues, inputIncrement,
-                  outputFormat, constantAlpha);
+        Map<long long>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_UNSIGNED_LONG_LONG:
-        MapValues(this, alpha, static_cast<const unsigned long long *>(input), output, numberOfValues, inputIncrement,
-                  outputFormat, constantAlpha);
+        Map<unsigned long long>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat,
+                                constantAlpha);
         break;
     case VTK_FLOAT:
-        MapValues(this, alpha, static_cast<const float *>(input), output, numberOfValues, inputIncrement, outputFormat,
-                  constantAlpha);
+        Map<float>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     case VTK_DOUBLE:
-        MapValues(this, alpha, static_cast<const double *>(input), output, numberOfValues, inputIncrement, outputFormat,
-                  constantAlpha);
+        Map<double>(this, alpha, input, output, numberOfValues, inputIncrement, outputFormat, constantAlpha);
         break;
     default:
         vtkErrorMacro(<< "MapImageThroughTable: Unknown input ScalarType");

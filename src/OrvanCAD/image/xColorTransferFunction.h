@@ -6,8 +6,10 @@
 //
 // Non-indexed mapping runs in parallel over the values: the workers only read the two
 // functions (VTK's GetColor interpolates the node list into the caller's buffer and
-// builds no table), so neither function may change while a mapping runs. Indexed lookup
-// maps as the base does.
+// builds no table), so neither function may change while a mapping runs. Integer inputs
+// of at most 16 bits whose values span far fewer entries than there are values go through
+// a table of the range's outputs, computed the same way. Indexed lookup maps as the base
+// does.
 #pragma once
 
 #include <vtkColorTransferFunction.h>

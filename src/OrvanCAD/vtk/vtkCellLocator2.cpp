@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 vtkStandardNewMacro(vtkCellLocator2);
@@ -209,6 +210,8 @@ int vtkCellLocator2::GetNumberOfSlots()
 
 void vtkCellLocator2::FreeSearchStructure()
 {
+    LeafBoxes.clear();
+    LeafBoxes.shrink_to_fit();
     LeafOffsets.clear();
     LeafOffsets.shrink_to_fit();
     LeafCells.clear();
@@ -377,6 +380,25 @@ void vtkCellLocator2::BuildLocatorInternal()
                     LeafCells[static_cast<size_t>(fill[leafOf(i, j, k)]++)] = static_cast<int>(c);
     }
 
+    // Each leaf entry carries its cell's box in single precision, rounded outwards, so that
+    // a leaf's candidates are pruned from one contiguous run of memory.
+    LeafBoxes.resize(6 * LeafCells.size());
+    vtkSMPTools::For(0, static_cast<vtkIdType>(LeafCells.size()), [this](vtkIdType b, vtkIdType e) {
+        double box[6];
+        for (vtkIdType t = b; t < e; ++t) {
+            CellBox(LeafCells[static_cast<size_t>(t)], box);
+            float *out = &LeafBoxes[static_cast<size_t>(6 * t)];
+            for (int a = 0; a < 6; ++a) {
+                float v = static_cast<float>(box[a]);
+                if (a % 2 == 0 && static_cast<double>(v) > box[a])
+                    v = std::nextafter(v, -std::numeric_limits<float>::infinity());
+                else if (a % 2 == 1 && static_cast<double>(v) < box[a])
+                    v = std::nextafter(v, std::numeric_limits<float>::infinity());
+                out[a] = v;
+            }
+        }
+    });
+
     // Occupancy of every octant: a leaf with cells, a parent with an occupied child.
     Occupied.assign(static_cast<size_t>(NumberOfOctants), 0);
     const size_t leafStart = static_cast<size_t>(NumberOfOctants) - leaves;
@@ -532,12 +554,17 @@ vtkIdType vtkCellLocator2::Nearest(const double x[3], double limit2, Scratch &s,
         if (b == e || (prune && Distance2ToLeaf(x, i, j, k) >= best))
             return;
         for (vtkIdType t = b; t < e; ++t) {
+            const float *box = &LeafBoxes[static_cast<size_t>(6 * t)];
+            double bd2 = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                const double lo = box[2 * a], hi = box[2 * a + 1];
+                const double v = x[a] < lo ? lo - x[a] : (x[a] > hi ? x[a] - hi : 0.0);
+                bd2 += v * v;
+            }
+            if (bd2 >= best)
+                continue;
             const vtkIdType c = LeafCells[static_cast<size_t>(t)];
             if (s.Seen(c))
-                continue;
-            double box[6];
-            CellBox(c, box);
-            if (cell_locator2_detail::BoxDistance2(box, x) >= best)
                 continue;
             double d2;
             int sub = 0;

@@ -123,6 +123,7 @@ private:
     int NumberOfDivisions = 1;
     std::vector<vtkIdType> LeafOffsets; // n^3 + 1 entries
     std::vector<int> LeafCells;
+    std::vector<float> LeafBoxes;                  // 6 per LeafCells entry: its cell's box, rounded outwards
     std::vector<unsigned char> Occupied;           // per octant of every level
     std::vector<unsigned char> CellHasBeenVisited; // NumberOfSlots rows of NumberOfCells
     std::unique_ptr<SlotState[]> Slots;

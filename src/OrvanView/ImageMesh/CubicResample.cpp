@@ -15,8 +15,6 @@ namespace {
 // The clamped indices and overlap weights of one axis of the box [c - h, c + h].
 void Span(double c, double f, int dim, std::vector<int> &index, std::vector<double> &weight)
 {
-    index.clear();
-    weight.clear();
     const double h = 0.5 / f, lo = c - h, hi = c + h;
     const double s = std::floor(lo);
     const double e = hi == std::floor(hi) ? hi + 1.0 : std::ceil(hi);
@@ -31,9 +29,31 @@ void Span(double c, double f, int dim, std::vector<int> &index, std::vector<doub
     }
 }
 
-double Rounded(double v)
+// The spans of every output index along one axis, as sample offsets and weights.
+struct AxisSpans {
+    std::vector<size_t> First; // n + 1 entries into Offset and Weight
+    std::vector<vtkIdType> Offset;
+    std::vector<double> Weight;
+};
+
+AxisSpans MakeSpans(int n, double f, int dim, vtkIdType increment)
 {
-    return std::round(v); // halves away from zero
+    AxisSpans a;
+    std::vector<int> index;
+    a.First.push_back(0);
+    for (int i = 0; i < n; ++i) {
+        index.clear();
+        std::vector<double> weight;
+        Span((i + 0.5) / f, f, dim, index, weight);
+        // A sample of weight 0 adds exactly 0 to the sum: it is left out.
+        for (size_t t = 0; t < index.size(); ++t)
+            if (weight[t] != 0.0) {
+                a.Offset.push_back(index[t] * increment);
+                a.Weight.push_back(weight[t]);
+            }
+        a.First.push_back(a.Offset.size());
+    }
+    return a;
 }
 
 } // namespace
@@ -41,8 +61,8 @@ double Rounded(double v)
 double BoxAverage(double cx, double cy, double cz, double fx, double fy, double fz, const short *samples,
                   const int dims[3], const vtkIdType increments[3])
 {
-    thread_local std::vector<int> ix, iy, iz;
-    thread_local std::vector<double> wx, wy, wz;
+    std::vector<int> ix, iy, iz;
+    std::vector<double> wx, wy, wz;
     Span(cx, fx, dims[0], ix, wx);
     Span(cy, fy, dims[1], iy, wy);
     Span(cz, fz, dims[2], iz, wz);
@@ -52,7 +72,7 @@ double BoxAverage(double cx, double cy, double cz, double fx, double fy, double 
             for (size_t c = 0; c < iz.size(); ++c)
                 sum += samples[ix[a] * increments[0] + iy[b] * increments[1] + iz[c] * increments[2]] * wx[a] * wy[b] *
                        wz[c];
-    return Rounded(sum / (1.0 / fx / fy / fz));
+    return std::round(sum / (1.0 / fx / fy / fz));
 }
 
 std::shared_ptr<Images3D_S> ResampleToCubicVoxels(vtkImageData *image, float voxelSize)
@@ -75,13 +95,53 @@ std::shared_ptr<Images3D_S> ResampleToCubicVoxels(vtkImageData *image, float vox
         n[a] = static_cast<int>(std::round(dims[a] * spacing[a] / voxelSize));
     }
     auto out = std::make_shared<Images3D_S>(n[0], n[1], n[2], short(0));
-    tbb::parallel_for(tbb::blocked_range<int>(0, n[0], 1), [&](const tbb::blocked_range<int> &r) {
-        for (int i = r.begin(); i < r.end(); ++i)
-            for (int j = 0; j < n[1]; ++j)
-                for (int k = 0; k < n[2]; ++k)
-                    out->At(i, j, k) =
-                        static_cast<short>(BoxAverage((i + 0.5) / f[0], (j + 0.5) / f[1], (k + 0.5) / f[2], f[0], f[1],
-                                                      f[2], samples, dims, increments));
+    const AxisSpans sx = MakeSpans(n[0], f[0], dims[0], increments[0]);
+    const AxisSpans sy = MakeSpans(n[1], f[1], dims[1], increments[1]);
+    const AxisSpans sz = MakeSpans(n[2], f[2], dims[2], increments[2]);
+    const double volume = 1.0 / f[0] / f[1] / f[2];
+    // With every weight 1 (output voxels made of whole input voxels) the weighted double
+    // sum is an exact integer sum.
+    auto ones = [](const AxisSpans &a) {
+        return std::all_of(a.Weight.begin(), a.Weight.end(), [](double w) { return w == 1.0; });
+    };
+    const bool unitWeights = ones(sx) && ones(sy) && ones(sz);
+    // Every output voxel depends on the input alone: output slices are spread over the
+    // processors with x fastest inside, so that the input is read along its rows.
+    tbb::parallel_for(tbb::blocked_range<int>(0, n[2], 1), [&](const tbb::blocked_range<int> &r) {
+        for (int k = r.begin(); k < r.end(); ++k) {
+            short *slice = out->slices[static_cast<size_t>(k)]->data.get();
+            const size_t z0 = sz.First[static_cast<size_t>(k)], z1 = sz.First[static_cast<size_t>(k) + 1];
+            for (int j = 0; j < n[1]; ++j) {
+                const size_t y0 = sy.First[static_cast<size_t>(j)], y1 = sy.First[static_cast<size_t>(j) + 1];
+                for (int i = 0; i < n[0]; ++i) {
+                    double sum = 0.0;
+                    if (unitWeights) { // whole-voxel boxes: the same sum, exact in integers
+                        long long total = 0;
+                        for (size_t a = sx.First[static_cast<size_t>(i)]; a < sx.First[static_cast<size_t>(i) + 1]; ++a)
+                            for (size_t b = y0; b < y1; ++b) {
+                                const short *column = samples + sx.Offset[a] + sy.Offset[b];
+                                for (size_t c = z0; c < z1; ++c)
+                                    total += column[sz.Offset[c]];
+                            }
+                        slice[j + static_cast<size_t>(i) * n[1]] =
+                            static_cast<short>(std::round(static_cast<double>(total) / volume));
+                        continue;
+                    }
+                    // The sum in the fixed order x, then y, then z.
+                    for (size_t a = sx.First[static_cast<size_t>(i)]; a < sx.First[static_cast<size_t>(i) + 1]; ++a) {
+                        const short *row = samples + sx.Offset[a];
+                        const double wx = sx.Weight[a];
+                        for (size_t b = y0; b < y1; ++b) {
+                            const short *column = row + sy.Offset[b];
+                            const double wy = sy.Weight[b];
+                            for (size_t c = z0; c < z1; ++c)
+                                sum += column[sz.Offset[c]] * wx * wy * sz.Weight[c];
+                        }
+                    }
+                    slice[j + static_cast<size_t>(i) * n[1]] = static_cast<short>(std::round(sum / volume));
+                }
+            }
+        }
     });
     return out;
 }

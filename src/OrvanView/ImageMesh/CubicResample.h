@@ -2,7 +2,7 @@
 // input over the output voxel's footprint, rounded to the nearest integer (halves away
 // from zero). The output's origin and spacing stay (0, 0, 0) and (1, 1, 1): output voxel
 // (i, j, k) is centred at input origin + (voxelSize - input spacing) / 2 + (i, j, k) *
-// voxelSize. The output's x indices are spread over the processors.
+// voxelSize. Output slices are spread over the processors.
 #pragma once
 
 #include "OrvanView/ImageMesh/VoxelImages.h"

@@ -69,6 +69,27 @@ TEST(xColorTransferFunctionTest, EveryScalarTypeMapsToEveryFormatWithItsOpacity)
     EXPECT_EQ(out, std::vector<unsigned char>(4, 7));
 }
 
+TEST(xColorTransferFunctionTest, ManyNarrowRangeValuesMapAsEachValueAlone)
+{
+    vtkNew<xColorTransferFunction> f;
+    f->AddRGBAPoint(-20, 0.1, 0.9, 0.3, 0.9);
+    f->AddRGBAPoint(35, 0.8, 0.2, 0.5, 0.1);
+    std::vector<short> shorts(20000);
+    std::vector<double> doubles(shorts.size());
+    for (size_t i = 0; i < shorts.size(); ++i) {
+        shorts[i] = static_cast<short>(static_cast<int>((i * 7919) % 97) - 40);
+        doubles[i] = shorts[i];
+    }
+    for (int format : {1, 2, 3, 4}) {
+        std::vector<unsigned char> viaTable(shorts.size() * format), perValue(shorts.size() * format);
+        f->MapScalarsThroughTable2(shorts.data(), viaTable.data(), VTK_SHORT, static_cast<int>(shorts.size()), 1,
+                                   format);
+        f->MapScalarsThroughTable2(doubles.data(), perValue.data(), VTK_DOUBLE, static_cast<int>(doubles.size()), 1,
+                                   format);
+        EXPECT_EQ(viaTable, perValue) << format;
+    }
+}
+
 TEST(xColorTransferFunctionTest, ConstantAlphaWhileTheCountsDifferAndRangeColours)
 {
     vtkNew<xColorTransferFunction> f;
