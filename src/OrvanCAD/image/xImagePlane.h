@@ -4,9 +4,9 @@
 // ignores the mouse: the plane changes only through its owner's calls.
 //
 // Creating one switches VTK's process-wide coincident-topology mode to "Shift Z-Buffer"
-// for every mapper of the process. VTK 9.1 calls that mode legacy; its OpenGL mappers
-// turn it into a plain depth offset scaled by the z-shift setting instead of resolving it
-// per primitive, so lines and points still draw over coplanar surfaces.
+// for every mapper of the process. VTK 9.1 calls that mode legacy, but its OpenGL mappers
+// still honour it: lines and points keep drawing over coplanar surfaces (the outlines of
+// the planning views included).
 #pragma once
 
 #include <vtkImagePlaneWidget.h>
