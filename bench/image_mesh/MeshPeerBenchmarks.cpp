@@ -1,7 +1,8 @@
 // The library's mesh beside established peers: building a Mesh of about 500k triangles
 // against building an OpenMesh TriMesh from the same arrays, and seeded distances on a
 // mesh of about 500k vertices against Boost Graph's Dijkstra from a super-source joined
-// to the seeds.
+// to the seeds. Each runs three times and reports the median: the first run of a fresh
+// process pays for growing the heap.
 #include "OrvanView/ImageMesh/SeededDistances.h"
 #include "OrvanView/ImageMesh/TriangleMesh.h"
 
@@ -119,7 +120,7 @@ void BM_SeededDistances500k_BoostDijkstra(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_MeshBuild500k_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MeshBuild500k_OpenMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SeededDistances500k_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SeededDistances500k_BoostDijkstra)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MeshBuild500k_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MeshBuild500k_OpenMesh)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SeededDistances500k_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SeededDistances500k_BoostDijkstra)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);

@@ -12,7 +12,8 @@ std::vector<std::pair<float, float>> SeededDistances(std::shared_ptr<Mesh> mesh,
     const size_t n = mesh->vertices.size();
     if (seeds.size() < n)
         throw std::invalid_argument("SeededDistances: one seed flag per vertex is required");
-    mesh->GetVertexNeighbours(); // built once per mesh, then read in place
+    if (mesh->vertexNeighbours.size() != n)
+        mesh->GetVertexNeighbours(); // built once per mesh, then read in place (no copy)
     const std::vector<std::vector<int>> &N = mesh->vertexNeighbours;
     constexpr float kFar = std::numeric_limits<float>::max();
     std::vector<float> d(n, kFar);
