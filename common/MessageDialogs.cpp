@@ -124,6 +124,12 @@ void ShowInformation(const char *message, QWidget *parent)
     RunModalDialog(box);
 }
 
+void ShowWarning(const QString &title, const QString &text, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    RunModalDialog(box);
+}
+
 QString ShowTextInputDialog(QWidget *parent, const QString &title, const QString &label, const QString &initial,
                             bool *ok)
 {

@@ -30,6 +30,8 @@ int ShowButtonsDialog(const QString &title, const QString &message, const QList<
 
 // A standard information box ("Information", OK).
 void ShowInformation(const char *message, QWidget *parent = nullptr);
+// A standard warning box with the given title and text (OK).
+void ShowWarning(const QString &title, const QString &text, QWidget *parent = nullptr);
 
 // The entered text, untrimmed; ok (may be null) tells whether the dialog was accepted.
 QString ShowTextInputDialog(QWidget *parent, const QString &title, const QString &label, const QString &initial,

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri x11-utils imagemagick
   fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-roboto-unhinted
   p7zip-full clang libclang-rt-14-dev python3 python3-pydicom
+  invesalius-examples
 )
 
 # Benchmark peers: optional, never needed to build or test the program.

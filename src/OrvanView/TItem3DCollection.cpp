@@ -15,3 +15,21 @@ void TItem3DCollection::CheckCollisions(void *item, int flag, int mode)
     // Only spheres exist so far: nothing can collide.
     ++m_collisionChecks;
 }
+
+void TItem3DCollection::OnViewState(xViewWidgetBase *, int)
+{}
+
+TObject3D *TItem3DCollection::FindObjectOfProp(vtkProp *) const
+{
+    return nullptr;
+}
+
+void TItem3DCollection::DeleteObjectOrPoint(TObject3D *, const QPoint &)
+{}
+
+void TItem3DCollection::AddToothMarker(const double point[3], const QString &name, int)
+{
+    m_toothMarkers.append(ToothMarker{name, {point[0], point[1], point[2]}});
+    if (!pendingToothNames.isEmpty() && pendingToothNames.first() == name)
+        pendingToothNames.removeFirst();
+}

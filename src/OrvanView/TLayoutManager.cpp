@@ -30,3 +30,12 @@ void TLayoutManager::UpdateVisiblePresenters()
     if (m_mainForm && m_mainForm->isVisible())
         m_mainForm->update();
 }
+
+void TLayoutManager::OnViewCameraChanged(xViewWidgetBase *)
+{
+    // No marker representations exist yet that would follow the camera.
+    ++m_cameraNotices;
+}
+
+void TLayoutManager::OnViewState(xViewWidgetBase *, int)
+{}

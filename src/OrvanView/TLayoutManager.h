@@ -3,6 +3,7 @@
 #pragma once
 
 class QWidget;
+class xViewWidgetBase;
 
 class TLayoutManager
 {
@@ -19,8 +20,15 @@ public:
     QWidget *GetPresenterWindow(int viewType, int includeHidden) const;
     // Refreshes every visible presenter window.
     void UpdateVisiblePresenters();
+    // A view's camera changed: the layout's marker representations for that view follow.
+    void OnViewCameraChanged(xViewWidgetBase *view);
+    // A view's state changed (0 shown, 1 hidden, 2 changed, 3 destroyed).
+    void OnViewState(xViewWidgetBase *view, int code);
+
+    int cameraNotices() const { return m_cameraNotices; }
 
 private:
     QWidget *m_mainForm;
     int m_layoutType = 0;
+    int m_cameraNotices = 0;
 };

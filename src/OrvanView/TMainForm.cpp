@@ -3,10 +3,13 @@
 #include "OrvanView/GuiUtilities.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
-#include "OrvanView/TRawData.h"
+#include "OrvanView/tools/xActiveTool.h"
+#include "OrvanView/volume/TRawData.h"
+#include "OrvanView/volumerender/T3DEngine.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/ViewerHandOverText.h"
 #include "common/CXml.h"
+#include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
 
 #include <QFile>
@@ -20,8 +23,9 @@
 #include <algorithm>
 
 TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags), m_client(client), m_viewerFlags(viewerFlags), m_rawData(std::make_unique<TRawData>()),
-      m_layoutManager(std::make_unique<TLayoutManager>(this)), m_items3D(std::make_unique<TItem3DCollection>())
+    : QMainWindow(parent, flags), m_client(client), m_viewerFlags(viewerFlags),
+      m_layoutManager(std::make_unique<TLayoutManager>(this)), m_items3D(std::make_unique<TItem3DCollection>()),
+      m_toolManager(std::make_unique<TActiveToolManager>())
 {
     setObjectName(QStringLiteral("TMainForm"));
     auto *central = new QWidget(this);
@@ -38,7 +42,41 @@ TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::
 
 TMainForm::~TMainForm()
 {
+    // The volume goes first, while everything it reports to still stands.
+    if (TRawData::Current() == m_rawData.get())
+        TRawData::SetCurrent(nullptr);
+    m_rawData.reset();
+    m_engine.reset();
     DeleteGuiFonts();
+}
+
+void TMainForm::UpdateUndoInformation(TUndoObject *)
+{}
+
+bool TMainForm::BuildRawData(int16_t *voxels, const int *dims, const double *spacing, const double *orientation,
+                             const double *slicePositions, int windowLevel, int windowWidth, int volumeMode)
+{
+    std::unique_ptr<TRawData> volume;
+    try {
+        volume = std::make_unique<TRawData>(voxels, dims, spacing, orientation, slicePositions, windowLevel,
+                                            windowWidth, volumeMode);
+    } catch (const std::exception &error) {
+        ShowExceptionMessage(tr("Error reconstructing the dataset!"), &error);
+        return false;
+    } catch (...) {
+        ShowExceptionMessage(tr("Unknown Error reconstructing the dataset!"));
+        return false;
+    }
+    m_rawData = std::move(volume);
+    TRawData::SetCurrent(m_rawData.get());
+    try {
+        m_engine = std::make_unique<T3DEngine>();
+        m_rawData->RebuildImage(); // the engine's mappers take the image
+    } catch (const std::exception &error) {
+        ShowExceptionMessage(tr("Error initilizing 3D engine!"), &error);
+        return false;
+    }
+    return true;
 }
 
 void TMainForm::ShowForTheFirstTime()
@@ -52,6 +90,8 @@ void TMainForm::ShowForTheFirstTime()
 
 void TMainForm::ShowVolumeOverview()
 {
+    if (!m_rawData)
+        return;
     const TRawData &raw = *m_rawData;
     if (!raw.voxels() || raw.dims[0] < 1 || raw.dims[1] < 1 || raw.dims[2] < 1)
         return;
@@ -72,6 +112,8 @@ void TMainForm::ShowVolumeOverview()
 void TMainForm::ParseStudyLines(const QString &studyLines)
 {
     const QMap<QString, QString> values = viewer_text::ParseStudyLines(studyLines);
+    if (!m_rawData)
+        return;
     TRawData &raw = *m_rawData;
     raw.patientName = values.value(QStringLiteral("PATIENT_NAME"));
     raw.patientID = values.value(QStringLiteral("PATIENT_ID"));
@@ -86,6 +128,7 @@ void TMainForm::ParseStudyLines(const QString &studyLines)
     raw.studyUID = values.value(QStringLiteral("PATIENT_STUDY_UID"));
     raw.dicomFileStudyUID = values.value(QStringLiteral("DICOM_FILE_STUDY_UID"));
     raw.isCommandLine = values.value(QStringLiteral("IS_COMMAND_LINE")).toInt(); // 0 when missing or not a number
+    raw.displayTitle = raw.studyDescription;
     raw.studyReference = raw.studyDescription;
     studyReference = raw.studyDescription;
     SetHeaderCaption(headerCaption);
@@ -108,19 +151,11 @@ bool TMainForm::SaveProjectFile(const QString &name)
 {
     // The project file and its raw volume side file (16-bit voxels, x fastest, no header).
     const QString base = QFileInfo(name).isAbsolute() ? name : projectFolder + name;
+    if (!m_rawData)
+        return false;
     const TRawData &raw = *m_rawData;
     CXml document;
-    for (int i = 0; i < 3; ++i) {
-        document.SetInt(QStringLiteral("DIM_%1").arg(i), raw.dims[i]);
-        document.SetDouble(QStringLiteral("MM_%1").arg(i), raw.spacing[i]);
-    }
-    const std::size_t slices = std::size_t(std::max(raw.dims[2], 0));
-    if (raw.slicePositions.size() >= 3 * slices && slices > 0) {
-        for (int i = 0; i < 3; ++i)
-            document.SetDouble(QStringLiteral("OFFSET_%1").arg(i), raw.slicePositions[std::size_t(i) * slices]);
-    }
-    document.SetInt("WW", raw.windowWidth);
-    document.SetInt("WL", raw.windowLevel);
+    raw.SaveProjectKeys(document, QString());
     document.SetInt("COMPRESSED_PROJECT", 0);
     document.SetString(QStringLiteral("DESCRIPTION"), raw.studyDescription);
     QFile side(base + QStringLiteral(".prinfo"));
@@ -164,12 +199,10 @@ void TMainForm::SetHeaderCaption(const QString &caption)
     m_captionLabel->setText(caption);
 }
 
-int LoadRawData(TMainForm *form, const int16_t *voxels, const int *dims, const double *spacing,
-                const double *orientation, const double *slicePositions, int windowLevel, int windowWidth,
-                int volumeKind)
+int LoadRawData(TMainForm *form, int16_t *voxels, const int *dims, const double *spacing, const double *orientation,
+                const double *slicePositions, int windowLevel, int windowWidth, int volumeKind)
 {
-    TRawData *raw = form->rawData();
-    raw->SetVolume(voxels, dims, spacing, orientation, slicePositions, windowLevel, windowWidth, volumeKind);
-    raw->TakeOwnCopy();
-    return 1;
+    return form->BuildRawData(voxels, dims, spacing, orientation, slicePositions, windowLevel, windowWidth, volumeKind)
+               ? 1
+               : 0;
 }

@@ -5,6 +5,9 @@
 // One instance per viewer run (made by xCreate, deleted by xExec). GUI thread only.
 #pragma once
 
+#include "OrvanCAD/core/xEventInterfaces.h"
+
+#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 
@@ -12,9 +15,12 @@
 #include <memory>
 
 class QLabel;
+class T3DEngine;
+class TActiveToolManager;
 class TItem3DCollection;
 class TLayoutManager;
 class TRawData;
+class TUndoObject;
 
 namespace ruz {
 class Client;
@@ -49,6 +55,25 @@ public:
     TRawData *rawData() const { return m_rawData.get(); }
     TLayoutManager *layoutManager() const { return m_layoutManager.get(); }
     TItem3DCollection *items3D() const { return m_items3D.get(); }
+    TActiveToolManager *toolManager() const { return m_toolManager.get(); }
+    // The listeners of the planning views' camera changes.
+    xViewWidgetCameraEventSource &CameraEventSource() { return m_cameraEvents; }
+
+    // Builds the volume and the volume renderer state; false (with the message shown)
+    // when the hand-over cannot become a volume.
+    bool BuildRawData(int16_t *voxels, const int *dims, const double *spacing, const double *orientation,
+                      const double *slicePositions, int windowLevel, int windowWidth, int volumeMode);
+    // Refreshes the undo and redo state after an object's undo snapshots changed or it went.
+    void UpdateUndoInformation(TUndoObject *object);
+    // The frame of the GPU path tracer shown behind the 3D view (RGB, the view's size); there
+    // is none while the path tracer does not run.
+    bool HasCurrentFrame() const { return !m_currentFrame.isEmpty(); }
+    const QByteArray &CurrentFrame() const { return m_currentFrame; }
+    // Emits a user action for the context help and other listeners.
+    void emitGlobalAction(int action) { Q_EMIT globalAction(action); }
+    // Tooth markers are placed on the 3D view while this is on.
+    void SetToothPlacementActive(bool on) { m_toothPlacement = on; }
+    bool IsToothPlacementActive() const { return m_toothPlacement; }
     ruz::Client *cloudClient() const { return m_client; }
     int viewerFlags() const { return m_viewerFlags; }
 
@@ -62,6 +87,9 @@ public:
     QString loadedProjectFile;
     bool ready = false;
 
+Q_SIGNALS:
+    void globalAction(int action);
+
 private:
     void ShowVolumeOverview();
 
@@ -70,12 +98,17 @@ private:
     std::unique_ptr<TRawData> m_rawData;
     std::unique_ptr<TLayoutManager> m_layoutManager;
     std::unique_ptr<TItem3DCollection> m_items3D;
+    std::unique_ptr<TActiveToolManager> m_toolManager;
+    std::unique_ptr<T3DEngine> m_engine;
+    xViewWidgetCameraEventSource m_cameraEvents;
+    QByteArray m_currentFrame;
+    bool m_toothPlacement = false;
     QLabel *m_captionLabel = nullptr;
     QLabel *m_volumeLabel = nullptr;
 };
 
-// Builds the main form's TRawData from the hand-over's volume (volume kind 1 or 2) and
-// takes the viewer's own copy of the voxels. Returns 1.
-int LoadRawData(TMainForm *form, const int16_t *voxels, const int *dims, const double *spacing,
-                const double *orientation, const double *slicePositions, int windowLevel, int windowWidth,
-                int volumeKind);
+// Builds the main form's volume from the hand-over (volume mode 1 a volume, 2 the
+// one-voxel placeholder), publishes it as the process-wide volume and creates the volume
+// renderer state. Returns 1, or 0 after telling the user why the series was refused.
+int LoadRawData(TMainForm *form, int16_t *voxels, const int *dims, const double *spacing, const double *orientation,
+                const double *slicePositions, int windowLevel, int windowWidth, int volumeKind);

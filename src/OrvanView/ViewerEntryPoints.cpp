@@ -3,7 +3,7 @@
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
-#include "OrvanView/TRawData.h"
+#include "OrvanView/volume/TRawData.h"
 #include "OrvanView/TSTLLibraryViewer.h"
 #include "common/MessageDialogs.h"
 #include "common/Settings.h"
@@ -192,8 +192,14 @@ int xCreate(int16_t *voxels, int *dims, double *spacing, double *orientation, do
         LogLine(QStringLiteral("After MainForm Create"));
 
         LogLine(QStringLiteral("Before LoadRawData"));
-        LoadRawData(g_mainForm, voxels, dims, spacing, directions, slicePositions, windowLevel, windowWidth,
-                    g_volumeKind);
+        if (!LoadRawData(g_mainForm, voxels, dims, spacing, directions, slicePositions, windowLevel, windowWidth,
+                         g_volumeKind)) {
+            // Nothing half-built stays behind a refused series.
+            delete g_mainForm;
+            g_mainForm = nullptr;
+            LogLine(QStringLiteral("Finish xCreate with Error: result 0"));
+            return 0;
+        }
         g_mainForm->items3D()->AddObject(TItem3DCollection::kSphere, 0);
         LogLine(QStringLiteral("After LoadRawData"));
 

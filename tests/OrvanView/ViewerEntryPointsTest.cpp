@@ -4,7 +4,7 @@
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
-#include "OrvanView/TRawData.h"
+#include "OrvanView/volume/TRawData.h"
 #include "OrvanView/ViewerHandOverText.h"
 
 #include <QTimer>
@@ -38,9 +38,11 @@ struct Volume {
     }
     int Create(int flags = 0, bool withPositions = true)
     {
-        return xCreate(voxels.data(), dims, spacing, nullptr, withPositions ? positions.data() : nullptr, 400, 2000,
-                       &RecordCompletion, flags, nullptr);
+        return xCreate(voxels.data(), dims, spacing, withDirections ? directions : nullptr,
+                       withPositions ? positions.data() : nullptr, 400, 2000, &RecordCompletion, flags, nullptr);
     }
+    double directions[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}; // rows, columns, slices ascending in z
+    bool withDirections = true;
     int dims[3];
     double spacing[3] = {0.3, 0.3, 0.5};
     std::vector<int16_t> voxels;
@@ -85,25 +87,41 @@ TEST(ViewerEntryPoints, VolumeChecksRefuseSingleSlicesAndMissingPositions)
     EXPECT_EQ(xClose(), 1); // no main form: nothing to close
 }
 
-TEST(ViewerEntryPoints, CreateTakesItsOwnCopyAndReleasesTheLoaderBuffer)
+TEST(ViewerEntryPoints, RepairedVolumeReleasesTheLoaderBufferARegularOneKeepsTheLoan)
 {
     ModalBoxRecorder recorder;
     Volume(1, 1, 2).Create(); // registers the fonts, if no earlier test did
     const int boxesBefore = recorder.boxes.size();
     RunUntilClosed();
+
+    // A series with a gap is rebuilt into a buffer of the viewer's own: the loader is told
+    // at once that its buffer is free.
     g_completionCalls.clear();
-    Volume column(1, 1, 40);
-    ASSERT_EQ(column.Create(), 1);
-    EXPECT_EQ(recorder.boxes.size(), boxesBefore); // fonts are registered once per process
+    Volume gapped(1, 1, 5);
+    const double z[5] = {0, 0.5, 1.0, 2.0, 2.5};
+    std::copy(z, z + 5, gapped.positions.begin() + 10);
+    ASSERT_EQ(gapped.Create(), 1);
+    EXPECT_GT(recorder.boxes.size(), boxesBefore); // the rearranging warnings, no font box
+    EXPECT_FALSE(recorder.Contains(QStringLiteral("Error loading font")));
     EXPECT_EQ(ViewerVolumeKind(), 1);
     TMainForm *form = ViewerMainForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(g_completionCalls, std::vector<int>{0});
     EXPECT_EQ(form->rawData()->voxelState, TRawData::kReleased);
     EXPECT_EQ(form->items3D()->typeAt(0), TItem3DCollection::kSphere);
-    column.voxels.assign(column.voxels.size(), -1); // the viewer no longer reads the loader's buffer
-    EXPECT_EQ(form->rawData()->voxel(0, 0, 39), 39);
-    EXPECT_EQ(form->rawData()->orientation[8], -1.0); // default orientation
+    gapped.voxels.assign(gapped.voxels.size(), -1); // the viewer no longer reads the loader's buffer
+    EXPECT_EQ(form->rawData()->voxel(0, 0, 4), 3);
+    EXPECT_EQ(form->rawData()->voxel(0, 0, 5), 4);
+    RunUntilClosed();
+
+    // A regular, aligned series stays the loader's until the viewer closes.
+    g_completionCalls.clear();
+    Volume regular(2, 2, 5);
+    ASSERT_EQ(regular.Create(), 1);
+    form = ViewerMainForm();
+    EXPECT_TRUE(g_completionCalls.empty());
+    EXPECT_EQ(form->rawData()->voxelState, TRawData::kLoaderBuffer);
+    EXPECT_EQ(form->rawData()->voxels(), regular.voxels.data());
 
     EXPECT_EQ(SetStudy(QStringLiteral("PATIENT_NAME=Doe^John\nPATIENT_STUDY_DESCR=") +
                        viewer_text::EscapeField(QStringLiteral("CBCT,\nPATIENT_NAME=X")) +

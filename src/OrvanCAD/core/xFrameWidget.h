@@ -7,6 +7,8 @@
 // Thread safety: GUI thread only.
 #pragma once
 
+#include "OrvanCAD/core/xCallbackCommand.h"
+
 #include <QColor>
 #include <QOpenGLWidget>
 #include <QSlider>
@@ -90,22 +92,6 @@ private:
     int m_delay = 100;
     bool m_displayedWhenStopped = false;
     QColor m_color = Qt::white;
-};
-
-// A vtkCommand that calls a stored function.
-class xCallbackCommand : public vtkCommand
-{
-public:
-    static xCallbackCommand *New() { return new xCallbackCommand; }
-    void SetFunction(std::function<void(vtkObject *, unsigned long)> function) { m_function = std::move(function); }
-    void Execute(vtkObject *caller, unsigned long eventId, void *) override
-    {
-        if (m_function)
-            m_function(caller, eventId);
-    }
-
-private:
-    std::function<void(vtkObject *, unsigned long)> m_function;
 };
 
 enum TViewOrientation : int {

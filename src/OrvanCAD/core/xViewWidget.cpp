@@ -1,6 +1,7 @@
 #include "OrvanCAD/core/xViewWidget.h"
 
 #include "OrvanCAD/carve/xVisualDebugObject.h" // defined in its header: no link to its folder
+#include "OrvanCAD/core/xLayeredRenderers.h"
 
 #include "OrvanCAD/core/xColorScheme.h"
 #include "OrvanCAD/core/xDocument.h"
@@ -115,19 +116,8 @@ xViewWidget::xViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const
     m_overlayRenderer = vtkSmartPointer<vtkRenderer>::New();
     ConfigureRenderer(m_mainRenderer, bottom, top);
     ConfigureRenderer(m_overlayRenderer, bottom, top);
-    m_mainRenderer->SetActiveCamera(m_camera);
-    m_mainRenderer->SetLayer(0);
-    m_overlayRenderer->SetActiveCamera(m_camera);
-    m_overlayRenderer->SetLayer(1);
-    m_overlayRenderer->InteractiveOff();
-    m_overlayRenderer->EraseOn();
-
     vtkGenericOpenGLRenderWindow *window = GetRenderWindow();
-    window->SetNumberOfLayers(2);
-    window->SetMultiSamples(0);
-    window->SetAlphaBitPlanes(1);
-    window->SetPointSmoothing(1);
-    window->SetLineSmoothing(1);
+    SetUpLayeredRenderers(window, m_mainRenderer, m_overlayRenderer, m_camera);
     window->AddRenderer(m_mainRenderer);
     window->AddRenderer(m_overlayRenderer);
 

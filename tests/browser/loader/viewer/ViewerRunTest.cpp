@@ -3,7 +3,7 @@
 // and the browser comes back when the viewer's main form is closed.
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/TMainForm.h"
-#include "OrvanView/TRawData.h"
+#include "OrvanView/volume/TRawData.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "browser/startup/CommandLine.h"
 #include "browser/loader/TDllLoader.h"
