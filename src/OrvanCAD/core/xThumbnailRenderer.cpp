@@ -6,6 +6,7 @@
 #include <vtkCamera.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
+#include <vtkPointData.h>
 #include <vtkRenderWindow.h>
 #include <vtkSMPTools.h>
 #include <vtkSmartPointer.h>

@@ -4,6 +4,7 @@
 #include "OrvanCAD/core/xProjectContext.h"
 
 #include <QDateTime>
+#include <QFile>
 
 namespace {
 
