@@ -164,7 +164,7 @@ void OrvanOpen::ChooseStartupMode()
                 QStringLiteral(", version: 0x") + QString::number(QT_VERSION, 16));
     // An old database inside the user data folder is moved by the first-run set-up first.
     if (!QFileInfo(m_settingsFolder + QStringLiteral("Storage")).isDir())
-        m_studyDatabase->Open(DatabaseFolder());
+        reopenStudyDatabase(false);
 }
 
 void OrvanOpen::AskForResolutionAdjust()

@@ -98,6 +98,10 @@ public:
     // The one study database of the run, open on the database folder; flag bit 0
     // (TStudyDatabase::DiscDatabase) is set in CD mode.
     TStudyDatabase *studyDatabase() const { return m_studyDatabase.get(); }
+    // Reads the study database of the database folder again. A table that cannot be read
+    // is kept on disk as it is and reported; for an import (forImport) the import is then
+    // refused, as its rows could not be kept. True when every table was read.
+    bool reopenStudyDatabase(bool forImport);
     // The process-wide loader of series and projects (also ProcessLoader()).
     TLoader *loader() const { return m_loader.get(); }
 

@@ -44,6 +44,21 @@ public:
 
 using namespace orvan_open_import_detail;
 
+bool OrvanOpen::reopenStudyDatabase(bool forImport)
+{
+    if (studyDatabase()->Open(DatabaseFolder()))
+        return true;
+    const QString files = studyDatabase()->unreadableFiles().join(QStringLiteral(", "));
+    ShowExceptionMessage(
+        forImport ? tr("The study database could not be read (%1 in %2). Its files are kept as they are; nothing is "
+                       "imported until they can be read.")
+                        .arg(files, QDir::toNativeSeparators(DatabaseFolder()))
+                  : tr("The study database could not be read (%1 in %2). Its files are kept as they are; the studies "
+                       "they list are not shown and nothing can be imported until they can be read.")
+                        .arg(files, QDir::toNativeSeparators(DatabaseFolder())));
+    return false;
+}
+
 TDicomImporter &OrvanOpen::importer()
 {
     if (!m_importer) {
@@ -89,7 +104,8 @@ int OrvanOpen::importFiles(const QStringList &files)
         importDirectory(QFileInfo(files.first()).absolutePath(), false);
         return 0;
     }
-    studyDatabase()->Open(DatabaseFolder());
+    if (!reopenStudyDatabase(true))
+        return 0;
     openOpenIni()->setValue(QLatin1String(kImportFolderKey), QFileInfo(files.first()).absolutePath());
     WaitCursor cursor;
     int added = 0;
@@ -160,7 +176,8 @@ void OrvanOpen::importDirectory(const QString &folderArgument, bool axialOnly)
         if (folder.isEmpty())
             return;
     }
-    studyDatabase()->Open(DatabaseFolder());
+    if (!reopenStudyDatabase(true))
+        return;
     const double total = CountFilesBelow(folder);
     double done = 0;
     int projects = 0;

@@ -412,7 +412,7 @@ bool TOrvanViewImpl::switchDatabaseFolder(const QString &folder)
     databaseSettings()->sync();
     SetDatabaseFolder(folder);
     settingsDialog->dbPath->setText(DatabaseFolder());
-    studyDatabase()->Open(DatabaseFolder());
+    reopenStudyDatabase(false);
     reloadStudiesTable();
     return true;
 }

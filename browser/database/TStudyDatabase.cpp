@@ -221,7 +221,7 @@ void TStudyDatabase::CreateFiles(const QString &folder, const QString &tableName
     ShowCritical(QStringLiteral("OrvanOpen"), QStringLiteral("Database failure!\n"));
 }
 
-void TStudyDatabase::Open(const QString &folder)
+bool TStudyDatabase::Open(const QString &folder)
 {
     const bool widgets = HasWidgets();
     if (widgets) {
@@ -229,7 +229,10 @@ void TStudyDatabase::Open(const QString &folder)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
 
+    // Every table is read on its own: one unreadable file neither stops the others nor
+    // leaves an earlier folder's rows in memory.
     static const char *const fileNames[] = {"xmlImagesList", "xmlSeriesList", "xmlStudiesList"};
+    bool complete = true;
     for (int t = Images; t < TableCount; ++t) {
         const Table table = static_cast<Table>(t);
         QDomDocument &doc = document(table);
@@ -242,19 +245,33 @@ void TStudyDatabase::Open(const QString &folder)
         QFile file(path);
         QString error;
         int line = 0;
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || !doc.setContent(&file, &error, &line)) {
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || !doc.setContent(&file, &error, &line) ||
+            FirstRowData(doc).isNull()) {
             doc = QDomDocument(QLatin1String(kDocumentNames[t]));
             mUnreadable[t] = true;
+            complete = false;
             LogLine(QStringLiteral("Study database: cannot read %1 (%2 at line %3); it will not be saved until read")
                         .arg(path, error.isEmpty() ? file.errorString() : error)
                         .arg(line));
-            break;
+            continue;
         }
         mUnreadable[t] = false;
     }
 
     if (widgets)
         QApplication::restoreOverrideCursor();
+    return complete;
+}
+
+QStringList TStudyDatabase::unreadableFiles() const
+{
+    static const char *const fileNames[] = {"xmlImagesList.xml", "xmlSeriesList.xml", "xmlStudiesList.xml"};
+    QStringList names;
+    for (int t = Images; t < TableCount; ++t) {
+        if (mUnreadable[t])
+            names << QLatin1String(fileNames[t]);
+    }
+    return names;
 }
 
 void TStudyDatabase::Save(const QString &folder)

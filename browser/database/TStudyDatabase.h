@@ -9,7 +9,8 @@
 // calls Open, Save or CreateFiles. Every write goes to a temporary file that is renamed
 // over the table file, so a crash while writing leaves the previous file intact. A table
 // whose file could not be read by the last Open is not written back by Save, so an
-// unreadable file is never replaced by an empty table.
+// unreadable file is never replaced by an empty table, and its rows are never mixed with
+// those of a folder opened before.
 //
 // GUI thread only; no locking.
 #pragma once
@@ -56,8 +57,13 @@ public:
     // Writes the empty file of one table ("xmlStudiesList", "xmlSeriesList" or
     // "xmlImagesList") into the folder, creating the folder.
     void CreateFiles(const QString &folder, const QString &tableName);
-    // Replaces the three documents by the folder's files, creating missing files.
-    void Open(const QString &folder);
+    // Replaces the three documents by the folder's files, creating missing files. Each
+    // table is read on its own; one that cannot be read (or has no ROWDATA) is left empty
+    // and is not written by Save until a later Open reads it. False when any table could
+    // not be read.
+    bool Open(const QString &folder);
+    // The file names of the tables the last Open could not read (empty when all were read).
+    QStringList unreadableFiles() const;
     // Writes the three documents to the folder's files (images, studies, series).
     void Save(const QString &folder);
 

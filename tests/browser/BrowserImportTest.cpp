@@ -177,6 +177,57 @@ TEST_F(BrowserImport, ArchiveWithAnEntryLeavingTheTargetIsRefused)
     EXPECT_EQ(RowCount(window.studyDatabase()->studiesDocument()), 0);
 }
 
+TEST_F(BrowserImport, UnreadableTableAtStartUpLosesNoRowThroughAnImport)
+{
+    // A database with one imported series, then its images table damaged on disk.
+    {
+        TOrvanViewImpl &window = Window();
+        ScopedModalResponder answer([](QDialog &dialog) { dialog.reject(); });
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("first"))), false);
+        SetBrowserWindow(nullptr);
+        m_window.reset();
+    }
+    const QByteArray studies = [&] {
+        QFile file(m_database + "xmlStudiesList.xml");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(studies.contains("1.2.3.4"));
+    QFile images(m_database + "xmlImagesList.xml");
+    ASSERT_TRUE(images.open(QIODevice::ReadOnly));
+    QByteArray damaged = images.readAll();
+    images.close();
+    damaged.chop(damaged.size() / 3);
+    ASSERT_TRUE(images.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    images.write(damaged);
+    images.close();
+
+    // The start says so; an import is refused; nothing on disk changes.
+    QStringList messages;
+    {
+        ScopedModalResponder answer([&](QDialog &dialog) {
+            messages << DialogText(dialog);
+            dialog.reject();
+        });
+        Identity other;
+        other.patientName = "Roe^Richard";
+        other.patientId = "P2";
+        other.studyUid = "9.8.7";
+        other.seriesUid = "9.8.7.6";
+        Window().importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("second")), other), false);
+    }
+    ASSERT_GE(messages.size(), 2) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("xmlImagesList.xml"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("nothing is imported"))) << messages[1].toStdString();
+    QFile after(m_database + "xmlImagesList.xml");
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), damaged);
+    QFile studiesAfter(m_database + "xmlStudiesList.xml");
+    ASSERT_TRUE(studiesAfter.open(QIODevice::ReadOnly));
+    const QByteArray studiesNow = studiesAfter.readAll();
+    EXPECT_TRUE(studiesNow.contains("1.2.3.4"));
+    EXPECT_FALSE(studiesNow.contains("9.8.7"));
+}
+
 TEST_F(BrowserImport, FolderOfAnotherPatientNeverJoinsTheSelectedStudy)
 {
     TOrvanViewImpl &window = Window();

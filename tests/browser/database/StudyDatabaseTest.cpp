@@ -256,7 +256,7 @@ TEST_F(StudyDatabaseTest, FoundRowsAreLiveAndCountsIncrementLeniently)
 TEST_F(StudyDatabaseTest, UnreadableTableIsEmptiedButNeverOverwritten)
 {
     TStudyDatabase db;
-    db.Open(Folder());
+    EXPECT_TRUE(db.Open(Folder()));
     db.AddStudyRow(Row({{"study_instance_UID", "S1"}}));
     db.AddSeriesRow(Row({{"study_instance_UID", "S1"}, {"series_instance_UID", "A"}}));
     db.AddImageRow(Row({{"study_instance_UID", "S1"}, {"series_instance_UID", "A"}, {"image_filename", "x"}}));
@@ -267,20 +267,56 @@ TEST_F(StudyDatabaseTest, UnreadableTableIsEmptiedButNeverOverwritten)
     const QByteArray broken = "<DATAPACKET><ROWDATA><ROW image_filename=\"keep\"";
     WriteAll(FilePath("xmlImagesList.xml"), broken);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    db.Open(Folder());
+    EXPECT_FALSE(db.Open(Folder()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(db.unreadableFiles(), QStringList{QStringLiteral("xmlImagesList.xml")});
 
     QStringList images;
     db.GetImageFileNames(QStringLiteral("*"), QStringLiteral("*"), images, QString());
     EXPECT_TRUE(images.isEmpty());
-    // Open stops at the failing table: the later tables keep what they held.
-    EXPECT_TRUE(db.SeriesExists(QStringLiteral("S1"), QStringLiteral("B")));
+    // The tables after the failing one are read from disk all the same.
+    EXPECT_TRUE(db.SeriesExists(QStringLiteral("S1"), QStringLiteral("A")));
+    EXPECT_FALSE(db.SeriesExists(QStringLiteral("S1"), QStringLiteral("B")));
+    EXPECT_TRUE(db.StudyExists(QStringLiteral("S1")));
 
     db.AddStudyRow(Row({{"study_instance_UID", "S2"}}));
     db.Save(Folder());
     EXPECT_EQ(ReadAll(FilePath("xmlImagesList.xml")), broken);
     EXPECT_TRUE(ReadAll(FilePath("xmlStudiesList.xml")).contains("study_instance_UID=\"S2\""));
-    EXPECT_TRUE(ReadAll(FilePath("xmlSeriesList.xml")).contains("series_instance_UID=\"B\""));
+    EXPECT_TRUE(ReadAll(FilePath("xmlSeriesList.xml")).contains("series_instance_UID=\"A\""));
+
+    // Readable again: the next Open reads it and Save writes it once more.
+    WriteAll(FilePath("xmlImagesList.xml"), "");
+    QFile::remove(FilePath("xmlImagesList.xml"));
+    EXPECT_TRUE(db.Open(Folder()));
+    EXPECT_TRUE(db.unreadableFiles().isEmpty());
+}
+
+TEST_F(StudyDatabaseTest, FailedOpenOfAnotherFolderKeepsNothingOfTheFirst)
+{
+    TStudyDatabase db;
+    ASSERT_TRUE(db.Open(Folder()));
+    db.AddStudyRow(Row({{"study_instance_UID", "S1"}}));
+    db.AddSeriesRow(Row({{"study_instance_UID", "S1"}, {"series_instance_UID", "A"}}));
+    db.AddImageRow(Row({{"study_instance_UID", "S1"}, {"series_instance_UID", "A"}, {"image_filename", "x"}}));
+    db.Save(Folder());
+
+    // The second folder's studies and series files are unreadable (the first table read is
+    // images, the last studies): no table keeps a row of the first folder.
+    const QString second = Folder() + QStringLiteral("second/");
+    QDir().mkpath(second);
+    for (const char *name : {"xmlSeriesList.xml", "xmlStudiesList.xml"}) {
+        QFile file(second + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not xml");
+    }
+    EXPECT_FALSE(db.Open(second));
+    EXPECT_EQ(db.unreadableFiles(), (QStringList{"xmlSeriesList.xml", "xmlStudiesList.xml"}));
+    EXPECT_FALSE(db.StudyExists(QStringLiteral("S1")));
+    EXPECT_FALSE(db.SeriesExists(QStringLiteral("S1"), QStringLiteral("A")));
+    EXPECT_FALSE(db.ImageExists(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("x")));
+    db.Save(second);
+    EXPECT_EQ(ReadAll(second + QStringLiteral("xmlStudiesList.xml")), QByteArray("not xml"));
 }
 
 TEST_F(StudyDatabaseTest, AddRowWithoutRowDataReportsAndAddsNothing)
