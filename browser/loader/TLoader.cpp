@@ -160,6 +160,13 @@ void TLoader::SetOneVoxelVolume()
     voxels = &m_oneVoxel;
 }
 
+void TLoader::ClearStudyTexts()
+{
+    for (QString *text : {&patientName, &patientID, &studyInstanceUID, &studyDescription, &seriesDescription,
+                          &modalityText, &seriesDate, &institutionName, &referringPhysician, &acquisitionText})
+        text->clear();
+}
+
 void TLoader::TakeHeaderInfo(const TLoaderSlice &header, int step, int f)
 {
     if (header.pixelSpacing[0] != 0)
@@ -168,6 +175,11 @@ void TLoader::TakeHeaderInfo(const TLoaderSlice &header, int step, int f)
         spacing[1] = header.pixelSpacing[1] * f;
     if (header.sliceSpacing != 0)
         spacing[2] = std::fabs(step * header.sliceSpacing);
+    TakeStudyTexts(header);
+}
+
+void TLoader::TakeStudyTexts(const TLoaderSlice &header)
+{
     patientName = header.patientName;
     patientID = header.patientID;
     studyInstanceUID = header.studyInstanceUID;
@@ -217,10 +229,9 @@ bool TLoader::Load()
 {
     abortRequested = 0;
     loading = true;
-    patientName.clear();
-    patientID.clear();
-    studyDescription.clear();
-    modalityText.clear();
+    // Every load starts from empty study texts: none of an earlier study may stand beside
+    // this one's (a project reads no header of its own).
+    ClearStudyTexts();
     SetTablesEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const double initial[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
@@ -350,6 +361,7 @@ bool TLoader::ReadProjectSlices(int step)
             return false;
         }
         if (i == 0) {
+            TakeStudyTexts(slice); // the project's series names its identity
             bool allocated = false;
             try {
                 allocated = currentStream->SetSize(quint64(volumeBytes));

@@ -73,6 +73,8 @@ public:
     bool OpenFile(const QString &path);
     // Copies spacing and study texts from a header record (slice step, in-plane factor).
     void TakeHeaderInfo(const TLoaderSlice &header, int step, int f);
+    // Copies only the study texts of a header record.
+    void TakeStudyTexts(const TLoaderSlice &header);
     // Frees the current stream and empties its slot (the viewer's completion callback).
     void ReleaseCurrentStream();
 
@@ -138,6 +140,7 @@ private:
     bool LoadMultiFrame(const TLoaderSlice &first, int f);
     bool ReadProjectSlices(int step);
     bool Fail();
+    void ClearStudyTexts();
     bool Finish(QWidget *parent);
     void EmitProgress(int index, int count);
     QString BuildAcquisitionText(const TLoaderSlice &header) const;

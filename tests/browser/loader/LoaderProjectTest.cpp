@@ -87,6 +87,39 @@ TEST_F(LoaderProject, RawSideFileIsTheVolume)
     EXPECT_TRUE(loader.projectPath.endsWith(QStringLiteral("plan.pr")));
 }
 
+TEST_F(LoaderProject, ProjectAfterASeriesCarriesNoneOfTheSeriesIdentity)
+{
+    TLoaderSlice slice = MakeSlice(3, 2, 0, 0);
+    slice.institutionName = QStringLiteral("Clinic A");
+    slice.referringPhysician = QStringLiteral("Dr Who");
+    UseSlices({slice, MakeSlice(3, 2, 0, 1)});
+    ASSERT_TRUE(loader.Load());
+    ASSERT_EQ(loader.studyInstanceUID, QStringLiteral("1.2.3.4"));
+
+    loader.files.clear();
+    loader.projectPath = WriteProject(QStringLiteral("plan"));
+    ASSERT_TRUE(loader.Load());
+    for (const QString *text : {&loader.patientName, &loader.patientID, &loader.studyInstanceUID,
+                                &loader.studyDescription, &loader.seriesDescription, &loader.modalityText,
+                                &loader.seriesDate, &loader.institutionName, &loader.referringPhysician,
+                                &loader.acquisitionText})
+        EXPECT_TRUE(text->isEmpty()) << text->toStdString();
+
+    // A project without side file reads its identity from its own series.
+    const QString path = WriteProject(QStringLiteral("noside"));
+    QFile::remove(path + QStringLiteral(".prinfo"));
+    QList<TLoaderSlice> list;
+    for (int k = 0; k < 4; ++k) {
+        list << MakeSlice(3, 2, k * 1000, k);
+        list.last().patientName = QStringLiteral("Roe^Richard");
+    }
+    UseSlices(list);
+    loader.projectPath = path;
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(loader.patientName, QStringLiteral("Roe^Richard"));
+    EXPECT_TRUE(loader.institutionName.isEmpty());
+}
+
 TEST_F(LoaderProject, CompressedSideFileIsExtractedReadAndRemoved)
 {
     if (SevenZipProgram().isEmpty())
