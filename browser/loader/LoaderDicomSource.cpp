@@ -5,6 +5,7 @@
 #include "browser/dicom/TDicomImageData.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool ReadLoaderSlice(const QString &path, TLoaderSlice &slice, QString &errorText)
 {
@@ -28,7 +29,11 @@ bool ReadLoaderSlice(const QString &path, TLoaderSlice &slice, QString &errorTex
     slice.frames = record->frames;
     slice.pixelSpacing[0] = record->spacing[0];
     slice.pixelSpacing[1] = record->spacing[1];
-    slice.sliceSpacing = record->spacing[2];
+    // Without positions the slices lie along this spacing: Spacing Between Slices when the
+    // file states it, else what GDCM reports.
+    bool stated = false;
+    const double between = record->spacingBetweenSlices.trimmed().toDouble(&stated);
+    slice.sliceSpacing = stated && between > 0 && std::isfinite(between) ? between : record->spacing[2];
     slice.patientName = record->patientName;
     slice.patientID = record->patientId;
     slice.studyInstanceUID = record->studyInstanceUid;

@@ -510,6 +510,14 @@ bool TLoader::LoadSeries(int step, int f)
         } else {
             for (int i = 0; i < 3; ++i)
                 orientation[6 + i] = lastPosition[i] - firstPosition[i];
+            // The spacing between slices is what their positions say, never the header's
+            // (GDCM reports 1 mm for every CT slice): the first-to-last distance over the
+            // gaps between the slices taken, as ITK's series reader takes it. Each slice
+            // keeps its own position.
+            const double distance = std::sqrt(orientation[6] * orientation[6] + orientation[7] * orientation[7] +
+                                              orientation[8] * orientation[8]);
+            if (builder.slices() > 1 && distance > 1e-6)
+                spacing[2] = distance / (builder.slices() - 1);
         }
     }
     return true;

@@ -23,7 +23,8 @@ TEST_F(SeriesConversion, ViewerSavesTheProjectThatTheLoaderReadsBack)
     const QString folder = dir.path() + QLatin1Char('/');
     QFile(folder + "[convert].pr").open(QIODevice::WriteOnly); // taken: the next name is used
 
-    UseSlices({MakeSlice(5, 4, 0, 1.0), MakeSlice(5, 4, 7000, 1.5), MakeSlice(5, 4, 14000, 2.0)});
+    // The slices lie 0.6 mm apart while their headers say 0.5: the positions decide.
+    UseSlices({MakeSlice(5, 4, 0, 1.0), MakeSlice(5, 4, 7000, 1.6), MakeSlice(5, 4, 14000, 2.2)});
     const auto record = loader.openViewer;
     loader.openViewer = [this](QWidget *parent, int flags) { loader.viewer->OpenViewer(parent, flags); };
     loader.mode = TLoader::ConvertSeries;
@@ -46,7 +47,11 @@ TEST_F(SeriesConversion, ViewerSavesTheProjectThatTheLoaderReadsBack)
     EXPECT_EQ(opened.dims[2], 3);
     EXPECT_EQ(Voxel(4, 3, 2), 14304);
     EXPECT_DOUBLE_EQ(opened.spacing[0], 0.3);
+    EXPECT_NEAR(opened.spacing[2], 0.6, 1e-9);
+    EXPECT_DOUBLE_EQ(opened.positions[0], -20);
+    EXPECT_DOUBLE_EQ(opened.positions[3], -30);
     EXPECT_DOUBLE_EQ(opened.positions[2 * 3], 1.0);
+    EXPECT_NEAR(opened.positions[2 * 3 + 2], 2.2, 1e-9);
 }
 
 } // namespace
