@@ -254,7 +254,21 @@ bool TLoader::Load()
     const bool ok = projectPath.isEmpty() ? LoadSeries(step, f) : LoadProject(step);
     if (!ok)
         return Fail();
+    // A window width of 0 or less (some MR series carry one) is no window at all.
+    if (windowWidth <= 0 && voxels && mode != OpenFileWithoutVolume)
+        WindowFromData();
     return Finish(parent);
+}
+
+void TLoader::WindowFromData()
+{
+    const std::size_t count = std::size_t(std::max(dims[0], 0)) * std::size_t(std::max(dims[1], 0)) *
+                              std::size_t(std::max(dims[2], 0));
+    if (count == 0)
+        return;
+    const auto [low, high] = std::minmax_element(voxels, voxels + count);
+    windowWidth = std::max(1, int(*high) - int(*low));
+    windowLevel = (int(*high) + int(*low)) / 2;
 }
 
 bool TLoader::LoadProject(int step)

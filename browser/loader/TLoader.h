@@ -141,6 +141,8 @@ private:
     bool ReadProjectSlices(int step);
     bool Fail();
     void ClearStudyTexts();
+    // The window over the volume's whole range of values.
+    void WindowFromData();
     bool Finish(QWidget *parent);
     void EmitProgress(int index, int count);
     QString BuildAcquisitionText(const TLoaderSlice &header) const;

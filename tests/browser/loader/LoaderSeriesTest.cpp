@@ -50,6 +50,20 @@ TEST_F(LoaderSeries, SlicesWithoutPositionLieAlongTheirSpacing)
     EXPECT_DOUBLE_EQ(opened.orientation[8], -1.0);
 }
 
+TEST_F(LoaderSeries, WindowWidthOfZeroOrLessIsTakenFromTheData)
+{
+    for (const double width : {0.0, -1.0}) {
+        QList<TLoaderSlice> list{MakeSlice(4, 3, -500, 0), MakeSlice(4, 3, 1000, 1)};
+        for (TLoaderSlice &slice : list)
+            slice.windowWidth = width;
+        UseSlices(list);
+        ASSERT_TRUE(loader.Load());
+        // Samples run from -500 (first voxel) to 1000 + 2 * 100 + 3.
+        EXPECT_EQ(opened.windowWidth, 1203 + 500) << width;
+        EXPECT_EQ(opened.windowLevel, (1203 - 500) / 2) << width;
+    }
+}
+
 TEST_F(LoaderSeries, LongSeriesAreThinnedToMaxSlices)
 {
     QList<TLoaderSlice> list;
