@@ -1,17 +1,22 @@
 #include "browser/startup/CommandLine.h"
 
 #include "browser/OrvanOpen.h"
+#include "browser/loader/TLoader.h"
+#include "common/MessageDialogs.h"
+#include "common/ProgressSplash.h"
 #include "common/SimpleLogger.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTextStream>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -41,7 +46,7 @@ QString WriteFolderFileList(const OrvanOpen &browser, const QString &sourceFolde
     const QString listPath = browser.exportSaveFolder + QStringLiteral("/filelst.txt");
     QFile file(listPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        LogLine(QStringLiteral("Error writing to file:") + listPath);
+        ShowExceptionMessage(QStringLiteral("Error writing to file:") + listPath);
         return listPath;
     }
     QTextStream out(&file);
@@ -49,6 +54,18 @@ QString WriteFolderFileList(const OrvanOpen &browser, const QString &sourceFolde
     for (const QString &name : names)
         out << QDir(sourceFolder).filePath(name) << '\n';
     return listPath;
+}
+
+// The splash a command-line load shows its progress on; deleted (closed) with the pointer.
+std::unique_ptr<TProgressSplash> ShowLoadSplash(OrvanOpen &browser, const QString &text)
+{
+    auto splash = std::make_unique<TProgressSplash>(QString());
+    if (!text.isEmpty())
+        splash->setText(text);
+    splash->setProgress(0);
+    splash->show();
+    ConnectLoaderProgress(&browser, splash.get());
+    return splash;
 }
 
 } // namespace
@@ -183,6 +200,7 @@ void ApplyCommandLine(OrvanOpen &browser, QSettings &settings, const QStringList
             LoadListOrExit(browser, r.dicomFiles);
             browser.OrderFileList();
         }
+        const auto splash = ShowLoadSplash(browser, QCoreApplication::translate("OrvanOpen", "Opening project.."));
         browser.OpenFromCommandLine();
         break;
     }
@@ -208,6 +226,7 @@ void ApplyCommandLine(OrvanOpen &browser, QSettings &settings, const QStringList
         }
         if (isFolder || r.orderFiles)
             browser.OrderFileList();
+        const auto splash = ShowLoadSplash(browser, QString());
         QGuiApplication::restoreOverrideCursor();
         browser.OpenFromCommandLine();
         break;

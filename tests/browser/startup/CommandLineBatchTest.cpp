@@ -1,11 +1,18 @@
 #include "browser/startup/CommandLine.h"
 
+#include "OrvanView/ModalBoxRecorder.h"
+
 #include "browser/loader/TLoader.h"
 #include "browser/TOrvanViewImpl.h"
 #include "common/CXml.h"
+#include "common/ModalDialogRunner.h"
+#include "common/ProgressSplash.h"
 #include "common/UserDataFolder.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,6 +20,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The progress splashes that exist (shown or not).
+QList<TProgressSplash *> Splashes()
+{
+    QList<TProgressSplash *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *splash = qobject_cast<TProgressSplash *>(widget))
+            found << splash;
+    return found;
+}
 
 class CommandLineBatch : public ::testing::Test
 {
@@ -84,13 +101,21 @@ TEST_F(CommandLineBatch, ProjectSourceOpensItsBaseNameThroughTheLoader)
     TLoader *loader = browser.loader();
     ASSERT_EQ(ProcessLoader(), loader);
     int opened = 0;
-    loader->openViewer = [&](QWidget *, int) { ++opened; };
+    int splashProgress = -1;
+    loader->openViewer = [&](QWidget *, int) {
+        ++opened;
+        // The load's progress went to the splash, which its last value (100) hid.
+        if (Splashes().size() == 1)
+            splashProgress = Splashes().first()->progress();
+    };
     QSettings settings(Path("options.ini"), QSettings::IniFormat);
     settings.setValue("Custom/dicomAPPOption", "stale");
 
     ApplyCommandLine(browser, settings, {"Praxolite", Path("study.tar.pr"), Path("folder"), "-output_path", "/out"});
     SetBrowserWindow(nullptr);
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(splashProgress, 100);
+    EXPECT_TRUE(Splashes().isEmpty());
     EXPECT_EQ(loader->projectPath, Path("study.pr"));
     EXPECT_EQ(loader->isCommandLine, 1);
     EXPECT_EQ(loader->studyFolder, Path("folder") + QLatin1Char('/'));
@@ -98,6 +123,37 @@ TEST_F(CommandLineBatch, ProjectSourceOpensItsBaseNameThroughTheLoader)
     EXPECT_TRUE(g_batchModeSticky);
     EXPECT_EQ(settings.value("Custom/CP_OUTPUT_FOLDER").toString(), QStringLiteral("/out"));
     EXPECT_EQ(settings.value("Custom/dicomAPPOption").toString(), QString());
+}
+
+TEST_F(CommandLineBatch, FileListThatCannotBeWrittenIsReportedAndReadsNothing)
+{
+    QSettings options(GetUserDataFolder() + "options.ini", QSettings::IniFormat);
+    options.setValue("MainSettings/AskedForResolutionAdjust", 1);
+    options.sync();
+    // "filelst.txt" in the export folder cannot be written: a folder has that name.
+    QDir().mkpath(Path("out/filelst.txt"));
+    TOrvanViewImpl browser;
+    SetBrowserWindow(&browser);
+    int opened = 0;
+    browser.loader()->openViewer = [&](QWidget *, int) { ++opened; };
+    QStringList messages;
+    ModalBoxRecorder boxes; // the loader's own boxes: the list read nothing
+    {
+        ScopedModalResponder answer([&](QDialog &dialog) {
+            for (QLabel *label : dialog.findChildren<QLabel *>())
+                messages << label->text();
+            dialog.reject();
+        });
+        QSettings settings(Path("options.ini"), QSettings::IniFormat);
+        ApplyCommandLine(browser, settings, {"Praxolite", Path("folder"), Path("out")});
+    }
+    SetBrowserWindow(nullptr);
+    EXPECT_FALSE(messages.filter("Error writing to file:" + Path("out") + "/filelst.txt").isEmpty())
+        << messages.join(" | ").toStdString();
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(boxes.Contains(QStringLiteral("The series holds no images!")));
+    EXPECT_TRUE(browser.commandLineFiles.isEmpty());
+    EXPECT_TRUE(Splashes().isEmpty());
 }
 
 } // namespace
