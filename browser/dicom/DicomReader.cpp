@@ -3,6 +3,7 @@
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
+#include "browser/dicom/DecoderProcess.h"
 #include "browser/dicom/DicomStructureCheck.h"
 #include "browser/dicom/GdcmAbortGuard.h"
 #include "browser/dicom/TDicomImageData.h"
@@ -18,20 +19,24 @@
 #include <gdcmImageHelper.h>
 #include <gdcmImageReader.h>
 #include <gdcmImageRegionReader.h>
+#include <gdcmReader.h>
 #include <gdcmTrace.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace dicom_reader_detail {
-
-using StreamOpener = std::function<std::unique_ptr<std::istream>()>;
 
 // An input stream over bytes that stay owned by the caller.
 class MemoryBuffer : public std::streambuf
@@ -89,18 +94,39 @@ void WriteErrorText(char *errorText, const char *message)
     errorText[kDicomErrorTextSize - 1] = '\0';
 }
 
-std::unique_ptr<std::istream> OpenFileStream(const QString &nativePath)
+// The whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const QString &nativePath, std::string &bytes)
 {
-    auto stream = std::make_unique<std::ifstream>(QFile::encodeName(nativePath).toStdString(), std::ios::binary);
-    if (!stream->is_open())
-        return nullptr;
-    return stream;
+    const int fd = open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        try {
+            bytes.resize(size_t(info.st_size));
+        } catch (const std::bad_alloc &) {
+            ok = false;
+        }
+    }
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break; // the file became shorter: read what there is
+        done += size_t(got);
+    }
+    bytes.resize(done);
+    close(fd);
+    return ok;
 }
 
 // Checks the element structure; on failure logs the reason and shows "Could not read".
-bool StructureHolds(std::istream &in, const QString &shownPath)
+bool StructureHolds(std::istream &in, const QString &shownPath, TDicomStructure *facts = nullptr)
 {
-    const std::string reason = CheckDicomStructure(in);
+    const std::string reason = CheckDicomStructure(in, facts);
     if (reason.empty())
         return true;
     LogLine(QStringLiteral("DICOM file %1 refused: %2").arg(shownPath, QString::fromStdString(reason)));
@@ -290,15 +316,6 @@ bool ImageSizeIsPlausible(const ImageFacts &facts, uint64_t fileSize, const QStr
     return true;
 }
 
-uint64_t StreamSize(std::istream &in)
-{
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    return size < 0 ? 0 : uint64_t(size);
-}
-
 void ReadTexts(const gdcm::DataSet &ds, TDicomImageData &data)
 {
     data.patientId = ElementText(ds, 0x0010, 0x0020);
@@ -342,15 +359,11 @@ bool GuardedRead(gdcm::ImageReader &reader, const QString &shownPath)
 }
 
 // Reads one frame through the region reader into a zero-filled frame buffer.
-bool ReadOneFrame(const StreamOpener &reopen, const QString &shownPath, TDicomImageData &data, int frameIndex)
+bool ReadOneFrame(const char *bytes, size_t size, const QString &shownPath, TDicomImageData &data, int frameIndex)
 {
-    std::unique_ptr<std::istream> stream = reopen();
-    if (!stream) {
-        ShowExceptionMessage(QStringLiteral("Stream error:") + shownPath);
-        return false;
-    }
+    MemoryStream stream(bytes, size);
     gdcm::ImageRegionReader regionReader;
-    regionReader.SetStream(*stream);
+    regionReader.SetStream(stream);
     bool informed = false;
     if (!RunGuardingGdcmAborts([&] { informed = regionReader.ReadInformation(); }) || !informed) {
         ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
@@ -381,13 +394,118 @@ struct ExternalPixels {
     size_t capacity = 0;
 };
 
-bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &shownPath, TDicomImageData &data,
-                char *errorText, int frameIndex, const ExternalPixels &external = ExternalPixels())
+// Transfer syntaxes whose pixel data GDCM reads as it stands, without a codec.
+bool IsNativeSyntax(const std::string &uid)
+{
+    return uid.empty() || uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.2";
+}
+
+// The value of an unsigned short element of a little-endian data set, or fallback.
+uint16_t UnsignedShort(const gdcm::DataSet &ds, uint16_t group, uint16_t element, uint16_t fallback)
+{
+    const gdcm::Tag tag(group, element);
+    if (!ds.FindDataElement(tag))
+        return fallback;
+    const gdcm::ByteValue *value = ds.GetDataElement(tag).GetByteValue();
+    if (!value || value->GetLength() < 2 || !value->GetPointer())
+        return fallback;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(value->GetPointer());
+    return uint16_t(bytes[0] | bytes[1] << 8);
+}
+
+// The time a decoder may take: generous for what the header says the image holds.
+int DecodeTimeLimitMs(uint64_t decodedBytes)
+{
+    const uint64_t perSecond = uint64_t(4) << 20;
+    return int(std::min<uint64_t>(10000 + decodedBytes / perSecond * 1000, 600000));
+}
+
+bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicomImageData &data, char *errorText,
+                int frameIndex, const ExternalPixels &external, bool decoded);
+
+// A compressed (or deflated) file: its header says whether it is an image this reader
+// takes at all; only then does a decoder process decode it, and the decoded file is read
+// like any native one.
+bool ReadCompressed(const char *bytes, size_t size, const std::string &syntax, const QString &shownPath,
+                    TDicomImageData &data, char *errorText, int frameIndex, const ExternalPixels &external)
+{
+    uint64_t decodedBytes = 0;
+    if (syntax != "1.2.840.10008.1.2.1.99") {
+        MemoryStream in(bytes, size);
+        gdcm::Reader header;
+        header.SetStream(in);
+        bool read = false;
+        if (!RunGuardingGdcmAborts([&] { read = header.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
+            ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+            return false;
+        }
+        const gdcm::DataSet &ds = header.GetFile().GetDataSet();
+        // Colour and anything but 16-bit samples is refused before any decoding.
+        if (UnsignedShort(ds, 0x0028, 0x0100, 0) != 16 || UnsignedShort(ds, 0x0028, 0x0002, 1) != 1) {
+            WriteErrorText(errorText, "Dicom error: wrong pixel format.");
+            return false;
+        }
+        bool isNumber = false;
+        const uint64_t frames = std::max<uint64_t>(1, ElementText(ds, 0x0028, 0x0008).toULongLong(&isNumber));
+        decodedBytes = uint64_t(UnsignedShort(ds, 0x0028, 0x0010, 0)) * UnsignedShort(ds, 0x0028, 0x0011, 0) * 2 *
+                       (isNumber ? frames : 1);
+        const uint64_t limit = std::max<uint64_t>(uint64_t(1) << 30, uint64_t(size) * 64);
+        if (decodedBytes > limit) {
+            LogLine(QStringLiteral("DICOM file %1 refused: its header describes %2 bytes of pixels in a file of %3 bytes")
+                        .arg(shownPath)
+                        .arg(decodedBytes)
+                        .arg(size));
+            WriteErrorText(errorText, "Dicom error: damaged file.");
+            return false;
+        }
+    }
+    const TDecodeResult result = DecodeInDecoderProcess(bytes, size, DecodeTimeLimitMs(decodedBytes));
+    switch (result.outcome) {
+    case TDecodeOutcome::Decoded:
+        return ReadHeader(result.file.data(), result.file.size(), shownPath, data, errorText, frameIndex, external,
+                          true);
+    case TDecodeOutcome::Unreadable:
+        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        return false;
+    case TDecodeOutcome::CannotChangeSyntax:
+        ShowExceptionMessage(QStringLiteral("Could not change the Transfer Syntax:") + QString::number(result.syntaxCode));
+        return false;
+    case TDecodeOutcome::NoDecoder:
+        LogLine(QStringLiteral("DICOM file %1: the decoder program %2 cannot be started")
+                    .arg(shownPath, QString::fromStdString(DecoderProgram())));
+        WriteErrorText(errorText, "Dicom error: no decoder program.");
+        return false;
+    case TDecodeOutcome::Damaged:
+        break;
+    }
+    LogLine(QStringLiteral("DICOM file %1 refused: its decoder crashed or ran out of time").arg(shownPath));
+    WriteErrorText(errorText, "Dicom error: damaged file.");
+    return false;
+}
+
+bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicomImageData &data, char *errorText,
+                int frameIndex, const ExternalPixels &external, bool decoded)
 {
     QuietGdcm();
-    if (!StructureHolds(in, shownPath))
-        return false;
-    const uint64_t fileSize = StreamSize(in);
+    TDicomStructure structure;
+    {
+        MemoryStream check(bytes, size);
+        if (!StructureHolds(check, shownPath, &structure))
+            return false;
+    }
+    if (!IsNativeSyntax(structure.transferSyntax) || structure.encapsulatedPixels) {
+        if (decoded) {
+            // The decoder's answer must be native: anything else is no answer.
+            WriteErrorText(errorText, "Dicom error: damaged file.");
+            return false;
+        }
+        return ReadCompressed(bytes, size, structure.transferSyntax, shownPath, data, errorText, frameIndex,
+                              external);
+    }
+    // Zero padding after the data set is left out.
+    size = size_t(std::min<uint64_t>(size, structure.contentEnd));
+    const uint64_t fileSize = size;
+    MemoryStream in(bytes, size);
 
     gdcm::ImageReader reader;
     reader.SetStream(in);
@@ -422,7 +540,9 @@ bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &sho
         }
     }
 
-    if (facts.scalarType != gdcm::PixelFormat::INT16 && facts.scalarType != gdcm::PixelFormat::UINT16) {
+    // 16-bit grey images only: colour is refused too (its samples would be read as grey).
+    if ((facts.scalarType != gdcm::PixelFormat::INT16 && facts.scalarType != gdcm::PixelFormat::UINT16) ||
+        SamplesPerPixel(gdcm::PhotometricInterpretation(facts.photometric)) != 1) {
         WriteErrorText(errorText, "Dicom error: wrong pixel format.");
         return false;
     }
@@ -431,7 +551,7 @@ bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &sho
     const unsigned long bufferLength = facts.bufferLength;
     const bool oneFrame = dimensions[2] > 1 && frameIndex >= 0;
     if (oneFrame) {
-        if (!ReadOneFrame(reopen, shownPath, data, frameIndex))
+        if (!ReadOneFrame(bytes, size, shownPath, data, frameIndex))
             return false;
     } else if (bufferLength > 0) {
         char *target = nullptr;
@@ -526,15 +646,27 @@ bool ReadHeader(std::istream &in, const StreamOpener &reopen, const QString &sho
     return true;
 }
 
-bool ReadTags(std::istream &in, const QString &shownPath, TStudy &study, TSeries &series, TImageEntry &image)
+bool ReadTags(const char *bytes, size_t size, const QString &shownPath, TStudy &study, TSeries &series,
+              TImageEntry &image)
 {
     QuietGdcm();
-    if (!StructureHolds(in, shownPath))
-        return false;
-    gdcm::ImageReader reader;
+    TDicomStructure structure;
+    {
+        MemoryStream check(bytes, size);
+        if (!StructureHolds(check, shownPath, &structure))
+            return false;
+    }
+    if (IsNativeSyntax(structure.transferSyntax))
+        size = size_t(std::min<uint64_t>(size, structure.contentEnd));
+    // The texts lie before the pixel data: it is neither read nor decoded.
+    MemoryStream in(bytes, size);
+    gdcm::Reader reader;
     reader.SetStream(in);
-    if (!GuardedRead(reader, shownPath))
+    bool read = false;
+    if (!RunGuardingGdcmAborts([&] { read = reader.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
+        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
         return false;
+    }
     const gdcm::DataSet &ds = reader.GetFile().GetDataSet();
     study.patient_id_num = ElementText(ds, 0x0010, 0x0020);
     study.patient_name = ElementText(ds, 0x0010, 0x0010);
@@ -581,13 +713,12 @@ bool ReadDicomHeader(const QString &path, TDicomImageData &data, char *errorText
         return false;
     }
     const QString nativePath = QDir::toNativeSeparators(path);
-    std::unique_ptr<std::istream> stream = OpenFileStream(nativePath);
-    if (!stream) {
+    std::string bytes;
+    if (!ReadWholeFile(nativePath, bytes)) {
         ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
         return false;
     }
-    return ReadHeader(
-        *stream, [nativePath] { return OpenFileStream(nativePath); }, nativePath, data, errorText, frameIndex);
+    return ReadHeader(bytes.data(), bytes.size(), nativePath, data, errorText, frameIndex, ExternalPixels(), false);
 }
 
 bool ReadDicomHeaderInto(const QString &path, TDicomImageData &data, char *errorText, char *destination,
@@ -599,14 +730,13 @@ bool ReadDicomHeaderInto(const QString &path, TDicomImageData &data, char *error
         return false;
     }
     const QString nativePath = QDir::toNativeSeparators(path);
-    std::unique_ptr<std::istream> stream = OpenFileStream(nativePath);
-    if (!stream) {
+    std::string bytes;
+    if (!ReadWholeFile(nativePath, bytes)) {
         ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
         return false;
     }
-    const bool read = ReadHeader(
-        *stream, [nativePath] { return OpenFileStream(nativePath); }, nativePath, data, errorText, -1,
-        ExternalPixels{destination, destination ? capacity : 0});
+    const bool read = ReadHeader(bytes.data(), bytes.size(), nativePath, data, errorText, -1,
+                                 ExternalPixels{destination, destination ? capacity : 0}, false);
     if (!destination)
         return read;
     data.pixels = nullptr; // the samples are the caller's
@@ -616,28 +746,23 @@ bool ReadDicomHeaderInto(const QString &path, TDicomImageData &data, char *error
 bool ReadDicomTags(const QString &path, TStudy &study, TSeries &series, TImageEntry &image)
 {
     const QString nativePath = QDir::toNativeSeparators(path);
-    std::unique_ptr<std::istream> stream = path.isEmpty() ? nullptr : OpenFileStream(nativePath);
-    if (!stream) {
+    std::string bytes;
+    if (path.isEmpty() || !ReadWholeFile(nativePath, bytes)) {
         ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
         return false;
     }
-    return ReadTags(*stream, nativePath, study, series, image);
+    return ReadTags(bytes.data(), bytes.size(), nativePath, study, series, image);
 }
 
 bool ReadDicomHeaderFromMemory(const char *bytes, size_t size, const QString &name, TDicomImageData &data,
                                char *errorText, int frameIndex)
 {
     ResetRecord(data);
-    MemoryStream stream(bytes, size);
-    return ReadHeader(
-        stream,
-        [bytes, size]() -> std::unique_ptr<std::istream> { return std::make_unique<MemoryStream>(bytes, size); }, name,
-        data, errorText, frameIndex);
+    return ReadHeader(bytes, size, name, data, errorText, frameIndex, ExternalPixels(), false);
 }
 
 bool ReadDicomTagsFromMemory(const char *bytes, size_t size, const QString &name, TStudy &study, TSeries &series,
                              TImageEntry &image)
 {
-    MemoryStream stream(bytes, size);
-    return ReadTags(stream, name, study, series, image);
+    return ReadTags(bytes, size, name, study, series, image);
 }

@@ -101,11 +101,17 @@ public:
             throw Failure{"sequences nest deeper than 64 levels"};
         const bool big = encoding == Encoding::ExplicitBig;
         while (m_position < end) {
+            if (depth == 0 && !undefinedItem && onlyZerosUpTo(end)) {
+                // Padding after the last element: the data set ends here.
+                m_contentEnd = m_position;
+                return;
+            }
             if (end - m_position < 8) {
                 // Up to three stray bytes after the last element are harmless; from four
                 // on GDCM takes them for a tag and stops on a failed assertion.
                 if (undefinedItem || depth > 0 || end - m_position >= 4)
                     throw Failure{"truncated element header"};
+                m_contentEnd = m_position;
                 return;
             }
             unsigned char header[8];
@@ -157,6 +163,8 @@ public:
                 // dereference what is not there.
                 throw Failure{"the pixel data's form does not match the transfer syntax"};
             if (length == kUndefinedLength) {
+                if (pixelData && depth == 0)
+                    m_encapsulated = true;
                 if (pixelData)
                     walkFragments(end, big);
                 else
@@ -172,7 +180,14 @@ public:
         }
         if (undefinedItem)
             throw Failure{"an item of undefined length has no end"};
+        if (depth == 0)
+            m_contentEnd = std::min(m_position, end);
     }
+
+    // Where the top-level data set ended (after walkDataSet at depth 0).
+    uint64_t contentEnd() const { return m_contentEnd; }
+    // Whether the top-level pixel data was encapsulated.
+    bool encapsulated() const { return m_encapsulated; }
 
     // Walks the items of a sequence up to end or, for an undefined length, up to its
     // Sequence Delimitation. Throws Failure.
@@ -212,6 +227,27 @@ public:
     }
 
 private:
+    // True when every byte from the position to end is zero (the position is kept).
+    bool onlyZerosUpTo(uint64_t end)
+    {
+        const uint64_t at = m_position;
+        char chunk[4096];
+        bool zeros = true;
+        size_t step = 8; // an element header is never all zeros: most calls stop here
+        while (zeros && m_position < end) {
+            const size_t count = size_t(std::min<uint64_t>(step, end - m_position));
+            step = sizeof chunk;
+            if (!read(chunk, count)) {
+                zeros = false;
+                break;
+            }
+            for (size_t i = 0; i < count && zeros; ++i)
+                zeros = chunk[i] == 0;
+        }
+        m_position = at;
+        return zeros;
+    }
+
     void requireFits(uint32_t length, uint64_t end, uint16_t group, uint16_t element) const
     {
         if (length > end - m_position)
@@ -283,6 +319,8 @@ private:
     PixelForm m_pixelForm = PixelForm::Any;
     std::vector<char> m_window;
     uint64_t m_windowStart = 0;
+    uint64_t m_contentEnd = 0;
+    bool m_encapsulated = false;
 };
 
 // Inflates a raw deflate stream (no zlib header) of at most kMaximumInflatedBytes.
@@ -320,7 +358,7 @@ std::string Inflate(std::istream &in, uint64_t from, uint64_t end)
     return inflated;
 }
 
-std::string CheckStructure(std::istream &in)
+std::string CheckStructure(std::istream &in, TDicomStructure &facts)
 {
     in.clear();
     in.seekg(0, std::ios::end);
@@ -391,6 +429,8 @@ std::string CheckStructure(std::istream &in)
         std::istringstream inflatedStream(inflated);
         Walker inner(inflatedStream);
         inner.walkDataSet(inflated.size(), false, Encoding::ExplicitLittle, 0);
+        facts.transferSyntax = transferSyntax;
+        facts.contentEnd = size; // the deflated stream is handed on whole
         return std::string();
     }
 
@@ -430,17 +470,23 @@ std::string CheckStructure(std::istream &in)
         walker.seek(dataSetStart);
     }
     walker.walkDataSet(size, false, encoding, 0);
+    facts.transferSyntax = transferSyntax;
+    facts.contentEnd = walker.contentEnd();
+    facts.encapsulatedPixels = walker.encapsulated();
     return std::string();
 }
 
 } // namespace dicom_structure_detail
 } // namespace
 
-std::string CheckDicomStructure(std::istream &in)
+std::string CheckDicomStructure(std::istream &in, TDicomStructure *facts)
 {
     std::string reason;
+    TDicomStructure found;
     try {
-        reason = dicom_structure_detail::CheckStructure(in);
+        reason = dicom_structure_detail::CheckStructure(in, found);
+        if (reason.empty() && facts)
+            *facts = found;
     } catch (const dicom_structure_detail::Failure &failure) {
         reason = failure.reason;
     } catch (const std::bad_alloc &) {

@@ -18,10 +18,22 @@
 // would then read the whole data set again in a mixed explicit/implicit manner that a
 // walk cannot follow. Stateless and thread-safe; reads the stream from its start and
 // leaves it at its start.
+//
+// Zero bytes after the last element of the data set (padding that some writers leave, which
+// the common readers ignore) are accepted; the facts then give where the data set ends, and
+// readers are handed only the bytes before it.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <string>
 
+// What the walk learnt of a file whose structure holds.
+struct TDicomStructure {
+    std::string transferSyntax; // the File Meta group's UID, empty without one
+    uint64_t contentEnd = 0;    // the end of the last element (trailing zero bytes excluded)
+    bool encapsulatedPixels = false; // the pixel data is a sequence of fragments
+};
+
 // Empty when the structure holds; otherwise a one-line reason.
-std::string CheckDicomStructure(std::istream &in);
+std::string CheckDicomStructure(std::istream &in, TDicomStructure *facts = nullptr);

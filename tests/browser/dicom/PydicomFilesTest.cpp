@@ -53,7 +53,6 @@ TEST_F(PydicomFilesTest, EveryEncodingOfAnImageGivesTheSameSamples)
         {"MR_small.dcm",
          {"MR_small_implicit.dcm", "MR_small_bigendian.dcm", "MR_small_expb.dcm", "MR_small_RLE.dcm",
           "MR_small_jp2klossless.dcm", "MR_small_jpeg_ls_lossless.dcm", "MR_small_padded.dcm"}},
-        {"SC_rgb_rle_16bit.dcm", {}},
     };
     for (const auto &group : groups) {
         TDicomImageData reference;
@@ -75,9 +74,12 @@ TEST_F(PydicomFilesTest, EveryEncodingOfAnImageGivesTheSameSamples)
         }
     }
 
-    // Pixel formats the reader does not take fail alike in every encoding.
-    for (const char *name : {"rtdose.dcm", "rtdose_expb.dcm", "rtdose_rle.dcm", "liver_1frame.dcm",
-                             "liver_expb_1frame.dcm", "image_dfl.dcm", "SC_rgb_rle.dcm", "ExplVR_BigEnd.dcm"}) {
+    // Pixel formats the reader does not take (colour among them, 16-bit colour too) fail
+    // alike in every encoding; compressed ones are refused from their header, undecoded.
+    for (const char *name :
+         {"rtdose.dcm", "rtdose_expb.dcm", "rtdose_rle.dcm", "rtdose_rle_1frame.dcm", "liver_1frame.dcm",
+          "liver_expb_1frame.dcm", "image_dfl.dcm", "SC_rgb_rle.dcm", "ExplVR_BigEnd.dcm", "SC_rgb_rle_16bit.dcm",
+          "SC_rgb_rle_16bit_2frame.dcm"}) {
         TDicomImageData data;
         EXPECT_FALSE(Read(name, data)) << name;
         EXPECT_STREQ(m_error, "Dicom error: wrong pixel format.") << name;
@@ -87,8 +89,8 @@ TEST_F(PydicomFilesTest, EveryEncodingOfAnImageGivesTheSameSamples)
 
 TEST_F(PydicomFilesTest, LossyAndMultiFrameImagesDecode)
 {
-    for (const char *name : {"JPEG2000.dcm", "JPGExtended.dcm", "693_J2KI.dcm", "J2K_pixelrep_mismatch.dcm",
-                             "CT_small.dcm", "SC_rgb_rle_16bit_2frame.dcm"}) {
+    for (const char *name :
+         {"JPEG2000.dcm", "JPGExtended.dcm", "693_J2KI.dcm", "J2K_pixelrep_mismatch.dcm", "CT_small.dcm"}) {
         TDicomImageData data;
         ASSERT_TRUE(Read(name, data)) << name << ": " << m_error;
         EXPECT_GT(data.columns, 0) << name;
@@ -107,8 +109,8 @@ TEST_F(PydicomFilesTest, DamagedAndForeignFilesFailWithoutCrashing)
 {
     // Truncated files are refused before GDCM reads them; files with an absent Number of
     // Frames beside a Frame Increment Pointer stop GDCM on an assertion.
-    for (const char *name : {"MR_truncated.dcm", "rtplan_truncated.dcm", "rtdose_1frame.dcm", "rtdose_rle_1frame.dcm",
-                             "rtplan.dcm", "test-SR.dcm", "no_meta.dcm"}) {
+    for (const char *name :
+         {"MR_truncated.dcm", "rtplan_truncated.dcm", "rtdose_1frame.dcm", "rtplan.dcm", "test-SR.dcm", "no_meta.dcm"}) {
         m_dialogs.messages.clear();
         TDicomImageData data;
         EXPECT_FALSE(Read(name, data)) << name;
@@ -128,7 +130,7 @@ TEST_F(PydicomFilesTest, DamagedAndForeignFilesFailWithoutCrashing)
         TImageEntry image;
         ReadDicomTags(m_folder + QLatin1Char('/') + name, study, series, image);
     }
-    EXPECT_GE(read, 15);
+    EXPECT_GE(read, 13);
 }
 
 TEST_F(PydicomFilesTest, StructureCheckPassesWhatGdcmReadsWhole)

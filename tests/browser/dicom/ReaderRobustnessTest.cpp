@@ -66,7 +66,11 @@ TEST(DicomStructureCheckTest, RefusesDamagedStructures)
     } cases[] = {
         {file(name), true},
         {file(name + "\0\0\0"), true},
-        {file(name + std::string("\0\0\0\0", 4)), false},
+        // Zero padding after the last element, of any length, is no element.
+        {file(name + std::string("\0\0\0\0", 4)), true},
+        {file(name + std::string(1000, '\0')), true},
+        {file(name + std::string(20, '\0') + "x"), false},
+        {file(name + std::string("\0\0\0\0\0\0\0\0", 8) + name), false},
         {file(name.substr(0, name.size() - 1)), false},
         {file(undefinedSequence + item + sequenceEnd), true},
         {file(undefinedSequence + item), false},
