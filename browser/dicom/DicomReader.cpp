@@ -400,7 +400,8 @@ bool IsNativeSyntax(const std::string &uid)
     return uid.empty() || uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.2";
 }
 
-// The value of an unsigned short element of a little-endian data set, or fallback.
+// The value of an unsigned short element, or fallback. GDCM holds the values of a big-
+// endian data set in little-endian order already.
 uint16_t UnsignedShort(const gdcm::DataSet &ds, uint16_t group, uint16_t element, uint16_t fallback)
 {
     const gdcm::Tag tag(group, element);
@@ -411,6 +412,84 @@ uint16_t UnsignedShort(const gdcm::DataSet &ds, uint16_t group, uint16_t element
         return fallback;
     const auto *bytes = reinterpret_cast<const unsigned char *>(value->GetPointer());
     return uint16_t(bytes[0] | bytes[1] << 8);
+}
+
+enum class HeaderVerdict { Fine, WrongPixelFormat, Damaged };
+
+// What the header (read up to the pixel data, no image built) says of the image: this
+// reader takes 16-bit grey images only, and GDCM stops on failed assertions when it builds
+// an image from values out of their range. decodedBytes: the samples the image holds.
+HeaderVerdict CheckImageHeader(const gdcm::DataSet &ds, uint64_t &decodedBytes)
+{
+    const QString photometric = ElementText(ds, 0x0028, 0x0004).trimmed();
+    if (UnsignedShort(ds, 0x0028, 0x0100, 0) != 16 || UnsignedShort(ds, 0x0028, 0x0002, 1) != 1 ||
+        (!photometric.isEmpty() && photometric != QLatin1String("MONOCHROME1") &&
+         photometric != QLatin1String("MONOCHROME2")))
+        return HeaderVerdict::WrongPixelFormat;
+    const uint16_t bitsStored = UnsignedShort(ds, 0x0028, 0x0101, 16);
+    const uint16_t highBit = UnsignedShort(ds, 0x0028, 0x0102, uint16_t(bitsStored - 1));
+    const uint16_t representation = UnsignedShort(ds, 0x0028, 0x0103, 0);
+    if (bitsStored < 1 || bitsStored > 16 || highBit > 15 || representation > 1)
+        return HeaderVerdict::Damaged;
+    const uint64_t rows = UnsignedShort(ds, 0x0028, 0x0010, 0);
+    const uint64_t columns = UnsignedShort(ds, 0x0028, 0x0011, 0);
+    uint64_t frames = 1;
+    if (ds.FindDataElement(gdcm::Tag(0x0028, 0x0008))) {
+        bool isNumber = false;
+        const long long stated = ElementText(ds, 0x0028, 0x0008).trimmed().toLongLong(&isNumber);
+        if (!isNumber || stated < 1 || stated > 65535)
+            return HeaderVerdict::Damaged;
+        frames = uint64_t(stated);
+    } else if (ds.FindDataElement(gdcm::Tag(0x0028, 0x0009))) {
+        // Frames stepped through the Grid Frame Offset Vector without a number of frames:
+        // GDCM stops on a failed assertion.
+        const gdcm::ByteValue *pointer = ds.GetDataElement(gdcm::Tag(0x0028, 0x0009)).GetByteValue();
+        const size_t length = pointer && pointer->GetPointer() ? size_t(pointer->GetLength()) : 0;
+        for (size_t at = 0; at + 4 <= length; at += 4) {
+            const auto *tag = reinterpret_cast<const unsigned char *>(pointer->GetPointer()) + at;
+            if ((tag[0] | tag[1] << 8) == 0x3004 && (tag[2] | tag[3] << 8) == 0x000C)
+                return HeaderVerdict::Damaged;
+        }
+    }
+    if (rows == 0 || columns == 0)
+        return HeaderVerdict::Damaged;
+    decodedBytes = rows * columns * 2 * frames;
+    return HeaderVerdict::Fine;
+}
+
+// Reads the header and judges it; false after the refusal was reported.
+bool HeaderAllowsImage(const char *bytes, size_t size, const QString &shownPath, char *errorText,
+                       uint64_t &decodedBytes)
+{
+    MemoryStream in(bytes, size);
+    gdcm::Reader header;
+    header.SetStream(in);
+    bool read = false;
+    if (!RunGuardingGdcmAborts([&] { read = header.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
+        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        return false;
+    }
+    switch (CheckImageHeader(header.GetFile().GetDataSet(), decodedBytes)) {
+    case HeaderVerdict::Fine:
+        break;
+    case HeaderVerdict::WrongPixelFormat:
+        WriteErrorText(errorText, "Dicom error: wrong pixel format.");
+        return false;
+    case HeaderVerdict::Damaged:
+        LogLine(QStringLiteral("DICOM file %1 refused: its image description is out of range").arg(shownPath));
+        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        return false;
+    }
+    const uint64_t limit = std::max<uint64_t>(uint64_t(1) << 30, uint64_t(size) * 64);
+    if (decodedBytes > limit) {
+        LogLine(QStringLiteral("DICOM file %1 refused: its header describes %2 bytes of pixels in a file of %3 bytes")
+                    .arg(shownPath)
+                    .arg(decodedBytes)
+                    .arg(size));
+        WriteErrorText(errorText, "Dicom error: damaged file.");
+        return false;
+    }
+    return true;
 }
 
 // The time a decoder may take: generous for what the header says the image holds.
@@ -430,35 +509,10 @@ bool ReadCompressed(const char *bytes, size_t size, const std::string &syntax, c
                     TDicomImageData &data, char *errorText, int frameIndex, const ExternalPixels &external)
 {
     uint64_t decodedBytes = 0;
-    if (syntax != "1.2.840.10008.1.2.1.99") {
-        MemoryStream in(bytes, size);
-        gdcm::Reader header;
-        header.SetStream(in);
-        bool read = false;
-        if (!RunGuardingGdcmAborts([&] { read = header.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
-            ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
-            return false;
-        }
-        const gdcm::DataSet &ds = header.GetFile().GetDataSet();
-        // Colour and anything but 16-bit samples is refused before any decoding.
-        if (UnsignedShort(ds, 0x0028, 0x0100, 0) != 16 || UnsignedShort(ds, 0x0028, 0x0002, 1) != 1) {
-            WriteErrorText(errorText, "Dicom error: wrong pixel format.");
-            return false;
-        }
-        bool isNumber = false;
-        const uint64_t frames = std::max<uint64_t>(1, ElementText(ds, 0x0028, 0x0008).toULongLong(&isNumber));
-        decodedBytes = uint64_t(UnsignedShort(ds, 0x0028, 0x0010, 0)) * UnsignedShort(ds, 0x0028, 0x0011, 0) * 2 *
-                       (isNumber ? frames : 1);
-        const uint64_t limit = std::max<uint64_t>(uint64_t(1) << 30, uint64_t(size) * 64);
-        if (decodedBytes > limit) {
-            LogLine(QStringLiteral("DICOM file %1 refused: its header describes %2 bytes of pixels in a file of %3 bytes")
-                        .arg(shownPath)
-                        .arg(decodedBytes)
-                        .arg(size));
-            WriteErrorText(errorText, "Dicom error: damaged file.");
-            return false;
-        }
-    }
+    // Colour and anything but 16-bit samples is refused before any decoding. (A deflated
+    // data set is itself what the decoder inflates.)
+    if (syntax != "1.2.840.10008.1.2.1.99" && !HeaderAllowsImage(bytes, size, shownPath, errorText, decodedBytes))
+        return false;
     const TDecodeResult result = DecodeInDecoderProcess(bytes, size, DecodeTimeLimitMs(decodedBytes));
     switch (result.outcome) {
     case TDecodeOutcome::Decoded:
@@ -493,6 +547,10 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
         if (!StructureHolds(check, shownPath, &structure))
             return false;
     }
+    if (!structure.hasPixelData) {
+        WriteErrorText(errorText, "Dicom error: no image data");
+        return false;
+    }
     if (!IsNativeSyntax(structure.transferSyntax) || structure.encapsulatedPixels) {
         if (decoded) {
             // The decoder's answer must be native: anything else is no answer.
@@ -505,6 +563,9 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
     // Zero padding after the data set is left out.
     size = size_t(std::min<uint64_t>(size, structure.contentEnd));
     const uint64_t fileSize = size;
+    uint64_t imageBytes = 0;
+    if (!HeaderAllowsImage(bytes, size, shownPath, errorText, imageBytes))
+        return false;
     MemoryStream in(bytes, size);
 
     gdcm::ImageReader reader;

@@ -41,6 +41,45 @@ bool IsKnownVR(const char vr[2])
     return false;
 }
 
+// Elements that GDCM reads while it builds an image, through accessors that stop on a
+// failed assertion when the element's VR is another one: in an explicit-VR data set each
+// must carry one of these VRs, or UN (GDCM then takes the dictionary's).
+struct ImageElementVR {
+    uint16_t group;
+    uint16_t element;
+    const char *vrs; // two letters each
+};
+const ImageElementVR kImageElementVRs[] = {
+    {0x0008, 0x0008, "CS"},     {0x0008, 0x0016, "UI"},     {0x0008, 0x0060, "CS"},     {0x0018, 0x0050, "DS"},
+    {0x0018, 0x0088, "DS"},     {0x0018, 0x1164, "DS"},     {0x0018, 0x2010, "DS"},     {0x0020, 0x0013, "IS"},
+    {0x0020, 0x0032, "DS"},     {0x0020, 0x0037, "DS"},     {0x0028, 0x0002, "US"},     {0x0028, 0x0004, "CS"},
+    {0x0028, 0x0006, "US"},     {0x0028, 0x0008, "IS"},     {0x0028, 0x0009, "AT"},     {0x0028, 0x0010, "US"},
+    {0x0028, 0x0011, "US"},     {0x0028, 0x0030, "DS"},     {0x0028, 0x0034, "IS"},     {0x0028, 0x0100, "US"},
+    {0x0028, 0x0101, "US"},     {0x0028, 0x0102, "US"},     {0x0028, 0x0103, "US"},     {0x0028, 0x1050, "DS"},
+    {0x0028, 0x1051, "DS"},     {0x0028, 0x1052, "DS"},     {0x0028, 0x1053, "DS"},     {0x0028, 0x1054, "LO"},
+    {0x0028, 0x1101, "USSSOW"}, {0x0028, 0x1102, "USSSOW"}, {0x0028, 0x1103, "USSSOW"}, {0x0028, 0x1201, "OW"},
+    {0x0028, 0x1202, "OW"},     {0x0028, 0x1203, "OW"},     {0x0028, 0x2110, "CS"},     {0x0054, 0x0081, "US"},
+    {0x3004, 0x000C, "DS"},
+};
+
+// False when the element is one GDCM builds an image from and its VR is not the one GDCM
+// expects.
+bool VRFitsImageElement(uint16_t group, uint16_t element, const char vr[2])
+{
+    for (const ImageElementVR &known : kImageElementVRs) {
+        if (known.group != group || known.element != element)
+            continue;
+        if (vr[0] == 'U' && vr[1] == 'N')
+            return true;
+        for (const char *at = known.vrs; *at; at += 2) {
+            if (at[0] == vr[0] && at[1] == vr[1])
+                return true;
+        }
+        return false;
+    }
+    return true;
+}
+
 bool HasLongLength(const char vr[2])
 {
     static const char *const longVRs[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
@@ -136,6 +175,8 @@ public:
             Encoding contentEncoding = encoding;
             const char vr[2] = {char(header[4]), char(header[5])};
             if (encoding != Encoding::ImplicitLittle && IsKnownVR(vr)) {
+                if (!VRFitsImageElement(group, element, vr))
+                    throw Failure{"element " + TagText(group, element) + " has the VR " + std::string(vr, 2)};
                 if (HasLongLength(vr)) {
                     unsigned char longLength[4];
                     if (end - m_position < 4 || !read(longLength, 4))
@@ -157,6 +198,8 @@ public:
             }
 
             const bool pixelData = group == 0x7FE0 && element == 0x0010;
+            if (pixelData && depth == 0)
+                m_pixelData = true;
             if (pixelData && depth == 0 && m_pixelForm != PixelForm::Any &&
                 (length == kUndefinedLength) != (m_pixelForm == PixelForm::Encapsulated))
                 // GDCM's codecs take the pixel data's form from the transfer syntax alone and
@@ -172,6 +215,8 @@ public:
                 continue;
             }
             requireFits(length, end, group, element);
+            if (group == 0x0008 && element == 0x0010 && depth == 0 && length > 0)
+                checkRecognitionCode(length);
             const uint64_t valueEnd = m_position + length;
             // Without a VR a sequence shows itself by starting with an item.
             if (sequence || (implicitRead && !pixelData && length >= 8 && startsWithItem(big)))
@@ -186,7 +231,8 @@ public:
 
     // Where the top-level data set ended (after walkDataSet at depth 0).
     uint64_t contentEnd() const { return m_contentEnd; }
-    // Whether the top-level pixel data was encapsulated.
+    // Whether the top-level data set holds pixel data, and whether it was encapsulated.
+    bool pixelData() const { return m_pixelData; }
     bool encapsulated() const { return m_encapsulated; }
 
     // Walks the items of a sequence up to end or, for an undefined length, up to its
@@ -227,6 +273,20 @@ public:
     }
 
 private:
+    // An ACR-NEMA Recognition Code: GDCM takes a file with one for ACR-NEMA and stops on a
+    // failed assertion unless its value names one.
+    void checkRecognitionCode(uint32_t length)
+    {
+        const uint64_t at = m_position;
+        char value[8] = {};
+        const size_t count = std::min<size_t>(length, sizeof value);
+        const bool read = this->read(value, count);
+        m_position = at;
+        const std::string text(value, read ? count : 0);
+        if (text.rfind("ACR-NEMA", 0) != 0 && text.rfind("ACRNEMA", 0) != 0 && text.rfind("MIPS 2.0", 0) != 0)
+            throw Failure{"the Recognition Code (0008,0010) names no ACR-NEMA version"};
+    }
+
     // True when every byte from the position to end is zero (the position is kept).
     bool onlyZerosUpTo(uint64_t end)
     {
@@ -321,6 +381,7 @@ private:
     uint64_t m_windowStart = 0;
     uint64_t m_contentEnd = 0;
     bool m_encapsulated = false;
+    bool m_pixelData = false;
 };
 
 // Inflates a raw deflate stream (no zlib header) of at most kMaximumInflatedBytes.
@@ -402,7 +463,9 @@ std::string CheckStructure(std::istream &in, TDicomStructure &facts)
                 length = walker.u16(header + 6, false);
             }
         } else {
-            length = walker.u32(header + 4, false);
+            // GDCM reads the File Meta group in explicit VR only and stops on an assertion
+            // at an element without one.
+            throw Failure{"File Meta element " + TagText(2, element) + " has no valid VR"};
         }
         if (length > size - walker.position())
             throw Failure{"File Meta element " + TagText(2, element) + " claims " + std::to_string(length) +
@@ -431,6 +494,7 @@ std::string CheckStructure(std::istream &in, TDicomStructure &facts)
         inner.walkDataSet(inflated.size(), false, Encoding::ExplicitLittle, 0);
         facts.transferSyntax = transferSyntax;
         facts.contentEnd = size; // the deflated stream is handed on whole
+        facts.hasPixelData = inner.pixelData();
         return std::string();
     }
 
@@ -470,9 +534,12 @@ std::string CheckStructure(std::istream &in, TDicomStructure &facts)
         walker.seek(dataSetStart);
     }
     walker.walkDataSet(size, false, encoding, 0);
+    if (walker.contentEnd() <= dataSetStart)
+        throw Failure{"the file holds no data set"};
     facts.transferSyntax = transferSyntax;
     facts.contentEnd = walker.contentEnd();
     facts.encapsulatedPixels = walker.encapsulated();
+    facts.hasPixelData = walker.pixelData();
     return std::string();
 }
 

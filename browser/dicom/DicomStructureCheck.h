@@ -32,6 +32,7 @@
 struct TDicomStructure {
     std::string transferSyntax; // the File Meta group's UID, empty without one
     uint64_t contentEnd = 0;    // the end of the last element (trailing zero bytes excluded)
+    bool hasPixelData = false;       // the data set holds Pixel Data (7FE0,0010)
     bool encapsulatedPixels = false; // the pixel data is a sequence of fragments
 };
 

@@ -1,9 +1,13 @@
 // Fuzzes the DICOM header and image reader and the tag reader with arbitrary bytes: no
-// crash, no hang, no unbounded allocation, whatever GDCM makes of the input. It also checks
-// that a successful read hands back a pixel pointer with the samples it promises.
+// crash, no hang, no unbounded allocation, whatever GDCM makes of the input. Native files
+// are read in this process (structure check, header read, samples); compressed ones go to
+// the decoder processes, whose crashes and hangs the reader must turn into a refused file.
+// It also checks that a successful read hands back a pixel pointer with the samples it
+// promises.
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
+#include "browser/dicom/DecoderProcess.h"
 #include "browser/dicom/DicomReader.h"
 #include "browser/dicom/TDicomImageData.h"
 
@@ -18,6 +22,13 @@
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:gdcm::\nleak:libgdcm\nleak:libopenjp2\nleak:libCharLS\nleak:libjpeg\nleak:libstdc++\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // Well inside libFuzzer's own time limit: a hanging codec is a refused file.
+    SetDecodeTimeLimit(2000);
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -107,14 +107,28 @@ TEST_F(PydicomFilesTest, LossyAndMultiFrameImagesDecode)
 
 TEST_F(PydicomFilesTest, DamagedAndForeignFilesFailWithoutCrashing)
 {
-    // Truncated files are refused before GDCM reads them; files with an absent Number of
-    // Frames beside a Frame Increment Pointer stop GDCM on an assertion.
-    for (const char *name :
-         {"MR_truncated.dcm", "rtplan_truncated.dcm", "rtdose_1frame.dcm", "rtplan.dcm", "test-SR.dcm", "no_meta.dcm"}) {
+    // Truncated files are refused before GDCM reads them, so is a grid of dose frames
+    // without their number (GDCM would stop on an assertion); files without an image say
+    // so; a 32-bit dose is refused from its header.
+    const struct {
+        const char *name;
+        const char *error; // null: the "Could not read" dialog
+    } cases[] = {
+        {"MR_truncated.dcm", nullptr},
+        {"rtplan_truncated.dcm", nullptr},
+        {"no_meta.dcm", nullptr},
+        {"rtplan.dcm", "Dicom error: no image data"},
+        {"test-SR.dcm", "Dicom error: no image data"},
+        {"rtdose_1frame.dcm", "Dicom error: wrong pixel format."},
+    };
+    for (const auto &c : cases) {
         m_dialogs.messages.clear();
         TDicomImageData data;
-        EXPECT_FALSE(Read(name, data)) << name;
-        EXPECT_TRUE(m_dialogs.Saw(QStringLiteral("Could not read: "))) << name;
+        EXPECT_FALSE(Read(c.name, data)) << c.name;
+        if (c.error)
+            EXPECT_STREQ(m_error, c.error) << c.name;
+        else
+            EXPECT_TRUE(m_dialogs.Saw(QStringLiteral("Could not read: "))) << c.name;
     }
 
     // Every file of the folder: both readers return, whatever the outcome.
