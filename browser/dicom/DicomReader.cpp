@@ -20,6 +20,7 @@
 #include <gdcmImageReader.h>
 #include <gdcmImageRegionReader.h>
 #include <gdcmReader.h>
+#include <gdcmSequenceOfItems.h>
 #include <gdcmTrace.h>
 
 #include <algorithm>
@@ -416,6 +417,51 @@ uint16_t UnsignedShort(const gdcm::DataSet &ds, uint16_t group, uint16_t element
 
 enum class HeaderVerdict { Fine, WrongPixelFormat, Damaged };
 
+// The first item's data set of a sequence element, or null.
+const gdcm::DataSet *FirstItem(const gdcm::DataSet &ds, const gdcm::Tag &tag)
+{
+    if (!ds.FindDataElement(tag))
+        return nullptr;
+    const gdcm::SmartPointer<gdcm::SequenceOfItems> items = ds.GetDataElement(tag).GetValueAsSQ();
+    if (!items || items->GetNumberOfItems() == 0)
+        return nullptr;
+    return &items->GetItem(1).GetNestedDataSet();
+}
+
+// The storage classes whose images GDCM describes from functional groups.
+bool IsFunctionalGroupClass(const QString &sopClass)
+{
+    static const char *const classes[] = {
+        "1.2.840.10008.5.1.4.1.1.2.1",    "1.2.840.10008.5.1.4.1.1.2.2",    "1.2.840.10008.5.1.4.1.1.4.1",
+        "1.2.840.10008.5.1.4.1.1.4.3",    "1.2.840.10008.5.1.4.1.1.4.4",    "1.2.840.10008.5.1.4.1.1.128.1",
+        "1.2.840.10008.5.1.4.1.1.130",    "1.2.840.10008.5.1.4.1.1.13.1.1", "1.2.840.10008.5.1.4.1.1.13.1.2",
+        "1.2.840.10008.5.1.4.1.1.13.1.3", "1.2.840.10008.5.1.4.1.1.66.4",   "1.2.840.10008.5.1.4.1.1.14.1",
+        "1.2.840.10008.5.1.4.1.1.14.2",   "1.2.840.10008.5.1.4.1.1.6.2",
+    };
+    for (const char *known : classes)
+        if (sopClass == QLatin1String(known))
+            return true;
+    return false;
+}
+
+// An enhanced multi-frame image (functional groups) must state its plane orientation in the
+// shared groups or the first frame's: GDCM stops on a failed assertion when it computes the
+// spacing between frames without one.
+bool FunctionalGroupsHaveOrientation(const gdcm::DataSet &ds)
+{
+    const gdcm::Tag perFrame(0x5200, 0x9230), shared(0x5200, 0x9229), planeOrientation(0x0020, 0x9116);
+    if (!ds.FindDataElement(perFrame) && !ds.FindDataElement(shared) &&
+        !IsFunctionalGroupClass(ElementText(ds, 0x0008, 0x0016)))
+        return true;
+    for (const gdcm::Tag &groups : {shared, perFrame}) {
+        const gdcm::DataSet *group = FirstItem(ds, groups);
+        const gdcm::DataSet *orientation = group ? FirstItem(*group, planeOrientation) : nullptr;
+        if (orientation && DecimalValues(*orientation, 0x0020, 0x0037).size() >= 6)
+            return true;
+    }
+    return false;
+}
+
 // What the header (read up to the pixel data, no image built) says of the image: this
 // reader takes 16-bit grey images only, and GDCM stops on failed assertions when it builds
 // an image from values out of their range. decodedBytes: the samples the image holds.
@@ -451,7 +497,7 @@ HeaderVerdict CheckImageHeader(const gdcm::DataSet &ds, uint64_t &decodedBytes)
                 return HeaderVerdict::Damaged;
         }
     }
-    if (rows == 0 || columns == 0)
+    if (rows == 0 || columns == 0 || !FunctionalGroupsHaveOrientation(ds))
         return HeaderVerdict::Damaged;
     decodedBytes = rows * columns * 2 * frames;
     return HeaderVerdict::Fine;

@@ -206,6 +206,11 @@ public:
                 // dereference what is not there.
                 throw Failure{"the pixel data's form does not match the transfer syntax"};
             if (length == kUndefinedLength) {
+                // GDCM reads encapsulated pixel data only under OB, OW or UN and stops on a
+                // failed assertion otherwise.
+                if (pixelData && !implicitRead && !((vr[0] == 'O' && (vr[1] == 'B' || vr[1] == 'W')) ||
+                                                     (vr[0] == 'U' && vr[1] == 'N')))
+                    throw Failure{"encapsulated pixel data under the VR " + std::string(vr, 2)};
                 if (pixelData && depth == 0)
                     m_encapsulated = true;
                 if (pixelData)

@@ -6,18 +6,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-bool ReadLoaderSlice(const QString &path, TLoaderSlice &slice, QString &errorText)
+bool ReadLoaderSlice(const QString &path, TLoaderSlice &slice, QString &errorText, const TLoaderSliceTarget &target)
 {
     auto record = std::make_shared<TDicomImageData>();
     char error[kDicomErrorTextSize + 1] = {};
-    if (!ReadDicomHeader(path, *record, error, -1)) {
+    bool inTarget = false;
+    if (target.data) {
+        // Decoded straight into its place; an image larger than the place is read on
+        // its own below (the loader then sees its other size).
+        inTarget = ReadDicomHeaderInto(path, *record, error, static_cast<char *>(target.data), target.bytes);
+        if (!inTarget && std::strcmp(error, "Dicom error: image size differs.") != 0) {
+            errorText = QString::fromLatin1(error);
+            return false;
+        }
+    }
+    if (!inTarget && !ReadDicomHeader(path, *record, error, -1)) {
         errorText = QString::fromLatin1(error);
         return false;
     }
     slice = TLoaderSlice();
-    slice.pixels = record->pixels;
-    slice.pixelBytes = record->pixelBytes();
+    if (inTarget) {
+        slice.pixels = target.data;
+        slice.pixelBytes =
+            std::min(target.bytes, std::size_t(record->columns) * record->rows * std::max<int>(1, record->frames) * 2);
+    } else {
+        slice.pixels = record->pixels;
+        slice.pixelBytes = record->pixelBytes();
+    }
     slice.bitsAllocated = record->bitsAllocated;
     slice.windowCentre = record->windowCenter;
     slice.windowWidth = record->windowWidth;

@@ -40,11 +40,22 @@ struct TLoaderSlice {
     int seriesDate[3] = {0, 0, 0}; // year, month, day
 };
 
+// A place a reader may decode a slice's samples straight to, exactly bytes long. A reader
+// uses it only for an image of exactly that size (slice.pixels then points there); any
+// other image keeps samples of its own.
+struct TLoaderSliceTarget {
+    void *data = nullptr;
+    std::size_t bytes = 0;
+};
+
 // Reads one file into a slice record; false with the reader's error text on failure.
-using TLoaderSliceReader = std::function<bool(const QString &path, TLoaderSlice &slice, QString &errorText)>;
+// Readers may run on several threads at once, each on its own file and target.
+using TLoaderSliceReader =
+    std::function<bool(const QString &path, TLoaderSlice &slice, QString &errorText, const TLoaderSliceTarget &target)>;
 
 // The DICOM reader behind the loader (GDCM, all frames).
-bool ReadLoaderSlice(const QString &path, TLoaderSlice &slice, QString &errorText);
+bool ReadLoaderSlice(const QString &path, TLoaderSlice &slice, QString &errorText,
+                     const TLoaderSliceTarget &target = TLoaderSliceTarget());
 
 // Adds the acquisition values (tube voltage, tube current, exposure time, dose-area
 // product) of a DICOM file that the header reader has already read; false when they

@@ -3,6 +3,37 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+namespace volume_builder_detail {
+
+// Writes outColumns x outRows samples: every f-th of every f-th row of a slice that is
+// columns wide. 8-bit samples are unsigned and widened without sign extension.
+void CopyRows(int16_t *out, int outColumns, int outRows, const void *pixels, int bitsAllocated, int columns, int f)
+{
+    for (int r = 0; r < outRows; ++r) {
+        const std::size_t sourceRow = std::size_t(r) * std::size_t(f) * std::size_t(columns);
+        int16_t *line = out + std::size_t(r) * std::size_t(outColumns);
+        if (bitsAllocated == 16) {
+            const auto *source = static_cast<const int16_t *>(pixels) + sourceRow;
+            if (f == 1) {
+                std::memcpy(line, source, std::size_t(outColumns) * sizeof(int16_t));
+            } else {
+                for (int c = 0; c < outColumns; ++c)
+                    line[c] = source[std::size_t(c) * std::size_t(f)];
+            }
+        } else {
+            const auto *source = static_cast<const uint8_t *>(pixels) + sourceRow;
+            for (int c = 0; c < outColumns; ++c)
+                line[c] = int16_t(source[std::size_t(c) * std::size_t(f)]); // 0..255, never negative
+        }
+    }
+}
+
+} // namespace volume_builder_detail
+} // namespace
+
+using volume_builder_detail::CopyRows;
+
 void TLoaderVolumeBuilder::Start(int16_t *block, std::size_t capacityVoxels, int columns, int rows)
 {
     m_block = block;
@@ -55,23 +86,29 @@ TLoaderVolumeBuilder::Result TLoaderVolumeBuilder::AddSlice(const void *pixels, 
         return Result::BlockFull;
 
     int16_t *out = m_block + std::size_t(m_slices) * sliceVoxels;
-    for (int r = 0; r < m_rows; ++r) {
-        const std::size_t sourceRow = std::size_t(r) * std::size_t(f) * std::size_t(columns);
-        int16_t *line = out + std::size_t(r) * std::size_t(m_columns);
-        if (bitsAllocated == 16) {
-            const auto *source = static_cast<const int16_t *>(pixels) + sourceRow;
-            if (f == 1) {
-                std::memcpy(line, source, std::size_t(m_columns) * sizeof(int16_t));
-            } else {
-                for (int c = 0; c < m_columns; ++c)
-                    line[c] = source[std::size_t(c) * std::size_t(f)];
-            }
-        } else {
-            const auto *source = static_cast<const uint8_t *>(pixels) + sourceRow;
-            for (int c = 0; c < m_columns; ++c)
-                line[c] = int16_t(source[std::size_t(c) * std::size_t(f)]); // 0..255, never negative
-        }
-    }
+    CopyRows(out, m_columns, m_rows, pixels, bitsAllocated, columns, f);
     ++m_slices;
     return result;
+}
+
+bool TLoaderVolumeBuilder::AddPlacedSlice()
+{
+    const std::size_t sliceVoxels = std::size_t(m_columns) * std::size_t(m_rows);
+    if ((std::size_t(m_slices) + 1) * sliceVoxels > m_capacity)
+        return false;
+    ++m_slices;
+    return true;
+}
+
+bool TLoaderVolumeBuilder::CopySlice(int16_t *place, int placeColumns, int placeRows, const void *pixels,
+                                     std::size_t pixelBytes, int bitsAllocated, int columns, int rows, int f)
+{
+    if ((bitsAllocated != 8 && bitsAllocated != 16) || f < 1 || columns <= 0 || rows <= 0 || !pixels || !place)
+        return false;
+    if (pixelBytes < std::size_t(columns) * std::size_t(rows) * std::size_t(bitsAllocated / 8))
+        return false;
+    if (columns / f != placeColumns || rows / f != placeRows || placeColumns <= 0 || placeRows <= 0)
+        return false;
+    CopyRows(place, placeColumns, placeRows, pixels, bitsAllocated, columns, f);
+    return true;
 }

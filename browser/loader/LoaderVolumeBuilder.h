@@ -7,7 +7,7 @@
 // caller warns the user; the load goes on). Reads never go past a slice's pixel bytes and
 // writes never past the block. 8-bit samples are unsigned and widened without sign
 // extension. With an in-plane factor f > 1 every f-th column of every f-th row is taken.
-// Not thread-safe; one load at a time.
+// Not thread-safe (but CopySlice is); one load at a time.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,15 @@ public:
 
     // Copies one slice of columns x rows samples (before reduction by f).
     Result AddSlice(const void *pixels, std::size_t pixelBytes, int bitsAllocated, int columns, int rows, int f);
+    // Counts the next slice as taken: its samples were written to its place already
+    // (CopySlice at the volume's size). False when the block has no room for it.
+    bool AddPlacedSlice();
+
+    // Copies a slice of columns x rows samples, reduced by f, to a place of exactly
+    // placeColumns x placeRows samples (the reduced size must match). False for a format,
+    // size or pixel count that does not fit. Thread-safe: it touches only its arguments.
+    static bool CopySlice(int16_t *place, int placeColumns, int placeRows, const void *pixels, std::size_t pixelBytes,
+                          int bitsAllocated, int columns, int rows, int f);
 
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }

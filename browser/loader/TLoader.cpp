@@ -21,6 +21,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -369,7 +372,7 @@ bool TLoader::ReadProjectSlices(int step)
         EmitProgress(i, n);
         TLoaderSlice slice;
         QString error;
-        if (!readSlice(files.at(i), slice, error)) {
+        if (!readSlice(files.at(i), slice, error, TLoaderSliceTarget())) {
             Critical(QStringLiteral("Project Warning"),
                      Tr("Error opening file: ") + files.at(i) + Tr("! Please restart the application!\n") + error);
             return false;
@@ -404,13 +407,99 @@ bool TLoader::ReadProjectSlices(int step)
     return true;
 }
 
+TLoader::ReadAhead TLoader::ReadSeriesAhead(const TLoaderSlice &first, int step, int f,
+                                            std::vector<TLoaderSlice> &slices)
+{
+    const int n = files.size();
+    const int taken = TakenCount(n, step);
+    const int columns = first.columns / f;
+    const int rows = first.rows / f;
+    if (taken < 2 || columns <= 0 || rows <= 0 || (first.bitsAllocated != 8 && first.bitsAllocated != 16))
+        return ReadAhead::NotDone;
+    const std::size_t sliceVoxels = std::size_t(columns) * std::size_t(rows);
+    bool allocated = false;
+    try {
+        allocated = currentStream->SetSize(quint64(sliceVoxels) * quint64(taken) * 2);
+    } catch (const std::exception &) {
+        allocated = false;
+    }
+    if (!allocated)
+        return ReadAhead::NotDone; // the loop reports it
+    auto *volume = reinterpret_cast<int16_t *>(currentStream->mData);
+    slices.assign(std::size_t(taken), TLoaderSlice());
+
+    // Places a read slice in the volume; false when it does not fit there.
+    const auto place = [&](int t, TLoaderSlice &slice) {
+        int16_t *at = volume + std::size_t(t) * sliceVoxels;
+        if (slice.columns / f != columns || slice.rows / f != rows || slice.frames > 1)
+            return false;
+        if (slice.pixels != at && !TLoaderVolumeBuilder::CopySlice(at, columns, rows, slice.pixels, slice.pixelBytes,
+                                                                   slice.bitsAllocated, slice.columns, slice.rows, f))
+            return false;
+        slice.owner.reset(); // the samples are in the volume now
+        slice.pixels = at;
+        slice.pixelBytes = sliceVoxels * 2;
+        return true;
+    };
+    slices[0] = first;
+    if (!place(0, slices[0]))
+        return ReadAhead::NotDone;
+
+    std::atomic<int> next{1};
+    std::atomic<int> done{1};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> cancelled{false};
+    const auto work = [&] {
+        for (int t = next++; t < taken && !failed && !cancelled; t = next++) {
+            TLoaderSlice slice;
+            QString error;
+            const TLoaderSliceTarget target =
+                f == 1 ? TLoaderSliceTarget{volume + std::size_t(t) * sliceVoxels, sliceVoxels * 2}
+                       : TLoaderSliceTarget();
+            if (!readSlice(files.at(t * step), slice, error, target) || !place(t, slice))
+                failed = true;
+            else
+                slices[std::size_t(t)] = std::move(slice);
+            ++done;
+        }
+    };
+    const int threadCount = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < threadCount; ++i)
+        threads.emplace_back(work);
+    // The GUI stays live meanwhile: progress, and Escape (abortRequested) stops the reading.
+    int shown = -1;
+    while (done < taken && !failed) {
+        if (abortRequested)
+            cancelled = true;
+        if (cancelled)
+            break;
+        const int count = done;
+        if (count != shown) {
+            shown = count;
+            Q_EMIT updateProgress(Tr("3D - press ESC to abort"), double((count - 1) * step * 100 / std::max(n, 1)));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    if (cancelled || abortRequested)
+        return ReadAhead::Aborted;
+    if (failed) {
+        slices.clear();
+        return ReadAhead::NotDone;
+    }
+    return ReadAhead::Placed;
+}
+
 bool TLoader::LoadSeries(int step, int f)
 {
     const int n = files.size();
     TLoaderSlice first;
     if (n > 0) {
         QString error;
-        if (!readSlice(files.first(), first, error)) {
+        if (!readSlice(files.first(), first, error, TLoaderSliceTarget())) {
             Critical(QStringLiteral("Warning"),
                      Tr("Error opening file: ") + files.first() + Tr("! Please restart the application!\n") + error);
             files.clear();
@@ -423,6 +512,19 @@ bool TLoader::LoadSeries(int step, int f)
         Warning(Tr("Warning"), Tr("The series holds no images!"));
         return false;
     }
+
+    // The files are read ahead on several threads, straight into their places in the
+    // volume; the loop below then only checks them in order. Whatever the read-ahead could
+    // not place (another size, an unreadable file) is read again here, one file after the
+    // other, so that every message comes as it would without it.
+    std::vector<TLoaderSlice> readAhead;
+    const ReadAhead ahead = ReadSeriesAhead(first, step, f, readAhead);
+    if (ahead == ReadAhead::Aborted) {
+        Q_EMIT updateDiskSpace(ApplicationFolder());
+        files.clear();
+        return false;
+    }
+    const bool placed = ahead == ReadAhead::Placed;
 
     TLoaderVolumeBuilder builder;
     bool pixelSizeWarned = false;
@@ -439,7 +541,9 @@ bool TLoader::LoadSeries(int step, int f)
         EmitProgress(i, n);
         TLoaderSlice slice;
         QString error;
-        if (!readSlice(files.at(i), slice, error)) {
+        if (placed) {
+            slice = readAhead[std::size_t(k)];
+        } else if (!readSlice(files.at(i), slice, error, TLoaderSliceTarget())) {
             Critical(QStringLiteral("Warning"),
                      Tr("Error opening file: ") + files.at(i) + Tr("! Please restart the application!\n") + error);
             files.clear();
@@ -463,9 +567,9 @@ bool TLoader::LoadSeries(int step, int f)
             dims[2] = taken;
             spacing[0] = spacing[1] = spacing[2] = 1;
             const quint64 bytes = quint64(dims[2]) * quint64(dims[1]) * quint64(dims[0]) * 2;
-            bool allocated = false;
+            bool allocated = placed; // the read-ahead made the volume already
             try {
-                allocated = dims[0] > 0 && dims[1] > 0 && currentStream->SetSize(bytes);
+                allocated = allocated || (dims[0] > 0 && dims[1] > 0 && currentStream->SetSize(bytes));
             } catch (const std::exception &) {
                 files.clear();
                 allocated = false;
@@ -500,7 +604,9 @@ bool TLoader::LoadSeries(int step, int f)
             Warning(Tr("Warning"), Tr("Images have different dimensions! Program may become unstable."));
 
         const TLoaderVolumeBuilder::Result result =
-            builder.AddSlice(slice.pixels, slice.pixelBytes, slice.bitsAllocated, slice.columns, slice.rows, f);
+            placed ? (builder.AddPlacedSlice() ? TLoaderVolumeBuilder::Result::Added
+                                               : TLoaderVolumeBuilder::Result::BlockFull)
+                   : builder.AddSlice(slice.pixels, slice.pixelBytes, slice.bitsAllocated, slice.columns, slice.rows, f);
         if (result != TLoaderVolumeBuilder::Result::Added && result != TLoaderVolumeBuilder::Result::Resized) {
             Critical(Tr("Error!"), f == 1 ? Tr("Error loading image to memory (1). Please contact technical support.")
                                           : Tr("Error loading image to memory (2). Please contact technical support."));

@@ -136,6 +136,10 @@ Q_SIGNALS:
 
 private:
     bool LoadProject(int step);
+    enum class ReadAhead { NotDone, Placed, Aborted };
+    // Reads the slices of a series on several threads into their places in the volume
+    // (allocated here); Placed when every slice was read and fits, with their headers.
+    ReadAhead ReadSeriesAhead(const TLoaderSlice &first, int step, int f, std::vector<TLoaderSlice> &slices);
     bool LoadSeries(int step, int f);
     bool LoadMultiFrame(const TLoaderSlice &first, int f);
     bool ReadProjectSlices(int step);

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <memory>
 
 namespace {
@@ -256,15 +258,18 @@ TEST_F(BrowserWindow, OpensAProjectAndASeriesThroughTheLoaderAndComesBack)
     // A series: the loader gets the study's image files in image-number order and opens
     // the viewer with the study's projects folder for saving.
     QStringList files;
-    loader->readSlice = [&](const QString &path, TLoaderSlice &slice, QString &) {
+    std::mutex filesMutex; // the loader reads ahead on several threads
+    loader->readSlice = [&](const QString &path, TLoaderSlice &slice, QString &, const TLoaderSliceTarget &) {
+        std::lock_guard<std::mutex> lock(filesMutex);
         files << path;
-        slice = MakeSlice(2, 2, 0, files.size());
+        slice = MakeSlice(2, 2, 0, path.endsWith("img2.dcm") ? 2 : 1);
         return true;
     };
     loader->readAcquisition = [](const QString &, TLoaderSlice &) { return true; };
     window.openSeriesPressed("S1", "SER1");
     const QString series = m_database + "Storage/S1/SER1/";
     files.removeDuplicates(); // the first file is read once for its header
+    files.sort();
     EXPECT_EQ(files.join(","), series + "img1.dcm," + series + "img2.dcm");
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[1], " | " + projects + "/");

@@ -66,7 +66,8 @@ public:
     LoaderFixture()
     {
         SetProcessLoader(&loader);
-        loader.readSlice = [this](const QString &path, TLoaderSlice &slice, QString &error) {
+        loader.readSlice = [this](const QString &path, TLoaderSlice &slice, QString &error,
+                                  const TLoaderSliceTarget &) {
             if (!slices.contains(path)) {
                 error = QStringLiteral("no such file");
                 return false;
