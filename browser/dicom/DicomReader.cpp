@@ -96,7 +96,7 @@ void WriteErrorText(char *errorText, const char *message)
 }
 
 // The whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const QString &nativePath, std::string &bytes)
+bool ReadWholeFile(const QString &nativePath, std::vector<char> &bytes)
 {
     const int fd = open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -105,7 +105,7 @@ bool ReadWholeFile(const QString &nativePath, std::string &bytes)
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (ok) {
         try {
-            bytes.resize(size_t(info.st_size));
+            bytes.resize(size_t(info.st_size)); // grows only: a reused buffer is not cleared
         } catch (const std::bad_alloc &) {
             ok = false;
         }
@@ -123,6 +123,33 @@ bool ReadWholeFile(const QString &nativePath, std::string &bytes)
     close(fd);
     return ok;
 }
+
+// A file read into the calling thread's buffer, which is kept for its next file (a series
+// of slices costs one allocation per thread); a large file gets a buffer of its own.
+class FileBytes
+{
+public:
+    bool Read(const QString &nativePath)
+    {
+        thread_local std::vector<char> kept;
+        m_bytes = &kept;
+        if (!ReadWholeFile(nativePath, kept))
+            return false;
+        if (kept.capacity() > kKeptBytes) {
+            m_own.swap(kept);
+            std::vector<char>().swap(kept);
+            m_bytes = &m_own;
+        }
+        return true;
+    }
+    const char *data() const { return m_bytes->data(); }
+    size_t size() const { return m_bytes->size(); }
+
+private:
+    static constexpr size_t kKeptBytes = size_t(8) << 20;
+    std::vector<char> *m_bytes = nullptr;
+    std::vector<char> m_own;
+};
 
 // Checks the element structure; on failure logs the reason and shows "Could not read".
 bool StructureHolds(std::istream &in, const QString &shownPath, TDicomStructure *facts = nullptr)
@@ -257,6 +284,20 @@ void RescaleSamples(int16_t *samples, size_t count, double slope, double interce
     }
 }
 
+// The value of an unsigned short element, or fallback. GDCM holds the values of a big-
+// endian data set in little-endian order already.
+uint16_t UnsignedShort(const gdcm::DataSet &ds, uint16_t group, uint16_t element, uint16_t fallback)
+{
+    const gdcm::Tag tag(group, element);
+    if (!ds.FindDataElement(tag))
+        return fallback;
+    const gdcm::ByteValue *value = ds.GetDataElement(tag).GetByteValue();
+    if (!value || value->GetLength() < 2 || !value->GetPointer())
+        return fallback;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(value->GetPointer());
+    return uint16_t(bytes[0] | bytes[1] << 8);
+}
+
 // What the reader needs of a GDCM image, gathered in one guarded call: GDCM's accessors
 // assert on some damaged pixel formats.
 struct ImageFacts {
@@ -269,6 +310,8 @@ struct ImageFacts {
     int64_t nativeLength = -1; // bytes of native (not encapsulated) pixel data, -1 for none
     double spacing[3] = {1, 1, 1};
     double cosines[6] = {1, 0, 0, 0, 1, 0};
+    uint16_t bitsStored = 16; // direct copies only
+    bool signedSamples = false;
 };
 
 bool InspectImage(const gdcm::Image &image, ImageFacts &facts)
@@ -289,6 +332,53 @@ bool InspectImage(const gdcm::Image &image, ImageFacts &facts)
         if (const double *cosines = image.GetDirectionCosines())
             std::copy(cosines, cosines + 6, facts.cosines);
     });
+}
+
+// The image facts of a little-endian native file from its header alone, as GDCM's image
+// reader would give them. False (the image reader is used then) for pixel data that needs
+// more than a copy: bits other than 16 stored at the bottom.
+bool InspectHeader(const gdcm::File &file, const TDicomStructure &structure, ImageFacts &facts)
+{
+    const gdcm::DataSet &ds = file.GetDataSet();
+    const uint16_t bitsStored = UnsignedShort(ds, 0x0028, 0x0101, 16);
+    if (UnsignedShort(ds, 0x0028, 0x0102, uint16_t(bitsStored - 1)) != bitsStored - 1)
+        return false;
+    facts.bitsStored = bitsStored;
+    facts.signedSamples = UnsignedShort(ds, 0x0028, 0x0103, 0) == 1;
+    return RunGuardingGdcmAborts([&] {
+        const std::vector<unsigned int> dimensions = gdcm::ImageHelper::GetDimensionsValue(file);
+        for (size_t i = 0; i < 3; ++i)
+            facts.dimensions[i] = i < dimensions.size() ? dimensions[i] : 1;
+        const gdcm::PixelFormat format = gdcm::ImageHelper::GetPixelFormatValue(file);
+        facts.scalarType = format.GetScalarType();
+        facts.bitsAllocated = format.GetBitsAllocated();
+        facts.photometric = gdcm::ImageHelper::GetPhotometricInterpretationValue(file);
+        facts.transferSyntax = gdcm::TransferSyntax::GetTSType(structure.transferSyntax.c_str());
+        facts.bufferLength = uint64_t(facts.dimensions[0]) * facts.dimensions[1] * facts.dimensions[2] * 2;
+        facts.nativeLength = int64_t(structure.pixelDataLength);
+        const std::vector<double> spacing = gdcm::ImageHelper::GetSpacingValue(file);
+        for (size_t i = 0; i < 3 && i < spacing.size(); ++i)
+            facts.spacing[i] = spacing[i];
+        const std::vector<double> cosines = gdcm::ImageHelper::GetDirectionCosinesValue(file);
+        if (cosines.size() == 6)
+            std::copy(cosines.begin(), cosines.end(), facts.cosines);
+    });
+}
+
+// Bits above the stored ones (an overlay, or noise) are cleared, or filled with the sign
+// for signed samples, as GDCM's image reader does.
+void CleanUnusedBits(uint16_t *samples, size_t count, const ImageFacts &facts)
+{
+    if (facts.bitsStored >= 16 || facts.bitsStored < 1)
+        return;
+    const uint16_t mask = uint16_t((1u << facts.bitsStored) - 1);
+    const uint16_t sign = uint16_t(1u << (facts.bitsStored - 1));
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t value = samples[i] & mask;
+        if (facts.signedSamples && (value & sign))
+            value = uint16_t(value | ~mask);
+        samples[i] = value;
+    }
 }
 
 // Refuses images whose decoded size is out of proportion to the file (a small damaged
@@ -401,20 +491,6 @@ bool IsNativeSyntax(const std::string &uid)
     return uid.empty() || uid == "1.2.840.10008.1.2" || uid == "1.2.840.10008.1.2.1" || uid == "1.2.840.10008.1.2.2";
 }
 
-// The value of an unsigned short element, or fallback. GDCM holds the values of a big-
-// endian data set in little-endian order already.
-uint16_t UnsignedShort(const gdcm::DataSet &ds, uint16_t group, uint16_t element, uint16_t fallback)
-{
-    const gdcm::Tag tag(group, element);
-    if (!ds.FindDataElement(tag))
-        return fallback;
-    const gdcm::ByteValue *value = ds.GetDataElement(tag).GetByteValue();
-    if (!value || value->GetLength() < 2 || !value->GetPointer())
-        return fallback;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(value->GetPointer());
-    return uint16_t(bytes[0] | bytes[1] << 8);
-}
-
 enum class HeaderVerdict { Fine, WrongPixelFormat, Damaged };
 
 // The first item's data set of a sequence element, or null.
@@ -504,12 +580,9 @@ HeaderVerdict CheckImageHeader(const gdcm::DataSet &ds, uint64_t &decodedBytes)
 }
 
 // Reads the header and judges it; false after the refusal was reported.
-bool HeaderAllowsImage(const char *bytes, size_t size, const QString &shownPath, char *errorText,
+bool HeaderAllowsImage(gdcm::Reader &header, size_t size, const QString &shownPath, char *errorText,
                        uint64_t &decodedBytes)
 {
-    MemoryStream in(bytes, size);
-    gdcm::Reader header;
-    header.SetStream(in);
     bool read = false;
     if (!RunGuardingGdcmAborts([&] { read = header.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
         ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
@@ -557,8 +630,13 @@ bool ReadCompressed(const char *bytes, size_t size, const std::string &syntax, c
     uint64_t decodedBytes = 0;
     // Colour and anything but 16-bit samples is refused before any decoding. (A deflated
     // data set is itself what the decoder inflates.)
-    if (syntax != "1.2.840.10008.1.2.1.99" && !HeaderAllowsImage(bytes, size, shownPath, errorText, decodedBytes))
-        return false;
+    if (syntax != "1.2.840.10008.1.2.1.99") {
+        MemoryStream in(bytes, size);
+        gdcm::Reader header;
+        header.SetStream(in);
+        if (!HeaderAllowsImage(header, size, shownPath, errorText, decodedBytes))
+            return false;
+    }
     const TDecodeResult result = DecodeInDecoderProcess(bytes, size, DecodeTimeLimitMs(decodedBytes));
     switch (result.outcome) {
     case TDecodeOutcome::Decoded:
@@ -610,27 +688,46 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
     size = size_t(std::min<uint64_t>(size, structure.contentEnd));
     const uint64_t fileSize = size;
     uint64_t imageBytes = 0;
-    if (!HeaderAllowsImage(bytes, size, shownPath, errorText, imageBytes))
+    MemoryStream headerStream(bytes, size);
+    gdcm::Reader header;
+    header.SetStream(headerStream);
+    if (!HeaderAllowsImage(header, size, shownPath, errorText, imageBytes))
         return false;
-    MemoryStream in(bytes, size);
 
+    // A little-endian image wanted whole: its samples are copied straight from the file
+    // (the header alone describes it). Anything else goes through GDCM's image reader.
+    const bool littleEndian = structure.transferSyntax == "1.2.840.10008.1.2" ||
+                              structure.transferSyntax == "1.2.840.10008.1.2.1";
+    MemoryStream in(bytes, size);
     gdcm::ImageReader reader;
-    reader.SetStream(in);
-    if (!GuardedRead(reader, shownPath))
-        return false;
-    const gdcm::DataSet &ds = reader.GetFile().GetDataSet();
-    // GDCM filters take their input by smart pointer: hand them objects GDCM owns, never
-    // a copy on the stack (the filter would delete it).
-    const gdcm::Image *image = &reader.GetImage();
+    const gdcm::DataSet *dataSet = &header.GetFile().GetDataSet();
+    const gdcm::Image *image = nullptr;
     gdcm::ImageChangeTransferSyntax change;
     ImageFacts facts;
-    if (!InspectImage(*image, facts) || !ImageSizeIsPlausible(facts, fileSize, shownPath)) {
+    const bool direct = littleEndian && structure.pixelDataLength > 0 &&
+                        InspectHeader(header.GetFile(), structure, facts) &&
+                        (frameIndex < 0 || facts.dimensions[2] <= 1);
+    if (!direct) {
+        reader.SetStream(in);
+        if (!GuardedRead(reader, shownPath))
+            return false;
+        dataSet = &reader.GetFile().GetDataSet();
+        // GDCM filters take their input by smart pointer: hand them objects GDCM owns,
+        // never a copy on the stack (the filter would delete it).
+        image = &reader.GetImage();
+        if (!InspectImage(*image, facts)) {
+            WriteErrorText(errorText, "Dicom error: damaged file.");
+            return false;
+        }
+    }
+    const gdcm::DataSet &ds = *dataSet;
+    if (!ImageSizeIsPlausible(facts, fileSize, shownPath)) {
         WriteErrorText(errorText, "Dicom error: damaged file.");
         return false;
     }
 
     const gdcm::TransferSyntax::TSType syntax = facts.transferSyntax;
-    if (syntax != gdcm::TransferSyntax::ImplicitVRLittleEndian &&
+    if (!direct && syntax != gdcm::TransferSyntax::ImplicitVRLittleEndian &&
         syntax != gdcm::TransferSyntax::ExplicitVRLittleEndian) {
         change.SetTransferSyntax(gdcm::TransferSyntax::ExplicitVRLittleEndian);
         change.SetInput(reader.GetImage());
@@ -674,7 +771,11 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
         }
         data.pixels = reinterpret_cast<int16_t *>(target);
         bool copied = false;
-        if (!RunGuardingGdcmAborts([&] { copied = image->GetBuffer(target); }) || !copied) {
+        if (direct) {
+            std::memcpy(target, bytes + structure.pixelDataOffset, bufferLength);
+            CleanUnusedBits(reinterpret_cast<uint16_t *>(target), bufferLength / 2, facts);
+            copied = true;
+        } else if (!RunGuardingGdcmAborts([&] { copied = image->GetBuffer(target); }) || !copied) {
             // GDCM could not produce the samples (a damaged or missing pixel stream).
             data.clearPixels();
         }
@@ -820,8 +921,8 @@ bool ReadDicomHeader(const QString &path, TDicomImageData &data, char *errorText
         return false;
     }
     const QString nativePath = QDir::toNativeSeparators(path);
-    std::string bytes;
-    if (!ReadWholeFile(nativePath, bytes)) {
+    FileBytes bytes;
+    if (!bytes.Read(nativePath)) {
         ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
         return false;
     }
@@ -837,8 +938,8 @@ bool ReadDicomHeaderInto(const QString &path, TDicomImageData &data, char *error
         return false;
     }
     const QString nativePath = QDir::toNativeSeparators(path);
-    std::string bytes;
-    if (!ReadWholeFile(nativePath, bytes)) {
+    FileBytes bytes;
+    if (!bytes.Read(nativePath)) {
         ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
         return false;
     }
@@ -853,8 +954,8 @@ bool ReadDicomHeaderInto(const QString &path, TDicomImageData &data, char *error
 bool ReadDicomTags(const QString &path, TStudy &study, TSeries &series, TImageEntry &image)
 {
     const QString nativePath = QDir::toNativeSeparators(path);
-    std::string bytes;
-    if (path.isEmpty() || !ReadWholeFile(nativePath, bytes)) {
+    FileBytes bytes;
+    if (path.isEmpty() || !bytes.Read(nativePath)) {
         ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
         return false;
     }

@@ -220,6 +220,10 @@ public:
                 continue;
             }
             requireFits(length, end, group, element);
+            if (pixelData && depth == 0) {
+                m_pixelOffset = m_position;
+                m_pixelLength = length;
+            }
             if (group == 0x0008 && element == 0x0010 && depth == 0 && length > 0)
                 checkRecognitionCode(length);
             const uint64_t valueEnd = m_position + length;
@@ -238,6 +242,8 @@ public:
     uint64_t contentEnd() const { return m_contentEnd; }
     // Whether the top-level data set holds pixel data, and whether it was encapsulated.
     bool pixelData() const { return m_pixelData; }
+    uint64_t pixelOffset() const { return m_pixelOffset; }
+    uint64_t pixelLength() const { return m_pixelLength; }
     bool encapsulated() const { return m_encapsulated; }
 
     // Walks the items of a sequence up to end or, for an undefined length, up to its
@@ -387,6 +393,8 @@ private:
     uint64_t m_contentEnd = 0;
     bool m_encapsulated = false;
     bool m_pixelData = false;
+    uint64_t m_pixelOffset = 0;
+    uint64_t m_pixelLength = 0;
 };
 
 // Inflates a raw deflate stream (no zlib header) of at most kMaximumInflatedBytes.
@@ -545,6 +553,8 @@ std::string CheckStructure(std::istream &in, TDicomStructure &facts)
     facts.contentEnd = walker.contentEnd();
     facts.encapsulatedPixels = walker.encapsulated();
     facts.hasPixelData = walker.pixelData();
+    facts.pixelDataOffset = walker.pixelOffset();
+    facts.pixelDataLength = walker.pixelLength();
     return std::string();
 }
 

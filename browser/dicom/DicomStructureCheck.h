@@ -34,6 +34,8 @@ struct TDicomStructure {
     uint64_t contentEnd = 0;    // the end of the last element (trailing zero bytes excluded)
     bool hasPixelData = false;       // the data set holds Pixel Data (7FE0,0010)
     bool encapsulatedPixels = false; // the pixel data is a sequence of fragments
+    uint64_t pixelDataOffset = 0;    // where native pixel data's value starts
+    uint64_t pixelDataLength = 0;    // and its length (0 for encapsulated data)
 };
 
 // Empty when the structure holds; otherwise a one-line reason.

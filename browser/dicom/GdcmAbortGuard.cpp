@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdint>
 #include <mutex>
-#include <cstdlib>
 
 namespace {
 namespace gdcm_abort_guard_detail {
@@ -82,7 +81,6 @@ void Uninstall()
 
 bool RunGuardingGdcmAborts(const std::function<void()> &call)
 {
-    if (getenv("NOGUARD")) { try { call(); return true; } catch (...) { return false; } }
     using namespace gdcm_abort_guard_detail;
     Install();
     sigjmp_buf jumpBack;

@@ -3,6 +3,7 @@
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
+#include "browser/dicom/DecoderProcess.h"
 #include "browser/dicom/DicomReader.h"
 #include "browser/dicom/DicomStructureCheck.h"
 #include "browser/dicom/TDicomImageData.h"
@@ -84,6 +85,20 @@ TEST_F(PydicomFilesTest, EveryEncodingOfAnImageGivesTheSameSamples)
         EXPECT_FALSE(Read(name, data)) << name;
         EXPECT_STREQ(m_error, "Dicom error: wrong pixel format.") << name;
     }
+    EXPECT_TRUE(m_dialogs.messages.isEmpty()) << m_dialogs.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PydicomFilesTest, ColourIsRefusedFromItsHeaderWithoutDecoding)
+{
+    // With no decoder at all, a file that needed one would fail otherwise.
+    SetDecoderProgram(QFile::encodeName(m_folder + QStringLiteral("/no-such-decoder")).toStdString());
+    for (const char *name : {"SC_rgb_jpeg_dcmtk.dcm", "SC_rgb_jpeg_lossy_gdcm.dcm", "SC_rgb_rle.dcm",
+                             "SC_rgb_rle_16bit_2frame.dcm", "SC_rgb_dcmtk_+eb+cy+np.dcm"}) {
+        TDicomImageData data;
+        EXPECT_FALSE(Read(name, data)) << name;
+        EXPECT_STREQ(m_error, "Dicom error: wrong pixel format.") << name;
+    }
+    SetDecoderProgram(std::string());
     EXPECT_TRUE(m_dialogs.messages.isEmpty()) << m_dialogs.messages.join(QLatin1Char('\n')).toStdString();
 }
 
