@@ -170,10 +170,11 @@ int RemainingMs(Clock::time_point deadline)
     return int(std::max<long long>(0, std::min<long long>(left, INT_MAX)));
 }
 
-Transfer Send(int socket, const char *bytes, size_t count, Clock::time_point deadline)
+// Sends or receives count bytes before the deadline.
+Transfer Move(int socket, char *bytes, size_t count, bool sending, Clock::time_point deadline)
 {
     while (count > 0) {
-        pollfd ready{socket, POLLOUT, 0};
+        pollfd ready{socket, short(sending ? POLLOUT : POLLIN), 0};
         const int polled = poll(&ready, 1, RemainingMs(deadline));
         if (polled < 0 && errno == EINTR)
             continue;
@@ -181,37 +182,26 @@ Transfer Send(int socket, const char *bytes, size_t count, Clock::time_point dea
             return Transfer::TimedOut;
         if (polled < 0)
             return Transfer::Broken;
-        const ssize_t sent = send(socket, bytes, std::min<size_t>(count, 1 << 20), MSG_NOSIGNAL);
-        if (sent < 0 && (errno == EINTR || errno == EAGAIN))
+        const size_t chunk = std::min<size_t>(count, 1 << 20);
+        const ssize_t moved = sending ? send(socket, bytes, chunk, MSG_NOSIGNAL) : recv(socket, bytes, chunk, 0);
+        if (moved < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (sent <= 0)
+        if (moved <= 0)
             return Transfer::Broken;
-        bytes += sent;
-        count -= size_t(sent);
+        bytes += moved;
+        count -= size_t(moved);
     }
     return Transfer::Done;
 }
 
+Transfer Send(int socket, const char *bytes, size_t count, Clock::time_point deadline)
+{
+    return Move(socket, const_cast<char *>(bytes), count, true, deadline);
+}
+
 Transfer Receive(int socket, char *into, size_t count, Clock::time_point deadline)
 {
-    while (count > 0) {
-        pollfd ready{socket, POLLIN, 0};
-        const int polled = poll(&ready, 1, RemainingMs(deadline));
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled == 0)
-            return Transfer::TimedOut;
-        if (polled < 0)
-            return Transfer::Broken;
-        const ssize_t got = recv(socket, into, std::min<size_t>(count, 1 << 20), 0);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (got <= 0)
-            return Transfer::Broken;
-        into += got;
-        count -= size_t(got);
-    }
-    return Transfer::Done;
+    return Move(socket, into, count, false, deadline);
 }
 
 // One request on one decoder; Done fills the result.

@@ -5,6 +5,7 @@
 #include "browser/database/TStudyDatabase.h"
 #include "browser/dicom/DecoderProcess.h"
 #include "browser/dicom/DicomStructureCheck.h"
+#include "browser/dicom/MemoryInputStream.h"
 #include "browser/dicom/GdcmAbortGuard.h"
 #include "browser/dicom/TDicomImageData.h"
 #include "common/MessageDialogs.h"
@@ -39,41 +40,7 @@
 namespace {
 namespace dicom_reader_detail {
 
-// An input stream over bytes that stay owned by the caller.
-class MemoryBuffer : public std::streambuf
-{
-public:
-    MemoryBuffer(const char *bytes, size_t size)
-    {
-        char *begin = const_cast<char *>(bytes);
-        setg(begin, begin, begin + size);
-    }
-
-protected:
-    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
-    {
-        char *target = direction == std::ios_base::beg   ? eback() + offset
-                       : direction == std::ios_base::cur ? gptr() + offset
-                                                         : egptr() + offset;
-        if (target < eback() || target > egptr())
-            return pos_type(off_type(-1));
-        setg(eback(), target, egptr());
-        return pos_type(target - eback());
-    }
-    pos_type seekpos(pos_type position, std::ios_base::openmode mode) override
-    {
-        return seekoff(off_type(position), std::ios_base::beg, mode);
-    }
-};
-
-class MemoryStream : public std::istream
-{
-public:
-    MemoryStream(const char *bytes, size_t size) : std::istream(nullptr), m_buffer(bytes, size) { rdbuf(&m_buffer); }
-
-private:
-    MemoryBuffer m_buffer;
-};
+using MemoryStream = TMemoryInputStream;
 
 void QuietGdcm()
 {
