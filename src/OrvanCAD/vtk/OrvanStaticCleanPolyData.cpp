@@ -1,6 +1,7 @@
 #include "OrvanCAD/vtk/OrvanStaticCleanPolyData.h"
 
 #include "OrvanCAD/vtk/vtkStaticPointLocator3.h"
+#include "OrvanCAD/vtk/xCellArrayView.h"
 
 #include <vtkCellArray.h>
 #include <vtkCellArrayIterator.h>
@@ -191,84 +192,118 @@ int vtkStaticCleanPolyData::RequestData(vtkInformation *, vtkInformationVector *
     }
     CopyPointData(n, m, mm, pm, inPD, outPD);
 
-    // Cells: four passes; each output list records the input cell of every cell in it.
+    // Cells: four kinds in order. Within a kind every cell's reduced ids and target list
+    // are found in parallel, the cells are placed in input order by one scan, and the
+    // target lists are filled in parallel; each output list records the input cell of
+    // every cell in it.
     vtkCellArray *inLists[4] = {input->GetVerts(), input->GetLines(), input->GetPolys(), input->GetStrips()};
-    vtkSmartPointer<vtkCellArray> outLists[4];
-    std::vector<vtkIdType> sources[4];
-    vtkIdType maxCell = 0;
+    vtkIdType maxCell = 1;
     for (vtkCellArray *list : inLists)
         if (list)
             maxCell = std::max<vtkIdType>(maxCell, list->GetMaxCellSize());
-    std::vector<vtkIdType> ids(static_cast<size_t>(std::max<vtkIdType>(maxCell, 1)));
-    auto open = [&](int kind, vtkIdType size) {
-        if (!outLists[kind]) {
-            outLists[kind] = vtkSmartPointer<vtkCellArray>::New();
-            outLists[kind]->AllocateEstimate(std::max<vtkIdType>(size, 5), 3);
-        }
+    struct Target {
+        bool Used = false;
+        std::vector<vtkIdType> Offsets{0}, Connectivity, Sources;
     };
-    static const char *const faults[4][4] = {
-        {"Vertex ID fault in vertex test", nullptr, nullptr, nullptr},
-        {"Vertex ID fault in line test", "Line ID fault in line test", nullptr, nullptr},
-        {"Vertex ID fault in poly test", "Line ID fault in poly test", "Poly ID fault in poly test", nullptr},
-        {"Vertex ID fault in strip test", "Line ID fault in strip test", "Poly ID fault in strip test",
-         "Strip ID fault in strip test"}};
-    vtkIdType cellId = 0; // running input cell id over all four kinds
+    Target targets[4];
+    const bool linesToPoints = ConvertLinesToPoints != 0, polysToLines = ConvertPolysToLines != 0,
+               stripsToPolys = ConvertStripsToPolys != 0;
+    // The reduced ids of a cell (merged ids; consecutive repeats dropped except in vertex
+    // cells; a polygon's closing repeat dropped) and the list it goes to, -1 for none.
+    auto reduce = [&](int kind, vtkIdType npts, const vtkIdType *pts, vtkIdType *ids, int &target) {
+        vtkIdType k = 0;
+        if (kind == Verts) {
+            for (vtkIdType p = 0; p < npts; ++p)
+                ids[k++] = pointMap[static_cast<size_t>(pts[p])];
+        } else {
+            for (vtkIdType p = 0; p < npts; ++p) {
+                const vtkIdType id = pointMap[static_cast<size_t>(pts[p])];
+                if (k == 0 || ids[k - 1] != id)
+                    ids[k++] = id;
+            }
+            if (kind == Polys && k > 2 && ids[0] == ids[k - 1])
+                --k;
+        }
+        switch (kind) {
+        case Verts:
+            target = k >= 1 ? Verts : -1;
+            break;
+        case Lines:
+            target = (k >= 2 || !linesToPoints) ? Lines : (k == 1 ? Verts : -1);
+            break;
+        case Polys:
+            target = (k >= 3 || !polysToLines) ? Polys : (k == 2 || !linesToPoints) ? Lines : (k == 1 ? Verts : -1);
+            break;
+        default:
+            target = (k >= 4 || !stripsToPolys)   ? Strips
+                     : (k == 3 || !polysToLines)  ? Polys
+                     : (k == 2 || !linesToPoints) ? Lines
+                                                  : (k == 1 ? Verts : -1);
+        }
+        return k;
+    };
+    vtkIdType cellBase = 0; // running input cell id over all four kinds
     for (int kind = Verts; kind <= Strips; ++kind) {
         vtkCellArray *list = inLists[kind];
         const vtkIdType count = list ? list->GetNumberOfCells() : 0;
         if (count > 0 && !this->GetAbortExecute()) {
-            open(kind, count);
-            auto it = vtk::TakeSmartPointer(list->NewIterator());
-            for (it->GoToFirstCell(); !it->IsDoneWithTraversal(); it->GoToNextCell(), ++cellId) {
-                vtkIdType npts;
-                const vtkIdType *pts;
-                it->GetCurrentCell(npts, pts);
-                vtkIdType k = 0;
-                if (kind == Verts) {
-                    for (vtkIdType p = 0; p < npts; ++p)
-                        ids[static_cast<size_t>(k++)] = pointMap[static_cast<size_t>(pts[p])];
-                } else {
-                    for (vtkIdType p = 0; p < npts; ++p) {
-                        const vtkIdType id = pointMap[static_cast<size_t>(pts[p])];
-                        if (k == 0 || ids[static_cast<size_t>(k - 1)] != id)
-                            ids[static_cast<size_t>(k++)] = id;
-                    }
-                    if (kind == Polys && k > 2 && ids[0] == ids[static_cast<size_t>(k - 1)])
-                        --k;
+            targets[kind].Used = true;
+            std::vector<vtkIdType> sizes(static_cast<size_t>(count));
+            std::vector<signed char> where(static_cast<size_t>(count));
+            vtkSMPTools::For(0, count, [&](vtkIdType b, vtkIdType e) {
+                auto cells = vtk::TakeSmartPointer(list->NewIterator()); // one per chunk: thread-safe reads
+                std::vector<vtkIdType> ids(static_cast<size_t>(maxCell));
+                for (vtkIdType c = b; c < e; ++c) {
+                    vtkIdType npts;
+                    const vtkIdType *pts;
+                    cells->GetCellAtId(c, npts, pts);
+                    int target = -1;
+                    sizes[static_cast<size_t>(c)] = reduce(kind, npts, pts, ids.data(), target);
+                    where[static_cast<size_t>(c)] = static_cast<signed char>(target);
                 }
-                int target = -1;
-                switch (kind) {
-                case Verts:
-                    target = k >= 1 ? Verts : -1;
-                    break;
-                case Lines:
-                    target = (k >= 2 || !ConvertLinesToPoints) ? Lines : (k == 1 ? Verts : -1);
-                    break;
-                case Polys:
-                    target = (k >= 3 || !ConvertPolysToLines)    ? Polys
-                             : (k == 2 || !ConvertLinesToPoints) ? Lines
-                                                                 : (k == 1 ? Verts : -1);
-                    break;
-                default:
-                    target = (k >= 4 || !ConvertStripsToPolys)   ? Strips
-                             : (k == 3 || !ConvertPolysToLines)  ? Polys
-                             : (k == 2 || !ConvertLinesToPoints) ? Lines
-                                                                 : (k == 1 ? Verts : -1);
-                }
-                if (target < 0)
+            });
+            // Placement in input order; sizes[c] becomes the cell's first connectivity entry.
+            for (vtkIdType c = 0; c < count; ++c) {
+                const int t = where[static_cast<size_t>(c)];
+                if (t < 0)
                     continue;
-                open(target, 0);
-                const vtkIdType newId = outLists[target]->InsertNextCell(k, ids.data());
-                if (newId != static_cast<vtkIdType>(sources[target].size()))
-                    vtkErrorMacro(<< faults[kind][target]);
-                sources[target].push_back(cellId);
+                Target &out = targets[t];
+                out.Used = true;
+                const vtkIdType first = out.Offsets.back();
+                out.Offsets.push_back(first + sizes[static_cast<size_t>(c)]);
+                out.Sources.push_back(cellBase + c);
+                sizes[static_cast<size_t>(c)] = first;
             }
-        } else {
-            cellId += count;
+            for (Target &out : targets)
+                out.Connectivity.resize(static_cast<size_t>(out.Offsets.back()));
+            vtkSMPTools::For(0, count, [&](vtkIdType b, vtkIdType e) {
+                auto cells = vtk::TakeSmartPointer(list->NewIterator()); // one per chunk: thread-safe reads
+                std::vector<vtkIdType> ids(static_cast<size_t>(maxCell));
+                for (vtkIdType c = b; c < e; ++c) {
+                    const int t = where[static_cast<size_t>(c)];
+                    if (t < 0)
+                        continue;
+                    vtkIdType npts;
+                    const vtkIdType *pts;
+                    cells->GetCellAtId(c, npts, pts);
+                    int target = -1;
+                    const vtkIdType k = reduce(kind, npts, pts, ids.data(), target);
+                    std::copy(ids.data(), ids.data() + k,
+                              targets[t].Connectivity.data() + sizes[static_cast<size_t>(c)]);
+                }
+            });
         }
+        cellBase += count;
         if (kind < Strips)
             this->UpdateProgress(0.25 * (kind + 1));
     }
+    vtkSmartPointer<vtkCellArray> outLists[4];
+    std::vector<vtkIdType> sources[4];
+    for (int t = Verts; t <= Strips; ++t)
+        if (targets[t].Used) {
+            sources[t] = std::move(targets[t].Sources);
+            outLists[t] = xNewCellArray(std::move(targets[t].Offsets), std::move(targets[t].Connectivity));
+        }
     Locator->Initialize();
 
     // Cell data: vertices first, then lines, polygons and strips.
