@@ -19,8 +19,6 @@ int ProcessorCount()
     return std::max(omp_get_num_procs(), 1);
 }
 
-namespace {
-
 void BlockOf(int64_t count, int team, int thread, int64_t &begin, int64_t &end)
 {
     const int64_t base = count / team;
@@ -29,30 +27,37 @@ void BlockOf(int64_t count, int team, int thread, int64_t &begin, int64_t &end)
     end = begin + base + (thread < rest ? 1 : 0);
 }
 
-} // namespace
-
 void ParallelBlocks(int threadCount, int64_t count, const std::function<void(int, int64_t, int64_t)> &body,
                     int64_t serialBelow)
 {
     if (count <= 0)
         return;
-    const int team = TeamSize(threadCount);
-    if (team == 1 || count < serialBelow) {
+    if (TeamSize(threadCount) == 1 || count < serialBelow) {
         body(0, 0, count);
+        return;
+    }
+    ParallelTeam(threadCount, [&](int thread, int team) {
+        int64_t begin = 0;
+        int64_t end = 0;
+        BlockOf(count, team, thread, begin, end);
+        if (begin < end)
+            body(thread, begin, end);
+    });
+}
+
+void ParallelTeam(int threadCount, const std::function<void(int thread, int team)> &body)
+{
+    const int team = TeamSize(threadCount);
+    if (team == 1) {
+        body(0, 1);
         return;
     }
     std::exception_ptr first;
     std::mutex firstLock;
 #pragma omp parallel num_threads(team)
     {
-        const int thread = omp_get_thread_num();
-        const int started = omp_get_num_threads();
-        int64_t begin = 0;
-        int64_t end = 0;
-        BlockOf(count, started, thread, begin, end);
         try {
-            if (begin < end)
-                body(thread, begin, end);
+            body(omp_get_thread_num(), omp_get_num_threads());
         } catch (...) {
             std::lock_guard<std::mutex> guard(firstLock);
             if (!first)
@@ -61,6 +66,11 @@ void ParallelBlocks(int threadCount, int64_t count, const std::function<void(int
     }
     if (first)
         std::rethrow_exception(first);
+}
+
+void TeamBarrier()
+{
+#pragma omp barrier
 }
 
 } // namespace poisson

@@ -32,6 +32,18 @@ void ParallelBlocks(int threadCount, int64_t count,
                     const std::function<void(int thread, int64_t begin, int64_t end)> &body,
                     int64_t serialBelow = 0);
 
+// The block [begin, end) of thread `thread` of a team of `team` threads over [0, count):
+// contiguous, following the thread numbers, sizes differing by at most one.
+void BlockOf(int64_t count, int team, int thread, int64_t &begin, int64_t &end);
+
+// Calls body(thread, team) once on every thread of one team, for loops that need several
+// phases separated by TeamBarrier. The body must not throw between two barriers (a thread
+// that left would leave the others waiting); an exception after the last barrier is
+// rethrown on the calling thread as in ParallelBlocks.
+void ParallelTeam(int threadCount, const std::function<void(int thread, int team)> &body);
+// Waits for every thread of the current ParallelTeam; does nothing outside a team.
+void TeamBarrier();
+
 // Per-index form of ParallelBlocks: body(i, thread) for i in [begin, end).
 template <class Body>
 void ParallelFor(int threadCount, int64_t begin, int64_t end, const Body &body, int64_t serialBelow = 0)

@@ -4,8 +4,10 @@
 #include "poisson/bspline/BSplineElements.h"
 #include "poisson/system/SystemTree.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace poisson;
 
@@ -78,7 +80,13 @@ double FunctionValue(const BSplineFamily &family, int d, int o, double y, int de
     const int k = element - o + Shift(family.degree);
     if (k < 0 || k > family.degree)
         return 0;
-    return PieceValue(MakeLocalBasisPieces(family, d, o), family.degree, d, o, k, y, derivative);
+    // Brute-force sums ask for the same few functions many times over.
+    thread_local std::map<std::array<int, 4>, BasisPieces> pieces;
+    const std::array<int, 4> key = {family.degree, static_cast<int>(family.boundary), d, o};
+    auto found = pieces.find(key);
+    if (found == pieces.end())
+        found = pieces.emplace(key, MakeLocalBasisPieces(family, d, o)).first;
+    return PieceValue(found->second, family.degree, d, o, k, y, derivative);
 }
 
 std::unique_ptr<Octree> CompleteSystemTree(const Variant &variant, int depth, int threads)
