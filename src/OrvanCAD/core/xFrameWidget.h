@@ -7,7 +7,7 @@
 // Thread safety: GUI thread only.
 #pragma once
 
-#include "OrvanCAD/core/xCallbackCommand.h"
+#include "OrvanCAD/vtk/xCallbackCommand.h"
 
 #include <QColor>
 #include <QOpenGLWidget>

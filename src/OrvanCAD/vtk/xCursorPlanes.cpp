@@ -17,7 +17,7 @@ xCursorPlanes::xCursorPlanes()
         entry.plane->GetNormal(entry.normal);
         entry.plane->GetOrigin(entry.origin);
         entry.observer = vtkSmartPointer<xCallbackCommand>::New();
-        entry.observer->SetFunction([this, i](vtkObject *, unsigned long, void *) { OnModified(i); });
+        entry.observer->SetFunction([this, i](vtkObject *, unsigned long) { OnModified(i); });
         entry.tag = entry.plane->AddObserver(vtkCommand::ModifiedEvent, entry.observer);
     }
 }

@@ -1,6 +1,6 @@
 #include "OrvanView/views/xViewWidget3D.h"
 
-#include "OrvanCAD/core/xCallbackCommand.h"
+#include "OrvanCAD/vtk/xCallbackCommand.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"

@@ -1,6 +1,6 @@
 #include "OrvanView/views/xViewWidgetBase.h"
 
-#include "OrvanCAD/core/xCallbackCommand.h"
+#include "OrvanCAD/vtk/xCallbackCommand.h"
 #include "OrvanCAD/core/xLayeredRenderers.h"
 #include "OrvanCAD/core/xOpenGLRenderer.h"
 #include "OrvanView/TItem3DCollection.h"

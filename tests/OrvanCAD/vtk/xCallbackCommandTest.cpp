@@ -1,4 +1,4 @@
-#include "OrvanCAD/core/xCallbackCommand.h"
+#include "OrvanCAD/vtk/xCallbackCommand.h"
 
 #include <vtkNew.h>
 #include <vtkPlane.h>
