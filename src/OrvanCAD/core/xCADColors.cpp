@@ -210,7 +210,11 @@ xColorRGBA RandomHueColor()
 
 xColorRGBA RandomHueColorRGBA()
 {
-    return RandomHueColor();
+    // The hue is a whole number 0..32767 over 32767, drawn from a generator of our own
+    // (the C library's rand() reaches 2^31 - 1 here).
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> hue(0, 32767);
+    return HSVToRGB({static_cast<float>(hue(generator)) / 32767.0f, 1.0f, 1.0f, 1.0f});
 }
 
 xColorRGBA GetObjectTypeColor(int typeCode, float alpha)

@@ -5,7 +5,8 @@
 #include "OrvanCAD/core/CADPropertyTable.h"
 #include "OrvanCAD/core/xCADEnvironmentObjects.h"
 #include "OrvanCAD/core/xCADLog.h"
-#include "OrvanCAD/core/xCADReslice.h"
+#include "OrvanCAD/core/xCADVolume.h"
+#include "OrvanCAD/core/xDentalCurveReslice.h"
 #include "OrvanCAD/core/xDocumentNames.h"
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xDocumentUndo.h"
@@ -650,11 +651,12 @@ void xDocument::OnLayoutTypeChanged(void *, int newType, int)
     xCADVolume *volume = GetVolumeRef()->get();
     if (!xViewLayout::Get() || !volume)
         return;
-    xCADReslice *reslice = GetResliceRef()->get();
+    xDentalCurveReslice *reslice = GetResliceRef()->get();
     if (xViewLayout::IsDentalCurveLayout(newType) && reslice) {
-        // The cross-section at the reslice's output origin, across the curve.
+        // The cross-section at the reslice's cursor, across the curve.
         reslice->Update();
-        const std::array<double, 3> origin = reslice->GetOutputOrigin();
+        const double *cursor = reslice->GetCursorPosition();
+        const std::array<double, 3> origin = {cursor[0], cursor[1], cursor[2]};
         const std::array<double, 3> &spacing = reslice->GetSpacing();
         int index[3];
         for (int c = 0; c < 3; ++c) {
@@ -665,8 +667,9 @@ void xDocument::OnLayoutTypeChanged(void *, int newType, int)
             return;
         double point[3];
         reslice->IndexToWorld(index, point);
-        const std::array<double, 3> direction = reslice->GetDirection();
-        std::array<double, 3> tangent = reslice->GetTangent(std::clamp(index[0], 0, reslice->GetSampleCount() - 1));
+        std::array<double, 3> direction;
+        reslice->GetUpDirection(direction.data());
+        std::array<double, 3> tangent = reslice->GetTangent(std::clamp(index[0], 0, static_cast<int>(reslice->GetSampleCount()) - 1));
         for (double &component : tangent)
             component = -component;
         volume->SetCrossSection(point, direction.data(), tangent.data());
@@ -795,9 +798,9 @@ std::unique_ptr<xCADVolume> *xDocument::GetVolumeRef()
     return &volume;
 }
 
-std::unique_ptr<xCADReslice> *xDocument::GetResliceRef()
+std::unique_ptr<xDentalCurveReslice> *xDocument::GetResliceRef()
 {
-    static std::unique_ptr<xCADReslice> reslice;
+    static std::unique_ptr<xDentalCurveReslice> reslice;
     return &reslice;
 }
 
@@ -808,11 +811,11 @@ void xDocument::SetVolume(xCADVolume *volume)
     document_detail::ReplaceOwned(GetVolumeRef(), std::unique_ptr<xCADVolume>(volume));
 }
 
-void xDocument::SetReslice(xCADReslice *reslice)
+void xDocument::SetReslice(xDentalCurveReslice *reslice)
 {
     if (GetResliceRef()->get() == reslice)
         return;
-    document_detail::ReplaceOwned(GetResliceRef(), std::unique_ptr<xCADReslice>(reslice));
+    document_detail::ReplaceOwned(GetResliceRef(), std::unique_ptr<xDentalCurveReslice>(reslice));
 }
 
 xViewLayout *xDocument::CreateCADEnvironment(int layoutKind)

@@ -32,7 +32,7 @@ class QImage;
 class QWidget;
 class vtkCamera;
 class vtkTransform;
-class xCADReslice;
+class xDentalCurveReslice;
 class xCADVolume;
 class xMeshLabel;
 class xObjectsGroup;
@@ -151,9 +151,9 @@ public:
     xViewLayout *CreateCADEnvironment(int layoutKind);
     void DestroyCADEnvironment();
     void SetVolume(xCADVolume *volume);
-    void SetReslice(xCADReslice *reslice);
+    void SetReslice(xDentalCurveReslice *reslice);
     static std::unique_ptr<xCADVolume> *GetVolumeRef();
-    static std::unique_ptr<xCADReslice> *GetResliceRef();
+    static std::unique_ptr<xDentalCurveReslice> *GetResliceRef();
 
     // IxObjectsChangeEvent: renumbers the objects' list positions.
     void OnObjectsChanged(IxObjectsChangeEvent *sender, int kind, int objectId) override;

@@ -1,7 +1,8 @@
 #include "OrvanCAD/core/xFrameWidget.h"
 
 #include "OrvanCAD/core/xColorScheme.h"
-#include "OrvanCAD/core/xCADReslice.h"
+#include "OrvanCAD/core/xCADVolume.h"
+#include "OrvanCAD/core/xDentalCurveReslice.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xInputMode.h"

@@ -1,49 +1,52 @@
-#include "OrvanCAD/core/xCADReslice.h"
+#include "OrvanCAD/core/xCADVolume.h"
+#include "OrvanCAD/core/xDentalCurveReslice.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-xCADReslice MakeReslice()
+std::unique_ptr<xCADReslice> MakeReslice()
 {
-    xCADReslice reslice;
-    reslice.SetCurve({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
-    reslice.SetExtent(4, 10);
-    reslice.SetSpacing(1.0, 0.5, 2.0);
-    reslice.SetAxis(0, 0, 1);
+    auto reslice = std::make_unique<xCADReslice>();
+    reslice->SetCurve({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}});
+    reslice->SetExtent(4, 10);
+    reslice->SetSpacing(1.0, 0.5, 2.0);
+    reslice->SetUpDirection(0, 0, 1);
     return reslice;
 }
 
 TEST(xCADResliceTest, InsideTestRoundsHalvesAwayFromZero)
 {
-    const xCADReslice reslice = MakeReslice();
+    const auto reslice = MakeReslice();
     const std::pair<double, bool> cases[] = {{-0.4, true}, {-0.6, false}, {2.4, true}, {2.6, false}};
     for (const auto &[alongCurve, inside] : cases) {
         const double point[3] = {alongCurve, 0.0, 0.0};
-        EXPECT_EQ(reslice.IsPointInside(point), inside) << alongCurve;
+        EXPECT_EQ(reslice->IsPointInside(point), inside) << alongCurve;
     }
     const double acrossEdge[3] = {0.0, 1.74, 0.0}; // 3.48 -> 3: inside width 4
-    EXPECT_TRUE(reslice.IsPointInside(acrossEdge));
+    EXPECT_TRUE(reslice->IsPointInside(acrossEdge));
     const double beyond[3] = {0.0, 1.76, 0.0}; // 3.52 -> 4
-    EXPECT_FALSE(reslice.IsPointInside(beyond));
+    EXPECT_FALSE(reslice->IsPointInside(beyond));
 }
 
 TEST(xCADResliceTest, IndexToWorldClampsSamplesAndCentresWidthAndDepth)
 {
-    const xCADReslice reslice = MakeReslice();
+    const auto reslice = MakeReslice();
     double world[3];
     const int centre[3] = {1, 2, 5}; // k = d/2 and j = w/2: on the curve sample
-    reslice.IndexToWorld(centre, world);
+    reslice->IndexToWorld(centre, world);
     EXPECT_DOUBLE_EQ(world[0], 10.0);
     EXPECT_DOUBLE_EQ(world[1], 0.0);
     EXPECT_DOUBLE_EQ(world[2], 0.0);
     const int before[3] = {-3, 0, 0};
-    reslice.IndexToWorld(before, world);
+    reslice->IndexToWorld(before, world);
     EXPECT_DOUBLE_EQ(world[0], 0.0);
     EXPECT_DOUBLE_EQ(world[1], -1.0);  // (0 - 2) * 0.5 along the normal
     EXPECT_DOUBLE_EQ(world[2], -10.0); // (0 - 5) * 2 along the axis
     const int after[3] = {7, 3, 6};
-    reslice.IndexToWorld(after, world);
+    reslice->IndexToWorld(after, world);
     EXPECT_DOUBLE_EQ(world[0], 20.0);
     EXPECT_DOUBLE_EQ(world[1], 0.5);
     EXPECT_DOUBLE_EQ(world[2], 2.0);

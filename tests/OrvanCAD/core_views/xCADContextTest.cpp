@@ -1,7 +1,8 @@
 #include "OrvanCAD/core/CADPropertyTable.h"
 #include "OrvanCAD/core/xCADEnvironmentObjects.h"
 #include "OrvanCAD/core/xCADLog.h"
-#include "OrvanCAD/core/xCADReslice.h"
+#include "OrvanCAD/core/xCADVolume.h"
+#include "OrvanCAD/core/xDentalCurveReslice.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xDocumentNames.h"
 #include "OrvanCAD/core/xDocumentState.h"
@@ -155,8 +156,8 @@ TEST_F(xCADContextTest, LayoutChangePlacesTheVolumeCrossSection)
                       {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
     reslice->SetExtent(4, 10);
     reslice->SetSpacing(1.0, 0.5, 2.0);
-    reslice->SetDirection(0, 0, 1);
-    reslice->SetOutputOrigin(1, 1, 10); // index (1, 2, 5): on curve sample 1
+    reslice->SetUpDirection(0, 0, 1);
+    reslice->SetCursorPosition(1, 1, 10); // index (1, 2, 5): on curve sample 1
     document->SetReslice(reslice);
     xViewLayout *layout = document->CreateCADEnvironment(0);
 
@@ -168,7 +169,7 @@ TEST_F(xCADContextTest, LayoutChangePlacesTheVolumeCrossSection)
     const std::array<double, 9> centred = {1, 2, 3, 0, 0, 1, 0, 1, 0};
     EXPECT_EQ(volume->GetCrossSection(), centred);
 
-    reslice->SetOutputOrigin(30, 1, 10); // outside the reslice: nothing changes
+    reslice->SetCursorPosition(30, 1, 10); // outside the reslice: nothing changes
     layout->SetLayoutType(7, false, nullptr);
     EXPECT_EQ(volume->GetCrossSection(), centred);
 

@@ -1,4 +1,4 @@
-#include "OrvanCAD/core/xCADReslice.h"
+#include "OrvanCAD/core/xCADVolume.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xFrameWidget.h"
 #include "OrvanCAD/core/xViewLayout.h"
