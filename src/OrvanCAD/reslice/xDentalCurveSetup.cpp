@@ -90,12 +90,7 @@ void xDentalCurveReslice::Setup(vtkPoints *points, const double up[3], const dou
     m_baseLocator = BuildCurveLocator(m_baseCurve);
 
     UpdateImage();
-    double centre[3];
-    ImageCentre(m_panoramic, centre);
-    m_cursorPlanes->Reset(centre, false);
-    SetOffset(0.0);
-    m_cursorPlanes->NotifyModified();
-    Notify5();
+    ResetCursor();
 }
 
 void xDentalCurveReslice::SetOffset(double offset)
