@@ -194,7 +194,7 @@ void xDentalCurveReslice::UpdateImage()
         return;
     if (!m_volumeObserver) {
         m_volumeObserver = vtkSmartPointer<xCallbackCommand>::New();
-        m_volumeObserver->SetFunction([this, image](vtkObject *, unsigned long, void *) {
+        m_volumeObserver->SetFunction([this, image](vtkObject *, unsigned long) {
             // An image between reallocation and refill is left alone.
             vtkDataArray *scalars = image->GetPointData()->GetScalars();
             if (scalars && scalars->GetNumberOfTuples() == image->GetNumberOfPoints())

@@ -3,7 +3,7 @@
 #include "OrvanCAD/volume/xVoxelDispatch.h"
 #include "OrvanCAD/volume/xVoxelBitMask.h"
 
-#include <vector>
+#include <memory>
 
 namespace xVolumeLibrary {
 namespace {
@@ -14,8 +14,10 @@ template <class T> void SmoothVoxels(T *p, const int dims[3], int passes, const 
 {
     const vtkIdType nx = dims[0], ny = dims[1], nz = dims[2];
     const vtkIdType n = nx * ny * nz;
-    std::vector<T> scratch(static_cast<size_t>(n), T(0));
-    const T *s = scratch.data();
+    // Every pass copies the whole image into the scratch buffer before reading it, so it
+    // needs no initial values (zeroing half a gigabyte would cost more than a pass).
+    std::unique_ptr<T[]> scratch(new T[static_cast<size_t>(n)]);
+    const T *s = scratch.get();
     const vtkIdType ix = 1, iy = nx, iz = nx * ny;
     auto smoothed = [s, ix, iy, iz](vtkIdType i) {
         // The terms are added one after another in this order, so results are the same
@@ -35,7 +37,7 @@ template <class T> void SmoothVoxels(T *p, const int dims[3], int passes, const 
         return sum / 30.0;
     };
     for (int pass = 0; pass < passes; ++pass) {
-        T *copy = scratch.data();
+        T *copy = scratch.get();
         ParallelFor(n, [p, copy](vtkIdType b, vtkIdType e) { std::copy(p + b, p + e, copy + b); });
         ParallelFor(n, [&](vtkIdType b, vtkIdType e) {
             ForRowSegments(b, e, nx, ny, [&](vtkIdType i0, vtkIdType x0, vtkIdType y, vtkIdType z, vtkIdType count) {

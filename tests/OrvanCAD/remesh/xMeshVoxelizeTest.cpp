@@ -1,5 +1,6 @@
 #include "OrvanCAD/remesh/xVolumeRemesh.h"
 #include "RemeshFixtures.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,24 @@ TEST(VoxelizeAligned, MeshUnchangedAndTransformMapsTheGridIntoTheMeshFrame)
                     ++zeroes;
                 }
     EXPECT_GT(zeroes, 10);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VoxelizeMesh, WithAProgressTextTheEngineRunsUnderTheDialogAndGivesTheSameVolume)
+{
+    praxolite::test::AllowModalDialogs dialogs; // the progress dialog closes itself
+    vtkNew<vtkImageData> plain, shown;
+    const auto a = xVolumeLibrary::VoxelizeMesh(Sphere(2.0, 16), plain, 0.5f, true, kNoMargins, 30, QString());
+    const auto b =
+        xVolumeLibrary::VoxelizeMesh(Sphere(2.0, 16), shown, 0.5f, true, kNoMargins, 30, QStringLiteral("Offset"));
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(plain->GetNumberOfPoints(), shown->GetNumberOfPoints());
+    const float *p = static_cast<float *>(plain->GetScalarPointer()),
+                *q = static_cast<float *>(shown->GetScalarPointer());
+    EXPECT_TRUE(std::equal(p, p + plain->GetNumberOfPoints(), q));
 }
 
 } // namespace
