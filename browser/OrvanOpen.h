@@ -12,6 +12,7 @@
 
 #include "browser/archive/ZipResult.h"
 #include "browser/database/DatabaseFolder.h"
+#include "browser/import/StorageAdoption.h"
 #include "browser/window/TGenericFile.h"
 #include "browser/window/TProject.h"
 
@@ -150,6 +151,10 @@ public:
     bool addDicomFile(const QString &path, int seriesSuffix, bool saveAndRefresh, TStudyDatabase *target = nullptr,
                       bool copyIntoStorage = true, bool axialOnly = false, const QString &storageRoot = QString());
     int importFiles(const QStringList &files);
+    // The result of an import for the user: files imported and skipped (with why), projects,
+    // and files of an earlier import set aside; shown once at its end.
+    QString importSummary(int added, int projects) const;
+    void showImportSummary(int added, int projects);
     void importDirectory(const QString &folder, bool axialOnly);
     void importZip(const QString &archive);
     void importFolderFiles(const QString &folder, double &filesDone, double filesTotal, int &projects, bool axialOnly);
@@ -319,6 +324,7 @@ private:
     std::unique_ptr<TStudyDatabase> m_studyDatabase;
     std::unique_ptr<TLoader> m_loader;
     std::shared_ptr<TDicomImporter> m_importer; // made on first use
+    TStorageAdoption m_adoption;                // of the last reopening of the database
     std::shared_ptr<TPartnerSession> m_partner; // made on first use
     QMenu *m_importMenu = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "browser/import/DicomImporter.h"
 #include "browser/import/FolderImport.h"
 #include "browser/import/InputFileOrder.h"
+#include "browser/import/StorageAdoption.h"
 #include "browser/import/TDoubleScan.h"
 #include "browser/window/TFileTable.h"
 #include "browser/window/TOrvanOpenToolbar.h"
@@ -46,8 +47,15 @@ using namespace orvan_open_import_detail;
 
 bool OrvanOpen::reopenStudyDatabase(bool forImport)
 {
-    if (studyDatabase()->Open(DatabaseFolder()))
+    if (studyDatabase()->Open(DatabaseFolder())) {
+        // Slices an earlier import wrote but could not name (it was stopped) are named now;
+        // unfinished files are set aside.
+        m_adoption = AdoptStorageOrphans(*studyDatabase(), DatabaseFolder());
+        if (m_adoption.adopted > 0 || !m_adoption.setAside.isEmpty())
+            studyDatabase()->Save(DatabaseFolder());
         return true;
+    }
+    m_adoption = TStorageAdoption();
     const QString files = studyDatabase()->unreadableFiles().join(QStringLiteral(", "));
     ShowExceptionMessage(
         forImport ? tr("The study database could not be read (%1 in %2). Its files are kept as they are; nothing is "
@@ -110,18 +118,54 @@ int OrvanOpen::importFiles(const QStringList &files)
     WaitCursor cursor;
     int added = 0;
     const int n = files.size();
+    TDicomImporter &dicom = importer();
+    dicom.refusals.clear();
+    dicom.collectRefusals = true;
     {
-        TDicomImporter::ImportBatch batch(importer());
+        TDicomImporter::ImportBatch batch(dicom);
         for (int i = 0; i < n; ++i) {
             if (addDicomFile(files.at(i), 0, false))
                 ++added;
             QCoreApplication::processEvents();
         }
     }
+    dicom.collectRefusals = false;
     studyDatabase()->Save(DatabaseFolder());
     setStudiesStatus();
     refreshAfterImport();
     return added;
+}
+
+QString OrvanOpen::importSummary(int added, int projects) const
+{
+    QStringList lines;
+    const QList<TDicomImporter::Refusal> refused = m_importer ? m_importer->refusals : QList<TDicomImporter::Refusal>();
+    if (projects > 0 && added == 0 && refused.isEmpty())
+        lines << QString::number(projects) + tr(" project(s) imported!");
+    else
+        lines << tr("%1 file(s) imported, %2 skipped").arg(added).arg(refused.size());
+    if (projects > 0 && (added > 0 || !refused.isEmpty()))
+        lines << QString::number(projects) + tr(" project(s) imported!");
+    if (!m_adoption.setAside.isEmpty())
+        lines << tr("%1 unfinished file(s) of an earlier import were moved to %2")
+                     .arg(m_adoption.setAside.size())
+                     .arg(QDir::toNativeSeparators(DatabaseFolder() + QStringLiteral("Incomplete")));
+    constexpr int kListed = 20;
+    for (int i = 0; i < refused.size() && i < kListed; ++i)
+        lines << QFileInfo(refused.at(i).path).fileName() + QStringLiteral(": ") + refused.at(i).reason;
+    if (refused.size() > kListed)
+        lines << tr("... and %1 more (see the log)").arg(refused.size() - kListed);
+    for (const TDicomImporter::Refusal &refusal : refused)
+        LogLine(QStringLiteral("Import: skipped ") + refusal.path + QStringLiteral(": ") + refusal.reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void OrvanOpen::showImportSummary(int added, int projects)
+{
+    const QString text = importSummary(added, projects);
+    LogLine(QStringLiteral("Import finished: ") + text.section(QLatin1Char('\n'), 0, 0));
+    if (!commandLineMode)
+        ShowQuestionDialog(text, tr("Import finished!"), false, this, false, true);
 }
 
 void OrvanOpen::refreshAfterImport()
@@ -181,18 +225,18 @@ void OrvanOpen::importDirectory(const QString &folderArgument, bool axialOnly)
     const double total = CountFilesBelow(folder);
     double done = 0;
     int projects = 0;
+    TDicomImporter &dicom = importer();
+    dicom.refusals.clear();
+    dicom.collectRefusals = true;
     {
         WaitCursor cursor;
         importFolderFiles(folder, done, total, projects, axialOnly);
         studyDatabase()->Save(DatabaseFolder());
         refreshAfterImport();
     }
-    const QString text = (projects > 0 && done == 0)
-                             ? QString::number(projects) + tr(" project(s) imported!")
-                             : tr("Imported ") + QString::number(done, 'g', 6) + tr(" new file(s)");
-    LogLine(QStringLiteral("Import of ") + folder + QStringLiteral(": ") + text);
-    if (!commandLineMode)
-        ShowQuestionDialog(text, tr("Import finished!"), false, this);
+    dicom.collectRefusals = false;
+    LogLine(QStringLiteral("Import of ") + folder);
+    showImportSummary(int(done), projects);
 }
 
 void OrvanOpen::importZip(const QString &archiveArgument)
@@ -276,9 +320,14 @@ void OrvanOpen::importMenuPressed(QAction *action)
             key = QStringLiteral("import_zip");
     }
     if (key == QLatin1String("import_file")) {
+        const bool indexOfAFolder =
+            files.size() == 1 &&
+            QFileInfo(files.first()).fileName().compare(QLatin1String("DICOMDIR"), Qt::CaseInsensitive) == 0;
+        if (m_importer)
+            m_importer->refusals.clear();
         const int n = importFiles(files);
-        QMessageBox::information(nullptr, tr("Import finished"),
-                                 tr("Imported ") + QString::number(n) + tr(" new file(s)..."), QMessageBox::Ok);
+        if (!indexOfAFolder) // the folder import has told its own result
+            showImportSummary(n, 0);
     } else if (key == QLatin1String("import_zip")) {
         if (!files.isEmpty())
             importZip(files.first());
@@ -310,10 +359,13 @@ void OrvanOpen::runDoubleScanImport()
             const QStringList files = doubleScanFiles ? doubleScanFiles()
                                                       : QFileDialog::getOpenFileNames(this, tr("Open Dicom file"),
                                                                                       start, tr("All files (*)"));
-            if (files.size() == 1 && QFileInfo(files.first()).suffix().toLower() == QLatin1String("zip"))
+            if (files.size() == 1 && QFileInfo(files.first()).suffix().toLower() == QLatin1String("zip")) {
                 importZip(files.first());
-            else
-                importFiles(files);
+            } else {
+                const int added = importFiles(files);
+                if (m_importer && !m_importer->refusals.isEmpty()) // what did not come in is told
+                    showImportSummary(added, 0);
+            }
         }
         if (!currentStudyId.isEmpty())
             updateTables(currentStudyId);

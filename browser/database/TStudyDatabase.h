@@ -39,6 +39,8 @@ struct TImageEntry {
     QString image_type;
     QString image_comment;
     QString image_datetime;
+    // Read from the file, never stored in a table: the image's identity (SOP Instance UID).
+    QString sop_instance_UID;
 };
 
 class TStudyDatabase

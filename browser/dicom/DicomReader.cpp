@@ -42,6 +42,20 @@ namespace dicom_reader_detail {
 
 using MemoryStream = TMemoryInputStream;
 
+thread_local TDicomMessageCollector *t_collector = nullptr;
+
+// The reader's grave failures: shown in the exception dialog, or kept by the collector the
+// calling thread has installed.
+void ReportProblem(const QString &text)
+{
+    if (t_collector) {
+        LogLine(QStringLiteral("DICOM reader: ") + text);
+        t_collector->messages << text;
+        return;
+    }
+    ShowExceptionMessage(text);
+}
+
 void QuietGdcm()
 {
     // GDCM's own warnings go to stderr; the reader reports what matters itself.
@@ -125,7 +139,7 @@ bool StructureHolds(std::istream &in, const QString &shownPath, TDicomStructure 
     if (reason.empty())
         return true;
     LogLine(QStringLiteral("DICOM file %1 refused: %2").arg(shownPath, QString::fromStdString(reason)));
-    ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+    ReportProblem(QStringLiteral("Could not read: ") + shownPath);
     return false;
 }
 
@@ -412,7 +426,7 @@ bool GuardedRead(gdcm::ImageReader &reader, const QString &shownPath)
         read = false;
     }
     if (!read)
-        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        ReportProblem(QStringLiteral("Could not read: ") + shownPath);
     return read;
 }
 
@@ -424,7 +438,7 @@ bool ReadOneFrame(const char *bytes, size_t size, const QString &shownPath, TDic
     regionReader.SetStream(stream);
     bool informed = false;
     if (!RunGuardingGdcmAborts([&] { informed = regionReader.ReadInformation(); }) || !informed) {
-        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     }
     const std::vector<unsigned int> dimensions = gdcm::ImageHelper::GetDimensionsValue(regionReader.GetFile());
@@ -442,7 +456,7 @@ bool ReadOneFrame(const char *bytes, size_t size, const QString &shownPath, TDic
             std::fill(data.pixelStorage.begin(), data.pixelStorage.end(), '\0');
     }
     if (!read)
-        ShowExceptionMessage(QStringLiteral("Can not read a frame!"));
+        ReportProblem(QStringLiteral("Can not read a frame!"));
     return true;
 }
 
@@ -552,7 +566,7 @@ bool HeaderAllowsImage(gdcm::Reader &header, size_t size, const QString &shownPa
 {
     bool read = false;
     if (!RunGuardingGdcmAborts([&] { read = header.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
-        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     }
     switch (CheckImageHeader(header.GetFile().GetDataSet(), decodedBytes)) {
@@ -563,7 +577,7 @@ bool HeaderAllowsImage(gdcm::Reader &header, size_t size, const QString &shownPa
         return false;
     case HeaderVerdict::Damaged:
         LogLine(QStringLiteral("DICOM file %1 refused: its image description is out of range").arg(shownPath));
-        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     }
     const uint64_t limit = std::max<uint64_t>(uint64_t(1) << 30, uint64_t(size) * 64);
@@ -610,10 +624,10 @@ bool ReadCompressed(const char *bytes, size_t size, const std::string &syntax, c
         return ReadHeader(result.file.data(), result.file.size(), shownPath, data, errorText, frameIndex, external,
                           true);
     case TDecodeOutcome::Unreadable:
-        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     case TDecodeOutcome::CannotChangeSyntax:
-        ShowExceptionMessage(QStringLiteral("Could not change the Transfer Syntax:") + QString::number(result.syntaxCode));
+        ReportProblem(QStringLiteral("Could not change the Transfer Syntax:") + QString::number(result.syntaxCode));
         return false;
     case TDecodeOutcome::NoDecoder:
         LogLine(QStringLiteral("DICOM file %1: the decoder program %2 cannot be started")
@@ -700,7 +714,7 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
         change.SetInput(reader.GetImage());
         bool changed = false;
         if (!RunGuardingGdcmAborts([&] { changed = change.Change(); }) || !changed) {
-            ShowExceptionMessage(QStringLiteral("Could not change the Transfer Syntax:") +
+            ReportProblem(QStringLiteral("Could not change the Transfer Syntax:") +
                                  QString::number(int(syntax)));
             return false;
         }
@@ -839,7 +853,7 @@ bool ReadTags(const char *bytes, size_t size, const QString &shownPath, TStudy &
     reader.SetStream(in);
     bool read = false;
     if (!RunGuardingGdcmAborts([&] { read = reader.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
-        ShowExceptionMessage(QStringLiteral("Could not read: ") + shownPath);
+        ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     }
     const gdcm::DataSet &ds = reader.GetFile().GetDataSet();
@@ -863,6 +877,7 @@ bool ReadTags(const char *bytes, size_t size, const QString &shownPath, TStudy &
     series.framesCount = ElementText(ds, 0x0028, 0x0008);
     image.image_instance_number = ElementText(ds, 0x0020, 0x0013);
     image.image_comment = ElementText(ds, 0x0020, 0x4000);
+    image.sop_instance_UID = ElementText(ds, 0x0008, 0x0018);
     return true;
 }
 
@@ -890,7 +905,7 @@ bool ReadDicomHeader(const QString &path, TDicomImageData &data, char *errorText
     const QString nativePath = QDir::toNativeSeparators(path);
     FileBytes bytes;
     if (!bytes.Read(nativePath)) {
-        ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
+        ReportProblem(QStringLiteral("Stream error:") + nativePath);
         return false;
     }
     return ReadHeader(bytes.data(), bytes.size(), nativePath, data, errorText, frameIndex, ExternalPixels(), false);
@@ -907,7 +922,7 @@ bool ReadDicomHeaderInto(const QString &path, TDicomImageData &data, char *error
     const QString nativePath = QDir::toNativeSeparators(path);
     FileBytes bytes;
     if (!bytes.Read(nativePath)) {
-        ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
+        ReportProblem(QStringLiteral("Stream error:") + nativePath);
         return false;
     }
     const bool read = ReadHeader(bytes.data(), bytes.size(), nativePath, data, errorText, -1,
@@ -923,7 +938,7 @@ bool ReadDicomTags(const QString &path, TStudy &study, TSeries &series, TImageEn
     const QString nativePath = QDir::toNativeSeparators(path);
     FileBytes bytes;
     if (path.isEmpty() || !bytes.Read(nativePath)) {
-        ShowExceptionMessage(QStringLiteral("Stream error:") + nativePath);
+        ReportProblem(QStringLiteral("Stream error:") + nativePath);
         return false;
     }
     return ReadTags(bytes.data(), bytes.size(), nativePath, study, series, image);
@@ -940,4 +955,23 @@ bool ReadDicomTagsFromMemory(const char *bytes, size_t size, const QString &name
                              TImageEntry &image)
 {
     return ReadTags(bytes, size, name, study, series, image);
+}
+
+TDicomMessageCollector::TDicomMessageCollector() : m_outer(t_collector)
+{
+    t_collector = this;
+}
+
+TDicomMessageCollector::~TDicomMessageCollector()
+{
+    t_collector = m_outer;
+    if (m_outer)
+        m_outer->messages << messages;
+}
+
+QString TDicomMessageCollector::take()
+{
+    const QString last = messages.isEmpty() ? QString() : messages.join(QLatin1Char(' '));
+    messages.clear();
+    return last;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 
@@ -42,6 +43,25 @@ bool ReadDicomHeaderInto(const QString &path, TDicomImageData &data, char *error
 
 // Fills the study, series and image fields read from the file's elements.
 bool ReadDicomTags(const QString &path, TStudy &study, TSeries &series, TImageEntry &image);
+
+// While one lives on a thread, the readers' dialogs on that thread are not shown: their
+// texts are kept here (and logged), for a caller that reports many files at once. Nests:
+// an inner collector hands its texts on to the outer one.
+class TDicomMessageCollector
+{
+public:
+    TDicomMessageCollector();
+    ~TDicomMessageCollector();
+    TDicomMessageCollector(const TDicomMessageCollector &) = delete;
+    TDicomMessageCollector &operator=(const TDicomMessageCollector &) = delete;
+
+    // The texts kept since the last take, joined; empties the list.
+    QString take();
+    QStringList messages;
+
+private:
+    TDicomMessageCollector *m_outer;
+};
 
 // The same readers on a file that is already in memory; name stands for the path in
 // messages.

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <chrono>
 #include <cstdlib>
@@ -70,6 +71,51 @@ bool IsAxial(const double cosines[6])
     return cosines[1] == 0 && cosines[2] == 0 && cosines[3] == 0 && cosines[5] == 0;
 }
 
+void AddStudyRow(TStudyDatabase &db, const TStudy &study)
+{
+    TRowValues values;
+    for (const char *name : {"study_instance_UID", "study_instance_UID_real", "patient_name", "study_ref_phy_name",
+                             "study_modalities", "patient_id_num", "patient_dob", "patient_address", "patient_sex",
+                             "study_description", "study_datetime", "study_accession_no", "study_code",
+                             "study_inst_name", "study_comment", "images_count"})
+        AddFieldValue(QLatin1String(name), study.value(QLatin1String(name)), values);
+    db.AddStudyRow(values);
+}
+
+void AddSeriesRow(TStudyDatabase &db, const QString &studyId, const QString &seriesId, const TSeries &series)
+{
+    TRowValues values;
+    AddFieldValue(QStringLiteral("study_instance_UID"), studyId, values);
+    AddFieldValue(QStringLiteral("series_instance_UID"), seriesId, values);
+    AddFieldValue(QStringLiteral("series_instance_UID_real"), series.series_instance_UID_real, values);
+    AddFieldValue(QStringLiteral("series_type"), series.series_type, values);
+    AddFieldValue(QStringLiteral("series_description"), series.series_description, values);
+    AddFieldValue(QStringLiteral("series_code"), QString(), values);
+    AddFieldValue(QStringLiteral("series_datetime"), series.series_datetime, values);
+    AddFieldValue(QStringLiteral("series_modality"), series.series_modality, values);
+    AddFieldValue(QStringLiteral("series_thickness"), series.series_thickness, values);
+    AddFieldValue(QStringLiteral("series_spacing"), series.series_spacing, values);
+    AddFieldValue(QStringLiteral("images_count"), series.images_count, values);
+    AddFieldValue(QStringLiteral("project_filename"), series.project_filename, values);
+    AddFieldValue(QStringLiteral("body_part_examined"), series.body_part_examined, values);
+    AddFieldValue(QStringLiteral("protocol_name"), series.protocol_name, values);
+    AddFieldValue(QStringLiteral("series_comment"), series.series_comment, values);
+    db.AddSeriesRow(values);
+}
+
+void AddImageRow(TStudyDatabase &db, const QString &studyId, const QString &seriesId, const TImageEntry &image)
+{
+    TRowValues values;
+    AddFieldValue(QStringLiteral("study_instance_UID"), studyId, values);
+    AddFieldValue(QStringLiteral("series_instance_UID"), seriesId, values);
+    AddFieldValue(QStringLiteral("image_filename"), image.image_filename, values);
+    AddFieldValue(QStringLiteral("image_instance_number"), image.image_instance_number, values);
+    AddFieldValue(QStringLiteral("image_type"), image.image_type, values);
+    AddFieldValue(QStringLiteral("image_comment"), image.image_comment, values);
+    AddFieldValue(QStringLiteral("image_datetime"), image.image_datetime, values);
+    db.AddImageRow(values);
+}
+
 } // namespace dicom_importer_detail
 } // namespace
 
@@ -123,6 +169,7 @@ TDicomImporter::TDicomImporter(TStudyDatabase *database_, const QString &databas
 TDicomImporter::ImportBatch::ImportBatch(TDicomImporter &importer) : m_importer(importer)
 {
     m_importer.m_batchImageKeys.clear();
+    m_importer.m_storedImages.clear();
     m_importer.m_batchDatabase = m_importer.database;
     if (!m_importer.database)
         return;
@@ -141,6 +188,8 @@ TDicomImporter::ImportBatch::~ImportBatch()
 {
     m_importer.m_batchDatabase = nullptr;
     m_importer.m_batchImageKeys.clear();
+    m_importer.m_storedImages.clear();
+    m_importer.m_openSeries.clear();
 }
 
 bool TDicomImporter::imageKnown(TStudyDatabase &db, const QString &study, const QString &series,
@@ -166,28 +215,45 @@ bool TDicomImporter::readFile(const QString &path, TSeries &series, TStudy &stud
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
     // The index file of a disc names the images; it is never an image itself.
-    if (info.fileName().contains(QLatin1String("dicomdir"), Qt::CaseInsensitive))
+    if (info.fileName().contains(QLatin1String("dicomdir"), Qt::CaseInsensitive)) {
+        lastReason = Tr("the index of a disc (DICOMDIR)");
         return false;
+    }
 
     FileBytes local;
     FileBytes &bytes = bytesOut ? *bytesOut : local;
     {
         ScopedTimer timer(timings.readNs);
         if (!bytes.open(absolute)) {
-            ShowExceptionMessage(QStringLiteral("Stream error:") + QDir::toNativeSeparators(absolute));
+            lastReason = QStringLiteral("Stream error:") + QDir::toNativeSeparators(absolute);
+            ReportReadProblem(lastReason);
             return false;
         }
         const QString shown = QDir::toNativeSeparators(absolute);
+        TDicomMessageCollector messages; // handed on to the caller's collector, or shown below
+        bool read = true;
         if (axialOnly) {
             TDicomImageData header;
             char errorText[kDicomErrorTextSize + 24] = {};
-            if (!ReadDicomHeaderFromMemory(bytes.data, size_t(bytes.size), shown, header, errorText, 0))
+            read = ReadDicomHeaderFromMemory(bytes.data, size_t(bytes.size), shown, header, errorText, 0);
+            if (!read)
+                lastReason = errorText[0] ? QString::fromLatin1(errorText) : QString();
+            else if (!IsAxial(header.directionCosines)) {
+                lastReason = Tr("not an axial slice");
                 return false;
-            if (!IsAxial(header.directionCosines))
-                return false;
+            }
         }
-        if (!ReadDicomTagsFromMemory(bytes.data, size_t(bytes.size), shown, study, series, image))
+        if (read && !ReadDicomTagsFromMemory(bytes.data, size_t(bytes.size), shown, study, series, image))
+            read = false;
+        if (!read) {
+            const QString said = messages.take();
+            if (!said.isEmpty())
+                lastReason = said;
+            if (lastReason.isEmpty())
+                lastReason = Tr("not a DICOM image");
+            ReportReadProblem(said);
             return false;
+        }
     }
 
     const int frames = series.framesCount.trimmed().toInt();
@@ -205,6 +271,15 @@ bool TDicomImporter::readFile(const QString &path, TSeries &series, TStudy &stud
         MakeSeriesKey(series.series_modality, series.series_description, series.series_instance_UID);
     image.image_filename = MakeShortFileName(info.fileName());
     return true;
+}
+
+void TDicomImporter::ReportReadProblem(const QString &text)
+{
+    // Inside the caller's collection the reason goes into its summary; otherwise the
+    // reader's own dialog shows it, as for a single file.
+    if (text.isEmpty() || collectRefusals)
+        return;
+    ShowExceptionMessage(text);
 }
 
 void TDicomImporter::chooseOwningStudy(TStudy &study)
@@ -246,6 +321,19 @@ void TDicomImporter::chooseOwningStudy(TStudy &study)
 bool TDicomImporter::addDicomFile(const QString &path, int seriesSuffix, TStudyDatabase *target, bool copyIntoStorage,
                                   bool axialOnly, const QString &storageRoot)
 {
+    const bool added = addFile(path, seriesSuffix, target, copyIntoStorage, axialOnly, storageRoot);
+    if (!added && collectRefusals)
+        refusals.append({path, lastReason, lastOutcome});
+    return added;
+}
+
+bool TDicomImporter::addFile(const QString &path, int seriesSuffix, TStudyDatabase *target, bool copyIntoStorage,
+                             bool axialOnly, const QString &storageRoot)
+{
+    lastOutcome = Outcome::Refused;
+    lastReason.clear();
+    if (!m_batchDatabase)
+        m_storedImages.clear(); // outside a batch the storage may have changed since
     TStudyDatabase *db = target ? target : database;
     if (!db)
         return false;
@@ -256,8 +344,10 @@ bool TDicomImporter::addDicomFile(const QString &path, int seriesSuffix, TStudyD
         std::srand(unsigned(QDateTime::currentSecsSinceEpoch()));
         study.study_code = QString::number(std::rand());
     }
-    if (QFileInfo(path).suffix().toUpper() == QLatin1String("BMP"))
+    if (QFileInfo(path).suffix().toUpper() == QLatin1String("BMP")) {
+        lastReason = Tr("a picture, not a DICOM image");
         return false;
+    }
     bool multiFrame = false;
     FileBytes bytes;
     if (!readFile(path, series, study, image, axialOnly, multiFrame, &bytes))
@@ -277,111 +367,181 @@ bool TDicomImporter::addDicomFile(const QString &path, int seriesSuffix, TStudyD
     bool imageIsNew = false;
     {
         ScopedTimer timer(timings.databaseNs);
-        const bool studyKnown = db->StudyExists(studyId);
-        const bool seriesKnown = db->SeriesExists(studyId, seriesId);
-        imageIsNew = !imageKnown(*db, studyId, seriesId, image.image_filename);
+        // "Already known" is the image's identity (its SOP Instance UID) among the
+        // series' stored files, never its stored name: two files of one name are two
+        // images, and one image under two names is one.
+        imageIsNew = copyIntoStorage ? !storedImageKnown(folder, image.sop_instance_UID, bytes.data, bytes.size)
+                                     : !imageKnown(*db, studyId, seriesId, image.image_filename);
         if (copyIntoStorage) {
             lastImportFolder = folder;
             lastImportStudyId = studyId;
             lastImportSeriesId = seriesId;
         }
-
-        if (studyKnown) {
-            QDomElement row = db->FindStudyRow(studyId);
-            row.setAttribute(QStringLiteral("study_ref_phy_name"), study.study_ref_phy_name);
-            row.setAttribute(QStringLiteral("study_modalities"), study.study_modalities);
-            row.setAttribute(QStringLiteral("patient_id_num"), study.patient_id_num);
-            row.setAttribute(QStringLiteral("patient_dob"), study.patient_dob);
-            row.setAttribute(QStringLiteral("study_datetime"), study.study_datetime);
-            row.setAttribute(QStringLiteral("patient_sex"), study.patient_sex);
-            row.setAttribute(QStringLiteral("patient_name"), study.patient_name);
-            row.setAttribute(QStringLiteral("import_date"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-            db->UpdateStudyRow(studyId, row);
-        } else {
-            TRowValues values;
-            for (const char *name :
-                 {"study_instance_UID", "study_instance_UID_real", "patient_name", "study_ref_phy_name",
-                  "study_modalities", "patient_id_num", "patient_dob", "patient_address", "patient_sex",
-                  "study_description", "study_datetime", "study_accession_no", "study_code", "study_inst_name",
-                  "study_comment", "images_count"})
-                AddFieldValue(QLatin1String(name), study.value(QLatin1String(name)), values);
-            db->AddStudyRow(values);
-        }
-
-        if (!seriesKnown) {
-            TRowValues values;
-            AddFieldValue(QStringLiteral("study_instance_UID"), studyId, values);
-            AddFieldValue(QStringLiteral("series_instance_UID"), seriesId, values);
-            AddFieldValue(QStringLiteral("series_instance_UID_real"), series.series_instance_UID_real, values);
-            AddFieldValue(QStringLiteral("series_type"), series.series_type, values);
-            AddFieldValue(QStringLiteral("series_description"), series.series_description, values);
-            AddFieldValue(QStringLiteral("series_code"), QString(), values);
-            AddFieldValue(QStringLiteral("series_datetime"), series.series_datetime, values);
-            AddFieldValue(QStringLiteral("series_modality"), series.series_modality, values);
-            AddFieldValue(QStringLiteral("series_thickness"), series.series_thickness, values);
-            AddFieldValue(QStringLiteral("series_spacing"), series.series_spacing, values);
-            AddFieldValue(QStringLiteral("images_count"), series.images_count, values);
-            AddFieldValue(QStringLiteral("project_filename"), series.project_filename, values);
-            AddFieldValue(QStringLiteral("body_part_examined"), series.body_part_examined, values);
-            AddFieldValue(QStringLiteral("protocol_name"), series.protocol_name, values);
-            AddFieldValue(QStringLiteral("series_comment"), series.series_comment, values);
-            db->AddSeriesRow(values);
-        }
-
-        if (imageIsNew) {
-            if (!multiFrame) {
-                db->IncrementStudyImageCount(studyId);
-                db->IncrementSeriesImageCount(studyId, seriesId);
-            }
-            TRowValues values;
-            AddFieldValue(QStringLiteral("study_instance_UID"), studyId, values);
-            AddFieldValue(QStringLiteral("series_instance_UID"), seriesId, values);
-            AddFieldValue(QStringLiteral("image_filename"), image.image_filename, values);
-            AddFieldValue(QStringLiteral("image_instance_number"), image.image_instance_number, values);
-            AddFieldValue(QStringLiteral("image_type"), image.image_type, values);
-            AddFieldValue(QStringLiteral("image_comment"), image.image_comment, values);
-            AddFieldValue(QStringLiteral("image_datetime"), image.image_datetime, values);
-            db->AddImageRow(values);
-            if (db == m_batchDatabase)
-                m_batchImageKeys.insert(ImageKey(studyId, seriesId, image.image_filename));
-        }
     }
-
-    if (imageIsNew && copyIntoStorage) {
+    if (!imageIsNew) {
+        lastOutcome = Outcome::Known;
+        lastReason = Tr("already in the database");
+        refreshKnownStudy(*db, study);
+        return false;
+    }
+    if (copyIntoStorage) {
+        // The slice is on disk, whole, before any row names it.
+        image.image_filename = uniqueStoredName(*db, studyId, seriesId, folder, image.image_filename);
+        QString why;
+        if (!writeIntoStorage(QFileInfo(path).absoluteFilePath(), bytes.data, bytes.size, folder,
+                              image.image_filename, why)) {
+            lastOutcome = Outcome::WriteFailed;
+            lastReason = why;
+            return false;
+        }
+        rememberStoredImage(folder, image.sop_instance_UID, image.image_filename);
         lastImportStudyId = studyId;
         lastImportSeriesId = seriesId;
         lastImportPatientName = study.patient_name;
         lastImportFolder = folder;
-        writeIntoStorage(QFileInfo(path).absoluteFilePath(), bytes.data, bytes.size, folder, image.image_filename);
     }
-    return imageIsNew;
+
+    {
+        ScopedTimer timer(timings.databaseNs);
+        // The rows of the series before this one are complete: they are saved now, so an
+        // import that is stopped loses at most one series' rows (found again on disk).
+        if (db == database && saveAfterEachSeries && !m_openSeries.isEmpty() &&
+            m_openSeries != studyId + QLatin1Char('/') + seriesId)
+            saveDatabase();
+        m_openSeries = studyId + QLatin1Char('/') + seriesId;
+        if (db->StudyExists(studyId))
+            refreshKnownStudy(*db, study);
+        else
+            AddStudyRow(*db, study);
+        if (!db->SeriesExists(studyId, seriesId))
+            AddSeriesRow(*db, studyId, seriesId, series);
+        if (!multiFrame) {
+            db->IncrementStudyImageCount(studyId);
+            db->IncrementSeriesImageCount(studyId, seriesId);
+        }
+        AddImageRow(*db, studyId, seriesId, image);
+        if (db == m_batchDatabase)
+            m_batchImageKeys.insert(ImageKey(studyId, seriesId, image.image_filename));
+    }
+    lastOutcome = Outcome::Added;
+    return true;
+}
+
+void TDicomImporter::saveDatabase()
+{
+    if (database)
+        database->Save(databaseFolder);
+    m_openSeries.clear();
+}
+
+void TDicomImporter::refreshKnownStudy(TStudyDatabase &db, const TStudy &study)
+{
+    QDomElement row = db.FindStudyRow(study.study_instance_UID);
+    if (row.isNull())
+        return;
+    row.setAttribute(QStringLiteral("study_ref_phy_name"), study.study_ref_phy_name);
+    row.setAttribute(QStringLiteral("study_modalities"), study.study_modalities);
+    row.setAttribute(QStringLiteral("patient_id_num"), study.patient_id_num);
+    row.setAttribute(QStringLiteral("patient_dob"), study.patient_dob);
+    row.setAttribute(QStringLiteral("study_datetime"), study.study_datetime);
+    row.setAttribute(QStringLiteral("patient_sex"), study.patient_sex);
+    row.setAttribute(QStringLiteral("patient_name"), study.patient_name);
+    row.setAttribute(QStringLiteral("import_date"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    db.UpdateStudyRow(study.study_instance_UID, row);
+}
+
+const QSet<QString> &TDicomImporter::storedImages(const QString &folder)
+{
+    auto found = m_storedImages.find(folder);
+    if (found != m_storedImages.end())
+        return *found;
+    QSet<QString> &identities = m_storedImages[folder];
+    TDicomMessageCollector quiet; // a stray file in storage is no message for this import
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        if (file.suffix() == QLatin1String("ini"))
+            continue;
+        TStudy study;
+        TSeries series;
+        TImageEntry image;
+        if (ReadDicomTags(file.absoluteFilePath(), study, series, image) && !image.sop_instance_UID.isEmpty())
+            identities.insert(image.sop_instance_UID);
+    }
+    return identities;
+}
+
+bool TDicomImporter::storedImageKnown(const QString &folder, const QString &sopInstanceUid, const char *bytes,
+                                      qint64 size)
+{
+    if (!sopInstanceUid.isEmpty())
+        return storedImages(folder).contains(sopInstanceUid);
+    // Without an identity only the same bytes make the same image.
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        if (file.size() != size)
+            continue;
+        QFile stored(file.absoluteFilePath());
+        if (stored.open(QIODevice::ReadOnly) && stored.readAll() == QByteArray::fromRawData(bytes, int(size)))
+            return true;
+    }
+    return false;
+}
+
+void TDicomImporter::rememberStoredImage(const QString &folder, const QString &sopInstanceUid, const QString &)
+{
+    if (!sopInstanceUid.isEmpty() && m_storedImages.contains(folder))
+        m_storedImages[folder].insert(sopInstanceUid);
+}
+
+QString TDicomImporter::uniqueStoredName(TStudyDatabase &db, const QString &studyId, const QString &seriesId,
+                                         const QString &folder, const QString &name)
+{
+    // The usual name when it is free; otherwise the same with a counter before the
+    // extension ("IM_0001.dcm", "IM_0001_2.dcm", ...).
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString candidate = name;
+    for (int counter = 2; QFileInfo::exists(folder + candidate) || imageKnown(db, studyId, seriesId, candidate);
+         ++counter)
+        candidate = stem + QLatin1Char('_') + QString::number(counter) + extension;
+    return candidate;
 }
 
 bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const char *bytes, qint64 size, const QString &folder,
-                                      const QString &fileName)
+                                      const QString &fileName, QString &why)
 {
     ScopedTimer timer(timings.copyNs);
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        why = Tr("the storage folder cannot be made: ") + QDir::toNativeSeparators(folder);
+        return false;
+    }
     QFile::setPermissions(folder, QFile::permissions(folder) | kOwnerFolderRights);
     if (!QFileInfo(folder).isWritable()) {
-        ShowPermissionError(Tr("Imported read only directory:") + folder +
-                            Tr("\nPermission change failed! Only manual removal of this directory will be possible!"));
-    }
-    const QString destination = folder + fileName;
-    bool written = false;
-    if (!QFileInfo::exists(destination)) {
-        QFile out(destination);
-        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            written = out.write(bytes, size) == size;
-            out.close();
-            if (!written)
-                out.remove(); // a partial copy would pass for a slice
+        const QString text = Tr("Imported read only directory:") + folder +
+                             Tr("\nPermission change failed! Only manual removal of this directory will be possible!");
+        if (collectRefusals) {
+            why = text;
+            return false;
         }
+        ShowPermissionError(text);
+    }
+    // Written under a temporary name and renamed when whole: a stopped import leaves no
+    // half slice under a slice's name.
+    const QString destination = folder + fileName;
+    QSaveFile out(destination);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        why = Tr("cannot be written into the storage: ") + out.errorString();
+        return false;
+    }
+    if (out.write(bytes, size) != size || !out.commit()) {
+        why = Tr("cannot be written into the storage: ") + out.errorString();
+        out.cancelWriting();
+        return false;
     }
     QFile::setPermissions(destination, QFile::permissions(destination) | kOwnerFileRights);
     if (!QFileInfo(destination).isWritable()) {
         ShowPermissionError(Tr("Imported read only file:") + sourcePath +
                             Tr("\nPermission change failed! Only manual removal of this file will be possible!"));
     }
-    return written;
+    return true;
 }

@@ -26,6 +26,8 @@
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -69,9 +71,31 @@ public:
                                 bool &multiFrame);
 
     // Adds one file; true exactly when a new image row was added. target null: the default
-    // database; storageRoot empty: the default root. Does not save.
+    // database; storageRoot empty: the default root. Copying into storage, the slice is
+    // written whole under a name no other file of its series has (a counter added when
+    // needed) before its row is added, and it counts as known when its SOP Instance UID is
+    // among those of the series' stored files (or, without one, when its bytes are). With
+    // saveAfterEachSeries the default database is saved whenever a file opens another
+    // series than the file before it.
     bool addDicomFile(const QString &path, int seriesSuffix, TStudyDatabase *target = nullptr,
                       bool copyIntoStorage = true, bool axialOnly = false, const QString &storageRoot = QString());
+
+    // What became of the last file added, and why when it was not added.
+    enum class Outcome { Added, Known, Refused, WriteFailed };
+    Outcome lastOutcome = Outcome::Refused;
+    QString lastReason;
+    // With collectRefusals, a file that is not added is not reported by a dialog of its own:
+    // it joins refusals (path, why) for the caller's summary.
+    bool collectRefusals = false;
+    struct Refusal {
+        QString path;
+        QString reason;
+        Outcome outcome;
+    };
+    QList<Refusal> refusals;
+    bool saveAfterEachSeries = true;
+    // Saves the default database into the default folder.
+    void saveDatabase();
 
     // Lookups through a key set built once from the database's image rows; ends with the
     // object. Only for the default database.
@@ -92,12 +116,23 @@ private:
     struct FileBytes;
     bool readFile(const QString &path, TSeries &series, TStudy &study, TImageEntry &image, bool axialOnly,
                   bool &multiFrame, FileBytes *bytes);
+    bool addFile(const QString &path, int seriesSuffix, TStudyDatabase *target, bool copyIntoStorage, bool axialOnly,
+                 const QString &storageRoot);
     void chooseOwningStudy(TStudy &study);
+    void ReportReadProblem(const QString &text);
+    void refreshKnownStudy(TStudyDatabase &db, const TStudy &study);
+    const QSet<QString> &storedImages(const QString &folder);
+    bool storedImageKnown(const QString &folder, const QString &sopInstanceUid, const char *bytes, qint64 size);
+    void rememberStoredImage(const QString &folder, const QString &sopInstanceUid, const QString &fileName);
+    QString uniqueStoredName(TStudyDatabase &db, const QString &studyId, const QString &seriesId, const QString &folder,
+                             const QString &name);
     bool writeIntoStorage(const QString &sourcePath, const char *bytes, qint64 size, const QString &folder,
-                          const QString &fileName);
+                          const QString &fileName, QString &why);
 
     TStudyDatabase *m_batchDatabase = nullptr;
     QSet<QString> m_batchImageKeys;
+    QHash<QString, QSet<QString>> m_storedImages; // series folder -> SOP Instance UIDs stored
+    QString m_openSeries;                          // "study/series" of the last file added
 };
 
 // The storage folder name of a study identifier: the identifier itself when it is a safe

@@ -100,7 +100,12 @@ void TFolderImport::importTree(const QString &folder, double &filesDone, double 
         if (entry.suffix() == QLatin1String("zip") || path.endsWith(QLatin1String("..")))
             continue;
         files << path;
-        if (entry.suffix() != QLatin1String("exe") &&
+        // Projects and change files travel with the folder's slices (finishFolder): they are
+        // no DICOM files to refuse.
+        const bool companion = projectSuffixes().contains(entry.suffix()) ||
+                               entry.fileName() == QLatin1String("changesSeries.ini") ||
+                               entry.fileName() == QLatin1String("changesStudy.ini");
+        if (entry.suffix() != QLatin1String("exe") && !companion &&
             m_importer.addDicomFile(path, folderIndex, nullptr, true, axialOnly, QString()))
             ++m_newRows;
         filesDone += 1;

@@ -7,11 +7,17 @@
 #include "browser/TOrvanViewImpl.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/import/DicomImporter.h"
+#include "browser/dicom/DicomReader.h"
+#include "browser/database/TSeries.h"
+#include "browser/database/TStudy.h"
 #include "browser/window/TSeriesTable.h"
 #include "browser/window/TStudiesTable.h"
 #include "common/UserDataFolder.h"
 
 #include <QDialog>
+#include <QDirIterator>
+#include <QMap>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -123,8 +129,10 @@ TEST_F(BrowserImport, ZipOfASeriesIsImportedListedAndOpensInTheViewer)
         });
         window.importZip(zip);
     }
-    ASSERT_EQ(messages.size(), 2) << messages.join(" | ").toStdString(); // the text file, then the result
-    EXPECT_TRUE(messages[1].contains(QStringLiteral("Imported 3 new file(s)"))) << messages[1].toStdString();
+    // One summary, with the text file that was skipped and why.
+    ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("3 file(s) imported, 1 skipped"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("readme.txt: "))) << messages[0].toStdString();
     EXPECT_NE(window.studiesTable->findRowWidget(QStringLiteral("1.2.3.4")), nullptr);
     const QList<TSeries> series = SeriesOf(QStringLiteral("1.2.3.4"));
     ASSERT_EQ(series.size(), 1);
@@ -226,6 +234,85 @@ TEST_F(BrowserImport, UnreadableTableAtStartUpLosesNoRowThroughAnImport)
     const QByteArray studiesNow = studiesAfter.readAll();
     EXPECT_TRUE(studiesNow.contains("1.2.3.4"));
     EXPECT_FALSE(studiesNow.contains("9.8.7"));
+}
+
+TEST_F(BrowserImport, StoppedImportIsCompletedByTheNextWithEverySliceOnceAndNamed)
+{
+    // Eight slices, four of them with names that collide once stored.
+    const QString source = m_sources.filePath(QStringLiteral("stopped"));
+    Identity id;
+    QStringList names = {"a-1.dcm", "a_1.dcm", "b-2.dcm", "b_2.dcm"};
+    for (int i = 0; i < 4; ++i)
+        names << QStringLiteral("slice%1_of_series_CBCT_highres_export_v2.dcm").arg(i);
+    for (int i = 0; i < names.size(); ++i) {
+        id.instance = std::to_string(i + 1);
+        ASSERT_TRUE(WriteSlice(source + QLatin1Char('/') + names[i], id));
+    }
+    const auto readAll = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto writeAll = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+
+    TOrvanViewImpl &window = Window();
+    ScopedModalResponder answer([](QDialog &dialog) { dialog.reject(); });
+    const QStringList tables = {"xmlStudiesList.xml", "xmlSeriesList.xml", "xmlImagesList.xml"};
+    QMap<QString, QByteArray> before;
+    for (const QString &table : tables)
+        before[table] = readAll(m_database + table);
+    window.importDirectory(source, false);
+    const QList<TSeries> series = SeriesOf(QStringLiteral("1.2.3.4"));
+    ASSERT_EQ(series.size(), 1);
+    const QString folder = m_database + "Storage/1.2.3.4/" + series.first().series_instance_UID + "/";
+    QStringList stored = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(stored.size(), names.size()) << stored.join(' ').toStdString();
+
+    // As if the import had been stopped: the tables never saved, half the slices never
+    // written, one slice cut off by an import without atomic writes, one temporary file
+    // half written.
+    for (const QString &table : tables)
+        writeAll(m_database + table, before[table]);
+    for (int i = 0; i < stored.size(); i += 2)
+        QFile::remove(folder + stored[i]);
+    const QByteArray whole = readAll(folder + stored[1]);
+    writeAll(folder + stored[1], whole.left(whole.size() / 2));
+    writeAll(folder + stored[3] + ".Ab12Cd", whole.left(300));
+
+    // The next import names what was written, sets aside what was cut off and writes the rest.
+    SetBrowserWindow(nullptr);
+    m_window.reset();
+    TOrvanViewImpl &again = Window();
+    again.importDirectory(source, false);
+
+    stored = QDir(folder).entryList(QDir::Files);
+    EXPECT_EQ(stored.size(), names.size()) << stored.join(' ').toStdString();
+    QStringList named;
+    again.studyDatabase()->GetImageFileNames(QStringLiteral("*"), QStringLiteral("*"), named, QString());
+    named.sort();
+    stored.sort();
+    EXPECT_EQ(named, stored);
+    QSet<QString> identities;
+    for (const QString &file : stored) {
+        TStudy study;
+        TSeries s;
+        TImageEntry image;
+        ASSERT_TRUE(ReadDicomTags(folder + file, study, s, image)) << file.toStdString();
+        identities.insert(image.sop_instance_UID);
+    }
+    EXPECT_EQ(identities.size(), names.size());
+    EXPECT_EQ(SeriesOf(QStringLiteral("1.2.3.4")).first().images_count, QString::number(names.size()));
+    // Nothing was deleted: the cut-off files wait in the database's Incomplete folder.
+    QDirIterator aside(m_database + "Incomplete", QDir::Files, QDirIterator::Subdirectories);
+    int setAside = 0;
+    while (aside.hasNext()) {
+        aside.next();
+        ++setAside;
+    }
+    EXPECT_EQ(setAside, 2);
 }
 
 TEST_F(BrowserImport, FolderOfAnotherPatientNeverJoinsTheSelectedStudy)

@@ -3,6 +3,7 @@
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -179,6 +180,79 @@ TEST_F(ImporterFixture, AxialFilterTestsDirectionCosines)
         ASSERT_TRUE(dicom_test::WriteImage(path, spec));
         EXPECT_EQ(importer.addDicomFile(path, 0, nullptr, true, true), c.taken) << c.orientation;
     }
+}
+
+} // namespace
+
+namespace {
+
+QStringList StoredFiles(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+TEST_F(ImporterFixture, CollidingNamesAreStoredApartAndTheSameImageOnlyOnce)
+{
+    // Twenty names that agree in their last 32 characters, and two that differ only in "-"
+    // and "_": every one a slice of its own.
+    Identity id;
+    QStringList files;
+    for (int i = 0; i < 20; ++i) {
+        id.instance = std::to_string(i + 1);
+        files << source(QStringLiteral("slice%1_of_series_CBCT_highres_export_v2.dcm").arg(i, 3, 10, QLatin1Char('0')));
+        ASSERT_TRUE(WriteSlice(files.last(), id));
+    }
+    for (const char *name : {"IM-0001.dcm", "IM_0001.dcm"}) {
+        id.instance = "30";
+        files << source(QLatin1String(name));
+        ASSERT_TRUE(WriteSlice(files.last(), id));
+    }
+    {
+        TDicomImporter::ImportBatch batch(importer);
+        for (const QString &file : files)
+            EXPECT_TRUE(importer.addDicomFile(file, 0)) << file.toStdString();
+    }
+    const QString folder = importer.lastImportFolder;
+    const QStringList stored = StoredFiles(folder);
+    EXPECT_EQ(stored.size(), 22) << stored.join(' ').toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("IM_0001.dcm")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("IM_0001_2.dcm")));
+    QStringList named;
+    db.GetImageFileNames(QStringLiteral("*"), QStringLiteral("*"), named, QString());
+    EXPECT_EQ(named.size(), 22);
+    EXPECT_EQ(study(QStringLiteral("1.2.3.4")).images_count, QStringLiteral("22"));
+
+    // The same files again (under any name): nothing new, nothing written.
+    QFile::copy(files.first(), source(QStringLiteral("renamed.dcm")));
+    importer.collectRefusals = true;
+    {
+        TDicomImporter::ImportBatch batch(importer);
+        for (const QString &file : files + QStringList{source(QStringLiteral("renamed.dcm"))})
+            EXPECT_FALSE(importer.addDicomFile(file, 0)) << file.toStdString();
+    }
+    EXPECT_EQ(importer.refusals.size(), 23);
+    EXPECT_EQ(importer.refusals.first().outcome, TDicomImporter::Outcome::Known);
+    EXPECT_EQ(StoredFiles(folder).size(), 22);
+    named.clear();
+    db.GetImageFileNames(QStringLiteral("*"), QStringLiteral("*"), named, QString());
+    EXPECT_EQ(named.size(), 22);
+}
+
+TEST_F(ImporterFixture, SliceThatCannotBeWrittenIsReportedAndNamesNoRow)
+{
+    ASSERT_TRUE(WriteSlice(source(QStringLiteral("a.dcm")), Identity()));
+    // The storage root is a file: nothing can be written below it.
+    QFile blocker(databaseDir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    importer.collectRefusals = true;
+    EXPECT_FALSE(importer.addDicomFile(source(QStringLiteral("a.dcm")), 0, nullptr, true, false, blocker.fileName()));
+    ASSERT_EQ(importer.refusals.size(), 1);
+    EXPECT_EQ(importer.refusals.first().outcome, TDicomImporter::Outcome::WriteFailed);
+    EXPECT_TRUE(importer.refusals.first().reason.contains(QStringLiteral("cannot be made")))
+        << importer.refusals.first().reason.toStdString();
+    EXPECT_EQ(RowCount(db.imagesDocument()), 0);
+    EXPECT_EQ(RowCount(db.seriesDocument()), 0);
 }
 
 } // namespace

@@ -95,11 +95,11 @@ TEST_F(FolderFixture, CompanionFilesStayWithTheirOwnFoldersPatient)
     WriteText(tree.filePath(QStringLiteral("A/archive.zip")));
     WriteText(tree.filePath(QStringLiteral("A/setup.exe")));
 
-    DialogCounter dialogs; // the reader's message for each project and change file
+    DialogCounter dialogs;
     int projectCount = 0;
     EXPECT_EQ(import(projectCount), 4);
     EXPECT_EQ(projectCount, 2);
-    EXPECT_EQ(dialogs.count, 4); // caseA.pr, caseB.pr and the two change files; not .zip or .exe
+    EXPECT_EQ(dialogs.count, 0); // projects and change files are no DICOM files to refuse
 
     EXPECT_TRUE(QFileInfo::exists(projects(QStringLiteral("1.2.3.4")) + QStringLiteral("caseA.pr")));
     EXPECT_TRUE(QFileInfo::exists(projects(QStringLiteral("2.2.2")) + QStringLiteral("caseB.pr")));
