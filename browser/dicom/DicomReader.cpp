@@ -6,7 +6,6 @@
 #include "browser/dicom/DecoderProcess.h"
 #include "browser/dicom/DicomStructureCheck.h"
 #include "browser/dicom/MemoryInputStream.h"
-#include "browser/dicom/GdcmAbortGuard.h"
 #include "browser/dicom/TDicomImageData.h"
 #include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
@@ -54,6 +53,20 @@ void ReportProblem(const QString &text)
         return;
     }
     ShowExceptionMessage(text);
+}
+
+// Runs a GDCM call; false when it threw (GDCM reports some damage by exceptions). Files
+// reach GDCM here only after the structure and header checks, uncompressed: what could
+// stop GDCM on a failed assertion is refused before, and every codec runs in a decoder
+// process.
+bool RunCatching(const std::function<void()> &call)
+{
+    try {
+        call();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 void QuietGdcm()
@@ -279,8 +292,7 @@ uint16_t UnsignedShort(const gdcm::DataSet &ds, uint16_t group, uint16_t element
     return uint16_t(bytes[0] | bytes[1] << 8);
 }
 
-// What the reader needs of a GDCM image, gathered in one guarded call: GDCM's accessors
-// assert on some damaged pixel formats.
+// What the reader needs of a GDCM image, gathered in one call.
 struct ImageFacts {
     uint64_t bufferLength = 0;
     unsigned int dimensions[3] = {0, 0, 0};
@@ -297,7 +309,7 @@ struct ImageFacts {
 
 bool InspectImage(const gdcm::Image &image, ImageFacts &facts)
 {
-    return RunGuardingGdcmAborts([&] {
+    return RunCatching([&] {
         const unsigned int *dimensions = image.GetDimensions();
         for (int i = 0; i < 3; ++i)
             facts.dimensions[i] = dimensions ? dimensions[i] : 0;
@@ -326,7 +338,7 @@ bool InspectHeader(const gdcm::File &file, const TDicomStructure &structure, Ima
         return false;
     facts.bitsStored = bitsStored;
     facts.signedSamples = UnsignedShort(ds, 0x0028, 0x0103, 0) == 1;
-    return RunGuardingGdcmAborts([&] {
+    return RunCatching([&] {
         const std::vector<unsigned int> dimensions = gdcm::ImageHelper::GetDimensionsValue(file);
         for (size_t i = 0; i < 3; ++i)
             facts.dimensions[i] = i < dimensions.size() ? dimensions[i] : 1;
@@ -416,12 +428,11 @@ void ReadTexts(const gdcm::DataSet &ds, TDicomImageData &data)
     data.manufacturerModelName = ElementText(ds, 0x0008, 0x1090);
 }
 
-// Reads the whole file; a failure (GDCM's own, or a failed assertion inside GDCM) shows
-// "Could not read".
-bool GuardedRead(gdcm::ImageReader &reader, const QString &shownPath)
+// Reads the whole file; a failure shows "Could not read".
+bool ReadImage(gdcm::ImageReader &reader, const QString &shownPath)
 {
     bool read = false;
-    if (!RunGuardingGdcmAborts([&] { read = reader.Read(); })) {
+    if (!RunCatching([&] { read = reader.Read(); })) {
         LogLine(QStringLiteral("DICOM file %1: GDCM stopped on a damaged element").arg(shownPath));
         read = false;
     }
@@ -437,7 +448,7 @@ bool ReadOneFrame(const char *bytes, size_t size, const QString &shownPath, TDic
     gdcm::ImageRegionReader regionReader;
     regionReader.SetStream(stream);
     bool informed = false;
-    if (!RunGuardingGdcmAborts([&] { informed = regionReader.ReadInformation(); }) || !informed) {
+    if (!RunCatching([&] { informed = regionReader.ReadInformation(); }) || !informed) {
         ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     }
@@ -451,7 +462,7 @@ bool ReadOneFrame(const char *bytes, size_t size, const QString &shownPath, TDic
         gdcm::BoxRegion box;
         box.SetDomain(0, columns - 1, 0, rows - 1, unsigned(frameIndex), unsigned(frameIndex));
         regionReader.SetRegion(box);
-        if (!RunGuardingGdcmAborts(
+        if (!RunCatching(
                 [&] { read = regionReader.ReadIntoBuffer(data.pixelStorage.data(), data.pixelStorage.size()); }))
             std::fill(data.pixelStorage.begin(), data.pixelStorage.end(), '\0');
     }
@@ -565,7 +576,7 @@ bool HeaderAllowsImage(gdcm::Reader &header, size_t size, const QString &shownPa
                        uint64_t &decodedBytes)
 {
     bool read = false;
-    if (!RunGuardingGdcmAborts([&] { read = header.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
+    if (!RunCatching([&] { read = header.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
         ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     }
@@ -690,7 +701,7 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
                         (frameIndex < 0 || facts.dimensions[2] <= 1);
     if (!direct) {
         reader.SetStream(in);
-        if (!GuardedRead(reader, shownPath))
+        if (!ReadImage(reader, shownPath))
             return false;
         dataSet = &reader.GetFile().GetDataSet();
         // GDCM filters take their input by smart pointer: hand them objects GDCM owns,
@@ -713,7 +724,7 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
         change.SetTransferSyntax(gdcm::TransferSyntax::ExplicitVRLittleEndian);
         change.SetInput(reader.GetImage());
         bool changed = false;
-        if (!RunGuardingGdcmAborts([&] { changed = change.Change(); }) || !changed) {
+        if (!RunCatching([&] { changed = change.Change(); }) || !changed) {
             ReportProblem(QStringLiteral("Could not change the Transfer Syntax:") +
                                  QString::number(int(syntax)));
             return false;
@@ -756,7 +767,7 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
             std::memcpy(target, bytes + structure.pixelDataOffset, bufferLength);
             CleanUnusedBits(reinterpret_cast<uint16_t *>(target), bufferLength / 2, facts);
             copied = true;
-        } else if (!RunGuardingGdcmAborts([&] { copied = image->GetBuffer(target); }) || !copied) {
+        } else if (!RunCatching([&] { copied = image->GetBuffer(target); }) || !copied) {
             // GDCM could not produce the samples (a damaged or missing pixel stream).
             data.clearPixels();
         }
@@ -852,7 +863,7 @@ bool ReadTags(const char *bytes, size_t size, const QString &shownPath, TStudy &
     gdcm::Reader reader;
     reader.SetStream(in);
     bool read = false;
-    if (!RunGuardingGdcmAborts([&] { read = reader.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
+    if (!RunCatching([&] { read = reader.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
         ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     }

@@ -16,9 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// GDCM leaks on some of its failure paths, and a call that stops on one of its assertions
-// (see GdcmAbortGuard.h) abandons its objects, among them standard strings and streams
-// whose frames the sanitizer cannot unwind through GDCM: those leaks are not ours.
+// GDCM leaks on some of its failure paths: those leaks are not ours.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:gdcm::\nleak:libgdcm\nleak:libopenjp2\nleak:libCharLS\nleak:libjpeg\nleak:libstdc++\n";

@@ -3,7 +3,6 @@
 #include "browser/database/TStudyDatabase.h"
 #include "browser/dicom/DicomReader.h"
 #include "browser/dicom/DicomStructureCheck.h"
-#include "browser/dicom/GdcmAbortGuard.h"
 #include "browser/dicom/TDicomImageData.h"
 
 #include "DialogRecorder.h"
@@ -18,27 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-TEST(GdcmAbortGuardTest, AnAbortInsideEndsOnlyTheGuardedCall)
-{
-    int after = 0;
-    EXPECT_FALSE(RunGuardingGdcmAborts([&] {
-        std::abort();
-        after = 1;
-    }));
-    EXPECT_EQ(after, 0);
-    // Nested guards and later calls still work; exceptions count as failures.
-    bool inner = true;
-    EXPECT_TRUE(RunGuardingGdcmAborts([&] { inner = RunGuardingGdcmAborts([] { std::abort(); }); }));
-    EXPECT_FALSE(inner);
-    EXPECT_FALSE(RunGuardingGdcmAborts([] { throw std::runtime_error("damaged"); }));
-    volatile int zero = 0;
-    EXPECT_FALSE(RunGuardingGdcmAborts([&] { after = 10 / zero; }));
-    int *volatile null = nullptr;
-    EXPECT_FALSE(RunGuardingGdcmAborts([&] { after = null[16]; }));
-    EXPECT_TRUE(RunGuardingGdcmAborts([&] { after = 2; }));
-    EXPECT_EQ(after, 2);
-}
 
 TEST(DicomStructureCheckTest, RefusesDamagedStructures)
 {
