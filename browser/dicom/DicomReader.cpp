@@ -667,6 +667,8 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
         WriteErrorText(errorText, "Dicom error: no image data");
         return false;
     }
+    // Zero padding after the data set is left out (GDCM would take it for an element).
+    size = size_t(std::min<uint64_t>(size, structure.contentEnd));
     if (!IsNativeSyntax(structure.transferSyntax) || structure.encapsulatedPixels) {
         if (decoded) {
             // The decoder's answer must be native: anything else is no answer.
@@ -676,8 +678,6 @@ bool ReadHeader(const char *bytes, size_t size, const QString &shownPath, TDicom
         return ReadCompressed(bytes, size, structure.transferSyntax, shownPath, data, errorText, frameIndex,
                               external);
     }
-    // Zero padding after the data set is left out.
-    size = size_t(std::min<uint64_t>(size, structure.contentEnd));
     const uint64_t fileSize = size;
     uint64_t imageBytes = 0;
     MemoryStream headerStream(bytes, size);
@@ -856,8 +856,8 @@ bool ReadTags(const char *bytes, size_t size, const QString &shownPath, TStudy &
         if (!StructureHolds(check, shownPath, &structure))
             return false;
     }
-    if (IsNativeSyntax(structure.transferSyntax))
-        size = size_t(std::min<uint64_t>(size, structure.contentEnd));
+    // Zero padding after the data set is left out (GDCM would take it for an element).
+    size = size_t(std::min<uint64_t>(size, structure.contentEnd));
     // The texts lie before the pixel data: it is neither read nor decoded.
     MemoryStream in(bytes, size);
     gdcm::Reader reader;

@@ -1,6 +1,7 @@
 #include "browser/archive/ArchiveExtraction.h"
 #include "browser/import/ImportTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -68,7 +69,10 @@ TEST(ArchiveExtraction, EntriesThatLeaveTheTargetRefuseTheWholeArchive)
         {"back-slash parent", {{"a\\..\\..\\evil.txt"}}, false, false},
         {"absolute", {{"/tmp/evil.txt"}}, false, false},
         {"drive letter", {{"C:/evil.txt"}}, false, false},
-        {"link inside", {{"a/b.dcm"}, {"a/l", "b.dcm"}}, true, true},
+        // Series and projects need no links: every link refuses the archive, also one whose
+        // text stays inside but that a chain of links leads outside.
+        {"link inside", {{"a/b.dcm"}, {"a/l", "b.dcm"}}, true, false},
+        {"chained links", {{"a", "."}, {"b", "a/.."}, {"b/x"}}, true, false},
         {"link leaving", {{"a/l", "../../etc"}}, true, false},
         {"absolute link", {{"l", "/etc/passwd"}}, true, false},
         {"hard link leaving", {{"h", nullptr, "../../etc/passwd"}}, true, false},
@@ -102,13 +106,48 @@ TEST(ArchiveExtraction, RefusedArchiveWritesNothingAndArchiverFailureIsAFailure)
     EXPECT_EQ(ExtractArchiveSafely(good, target, false), QString());
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/series/a.dcm")));
 
-    // An encrypted archive: listed fine, but 7za cannot unpack it without a password.
+    // An encrypted archive: listed fine, but it cannot be unpacked without a password.
     const QString locked = dir.filePath(QStringLiteral("locked.zip"));
     QProcess sevenZip;
     sevenZip.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-psecret"), locked, good});
     ASSERT_TRUE(sevenZip.waitForFinished(30000));
     ASSERT_EQ(sevenZip.exitCode(), 0);
-    EXPECT_TRUE(ExtractArchiveSafely(locked, dir.filePath(QStringLiteral("locked")), false).contains("7za"));
+    EXPECT_FALSE(ExtractArchiveSafely(locked, dir.filePath(QStringLiteral("locked")), false).isEmpty());
+}
+
+// A ZIP whose central directory names another file than the entry itself: readers that go
+// by the directory and readers that go by the entries would unpack different files.
+TEST(ArchiveExtraction, ZipWhoseDirectoryDisagreesWithItsEntriesIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("twofaced.zip"));
+    WriteArchive(path, {{"series/aaaa.dcm"}}, false);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The name stands once in the local header and once in the central directory: change
+    // the second to a path of the same length.
+    const int first = bytes.indexOf("series/aaaa.dcm");
+    const int second = bytes.indexOf("series/aaaa.dcm", first + 1);
+    ASSERT_GT(second, first);
+    bytes.replace(second, 15, "seri/../../x.sh");
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    EXPECT_FALSE(CheckArchiveEntries(path).isEmpty());
+    const QString target = dir.filePath(QStringLiteral("unpack"));
+    EXPECT_FALSE(ExtractArchiveSafely(path, target, false).isEmpty());
+    EXPECT_TRUE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    // A directory name that is harmless but still another one is refused all the same.
+    WriteArchive(path, {{"series/aaaa.dcm"}}, false);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    bytes = file.readAll();
+    bytes.replace(bytes.indexOf("series/aaaa.dcm", bytes.indexOf("series/aaaa.dcm") + 1), 15, "series/bbbb.dcm");
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(CheckArchiveEntries(path), QStringLiteral("the archive's directory and its entries disagree"));
 }
 
 } // namespace
