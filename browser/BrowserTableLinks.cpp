@@ -48,6 +48,11 @@ void InstallBrowserTableHooks(OrvanOpen *window)
     hooks.openExplorerSeries = [hooks](const QString &study, const QString &) {
         hooks.openPathInExplorer(DatabaseFolder() + QStringLiteral("/Storage/") + study + QLatin1Char('/'));
     };
+    hooks.openZipSeries = [window](const QString &study, const QString &series) {
+        window->openZipSerPressed(study, series);
+    };
+    // Disc export, adding files to a patient and archiving cloud patients are not part of
+    // this version: their hooks stay unset, and the rows show those actions unavailable.
     hooks.log = [](const QString &line) { LogLine(line); };
 
     hooks.loaderExists = [] { return ProcessLoader() != nullptr; };

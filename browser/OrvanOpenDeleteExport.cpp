@@ -11,6 +11,7 @@
 #include "browser/window/TStudiesTable.h"
 #include "common/ConfirmDialog.h"
 #include "common/MessageDialogs.h"
+#include "common/ModalDialogRunner.h"
 #include "common/SimpleLogger.h"
 
 #include <QAction>
@@ -219,9 +220,15 @@ void OrvanOpen::openZipSerPressed(QString study, QString series)
 
 QString OrvanOpen::exportSeriesToZip(QWidget *parent, const QString &study, const QString &series)
 {
-    QString target = QFileDialog::getSaveFileName(parent, QStringLiteral("Enter target filename"),
-                                                  QDir::homePath() + QStringLiteral("/Desktop"),
-                                                  QStringLiteral("Zip Files (*.zip)"));
+    // Qt's own save dialog, run through the program's modal seam (so unattended runs can
+    // answer it too).
+    QFileDialog dialog(parent, QStringLiteral("Enter target filename"), QDir::homePath() + QStringLiteral("/Desktop"),
+                       QStringLiteral("Zip Files (*.zip)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QString target;
+    if (RunModalDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        target = dialog.selectedFiles().first();
     if (target.isEmpty()) {
         if (studiesTable)
             studiesTable->mBusy = false;

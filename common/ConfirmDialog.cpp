@@ -1,12 +1,14 @@
 #include "common/ConfirmDialog.h"
 
 #include "common/BatchMode.h"
+#include "common/Compositor.h"
 #include "common/ModalDialogRunner.h"
 #include "common/ScreenScaling.h"
 #include "common/StyleSheet.h"
 #include "common/UserDataFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -21,6 +23,13 @@ constexpr int kButtonIconSize = 20;
 
 std::unique_ptr<QWidget> MakeOverlay(QWidget *parent)
 {
+    // A half-transparent window of its own needs a compositor; without one it would be a
+    // black screen. Then the active window is darkened from inside, or nothing is.
+    if (!parent && !CompositorRuns()) {
+        parent = QApplication::activeWindow();
+        if (!parent)
+            return nullptr;
+    }
     auto overlay = std::make_unique<QWidget>(parent);
     if (parent) {
         overlay->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 50%);"));

@@ -10,7 +10,7 @@ packages=(
   libocct-data-exchange-dev libocct-modeling-algorithms-dev libocct-visualization-dev libocct-ocaf-dev
   libgdcm-dev libgdcm-tools libtbb-dev libssl-dev libcurl4-openssl-dev libjsoncpp-dev zlib1g-dev
   libopenmesh-dev libeigen3-dev libbullet-dev libalglib-dev libpolyclipping-dev libnanoflann-dev
-  libarchive-dev libfreetype-dev
+  libarchive-dev libfreetype-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri x11-utils imagemagick
   fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-roboto-unhinted

@@ -1,4 +1,5 @@
 #include "browser/window/TStudiesTableItem.h"
+#include "common/Compositor.h"
 
 #include "browser/window/BrowserTables.h"
 #include "browser/window/TBaseTableItem.h"
@@ -247,8 +248,12 @@ QMenu *TStudiesTableItem::buildMenu(TButton *button, const QList<QPair<const cha
         menu->addAction(action);
         menu->addSeparator();
     }
+    menu->setToolTipsVisible(true); // an unavailable entry says why
     menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    menu->setAttribute(Qt::WA_TranslucentBackground);
+    // See-through corners only where a compositor draws them; elsewhere they come out black.
+    if (CompositorRuns())
+        menu->setAttribute(Qt::WA_TranslucentBackground);
+    connect(menu, &QMenu::aboutToShow, this, &TStudiesTableItem::applyAvailability);
     const QString w = QString::number(ScaledFontSize(180));
     const QString fs = QString::number(ScaledFontSize(12));
     menu->setStyleSheet(QStringLiteral("QMenu { width: ") + w + QStringLiteral("px; font-size: ") + fs +
@@ -489,6 +494,41 @@ void TStudiesTableItem::applyButtonVisibility()
         for (TButton *b : {f.uploadBtn, f.deleteBtn, f.sharePatientBtn})
             b->setVisible(false);
     }
+    applyAvailability();
+}
+
+void TStudiesTableItem::applyAvailability()
+{
+    // An action the browser cannot carry out in this version is shown disabled, with why,
+    // never as a button that does nothing.
+    const TBrowserTableHooks &hooks = BrowserTableHooks();
+    const auto offer = [](QWidget *control, bool available, const QString &why) {
+        control->setEnabled(available);
+        control->setToolTip(available ? QString() : why);
+    };
+    offer(m_form.addObjectBtn, bool(hooks.addFilesForStudy),
+          tr("Adding files to a patient is not available in this version."));
+    offer(m_form.createCDBtn, bool(hooks.cdMenuPressed),
+          tr("Writing a patient to a disc or a folder is not available in this version."));
+    const auto offerAction = [](QMenu *menu, const char *id, bool available, const QString &why) {
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->data().toString() == QLatin1String(id)) {
+                action->setEnabled(available);
+                action->setToolTip(available ? action->text() : why);
+            }
+        }
+    };
+    offerAction(m_toolsMenu, "exportzip", bool(hooks.openZipSeries), tr("Exporting is not available in this version."));
+    offerAction(m_toolsMenu, "locate", bool(hooks.openExplorerSeries),
+                tr("Showing the folder is not available in this version."));
+    offerAction(m_toolsMenu, "archive", bool(hooks.patientArchive),
+                tr("Archiving patients in the cloud is not available in this version."));
+    offerAction(m_discMenu, "write_to_cd", bool(hooks.cdMenuPressed),
+                tr("Writing to a disc is not available in this version."));
+    offerAction(m_discMenu, "write_to_folder", bool(hooks.cdMenuPressed),
+                tr("Writing to a folder is not available in this version."));
 }
 
 void TStudiesTableItem::applyLabelLook(bool expanded)

@@ -80,6 +80,7 @@ private:
     void buildForm();
     void ensureActionButtons();
     void applyButtonVisibility();
+    void applyAvailability();
     void applyLabelLook(bool expanded);
     QMenu *buildMenu(TButton *button, const QList<QPair<const char *, const char *>> &entries);
     void placeArrow();

@@ -12,9 +12,14 @@
 #include "browser/database/TStudy.h"
 #include "browser/window/TSeriesTable.h"
 #include "browser/window/TStudiesTable.h"
+#include "browser/window/TStudiesTableItem.h"
+#include "browser/window/WidgetKit.h"
 #include "common/UserDataFolder.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
 #include <QDirIterator>
 #include <QMap>
 #include <QSet>
@@ -313,6 +318,57 @@ TEST_F(BrowserImport, StoppedImportIsCompletedByTheNextWithEverySliceOnceAndName
         ++setAside;
     }
     EXPECT_EQ(setAside, 2);
+}
+
+TEST_F(BrowserImport, StudyRowActionsWorkOrShowThatTheyAreUnavailable)
+{
+    TOrvanViewImpl &window = Window();
+    {
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("series"))), false);
+    }
+    TStudiesTableItem *row = window.studiesTable->findRowWidget(QStringLiteral("1.2.3.4"));
+    ASSERT_NE(row, nullptr);
+    row->setExpanded(true);
+
+    // Not part of this version: disabled, each saying why.
+    for (const char *name : {"addObjectBtn", "createCDBtn"}) {
+        EXPECT_FALSE(row->button(name)->isEnabled()) << name;
+        EXPECT_FALSE(row->button(name)->toolTip().isEmpty()) << name;
+    }
+    QAction *exportZip = nullptr;
+    for (QAction *action : row->toolsMenu()->actions()) {
+        const QString id = action->data().toString();
+        if (id == QLatin1String("archive")) {
+            EXPECT_FALSE(action->isEnabled());
+            EXPECT_FALSE(action->toolTip().isEmpty());
+        } else if (id == QLatin1String("exportzip")) {
+            exportZip = action;
+        }
+    }
+    ASSERT_NE(exportZip, nullptr);
+    EXPECT_TRUE(exportZip->isEnabled());
+
+    // Export ZIP packs the patient's folder into the file the user names.
+    const QString target = m_sources.filePath(QStringLiteral("patient.zip"));
+    QStringList asked;
+    {
+        ScopedModalResponder answer([&](QDialog &dialog) {
+            if (auto *files = qobject_cast<QFileDialog *>(&dialog)) {
+                asked << files->windowTitle();
+                files->selectFile(target);
+                QMetaObject::invokeMethod(files, "accept");
+            } else {
+                asked << DialogText(dialog);
+                dialog.reject();
+            }
+        });
+        exportZip->trigger();
+    }
+    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    EXPECT_EQ(asked[0], QStringLiteral("Enter target filename"));
+    EXPECT_TRUE(asked[1].contains(QStringLiteral("Export to ZIP finished!"))) << asked[1].toStdString();
+    EXPECT_EQ(ArchiveEntryCount(target), 3);
 }
 
 TEST_F(BrowserImport, FolderOfAnotherPatientNeverJoinsTheSelectedStudy)
