@@ -386,6 +386,9 @@ void OrvanOpen::ConnectImportActions()
         toolbar->addWidget(button);
     }
     if (studiesTable)
+        connect(studiesTable, &TStudiesTable::importRequested, this,
+                [this](QPoint where) { importMenu()->popup(where); });
+    if (studiesTable)
         connect(studiesTable, &TStudiesTable::deleteSignal, this,
                 [this](QString study, bool dontAsk) { deleteStdPressed(study, dontAsk); });
     if (seriesTable) {

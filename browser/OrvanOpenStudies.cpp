@@ -136,6 +136,11 @@ QMenu *OrvanOpen::buildSortMenu()
     menu->setStyleSheet(menu->styleSheet() + QStringLiteral("QMenu::item { padding-left: ") +
                         QString::number(ScaleToScreenHeight(25)) + QStringLiteral("px; padding-right: ") +
                         QString::number(ScaleToScreenHeight(-25)) + QStringLiteral(";}"));
+    // Wide enough for its longest entry beside the check mark: none is cut off.
+    int widest = 0;
+    for (const QAction *action : menu->actions())
+        widest = std::max(widest, menu->fontMetrics().horizontalAdvance(action->text()));
+    menu->setMinimumWidth(widest + ScaleToScreenWidth(70));
     return menu;
 }
 
@@ -180,6 +185,7 @@ void OrvanOpen::setStudyStatus(QString studyId)
         study.study_datetime = NewestProject(projects).date.toString(QStringLiteral("yyyyMMdd"));
     study.hasUploadableFiles = true;
     row->setStudy(study);
+    row->setProjectReady(!projects.isEmpty());
 }
 
 void OrvanOpen::updateStudyStatus(QString study)

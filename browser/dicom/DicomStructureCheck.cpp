@@ -205,6 +205,12 @@ public:
                 // GDCM's codecs take the pixel data's form from the transfer syntax alone and
                 // dereference what is not there.
                 throw Failure{"the pixel data's form does not match the transfer syntax"};
+            if (length == kUndefinedLength && !implicitRead && !pixelData && !sequence &&
+                !(vr[0] == 'U' && vr[1] == 'N'))
+                // Only sequences, UN and pixel data may have an undefined length; GDCM stops
+                // on a failed assertion at any other.
+                throw Failure{"element " + TagText(group, element) + " of the VR " + std::string(vr, 2) +
+                              " has no length"};
             if (length == kUndefinedLength) {
                 // GDCM reads encapsulated pixel data only under OB, OW or UN and stops on a
                 // failed assertion otherwise.

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -23,6 +24,24 @@
 
 namespace {
 namespace series_row_detail {
+
+// What tells series apart: the description (the modality when there is none), the number
+// of slices and the series date.
+QString SeriesTitle(const TSeries &series)
+{
+    QStringList parts;
+    const QString description = series.series_description.trimmed();
+    parts << (description.isEmpty() ? series.series_modality.trimmed() : description);
+    bool isNumber = false;
+    const int slices = series.images_count.trimmed().toInt(&isNumber);
+    if (isNumber && slices > 0)
+        parts << QCoreApplication::translate("TSeriesTableItem", "%n slice(s)", nullptr, slices);
+    const QDate date = QDate::fromString(series.series_datetime.trimmed().left(8), QStringLiteral("yyyyMMdd"));
+    if (date.isValid())
+        parts << date.toString(QStringLiteral("dd/MM/yyyy"));
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
 
 QString SeriesRowFormText(const char *text)
 {
@@ -171,6 +190,10 @@ TSeriesTableItem::TSeriesTableItem(QWidget *parent, Qt::WindowFlags flags) : TBa
         TButton::setTextAndStyle(b, tr(caption), Qt::ToolButtonTextUnderIcon);
         return b;
     };
+    // Light captions on the row's dark ground.
+    buttonsWidget->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; background: transparent; border: none; }"
+                       "QToolButton:disabled { color: rgb(150, 160, 175); }"));
     m_openBtn = button("openBtn", "Open", "ik_open.png", "ik_open_h.png");
     m_downloadBtn = button("downloadBtn", "Download", "TB_26_a.png", "TB_26_b.png");
     m_editBtn = button("editBtn", "Edit", "ik_edit.png", "ik_edit_h.png");
@@ -219,7 +242,7 @@ void TSeriesTableItem::setSeries(TSeries *series, TStudyDatabase *database)
     mDatabase = database;
     if (!series)
         return;
-    m_seriesNameLbl->setText(series->series_modality + QStringLiteral(", ") + series->series_description);
+    m_seriesNameLbl->setText(SeriesTitle(*series));
     mStudyId = series->study_instance_UID;
     mSeriesId = series->series_instance_UID;
     *mSeries = *series;

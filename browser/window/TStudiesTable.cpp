@@ -7,6 +7,11 @@
 #include "common/ScreenScaling.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <QVBoxLayout>
+#include <QPushButton>
+#include <QLabel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -105,6 +110,7 @@ void TStudiesTable::fillFromDatabase()
     QApplication::restoreOverrideCursor();
     mStudies = studies;
     setUpdatesEnabled(true);
+    updateEmptyHint();
     buildVisibleRows();
 }
 
@@ -427,4 +433,41 @@ void TStudiesTable::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);
     buildVisibleRows();
+    updateEmptyHint();
+}
+
+void TStudiesTable::updateEmptyHint()
+{
+    // An empty list says what to do next instead of showing nothing.
+    if (rowCount() > 0) {
+        if (m_emptyHint)
+            m_emptyHint->hide();
+        return;
+    }
+    if (!m_emptyHint) {
+        m_emptyHint = new QWidget(viewport());
+        m_emptyHint->setObjectName(QStringLiteral("emptyHint"));
+        auto *layout = new QVBoxLayout(m_emptyHint);
+        auto *text = new QLabel(m_emptyHint);
+        text->setObjectName(QStringLiteral("emptyHintText"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        auto *import = new QPushButton(tr("Import..."), m_emptyHint);
+        import->setObjectName(QStringLiteral("emptyHintImport"));
+        layout->addWidget(import, 0, Qt::AlignHCenter);
+        connect(import, &QPushButton::clicked, this, [this, import] {
+            Q_EMIT importRequested(import->mapToGlobal(QPoint(0, import->height())));
+        });
+    }
+    const bool searching = !mSearchText.trimmed().isEmpty();
+    m_emptyHint->findChild<QLabel *>(QStringLiteral("emptyHintText"))
+        ->setText(searching ? tr("No patient matches the search.")
+                            : tr("No patients yet. Import DICOM files, a folder or a ZIP archive to begin."));
+    m_emptyHint->findChild<QPushButton *>(QStringLiteral("emptyHintImport"))->setVisible(!searching);
+    const int width = std::min(viewport()->width(), ScaleToScreenWidth(360));
+    m_emptyHint->setGeometry((viewport()->width() - width) / 2, ScaleToScreenHeight(40), width,
+                             ScaleToScreenHeight(120));
+    m_emptyHint->show();
+    m_emptyHint->raise();
 }

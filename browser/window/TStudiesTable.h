@@ -105,6 +105,8 @@ Q_SIGNALS:
     void cancelSignal(QString studyKey);
     void shareSignal(QString studyKey);
     void patientDataChangedSignal(QString studyKey);
+    // The empty list's Import button: the window shows its import menu at that point.
+    void importRequested(QPoint where);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -113,6 +115,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void updateEmptyHint();
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -127,6 +130,7 @@ private:
     QScrollBar *mScrollBar = nullptr;
     QSettings *m_settings = nullptr;
     bool m_cloudMode = false;
+    QWidget *m_emptyHint = nullptr; // shown while the list is empty
 };
 
 // Appends the absolute path of every saved picture (png, bmp, jpg in any case) of the

@@ -1,5 +1,6 @@
 #include "browser/window/TStudiesTableItem.h"
 #include "common/Compositor.h"
+#include "common/StyleColorTable.h"
 
 #include "browser/window/BrowserTables.h"
 #include "browser/window/TBaseTableItem.h"
@@ -84,14 +85,14 @@ QPixmap NotesIconPixmap()
 }
 
 // The green status light: a round dot of the label's size.
-QPixmap StatusDotPixmap(const QSize &size)
+QPixmap StatusDotPixmap(const QSize &size, const QColor &colour = QColor(144, 219, 4))
 {
     QPixmap dot(size);
     dot.fill(Qt::transparent);
     QPainter painter(&dot);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(144, 219, 4));
+    painter.setBrush(colour);
     painter.drawEllipse(QRectF(0, 0, size.width(), size.height()));
     return dot;
 }
@@ -214,11 +215,19 @@ void TStudiesTableItem::ensureActionButtons()
                                 ButtonImagePath(QLatin1String(setup.highlighted)));
         setup.button->setFixedSize(ScaleToScreenWidth(95), ScaleToScreenHeight(52));
         setup.button->setFont(buttonFont);
+        // Light captions on the row's blue; an unavailable action a paler shade of it.
+        QPalette palette = setup.button->palette();
+        palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(205, 220, 240));
+        setup.button->setPalette(palette);
     }
     m_toolsMenu = buildMenu(
         f.editBtn,
         {{"Edit", "edit"}, {"Locate Patient Folder", "locate"}, {"Export ZIP", "exportzip"}, {"Archive", "archive"}});
     m_discMenu = buildMenu(f.createCDBtn, {{"Write To CD", "write_to_cd"}, {"Write To Folder", "write_to_folder"}});
+    m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    m_discMenu->setObjectName(QStringLiteral("discMenu"));
     connect(m_toolsMenu, &QMenu::triggered, this, &TStudiesTableItem::toolsClicked);
     connect(m_discMenu, &QMenu::triggered, this, &TStudiesTableItem::createCDClicked);
     connect(f.deleteBtn, &QToolButton::clicked, this, &TStudiesTableItem::deleteClicked);
@@ -256,9 +265,20 @@ QMenu *TStudiesTableItem::buildMenu(TButton *button, const QList<QPair<const cha
     connect(menu, &QMenu::aboutToShow, this, &TStudiesTableItem::applyAvailability);
     const QString w = QString::number(ScaledFontSize(180));
     const QString fs = QString::number(ScaledFontSize(12));
+    // The menu's own sheet replaces the application's menu rules: it names the colours too
+    // (the colour scheme's), so that the menu is never a black box.
+    const auto colour = [](const char *name, const char *fallback) {
+        const QString text = StyleColorTable() ? StyleColorTable()->Color(QLatin1String(name)) : QString();
+        return QStringLiteral("rgb(") + (text.isEmpty() ? QLatin1String(fallback) : text) + QLatin1Char(')');
+    };
     menu->setStyleSheet(QStringLiteral("QMenu { width: ") + w + QStringLiteral("px; font-size: ") + fs +
-                        QStringLiteral("px; } QMenu::item::selected{ width: ") + w +
-                        QStringLiteral("px; }QMenu::item {width: ") + w + QStringLiteral("px;}"));
+                        QStringLiteral("px; background-color: ") + colour("inactive_tabs", "35, 55, 80") +
+                        QStringLiteral("; color: ") + colour("text_color", "255, 255, 255") +
+                        QStringLiteral("; border: 1px solid ") + colour("bottom_border", "60, 90, 130") +
+                        QStringLiteral("; } QMenu::item::selected{ width: ") + w +
+                        QStringLiteral("px; background-color: ") + colour("selected_item", "42, 111, 192") +
+                        QStringLiteral("; }QMenu::item {width: ") + w +
+                        QStringLiteral("px; padding: 5px 14px;} QMenu::item:disabled { color: rgb(150, 165, 185); }"));
     button->setPopupMode(QToolButton::InstantPopup);
     button->setMenu(menu);
     return menu;
@@ -390,7 +410,8 @@ void TStudiesTableItem::buildForm()
     f.statusLight->setObjectName(QStringLiteral("statusLight"));
     f.statusLight->setFixedSize(11, 11);
     f.statusLight->setScaledContents(true);
-    f.statusLight->setPixmap(StatusDotPixmap(QSize(11, 11)));
+    f.statusLight->setPixmap(
+        StatusDotPixmap(QSize(11, 11), m_projectReady ? QColor(144, 219, 4) : QColor(150, 160, 175)));
     f.statusLbl = new QLabel(StudyRowFormText("Project ready"), statusWidget);
     f.statusLbl->setObjectName(QStringLiteral("statusLbl"));
     f.statusLbl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -597,6 +618,16 @@ void TStudiesTableItem::setStatusText(const QString &text)
     m_statusText = text;
     if (isFormBuilt())
         m_form.statusLbl->setText(text);
+}
+
+void TStudiesTableItem::setProjectReady(bool ready)
+{
+    // Green "Project ready" only for a study with a planning project; a grey light else.
+    m_projectReady = ready;
+    setStatusText(ready ? StudyRowFormText("Project ready") : tr("No project yet"));
+    if (isFormBuilt())
+        m_form.statusLight->setPixmap(
+            StatusDotPixmap(QSize(11, 11), ready ? QColor(144, 219, 4) : QColor(150, 160, 175)));
 }
 
 void TStudiesTableItem::setUploadText(const QString &text)

@@ -30,6 +30,8 @@ public:
     void setExpanded(bool expanded);
     bool isExpanded() const { return m_expanded; }
     void setStatusText(const QString &text);
+    // The status light and text: a planning project exists for the study, or none yet.
+    void setProjectReady(bool ready);
     void setUploadText(const QString &text);
     void setUploading(bool uploading);
     void hideBottomLine();
@@ -121,6 +123,7 @@ private:
     bool m_expanded = false;
     TStudy m_shown; // the record last given to showStudy
     QString m_statusText;
+    bool m_projectReady = true;
     QString m_uploadText;
     bool m_bottomLineHidden = false;
     bool m_uploading = false; // setUploading since the last showStudy

@@ -71,7 +71,8 @@ TEST_F(SeriesTable, OneRowPerSeriesSavedPicturesLeftEmpty)
     EXPECT_EQ(selected.at(0).at(1).toString(), "SavedImages") << "the first entry, whatever it is";
     EXPECT_EQ(table.seriesList().size(), 3);
     ASSERT_NE(table.findSeriesItem("B"), nullptr);
-    EXPECT_EQ(table.findSeriesItem("B")->findChild<QLabel *>("seriesNameLbl")->text(), "CT, Cone beam");
+    // The description, the number of slices (and the date, when known) tell series apart.
+    EXPECT_EQ(table.findSeriesItem("B")->findChild<QLabel *>("seriesNameLbl")->text(), "Cone beam, 1 slice(s)");
     EXPECT_EQ(table.findSeriesItem("nope"), nullptr);
     EXPECT_TRUE(table.isColumnHidden(3) && table.isColumnHidden(0) && !table.isColumnHidden(2));
     table.setUploadVisible(false); // skips the empty row
