@@ -1,15 +1,17 @@
 // Importing a CT series of 400 slices (512 x 512, 16-bit; about 200 MB) into a fresh study
-// database and storage tree, against a plain copy of the same files into a fresh folder
-// (std::filesystem::copy_file, the system's copy).
-// The import reads each file once (elements parsed from memory, the same bytes written
-// into storage); its time is split into reading ("read_ms": file read and element
-// parsing), writing ("copy_ms": folders and the copy), database rows in memory ("db_ms")
-// and writing the three table files ("save_ms"). After the runs the ratio of the import to
-// the plain copy is printed. The source files are written once into the temporary folder
-// (with the reader tests' GDCM fixture) and kept for later runs. Both runs write into the
-// page cache (no sync), so the ratio shows the import's own cost over moving the bytes.
+// database and storage tree through the window's folder import, against a plain copy of the
+// same files into a fresh folder (std::filesystem::copy_file, the system's copy).
+// The folder import reads each file's header once, several files at a time, and the kernel
+// copies each file into storage; its time is split into reading ("read_ms": header reads,
+// on several threads, and taking them), writing ("copy_ms": folders and the copy), database
+// rows in memory ("db_ms") and writing the three table files ("save_ms"). After the runs
+// the ratio of the import to the plain copy is printed. The source files are written once
+// into the temporary folder (with the reader tests' GDCM fixture) and kept for later runs.
+// Both runs write into the page cache (no sync), so the ratio shows the import's own cost
+// over moving the bytes.
 #include "browser/database/TStudyDatabase.h"
 #include "browser/import/DicomImporter.h"
+#include "browser/import/FolderImport.h"
 #include "tests/browser/dicom/DicomTestFiles.h"
 
 #include <QApplication>
@@ -102,17 +104,15 @@ void BM_ImportSeries(benchmark::State &state)
         TDicomImporter importer(&database, root);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        int added = 0;
-        {
-            TDicomImporter::ImportBatch batch(importer);
-            for (const QString &file : files)
-                added += importer.addDicomFile(file, 0) ? 1 : 0;
-        }
+        double added = 0;
+        int projects = 0;
+        TFolderImport(importer, TFolderImport::Hooks())
+            .importFolderFiles(QFileInfo(files.first()).absolutePath(), added, double(files.size()), projects, false);
         const auto saveStart = std::chrono::steady_clock::now();
         database.Save(root);
         saveSeconds += Seconds(saveStart);
         total += Seconds(start);
-        if (added != kSlices)
+        if (int(added) != kSlices)
             state.SkipWithError("not every slice was imported");
         sum.readNs += importer.timings.readNs;
         sum.copyNs += importer.timings.copyNs;

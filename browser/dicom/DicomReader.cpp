@@ -33,6 +33,8 @@
 #include <string>
 
 #include <fcntl.h>
+#include <set>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,10 @@ namespace {
 namespace dicom_reader_detail {
 
 using MemoryStream = TMemoryInputStream;
+
+// Header reads stop at the pixel data without reading its value (GDCM would copy it).
+const gdcm::Tag kPixelData(0x7FE0, 0x0010);
+const std::set<gdcm::Tag> kSkipPixelData = {kPixelData};
 
 thread_local TDicomMessageCollector *t_collector = nullptr;
 
@@ -576,7 +582,7 @@ bool HeaderAllowsImage(gdcm::Reader &header, size_t size, const QString &shownPa
                        uint64_t &decodedBytes)
 {
     bool read = false;
-    if (!RunCatching([&] { read = header.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
+    if (!RunCatching([&] { read = header.ReadUpToTag(kPixelData, kSkipPixelData); }) || !read) {
         ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     }
@@ -863,7 +869,7 @@ bool ReadTags(const char *bytes, size_t size, const QString &shownPath, TStudy &
     gdcm::Reader reader;
     reader.SetStream(in);
     bool read = false;
-    if (!RunCatching([&] { read = reader.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0010)); }) || !read) {
+    if (!RunCatching([&] { read = reader.ReadUpToTag(kPixelData, kSkipPixelData); }) || !read) {
         ReportProblem(QStringLiteral("Could not read: ") + shownPath);
         return false;
     }

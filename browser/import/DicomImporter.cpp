@@ -1,6 +1,7 @@
 #include "browser/import/DicomImporter.h"
 
 #include "browser/database/FileNameUtilities.h"
+#include "browser/import/FileCopy.h"
 #include "browser/dicom/DicomReader.h"
 #include "browser/dicom/TDicomImageData.h"
 #include "common/MessageDialogs.h"
@@ -14,9 +15,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSaveFile>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 
 namespace {
@@ -74,10 +78,10 @@ bool IsAxial(const double cosines[6])
 void AddStudyRow(TStudyDatabase &db, const TStudy &study)
 {
     TRowValues values;
-    for (const char *name : {"study_instance_UID", "study_instance_UID_real", "patient_name", "study_ref_phy_name",
-                             "study_modalities", "patient_id_num", "patient_dob", "patient_address", "patient_sex",
-                             "study_description", "study_datetime", "study_accession_no", "study_code",
-                             "study_inst_name", "study_comment", "images_count"})
+    for (const char *name :
+         {"study_instance_UID", "study_instance_UID_real", "patient_name", "study_ref_phy_name", "study_modalities",
+          "patient_id_num", "patient_dob", "patient_address", "patient_sex", "study_description", "study_datetime",
+          "study_accession_no", "study_code", "study_inst_name", "study_comment", "images_count"})
         AddFieldValue(QLatin1String(name), study.value(QLatin1String(name)), values);
     db.AddStudyRow(values);
 }
@@ -186,6 +190,7 @@ TDicomImporter::ImportBatch::ImportBatch(TDicomImporter &importer) : m_importer(
 
 TDicomImporter::ImportBatch::~ImportBatch()
 {
+    m_importer.m_readAhead.clear();
     m_importer.m_batchDatabase = nullptr;
     m_importer.m_batchImageKeys.clear();
     m_importer.m_storedImages.clear();
@@ -200,14 +205,68 @@ bool TDicomImporter::imageKnown(TStudyDatabase &db, const QString &study, const 
     return db.ImageExists(study, series, file);
 }
 
+TDicomImporter::FileRead TDicomImporter::ReadFileForImport(const QString &absolute, bool axialOnly)
+{
+    // Read from the path: the readers copy the file into their thread's kept buffer, which
+    // costs less than mapping each file (unmapping stops every thread of the process).
+    FileRead read;
+    read.axialOnly = axialOnly;
+    TDicomMessageCollector messages; // what the reader says is the caller's to report
+    bool ok = true;
+    if (axialOnly) {
+        TDicomImageData header;
+        char errorText[kDicomErrorTextSize + 24] = {};
+        ok = ReadDicomHeader(absolute, header, errorText, 0);
+        if (!ok) {
+            read.reason = errorText[0] ? QString::fromLatin1(errorText) : QString();
+        } else if (!IsAxial(header.directionCosines)) {
+            read.reason = Tr("not an axial slice");
+            read.notAxial = true;
+            return read;
+        }
+    }
+    if (ok && !ReadDicomTags(absolute, read.study, read.series, read.image))
+        ok = false;
+    read.messages = messages.take();
+    if (!ok) {
+        if (!read.messages.isEmpty())
+            read.reason = read.messages;
+        if (read.reason.isEmpty())
+            read.reason = Tr("not a DICOM image");
+        return read;
+    }
+    read.ok = true;
+    return read;
+}
+
+void TDicomImporter::readAhead(const QStringList &paths, bool axialOnly)
+{
+    // Each file's header is read once, on several threads; addDicomFile then takes it.
+    ScopedTimer timer(timings.readNs);
+    std::vector<FileRead> results(size_t(paths.size()));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int i = next++; i < paths.size(); i = next++)
+            results[size_t(i)] = ReadFileForImport(QFileInfo(paths.at(i)).absoluteFilePath(), axialOnly);
+    };
+    const int threadCount = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < threadCount && i < paths.size(); ++i)
+        threads.emplace_back(work);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int i = 0; i < paths.size(); ++i)
+        m_readAhead.insert(QFileInfo(paths.at(i)).absoluteFilePath(), results[size_t(i)]);
+}
+
 bool TDicomImporter::readDicomFileForImport(const QString &path, TSeries &series, TStudy &study, TImageEntry &image,
                                             bool axialOnly, bool &multiFrame)
 {
-    return readFile(path, series, study, image, axialOnly, multiFrame, nullptr);
+    return readFile(path, series, study, image, axialOnly, multiFrame);
 }
 
 bool TDicomImporter::readFile(const QString &path, TSeries &series, TStudy &study, TImageEntry &image, bool axialOnly,
-                              bool &multiFrame, FileBytes *bytesOut)
+                              bool &multiFrame)
 {
     multiFrame = false;
     if (path.isEmpty())
@@ -220,41 +279,26 @@ bool TDicomImporter::readFile(const QString &path, TSeries &series, TStudy &stud
         return false;
     }
 
-    FileBytes local;
-    FileBytes &bytes = bytesOut ? *bytesOut : local;
+    FileRead read;
     {
         ScopedTimer timer(timings.readNs);
-        if (!bytes.open(absolute)) {
-            lastReason = QStringLiteral("Stream error:") + QDir::toNativeSeparators(absolute);
-            ReportReadProblem(lastReason);
-            return false;
-        }
-        const QString shown = QDir::toNativeSeparators(absolute);
-        TDicomMessageCollector messages; // handed on to the caller's collector, or shown below
-        bool read = true;
-        if (axialOnly) {
-            TDicomImageData header;
-            char errorText[kDicomErrorTextSize + 24] = {};
-            read = ReadDicomHeaderFromMemory(bytes.data, size_t(bytes.size), shown, header, errorText, 0);
-            if (!read)
-                lastReason = errorText[0] ? QString::fromLatin1(errorText) : QString();
-            else if (!IsAxial(header.directionCosines)) {
-                lastReason = Tr("not an axial slice");
-                return false;
-            }
-        }
-        if (read && !ReadDicomTagsFromMemory(bytes.data, size_t(bytes.size), shown, study, series, image))
-            read = false;
-        if (!read) {
-            const QString said = messages.take();
-            if (!said.isEmpty())
-                lastReason = said;
-            if (lastReason.isEmpty())
-                lastReason = Tr("not a DICOM image");
-            ReportReadProblem(said);
-            return false;
+        const auto ahead = m_readAhead.find(absolute);
+        if (ahead != m_readAhead.end() && ahead->axialOnly == axialOnly) {
+            read = *ahead;
+            m_readAhead.erase(ahead);
+        } else {
+            read = ReadFileForImport(absolute, axialOnly);
         }
     }
+    if (!read.ok) {
+        lastReason = read.reason;
+        if (!read.notAxial)
+            ReportReadProblem(read.messages);
+        return false;
+    }
+    study = read.study;
+    series = read.series;
+    image = read.image;
 
     const int frames = series.framesCount.trimmed().toInt();
     if (frames >= 2) {
@@ -349,8 +393,7 @@ bool TDicomImporter::addFile(const QString &path, int seriesSuffix, TStudyDataba
         return false;
     }
     bool multiFrame = false;
-    FileBytes bytes;
-    if (!readFile(path, series, study, image, axialOnly, multiFrame, &bytes))
+    if (!readFile(path, series, study, image, axialOnly, multiFrame))
         return false;
 
     series.series_instance_UID += QString::number(seriesSuffix);
@@ -364,6 +407,9 @@ bool TDicomImporter::addFile(const QString &path, int seriesSuffix, TStudyDataba
     const QString root = storageRoot.isEmpty() ? databaseFolder : storageRoot;
     const QString folder = SeriesStorageFolder(root, studyId, seriesId);
 
+    FileBytes bytes;
+    if (image.sop_instance_UID.isEmpty())
+        bytes.open(QFileInfo(path).absoluteFilePath()); // compared byte for byte below
     bool imageIsNew = false;
     {
         ScopedTimer timer(timings.databaseNs);
@@ -388,8 +434,7 @@ bool TDicomImporter::addFile(const QString &path, int seriesSuffix, TStudyDataba
         // The slice is on disk, whole, before any row names it.
         image.image_filename = uniqueStoredName(*db, studyId, seriesId, folder, image.image_filename);
         QString why;
-        if (!writeIntoStorage(QFileInfo(path).absoluteFilePath(), bytes.data, bytes.size, folder,
-                              image.image_filename, why)) {
+        if (!writeIntoStorage(QFileInfo(path).absoluteFilePath(), folder, image.image_filename, why)) {
             lastOutcome = Outcome::WriteFailed;
             lastReason = why;
             return false;
@@ -506,8 +551,8 @@ QString TDicomImporter::uniqueStoredName(TStudyDatabase &db, const QString &stud
     return candidate;
 }
 
-bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const char *bytes, qint64 size, const QString &folder,
-                                      const QString &fileName, QString &why)
+bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const QString &folder, const QString &fileName,
+                                      QString &why)
 {
     ScopedTimer timer(timings.copyNs);
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
@@ -524,18 +569,13 @@ bool TDicomImporter::writeIntoStorage(const QString &sourcePath, const char *byt
         }
         ShowPermissionError(text);
     }
-    // Written under a temporary name and renamed when whole: a stopped import leaves no
-    // half slice under a slice's name.
+    // Copied under a temporary name and renamed when whole: a stopped import leaves no half
+    // slice under a slice's name (the next import sets the temporary file aside). The
+    // kernel copies (sharing the blocks where the file system allows).
     const QString destination = folder + fileName;
-    QSaveFile out(destination);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        why = Tr("cannot be written into the storage: ") + out.errorString();
-        return false;
-    }
-    if (out.write(bytes, size) != size || !out.commit()) {
-        why = Tr("cannot be written into the storage: ") + out.errorString();
-        out.cancelWriting();
+    QString problem;
+    if (!CopyFileWhole(sourcePath, destination, problem)) {
+        why = Tr("cannot be written into the storage: ") + problem;
         return false;
     }
     QFile::setPermissions(destination, QFile::permissions(destination) | kOwnerFileRights);

@@ -97,6 +97,10 @@ public:
     // Saves the default database into the default folder.
     void saveDatabase();
 
+    // Reads the headers of these files now, on several threads; addDicomFile then takes
+    // each file's header from here instead of reading it again (once). Inside a batch.
+    void readAhead(const QStringList &paths, bool axialOnly);
+
     // Lookups through a key set built once from the database's image rows; ends with the
     // object. Only for the default database.
     class ImportBatch
@@ -112,10 +116,22 @@ public:
     };
 
 private:
-    bool imageKnown(TStudyDatabase &db, const QString &study, const QString &series, const QString &file) const;
     struct FileBytes;
+    // One file's header as the import reads it. Thread-safe.
+    struct FileRead {
+        bool ok = false;
+        bool axialOnly = false;
+        bool notAxial = false;
+        TStudy study;
+        TSeries series;
+        TImageEntry image;
+        QString reason;   // why it is not taken
+        QString messages; // what the reader said
+    };
+    static FileRead ReadFileForImport(const QString &absolute, bool axialOnly);
+    bool imageKnown(TStudyDatabase &db, const QString &study, const QString &series, const QString &file) const;
     bool readFile(const QString &path, TSeries &series, TStudy &study, TImageEntry &image, bool axialOnly,
-                  bool &multiFrame, FileBytes *bytes);
+                  bool &multiFrame);
     bool addFile(const QString &path, int seriesSuffix, TStudyDatabase *target, bool copyIntoStorage, bool axialOnly,
                  const QString &storageRoot);
     void chooseOwningStudy(TStudy &study);
@@ -126,13 +142,13 @@ private:
     void rememberStoredImage(const QString &folder, const QString &sopInstanceUid, const QString &fileName);
     QString uniqueStoredName(TStudyDatabase &db, const QString &studyId, const QString &seriesId, const QString &folder,
                              const QString &name);
-    bool writeIntoStorage(const QString &sourcePath, const char *bytes, qint64 size, const QString &folder,
-                          const QString &fileName, QString &why);
+    bool writeIntoStorage(const QString &sourcePath, const QString &folder, const QString &fileName, QString &why);
 
     TStudyDatabase *m_batchDatabase = nullptr;
     QSet<QString> m_batchImageKeys;
     QHash<QString, QSet<QString>> m_storedImages; // series folder -> SOP Instance UIDs stored
     QString m_openSeries;                          // "study/series" of the last file added
+    QHash<QString, FileRead> m_readAhead;          // absolute path -> header read ahead
 };
 
 // The storage folder name of a study identifier: the identifier itself when it is a safe

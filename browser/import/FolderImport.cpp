@@ -13,6 +13,7 @@ namespace folder_import_detail {
 
 // Deeper trees than this are not walked (a guard against pathological input).
 constexpr int kMaximumDepth = 64;
+constexpr int kReadAheadStep = 128; // files whose headers are read together
 
 QFileInfoList FilesOf(const QString &folder)
 {
@@ -95,18 +96,23 @@ void TFolderImport::importTree(const QString &folder, double &filesDone, double 
         m_foldersSeen << folder;
     }
     QStringList files;
-    for (const QFileInfo &entry : FilesOf(folder)) {
+    const QFileInfoList entries = FilesOf(folder);
+    for (int i = 0; i < entries.size(); ++i) {
+        // The headers of the next files are read together, on several threads; in steps, so
+        // that the progress moves on a large folder.
+        if (i % kReadAheadStep == 0) {
+            QStringList candidates;
+            for (int j = i; j < entries.size() && j < i + kReadAheadStep; ++j)
+                if (isCandidate(entries[j]))
+                    candidates << entries[j].absoluteFilePath();
+            m_importer.readAhead(candidates, axialOnly);
+        }
+        const QFileInfo &entry = entries[i];
         const QString path = entry.absoluteFilePath();
         if (entry.suffix() == QLatin1String("zip") || path.endsWith(QLatin1String("..")))
             continue;
         files << path;
-        // Projects and change files travel with the folder's slices (finishFolder): they are
-        // no DICOM files to refuse.
-        const bool companion = projectSuffixes().contains(entry.suffix()) ||
-                               entry.fileName() == QLatin1String("changesSeries.ini") ||
-                               entry.fileName() == QLatin1String("changesStudy.ini");
-        if (entry.suffix() != QLatin1String("exe") && !companion &&
-            m_importer.addDicomFile(path, folderIndex, nullptr, true, axialOnly, QString()))
+        if (isCandidate(entry) && m_importer.addDicomFile(path, folderIndex, nullptr, true, axialOnly, QString()))
             ++m_newRows;
         filesDone += 1;
         if (m_hooks.progress && filesTotal > 0)
@@ -120,6 +126,16 @@ void TFolderImport::importTree(const QString &folder, double &filesDone, double 
     for (const QFileInfo &sub : SubfoldersOf(folder))
         if (!sub.isSymLink())
             importTree(sub.absoluteFilePath(), filesDone, filesTotal, projects, axialOnly, depth + 1);
+}
+
+bool TFolderImport::isCandidate(const QFileInfo &entry)
+{
+    // Projects and change files travel with the folder's slices (finishFolder): they are no
+    // DICOM files to refuse; neither are programs.
+    return entry.suffix() != QLatin1String("zip") && entry.suffix() != QLatin1String("exe") &&
+           !entry.absoluteFilePath().endsWith(QLatin1String("..")) && !projectSuffixes().contains(entry.suffix()) &&
+           entry.fileName() != QLatin1String("changesSeries.ini") &&
+           entry.fileName() != QLatin1String("changesStudy.ini");
 }
 
 QString TFolderImport::projectFolder() const

@@ -13,6 +13,8 @@
 // GUI thread only; the hooks may run modal dialogs.
 #pragma once
 
+#include <QFileInfo>
+
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,8 @@ private:
                     int depth);
     void finishFolder(const QStringList &files, int &projects);
     QString projectFolder() const;
+    // A file offered to the DICOM import.
+    static bool isCandidate(const QFileInfo &entry);
 
     TDicomImporter &m_importer;
     Hooks m_hooks;

@@ -45,9 +45,13 @@ QString SetAside(const QString &databaseFolder, const QString &study, const QStr
 {
     const QString folder = databaseFolder + QStringLiteral("/Incomplete/") + study + QLatin1Char('/') + series;
     QDir().mkpath(folder);
-    QString target = folder + QLatin1Char('/') + file.fileName();
+    // Unfinished copies are hidden files; set aside they are shown.
+    QString name = file.fileName();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    QString target = folder + QLatin1Char('/') + name;
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = folder + QLatin1Char('/') + file.fileName() + QLatin1Char('_') + QString::number(n);
+        target = folder + QLatin1Char('/') + name + QLatin1Char('_') + QString::number(n);
     return QFile::rename(file.absoluteFilePath(), target) ? target : QString();
 }
 
@@ -142,8 +146,11 @@ TStorageAdoption AdoptStorageOrphans(TStudyDatabase &database, const QString &da
                     identities.insert(header.image.sop_instance_UID);
             }
             for (const QFileInfo &file : orphans) {
+                // A hidden file is a copy that was never renamed to its slice's name: unfinished
+                // however whole it reads.
                 Header header;
-                const bool whole = ReadHeader(file.absoluteFilePath(), header);
+                const bool unfinished = file.fileName().startsWith(QLatin1Char('.'));
+                const bool whole = !unfinished && ReadHeader(file.absoluteFilePath(), header);
                 const QString identity = header.image.sop_instance_UID;
                 if (whole && (identity.isEmpty() || !identities.contains(identity))) {
                     AddRows(database, study, series, file.fileName(), header);

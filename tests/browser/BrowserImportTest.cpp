@@ -277,15 +277,17 @@ TEST_F(BrowserImport, StoppedImportIsCompletedByTheNextWithEverySliceOnceAndName
     ASSERT_EQ(stored.size(), names.size()) << stored.join(' ').toStdString();
 
     // As if the import had been stopped: the tables never saved, half the slices never
-    // written, one slice cut off by an import without atomic writes, one temporary file
-    // half written.
+    // written, one slice cut off by an import without atomic writes, one copy stopped half
+    // way and one copied whole but never renamed to its slice's name.
     for (const QString &table : tables)
         writeAll(m_database + table, before[table]);
+    const QByteArray copied = readAll(folder + stored[0]);
     for (int i = 0; i < stored.size(); i += 2)
         QFile::remove(folder + stored[i]);
     const QByteArray whole = readAll(folder + stored[1]);
     writeAll(folder + stored[1], whole.left(whole.size() / 2));
-    writeAll(folder + stored[3] + ".Ab12Cd", whole.left(300));
+    writeAll(folder + "." + stored[3] + ".part1-0", whole.left(300));
+    writeAll(folder + "." + stored[0] + ".part1-0", copied);
 
     // The next import names what was written, sets aside what was cut off and writes the rest.
     SetBrowserWindow(nullptr);
@@ -317,7 +319,7 @@ TEST_F(BrowserImport, StoppedImportIsCompletedByTheNextWithEverySliceOnceAndName
         aside.next();
         ++setAside;
     }
-    EXPECT_EQ(setAside, 2);
+    EXPECT_EQ(setAside, 3);
 }
 
 TEST_F(BrowserImport, StudyRowActionsWorkOrShowThatTheyAreUnavailable)
