@@ -80,3 +80,25 @@ TEST(xPolyDataMoreCurves, SelectionExtractionAndUnion)
     xPolyData::UnionOfRegions(two, united, false, QString());
     EXPECT_NEAR(ComputeSurfaceArea(united), 30.0, 1e-3); // disjoint: both surfaces stay
 }
+
+// A curve of zero length answers only its ends: every other sample stays at its start
+// instead of holding whatever the output buffer held.
+TEST(xPolyDataMoreCurves, ZeroLengthCurvesResampleToTheirStart)
+{
+    auto point = Points({2, 3, 4});
+    auto same = Points({2, 3, 4, 2, 3, 4, 2, 3, 4});
+    for (vtkPoints *curve : {point.Get(), same.Get()}) {
+        vtkNew<vtkPoints> out;
+        xPolyData::ResamplePolyline(curve, 7, out, true);
+        ASSERT_EQ(out->GetNumberOfPoints(), 7);
+        for (vtkIdType i = 0; i < 7; ++i) {
+            const double *p = out->GetPoint(i);
+            EXPECT_EQ(p[0], 2.0);
+            EXPECT_EQ(p[2], 4.0);
+        }
+    }
+    auto target = Points({1, 1, 1, 1, 1, 1});
+    xPolyData::MatchPolylineSampling(Points({0, 0, 0, 1, 0, 0, 2, 0, 0}), target, false, nullptr, nullptr);
+    ASSERT_EQ(target->GetNumberOfPoints(), 3);
+    EXPECT_EQ(target->GetPoint(1)[0], 1.0);
+}
