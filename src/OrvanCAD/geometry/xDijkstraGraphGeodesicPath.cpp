@@ -1,6 +1,5 @@
 #include "OrvanCAD/geometry/xDijkstraGraphGeodesicPath.h"
 
-#include "OrvanCAD/core/FlatHashMap.h"
 #include "OrvanCAD/vtk/xCellArrayView.h"
 
 #include <vtkCellArray.h>
@@ -25,7 +24,11 @@ struct xDijkstraGraphGeodesicPath::Internals {
     std::vector<int> Predecessors;
     std::vector<unsigned char> OpenVertices;
     std::vector<unsigned char> ClosedVertices;
-    std::vector<FlatHashMap<int, float>> Adjacency;
+    // neighbours of vertex v: entries AdjacencyOffsets[v] .. AdjacencyOffsets[v + 1] - 1,
+    // ascending by id, each with its static edge cost
+    std::vector<int64_t> AdjacencyOffsets;
+    std::vector<int> Neighbours;
+    std::vector<float> EdgeCosts;
     std::vector<unsigned char> BlockedVertices;
     int HeapSize = 0;
     std::vector<int> Heap; // 1-based
@@ -40,8 +43,9 @@ struct xDijkstraGraphGeodesicPath::Internals {
         Predecessors.assign(static_cast<size_t>(n), -1);
         OpenVertices.assign(static_cast<size_t>(n), 0);
         ClosedVertices.assign(static_cast<size_t>(n), 0);
-        Adjacency.clear();
-        Adjacency.resize(static_cast<size_t>(n));
+        AdjacencyOffsets.assign(static_cast<size_t>(n) + 1, 0);
+        Neighbours.clear();
+        EdgeCosts.clear();
         Heap.assign(static_cast<size_t>(n) + 1, 0);
         HeapIndices.assign(static_cast<size_t>(n), -1);
     }
@@ -148,24 +152,50 @@ void xDijkstraGraphGeodesicPath::BuildAdjacency(vtkDataSet *data)
 {
     auto *input = vtkPolyData::SafeDownCast(data);
     Internals &s = *State;
+    const int n = NumberOfVertices;
     xCellArrayView polys(input ? input->GetPolys() : nullptr);
-    // a vertex of a triangle mesh has about six neighbours: one allocation per map
-    for (auto &map : s.Adjacency)
-        map.reserve(8);
-    auto addEdge = [&](int u, int v) { // an existing entry stays
-        s.Adjacency[static_cast<size_t>(u)].emplace(v, CalculateStaticEdgeCost(data, u, v));
-        s.Adjacency[static_cast<size_t>(v)].emplace(u, CalculateStaticEdgeCost(data, v, u));
-    };
-    if (polys.IsValid())
+    // every polygon edge in both directions, bucketed by its tail (counting sort)
+    auto forEachEdge = [&](const auto &visit) {
+        if (!polys.IsValid())
+            return;
         for (vtkIdType c = 0; c < polys.GetNumberOfCells(); ++c) {
             const vtkIdType *ids = polys.GetCellIds(c);
             const vtkIdType size = polys.GetCellSize(c);
             for (vtkIdType k = 0; k < size; ++k) {
                 const vtkIdType u = ids[k], v = ids[(k + 1) % size];
-                if (u != v && u >= 0 && v >= 0 && u < NumberOfVertices && v < NumberOfVertices)
-                    addEdge(static_cast<int>(u), static_cast<int>(v));
+                if (u != v && u >= 0 && v >= 0 && u < n && v < n) {
+                    visit(static_cast<int>(u), static_cast<int>(v));
+                    visit(static_cast<int>(v), static_cast<int>(u));
+                }
             }
         }
+    };
+    std::vector<int64_t> &offsets = s.AdjacencyOffsets;
+    offsets.assign(static_cast<size_t>(n) + 1, 0);
+    forEachEdge([&](int u, int) { ++offsets[static_cast<size_t>(u) + 1]; });
+    for (size_t v = 1; v < offsets.size(); ++v)
+        offsets[v] += offsets[v - 1];
+    std::vector<int> raw(static_cast<size_t>(offsets.back()));
+    std::vector<int64_t> cursor(offsets.begin(), offsets.end() - 1);
+    forEachEdge([&](int u, int v) { raw[static_cast<size_t>(cursor[static_cast<size_t>(u)]++)] = v; });
+    // each vertex's neighbours sorted and once each; then the static costs
+    s.Neighbours.clear();
+    s.Neighbours.reserve(raw.size() / 2 + 1);
+    int64_t begin = 0;
+    for (int v = 0; v < n; ++v) {
+        const int64_t end = offsets[static_cast<size_t>(v) + 1];
+        std::sort(raw.begin() + begin, raw.begin() + end);
+        offsets[static_cast<size_t>(v)] = static_cast<int64_t>(s.Neighbours.size());
+        for (int64_t i = begin; i < end; ++i)
+            if (i == begin || raw[static_cast<size_t>(i)] != raw[static_cast<size_t>(i - 1)])
+                s.Neighbours.push_back(raw[static_cast<size_t>(i)]);
+        begin = end;
+    }
+    offsets[static_cast<size_t>(n)] = static_cast<int64_t>(s.Neighbours.size());
+    s.EdgeCosts.resize(s.Neighbours.size());
+    for (int v = 0; v < n; ++v)
+        for (int64_t i = offsets[static_cast<size_t>(v)]; i < offsets[static_cast<size_t>(v) + 1]; ++i)
+            s.EdgeCosts[static_cast<size_t>(i)] = CalculateStaticEdgeCost(data, v, s.Neighbours[static_cast<size_t>(i)]);
     AdjacencyBuildTime.Modified();
 }
 
@@ -202,7 +232,10 @@ void xDijkstraGraphGeodesicPath::ShortestPath(vtkDataSet *input, int startVertex
         if (u == endVertex && StopWhenEndReached)
             stop = true; // u's edges are still relaxed; the search ends at the next extraction
         const float base = s.CumulativeWeights[static_cast<size_t>(u)];
-        for (const auto &[v, cost] : s.Adjacency[static_cast<size_t>(u)]) {
+        for (int64_t e = s.AdjacencyOffsets[static_cast<size_t>(u)]; e < s.AdjacencyOffsets[static_cast<size_t>(u) + 1];
+             ++e) {
+            const int v = s.Neighbours[static_cast<size_t>(e)];
+            const float cost = s.EdgeCosts[static_cast<size_t>(e)];
             if (s.ClosedVertices[static_cast<size_t>(v)])
                 continue;
             const float w = RepelCallback && s.BlockedVertices[static_cast<size_t>(v)]

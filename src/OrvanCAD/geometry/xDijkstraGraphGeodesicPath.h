@@ -4,9 +4,10 @@
 // Algorithm: Dijkstra's search with a 1-based binary min-heap keyed by the cumulative
 // single-precision cost. Edge costs are Euclidean lengths, with UseScalarWeights divided
 // by the square of the weight of the edge's target vertex (a weight of 0 leaves the cost
-// unchanged), so regions of large weights attract the path. The adjacency (one hash map
-// per vertex from neighbour to static edge cost) is built once and kept until the input
-// is modified, so one object runs many start and end pairs on one mesh. A repel callback
+// unchanged), so regions of large weights attract the path. The adjacency (per vertex its
+// neighbours in ascending id order, each with its static edge cost: compressed rows) is
+// built once and kept until the input is modified, so one object runs many start and
+// end pairs on one mesh. A repel callback
 // names vertices to block for each search: edges into them cost 1e38, so a path avoids
 // them whenever another route exists.
 //
