@@ -195,7 +195,8 @@ void xDijkstraGraphGeodesicPath::BuildAdjacency(vtkDataSet *data)
     s.EdgeCosts.resize(s.Neighbours.size());
     for (int v = 0; v < n; ++v)
         for (int64_t i = offsets[static_cast<size_t>(v)]; i < offsets[static_cast<size_t>(v) + 1]; ++i)
-            s.EdgeCosts[static_cast<size_t>(i)] = CalculateStaticEdgeCost(data, v, s.Neighbours[static_cast<size_t>(i)]);
+            s.EdgeCosts[static_cast<size_t>(i)] =
+                CalculateStaticEdgeCost(data, v, s.Neighbours[static_cast<size_t>(i)]);
     AdjacencyBuildTime.Modified();
 }
 
@@ -332,11 +333,13 @@ int xDijkstraGraphGeodesicPath::HeapExtractMin()
             const int left = 2 * i, right = left + 1;
             int smallest = i;
             float smallestKey = key;
-            if (left <= s.HeapSize && s.CumulativeWeights[static_cast<size_t>(s.Heap[static_cast<size_t>(left)])] < smallestKey) {
+            if (left <= s.HeapSize &&
+                s.CumulativeWeights[static_cast<size_t>(s.Heap[static_cast<size_t>(left)])] < smallestKey) {
                 smallest = left;
                 smallestKey = s.CumulativeWeights[static_cast<size_t>(s.Heap[static_cast<size_t>(left)])];
             }
-            if (right <= s.HeapSize && s.CumulativeWeights[static_cast<size_t>(s.Heap[static_cast<size_t>(right)])] < smallestKey)
+            if (right <= s.HeapSize &&
+                s.CumulativeWeights[static_cast<size_t>(s.Heap[static_cast<size_t>(right)])] < smallestKey)
                 smallest = right;
             if (smallest == i)
                 break;

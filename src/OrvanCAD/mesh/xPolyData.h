@@ -244,6 +244,10 @@ public:
     static void GetLineDistances(vtkPolyData *lines, const float *point, std::vector<LineMeasure> &out);
     static void GetLineDistancesToPoints(vtkPolyData *lines, vtkPoints *points, std::vector<LineMeasure> &out,
                                          vtkIdType sampleCount);
+    // Vertex-id lists of mesh as polylines in target (new float points, one per list entry,
+    // a closed list's repeated id stored once; cells refer to a vertex's last occurrence).
+    static void LoopsToPolylines(vtkPolyData *mesh, const std::vector<std::vector<vtkIdType>> &loops,
+                                 vtkPolyData *target);
     static void KeepLongestLine(vtkPolyData *lines, bool shortest);
     static void RemoveLongestLine(vtkPolyData *lines, bool shortest);
     static void KeepClosestLine(vtkPolyData *lines, const float *point, bool farthest);

@@ -228,7 +228,7 @@ void xPolyData::StripLines(vtkPolyData *source, vtkPolyData *target)
     vtkNew<vtkPolyData> result;
     result->ShallowCopy(stripper->GetOutput());
     stripper->SetInputData(nullptr);
-    CopyLines(result, target);
+    CopyPolyLines(result, target);
 }
 
 void xPolyData::GetLineLengths(vtkPolyData *lines, std::vector<LineMeasure> &out)
@@ -395,4 +395,10 @@ void xPolyData::KeepTopmostLine(vtkPolyData *lines, const float *direction, bool
     t->Inverse();
     CopyPolyData(chosen, lines, true, false);
     TransformMesh(lines, t, false);
+}
+
+void xPolyData::LoopsToPolylines(vtkPolyData *mesh, const std::vector<std::vector<vtkIdType>> &loops,
+                                 vtkPolyData *target)
+{
+    WriteLoopsAsPolylines(mesh, loops, target);
 }

@@ -1,6 +1,7 @@
 // Region filters: small particles, rim direction and the boolean union of all regions.
 #include "OrvanCAD/mesh/xGeometry.h"
 #include "OrvanCAD/mesh/xPolyData.h"
+#include "OrvanCAD/carve/MeshBoolean.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
 
 #include <tbb/task_group.h>

@@ -55,7 +55,7 @@ bool xPolyData::ChainSegmentsNearPoint(vtkPolyData *segments, vtkPolyData *targe
     clean->SetAbsoluteTolerance(0.0);
     clean->SetOutput(temp);
     clean->Update();
-    const vtkIdType start = FindClosestSegment(temp, point, nullptr);
+    const vtkIdType start = ClosestSegmentToPoint(temp, point, nullptr);
     xCellArrayView lines(temp->GetLines());
     if (!lines.IsValid() || lines.GetNumberOfCells() < 2 || start < 0) {
         ResetToEmptyMesh(target);
@@ -100,7 +100,7 @@ bool xPolyData::ChainSegmentsNearPoint(vtkPolyData *segments, vtkPolyData *targe
     if (!closed)
         points->SetPoint(static_cast<vtkIdType>(k), temp->GetPoint(chain.back().second));
     target->SetPoints(points);
-    SetPolylineFromPoints(target, closed);
+    MakePolylineFromPoints(target, closed);
     return closed;
 }
 
@@ -146,7 +146,7 @@ void xPolyData::TrimLinesToSurfaceWithLocator(vtkPolyData *lines, vtkCellLocator
             if (!kept.empty()) {
                 part->GetPoints()->SetNumberOfPoints(static_cast<vtkIdType>(kept.size() / 3));
                 std::memcpy(part->GetPoints()->GetVoidPointer(0), kept.data(), kept.size() * sizeof(float));
-                SetPolylineFromPoints(part.get(), closed && firstNear);
+                MakePolylineFromPoints(part.get(), closed && firstNear);
             }
         }
     }

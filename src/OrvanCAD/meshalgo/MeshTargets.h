@@ -1,0 +1,30 @@
+// Shared steps of the free mesh operations: float copies of points and triangles, the
+// emptying of targets and the usability tests.
+#pragma once
+
+#include <vtkSmartPointer.h>
+
+class vtkCellArray;
+class vtkPoints;
+class vtkPolyData;
+
+namespace mesh_targets {
+
+// New float points with the source's coordinates (narrowed from other types).
+vtkSmartPointer<vtkPoints> FloatCopy(vtkPoints *source);
+// A flat copy of a polygon cell array (triangles or any other polygons).
+vtkSmartPointer<vtkCellArray> TriangleCopy(vtkCellArray *source);
+// Cells emptied, point and cell data arrays kept with zero tuples, normals removed.
+void EmptyKeepingArrays(vtkPolyData *target);
+// Point and cell data initialised (every array removed), normals removed.
+void ResetAttributes(vtkPolyData *mesh);
+// Reset (cells emptied) and ResetAttributes.
+void ResetMesh(vtkPolyData *mesh);
+bool HasPolys(vtkPolyData *mesh);
+bool HasLines(vtkPolyData *mesh);
+// The float coordinates, or null for other point types or no points.
+const float *FloatPoints(vtkPolyData *mesh);
+// Exchanges the coordinates (and counts) of two point sets.
+void SwapPointCoordinates(vtkPoints *a, vtkPoints *b);
+
+} // namespace mesh_targets
