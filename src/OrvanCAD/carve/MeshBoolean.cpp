@@ -2,6 +2,7 @@
 
 #include "OrvanCAD/carve/xCarveProgress.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/meshalgo/MeshTargets.h"
 
 #include <vtkCellArray.h>
 #include <vtkPoints.h>
@@ -15,17 +16,6 @@ namespace mesh_boolean_detail {
 bool HasTriangles(vtkPolyData *mesh)
 {
     return mesh->GetNumberOfPoints() > 0 && mesh->GetNumberOfPolys() > 0;
-}
-
-void MakeEmpty(vtkPolyData *mesh)
-{
-    if (!mesh)
-        return;
-    mesh->Initialize();
-    vtkNew<vtkPoints> points;
-    points->SetDataTypeToFloat();
-    mesh->SetPoints(points);
-    mesh->SetPolys(vtkNew<vtkCellArray>());
 }
 
 // The result of an operation with at least one operand without triangles.
@@ -50,7 +40,7 @@ void EmptyOperandResult(vtkPolyData *first, vtkPolyData *second, vtkPolyData *ta
     if (kept)
         CopyPolyData(kept, target, false, false);
     else
-        MakeEmpty(target);
+        mesh_targets::MakeEmpty(target);
 }
 
 } // namespace mesh_boolean_detail
@@ -66,8 +56,8 @@ MeshBooleanResult MeshBoolean(vtkPolyData *first, vtkPolyData *second, vtkPolyDa
         return {false, QStringLiteral("A mesh of the boolean operation is missing.")};
     if (!HasTriangles(first) || !HasTriangles(second)) {
         EmptyOperandResult(first, second, target, operation);
-        MakeEmpty(curves);
-        MakeEmpty(secondOutput);
+        mesh_targets::MakeEmpty(curves);
+        mesh_targets::MakeEmpty(secondOutput);
         return {};
     }
     QString message;

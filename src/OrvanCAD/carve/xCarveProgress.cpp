@@ -2,6 +2,7 @@
 
 #include "OrvanCAD/core/xCADLog.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/meshalgo/MeshTargets.h"
 
 #include <vtkAppendPolyData.h>
 #include <vtkBooleanOperationPolyDataFilter.h>
@@ -62,17 +63,6 @@ vtkSmartPointer<vtkPolyData> Appended(std::vector<vtkPolyData *> meshes)
     return result;
 }
 
-void MakeEmpty(vtkPolyData *mesh)
-{
-    if (!mesh)
-        return;
-    mesh->Initialize();
-    vtkNew<vtkPoints> points;
-    points->SetDataTypeToFloat();
-    mesh->SetPoints(points);
-    mesh->SetPolys(vtkNew<vtkCellArray>());
-}
-
 } // namespace carve_progress_detail
 } // namespace
 
@@ -111,7 +101,7 @@ void xCarveProgress::Compute()
     if (m_operation < 0 || m_operation > 5)
         throw std::runtime_error("unknown boolean operation");
     Q_EMIT NotifyProgressUpdate(5);
-    MakeEmpty(m_curves);
+    mesh_targets::MakeEmpty(m_curves);
     vtkNew<vtkPolyData> lines;
     // the differences carry the curves; union and intersection when asked for
     vtkSmartPointer<vtkPolyData> firstMinus =
@@ -125,7 +115,7 @@ void xCarveProgress::Compute()
         switch (m_operation) {
         case 1:
             result = vtkSmartPointer<vtkPolyData>::New();
-            MakeEmpty(result);
+            mesh_targets::MakeEmpty(result);
             break;
         case 2:
             result = m_first;
@@ -171,12 +161,12 @@ void xCarveProgress::Compute()
     vtkNew<vtkPolyData> cleaned;
     CleanPolyData(result, cleaned, false, false, false, QString());
     if (result->GetNumberOfPolys() == 0)
-        MakeEmpty(cleaned);
+        mesh_targets::MakeEmpty(cleaned);
     CopyPolyData(cleaned, m_target, false, false);
     if (m_secondOutput) {
         if (other)
             CleanPolyData(other, m_secondOutput, false, false, false, QString());
         else
-            MakeEmpty(m_secondOutput);
+            mesh_targets::MakeEmpty(m_secondOutput);
     }
 }

@@ -70,6 +70,17 @@ void ResetAttributes(vtkPolyData *mesh)
     mesh->GetCellData()->SetNormals(nullptr);
 }
 
+void MakeEmpty(vtkPolyData *mesh)
+{
+    if (!mesh)
+        return;
+    mesh->Initialize();
+    vtkNew<vtkPoints> points;
+    points->SetDataTypeToFloat();
+    mesh->SetPoints(points);
+    mesh->SetPolys(vtkNew<vtkCellArray>());
+}
+
 void ResetMesh(vtkPolyData *mesh)
 {
     mesh->Reset();

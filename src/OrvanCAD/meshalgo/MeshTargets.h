@@ -18,6 +18,8 @@ vtkSmartPointer<vtkCellArray> TriangleCopy(vtkCellArray *source);
 void EmptyKeepingArrays(vtkPolyData *target);
 // Point and cell data initialised (every array removed), normals removed.
 void ResetAttributes(vtkPolyData *mesh);
+// Initialised, with fresh empty float points and an empty polygon array (null: nothing).
+void MakeEmpty(vtkPolyData *mesh);
 // Reset (cells emptied) and ResetAttributes.
 void ResetMesh(vtkPolyData *mesh);
 bool HasPolys(vtkPolyData *mesh);

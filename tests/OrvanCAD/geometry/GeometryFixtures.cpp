@@ -14,20 +14,6 @@
 
 namespace geometry_fixtures {
 
-vtkSmartPointer<vtkPolyData> MakeMesh(const std::vector<float> &xyz, const std::vector<vtkIdType> &triangles)
-{
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    vtkNew<vtkPoints> points;
-    points->SetDataTypeToFloat();
-    points->SetNumberOfPoints(static_cast<vtkIdType>(xyz.size() / 3));
-    std::memcpy(points->GetVoidPointer(0), xyz.data(), xyz.size() * sizeof(float));
-    mesh->SetPoints(points);
-    auto cells = xNewTriangleCellArray(static_cast<vtkIdType>(triangles.size() / 3));
-    std::memcpy(xTriangleCells(cells).Data(), triangles.data(), triangles.size() * sizeof(vtkIdType));
-    mesh->SetPolys(cells);
-    return mesh;
-}
-
 vtkSmartPointer<vtkPolyData> LPrism(float h)
 {
     const float outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
@@ -57,39 +43,6 @@ vtkSmartPointer<vtkPolyData> SharpWedge()
         const vtkIdType j = (i + 1) % 3;
         tris.insert(tris.end(), {i, j, j + 3, i, j + 3, i + 3});
     }
-    return MakeMesh(xyz, tris);
-}
-
-vtkSmartPointer<vtkPolyData> Sphere(double r, int resolution)
-{
-    vtkNew<vtkSphereSource> source;
-    source->SetRadius(r);
-    source->SetThetaResolution(resolution);
-    source->SetPhiResolution(resolution);
-    source->SetOutputPointsPrecision(0);
-    vtkNew<vtkTriangleFilter> triangles;
-    triangles->SetInputConnection(source->GetOutputPort());
-    vtkNew<vtkCleanPolyData> clean;
-    clean->SetInputConnection(triangles->GetOutputPort());
-    clean->Update();
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    mesh->SetPoints(clean->GetOutput()->GetPoints());
-    mesh->SetPolys(clean->GetOutput()->GetPolys());
-    return mesh;
-}
-
-vtkSmartPointer<vtkPolyData> Grid(int n)
-{
-    std::vector<float> xyz;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i)
-            xyz.insert(xyz.end(), {float(i), float(j), 0.0f});
-    std::vector<vtkIdType> tris;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const vtkIdType a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-            tris.insert(tris.end(), {a, b, d, a, d, c});
-        }
     return MakeMesh(xyz, tris);
 }
 

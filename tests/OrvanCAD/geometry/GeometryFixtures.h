@@ -1,6 +1,8 @@
 // Small meshes for the geometry tests.
 #pragma once
 
+#include "support/TriangleMeshes.h"
+
 #include <vtkSmartPointer.h>
 #include <vtkType.h>
 
@@ -10,19 +12,14 @@ class vtkPolyData;
 
 namespace geometry_fixtures {
 
-// Triangles from float coordinates and index triples.
-vtkSmartPointer<vtkPolyData> MakeMesh(const std::vector<float> &xyz, const std::vector<vtkIdType> &triangles);
+using namespace triangle_meshes;
+
 // Closed L-shaped prism (footprint (0,0)-(2,0)-(2,1)-(1,1)-(1,2)-(0,2), height h), outward
 // triangles: convex and concave edges and corners.
 vtkSmartPointer<vtkPolyData> LPrism(float h = 1.0f);
 // Closed triangular prism with a sharp edge: cross-section (0,0)-(4,0)-(0,1) in x-y,
 // z from 0 to 1, outward triangles; the edge along z at (4, 0) has a 14 degree angle.
 vtkSmartPointer<vtkPolyData> SharpWedge();
-// Closed triangulated sphere (radius r at the origin), outward, float points.
-vtkSmartPointer<vtkPolyData> Sphere(double r, int resolution);
-// Flat n x n grid of unit squares in z = 0, each split by the diagonal from (i, j) to
-// (i + 1, j + 1); point (i, j) has id j * (n + 1) + i.
-vtkSmartPointer<vtkPolyData> Grid(int n);
 
 // Exact closest point of p on triangle (a, b, c); returns the squared distance.
 double ClosestPointOnTriangle(const double p[3], const double a[3], const double b[3], const double c[3],

@@ -36,15 +36,6 @@ vtkSmartPointer<vtkPolyData> Subdivide(vtkPolyData *mesh, double length, vtkIdTy
     return result;
 }
 
-std::vector<std::array<vtkIdType, 3>> Triangles(vtkPolyData *mesh)
-{
-    xTriangleCells cells(mesh->GetPolys());
-    std::vector<std::array<vtkIdType, 3>> result;
-    for (vtkIdType t = 0; t < cells.GetNumberOfTriangles(); ++t)
-        result.push_back({cells[t][0], cells[t][1], cells[t][2]});
-    return result;
-}
-
 // Every edge of a closed input stays shared by exactly two triangles, in opposite
 // directions (no cracks, no T-junctions), and no edge exceeds the limit.
 void ExpectClosedAndShort(vtkPolyData *mesh, double limit)
@@ -96,10 +87,10 @@ TEST(xAdaptiveSubdivisionFilter, CaseRowsAndMidpointData)
     };
     // corners 0, 1, 2; the long edges decide the case
     const Case cases[] = {
-        {{0, 0, 0, 3, 0, 0, 1.5f, 0.5f, 0}, {{0, 3, 2}, {3, 1, 2}}},          // edge 0 long: row 1
-        {{0, 0, 0, 1.5f, 0, 0, -1, 0.5f, 0}, {{0, 1, 3}, {3, 2, 0}}},          // edge 1 long: row 2
-        {{0, 0, 0, 0.5f, 0, 0, 0, 3, 0}, {{4, 3, 2}, {0, 1, 3}, {3, 4, 0}}},   // edges 1, 2: row 6 (0-4 shorter)
-        {{0, 0, 0, 1.5f, 3, 0, -0.5f, 0, 0}, {{3, 1, 4}, {0, 3, 4}, {4, 2, 0}}}, // edges 0, 1: row 11 (4-0 shorter)
+        {{0, 0, 0, 3, 0, 0, 1.5f, 0.5f, 0}, {{0, 3, 2}, {3, 1, 2}}},                 // edge 0 long: row 1
+        {{0, 0, 0, 1.5f, 0, 0, -1, 0.5f, 0}, {{0, 1, 3}, {3, 2, 0}}},                // edge 1 long: row 2
+        {{0, 0, 0, 0.5f, 0, 0, 0, 3, 0}, {{4, 3, 2}, {0, 1, 3}, {3, 4, 0}}},         // edges 1, 2: row 6 (0-4 shorter)
+        {{0, 0, 0, 1.5f, 3, 0, -0.5f, 0, 0}, {{3, 1, 4}, {0, 3, 4}, {4, 2, 0}}},     // edges 0, 1: row 11 (4-0 shorter)
         {{0, 0, 0, 3, 0, 0, 0, 3, 0}, {{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}}, // all long: row 7
     };
     for (size_t i = 0; i < std::size(cases); ++i) {

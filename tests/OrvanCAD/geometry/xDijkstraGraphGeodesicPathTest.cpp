@@ -117,7 +117,8 @@ TEST(xDijkstraGraphGeodesicPath, EqualsBruteForceOnGridsWithAndWithoutWeights)
         vtkNew<vtkFloatArray> cumulative;
         path->GetCumulativeWeights(cumulative);
         for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i)
-            ASSERT_NEAR(cumulative->GetValue(i), expected[static_cast<size_t>(i)], 1e-4 * (1 + expected[static_cast<size_t>(i)]));
+            ASSERT_NEAR(cumulative->GetValue(i), expected[static_cast<size_t>(i)],
+                        1e-4 * (1 + expected[static_cast<size_t>(i)]));
         // the polyline runs from the end to the start along edges, at the shortest cost
         const auto ids = Path(path);
         ASSERT_GE(ids.size(), 2u);
@@ -172,7 +173,8 @@ TEST(xDijkstraGraphGeodesicPath, RepelledVerticesAreAvoided)
     EXPECT_LT(cumulative->GetValue(48), 1e38f);
 
     // a vertex on the only route: the path crosses it at a cost beyond 1e38
-    auto strip = MakeMesh({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 1, 0, 3, 0, 0}, {0, 1, 2, 1, 4, 3}); // two triangles meeting at vertex 1
+    auto strip = MakeMesh({0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 1, 0, 3, 0, 0},
+                          {0, 1, 2, 1, 4, 3}); // two triangles meeting at vertex 1
     vtkNew<xDijkstraGraphGeodesicPath> only;
     only->SetInputData(strip);
     only->SetStartVertex(0);

@@ -117,20 +117,19 @@ TEST(xMeshSignedDistance, SignNearEdgesAndCornersOfPrism)
         double expected;
     };
     const Case cases[] = {
-        {{0.5, 0.5, 1.25}, 0.25},                          // above the middle of a top face
-        {{0.5, 0.5, 0.75}, -0.25},                         // below it, inside
-        {{2.3, -0.4, 0.5}, 0.5},                           // in the wedge of a convex vertical edge
-        {{2.1, 1.1, 1.1}, std::sqrt(0.03)},                // beyond a convex corner
-        {{2.1, -0.1, -0.1}, std::sqrt(0.03)},              // beyond another convex corner
-        {{1.1, 1.1, 0.5}, 0.1},                            // in the notch, as near two faces
-        {{0.9, 0.9, 0.5}, -std::sqrt(0.02)},               // inside, nearest the concave edge
-        {{1.25, 1.25, 0.5}, 0.25},                         // deeper in the notch
-        {{1.0, 1.0, 1.2}, 0.2},                            // above the concave edge's end
+        {{0.5, 0.5, 1.25}, 0.25},             // above the middle of a top face
+        {{0.5, 0.5, 0.75}, -0.25},            // below it, inside
+        {{2.3, -0.4, 0.5}, 0.5},              // in the wedge of a convex vertical edge
+        {{2.1, 1.1, 1.1}, std::sqrt(0.03)},   // beyond a convex corner
+        {{2.1, -0.1, -0.1}, std::sqrt(0.03)}, // beyond another convex corner
+        {{1.1, 1.1, 0.5}, 0.1},               // in the notch, as near two faces
+        {{0.9, 0.9, 0.5}, -std::sqrt(0.02)},  // inside, nearest the concave edge
+        {{1.25, 1.25, 0.5}, 0.25},            // deeper in the notch
+        {{1.0, 1.0, 1.2}, 0.2},               // above the concave edge's end
     };
     for (const Case &c : cases) {
         double closest[3];
-        EXPECT_NEAR(distance.Evaluate(c.x, closest, 0), c.expected, 1e-6)
-            << c.x[0] << " " << c.x[1] << " " << c.x[2];
+        EXPECT_NEAR(distance.Evaluate(c.x, closest, 0), c.expected, 1e-6) << c.x[0] << " " << c.x[1] << " " << c.x[2];
     }
 }
 
@@ -187,7 +186,8 @@ TEST(xMeshSignedDistance, UnusableMeshesAnswerTheLargestFloat)
     const vtkIdType quad[4] = {0, 1, 3, 2};
     cells->InsertNextCell(4, quad);
     quads->SetPolys(cells);
-    for (vtkPolyData *mesh : {static_cast<vtkPolyData *>(empty), static_cast<vtkPolyData *>(quads), (vtkPolyData *)nullptr}) {
+    for (vtkPolyData *mesh :
+         {static_cast<vtkPolyData *>(empty), static_cast<vtkPolyData *>(quads), (vtkPolyData *)nullptr}) {
         xMeshSignedDistance distance(mesh);
         EXPECT_FALSE(distance.IsValid());
         const double x[3] = {1, 2, 3};

@@ -64,8 +64,8 @@ TEST(xViewRay, LaterPointOnTheSameLineOfSightWins)
     double display[3];
     view.ToDisplay(points->GetPoint(0), display);
     double distance = -1;
-    EXPECT_EQ(FindPointNearestViewRay(view.renderer, points, static_cast<int>(display[0]),
-                                      static_cast<int>(display[1]), distance),
+    EXPECT_EQ(FindPointNearestViewRay(view.renderer, points, static_cast<int>(display[0]), static_cast<int>(display[1]),
+                                      distance),
               1);
     EXPECT_LT(distance, 0.05);
 }

@@ -3,6 +3,7 @@
 #include "OrvanCAD/meshops/xLaplacianDeformation.h"
 #include "OrvanCAD/meshops/xMeshMerger.h"
 #include "OrvanCAD/vtk/xCellArrayView.h"
+#include "support/TriangleMeshes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,39 +20,9 @@
 #include <cstring>
 #include <set>
 
+using namespace triangle_meshes;
+
 namespace {
-
-vtkSmartPointer<vtkPoints> Points(const std::vector<float> &xyz)
-{
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToFloat();
-    points->SetNumberOfPoints(static_cast<vtkIdType>(xyz.size() / 3));
-    if (!xyz.empty())
-        std::memcpy(points->GetVoidPointer(0), xyz.data(), xyz.size() * sizeof(float));
-    return points;
-}
-
-vtkSmartPointer<vtkPolyData> Grid(int n)
-{
-    std::vector<float> xyz;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i)
-            xyz.insert(xyz.end(), {float(i), float(j), 0.0f});
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    mesh->SetPoints(Points(xyz));
-    auto cells = xNewTriangleCellArray(2 * n * n);
-    xTriangleCells tris(cells);
-    vtkIdType t = 0;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const vtkIdType a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-            const vtkIdType ids[6] = {a, b, d, a, d, c};
-            std::copy(ids, ids + 3, tris[t++]);
-            std::copy(ids + 3, ids + 6, tris[t++]);
-        }
-    mesh->SetPolys(cells);
-    return mesh;
-}
 
 // The upper or lower half of a unit sphere, open along its equator, moved by dz.
 vtkSmartPointer<vtkPolyData> Hemisphere(bool upper, double dz)
