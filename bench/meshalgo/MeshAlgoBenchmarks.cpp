@@ -1,7 +1,9 @@
 // Copy, boundary loops, decimation and closest-vertex queries on noisy spheres with holes
-// (about 100 000 and 1 000 000 triangles), each beside the peers that do the same job.
+// (about 100 000 and 1 000 000 triangles), and the filling of an outline with holes, each
+// beside the peers that do the same job.
 #include "OrvanCAD/geometry/xTriMesh.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/meshalgo/xEarcut.h"
 #include "OrvanCAD/vtk/xCellArrayView.h"
 
 #include <OpenMesh/Tools/Decimater/DecimaterT.hh>
@@ -9,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vtkCellArray.h>
+#include <vtkContourTriangulator.h>
 #include <vtkFeatureEdges.h>
 #include <vtkIdList.h>
 #include <vtkNew.h>
@@ -198,8 +202,65 @@ void BM_Closest_vtkStaticPointLocator(benchmark::State &state)
     }
 }
 
+// A wavy outline of 20 000 points with 50 holes of 40 points on a grid inside it.
+const std::vector<xEarcutRing> &OutlineWithHoles()
+{
+    static const std::vector<xEarcutRing> rings = [] {
+        std::vector<xEarcutRing> r(1);
+        for (int i = 0; i < 20000; ++i) {
+            const double a = 2 * M_PI * i / 20000, radius = 100 + 3 * std::sin(40 * a);
+            r[0].push_back({radius * std::cos(a), radius * std::sin(a)});
+        }
+        for (int h = 0; h < 50; ++h) {
+            const double cx = -45 + 10 * (h % 10), cy = -20 + 10 * (h / 10);
+            xEarcutRing hole;
+            for (int i = 0; i < 40; ++i) {
+                const double a = -2 * M_PI * i / 40;
+                hole.push_back({cx + 3 * std::cos(a), cy + 3 * std::sin(a)});
+            }
+            r.push_back(hole);
+        }
+        return r;
+    }();
+    return rings;
+}
+
+void BM_Fill_Earcut(benchmark::State &state)
+{
+    const auto &rings = OutlineWithHoles();
+    for (auto _ : state) {
+        auto triangles = Earcut(rings);
+        state.counters["triangles"] = static_cast<double>(triangles.size() / 3);
+    }
+}
+
+void BM_Fill_vtkContourTriangulator(benchmark::State &state)
+{
+    const auto &rings = OutlineWithHoles();
+    vtkNew<vtkPolyData> contours;
+    vtkNew<vtkPoints> points;
+    vtkNew<vtkCellArray> lines;
+    for (const auto &ring : rings) {
+        const vtkIdType first = points->GetNumberOfPoints();
+        lines->InsertNextCell(static_cast<vtkIdType>(ring.size() + 1));
+        for (size_t i = 0; i < ring.size(); ++i)
+            lines->InsertCellPoint(points->InsertNextPoint(ring[i][0], ring[i][1], 0));
+        lines->InsertCellPoint(first);
+    }
+    contours->SetPoints(points);
+    contours->SetLines(lines);
+    for (auto _ : state) {
+        vtkNew<vtkContourTriangulator> triangulator;
+        triangulator->SetInputData(contours);
+        triangulator->Update();
+        state.counters["triangles"] = static_cast<double>(triangulator->GetOutput()->GetNumberOfPolys());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Fill_Earcut)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fill_vtkContourTriangulator)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy_CopyPolyData)->Apply(Args);
 BENCHMARK(BM_Copy_vtkDeepCopy)->Apply(Args);
 BENCHMARK(BM_Loops_ExtractBoundaryLoops)->Apply(Args);

@@ -118,6 +118,12 @@ void OffsetPolygonIds(vtkPolyData *mesh, vtkIdType offset);
 void CopyTriangleCells(vtkCellArray *source, vtkCellArray *target);
 void ConcatenateTriangleCells(const std::vector<vtkPolyData *> &meshes, vtkIdTypeArray *target);
 
+// ---- Planar fills
+// Fills the closed outline through points (in order, the first not repeated) by ear
+// clipping on x and y; the triangles use the points themselves and wind like the outline.
+// Fewer than 3 points, or no triangle, leave output as it was.
+void FillPolygonXY(vtkPoints *points, vtkPolyData *output);
+
 // ---- Polylines and rings
 void MakePolylineFromPoints(vtkPolyData *mesh, bool closed);
 void ChainLineCells(vtkPolyData *mesh);
