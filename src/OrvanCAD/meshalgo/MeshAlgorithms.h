@@ -87,6 +87,8 @@ void MergeMeshes(std::vector<vtkPolyData *> meshes, vtkPolyData *target, const c
 // ---- Measures
 float AverageEdgeLength(vtkPolyData *mesh, bool uniqueEdges);
 double ComputeSurfaceArea(vtkPolyData *mesh);
+// One float point per triangle, ((a + b) + c) x 0.33333334, in triangle order.
+void ComputeTriangleCentroids(vtkPolyData *mesh, vtkPoints *output);
 
 // ---- Boundary loops (mesh on the loops' left seen along the normals)
 // Writes the open borders of the mesh as polylines (closed loops repeat their first point

@@ -1,4 +1,4 @@
-// Mesh measures: average edge length and surface area. Sums run over fixed blocks added
+// Mesh measures: average edge length, surface area and triangle centroids. Sums run over fixed blocks added
 // in block order, so results do not depend on the thread count or the SMP back end.
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
 #include "OrvanCAD/meshalgo/MeshTargets.h"
@@ -7,7 +7,9 @@
 #include "OrvanCAD/core/FlatHashMap.h"
 #include "OrvanCAD/vtk/xCellArrayView.h"
 
+#include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkSMPTools.h>
 
 #include <cmath>
 #include <utility>
@@ -96,4 +98,26 @@ double ComputeSurfaceArea(vtkPolyData *mesh)
             return s;
         },
         [](double &a, double b) { a += b; });
+}
+
+void ComputeTriangleCentroids(vtkPolyData *mesh, vtkPoints *output)
+{
+    if (!output || !mesh_targets::HasPolys(mesh))
+        return;
+    xTriangleCells tris(mesh->GetPolys());
+    const float *pts = mesh_targets::FloatPoints(mesh);
+    if (!tris.IsValid() || !pts)
+        return;
+    const vtkIdType n = tris.GetNumberOfTriangles();
+    output->SetDataTypeToFloat();
+    output->SetNumberOfPoints(n);
+    float *out = static_cast<float *>(output->GetVoidPointer(0));
+    vtkSMPTools::For(0, n, [&](vtkIdType b, vtkIdType e) {
+        for (vtkIdType c = b; c < e; ++c) {
+            const vtkIdType *t = tris[c];
+            for (int k = 0; k < 3; ++k)
+                out[3 * c + k] = ((pts[3 * t[0] + k] + pts[3 * t[1] + k]) + pts[3 * t[2] + k]) * 0.33333334f;
+        }
+    });
+    output->Modified();
 }
