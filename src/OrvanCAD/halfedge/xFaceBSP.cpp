@@ -1,0 +1,192 @@
+#include "OrvanCAD/halfedge/xFaceBSP.h"
+
+#include "OrvanCAD/halfedge/xPointTriangleDistance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+class xFaceBSPNode
+{
+  public:
+    std::vector<xTriMesh::FaceHandle> faces;
+    std::unique_ptr<xFaceBSPNode> positive, other;
+    double plane[4] = {0, 0, 0, 0};
+    double min[3], max[3];
+};
+
+xFaceBSP::xFaceBSP(const xTriMesh &mesh) : m_mesh(mesh) {}
+
+xFaceBSP::~xFaceBSP() = default;
+
+void xFaceBSP::reserve(size_t faces)
+{
+    m_pending.reserve(faces);
+}
+
+void xFaceBSP::AddFace(xTriMesh::FaceHandle face)
+{
+    m_pending.push_back(face);
+    ++m_triangles;
+}
+
+void xFaceBSP::Corners(xTriMesh::FaceHandle face, const xTriMesh::Point *corners[3]) const
+{
+    auto h = m_mesh.halfedge_handle(face);
+    for (int k = 0; k < 3; ++k) {
+        corners[k] = &m_mesh.point(m_mesh.to_vertex_handle(h));
+        h = m_mesh.next_halfedge_handle(h);
+    }
+}
+
+void xFaceBSP::build(int maxFaces, int maxDepth)
+{
+    m_root = std::make_unique<xFaceBSPNode>();
+    m_root->faces.swap(m_pending);
+    m_pending.clear();
+    m_nodes = 1;
+    const double big = std::numeric_limits<float>::max();
+    std::fill(m_root->min, m_root->min + 3, big);
+    std::fill(m_root->max, m_root->max + 3, -big);
+    for (auto face : m_root->faces) {
+        const xTriMesh::Point *c[3];
+        Corners(face, c);
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a) {
+                m_root->min[a] = std::min(m_root->min[a], (*c[k])[a]);
+                m_root->max[a] = std::max(m_root->max[a], (*c[k])[a]);
+            }
+    }
+    Split(m_root.get(), maxFaces, maxDepth);
+}
+
+void xFaceBSP::Split(xFaceBSPNode *node, int maxFaces, int depth)
+{
+    const size_t n = node->faces.size();
+    if (depth == 0 || n <= static_cast<size_t>(std::max(maxFaces, 0)))
+        return;
+    const double extent[3] = {node->max[0] - node->min[0], node->max[1] - node->min[1], node->max[2] - node->min[2]};
+    int axis = 0;
+    if (extent[1] > extent[axis])
+        axis = 1;
+    if (extent[2] > extent[axis])
+        axis = 2;
+    std::vector<xTriMesh::Point> points;
+    points.reserve(3 * n);
+    for (auto face : node->faces) {
+        const xTriMesh::Point *c[3];
+        Corners(face, c);
+        for (int k = 0; k < 3; ++k)
+            points.push_back(*c[k]);
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [axis](const xTriMesh::Point &a, const xTriMesh::Point &b) { return a[axis] < b[axis]; });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    const xTriMesh::Point split = points[points.size() / 2];
+    double plane[4] = {0, 0, 0, -split[axis]};
+    plane[axis] = 1;
+    std::vector<xTriMesh::FaceHandle> positive, other;
+    positive.reserve(n / 2);
+    other.reserve(n / 2);
+    for (auto face : node->faces) {
+        const xTriMesh::Point *c[3];
+        Corners(face, c);
+        bool isPositive = false, isOther = false;
+        for (int k = 0; k < 3; ++k) {
+            const double value = (*c[k])[axis] + plane[3];
+            isPositive = isPositive || value > 0;
+            isOther = isOther || !(value > 0);
+        }
+        if (isPositive)
+            positive.push_back(face);
+        if (isOther)
+            other.push_back(face);
+    }
+    if (positive.size() == n || other.size() == n)
+        return;
+    std::vector<xTriMesh::FaceHandle>().swap(node->faces);
+    std::copy(plane, plane + 4, node->plane);
+    node->positive = std::make_unique<xFaceBSPNode>();
+    node->other = std::make_unique<xFaceBSPNode>();
+    node->positive->faces.swap(positive);
+    node->other->faces.swap(other);
+    m_nodes += 2;
+    for (xFaceBSPNode *child : {node->positive.get(), node->other.get()}) {
+        std::copy(node->min, node->min + 3, child->min);
+        std::copy(node->max, node->max + 3, child->max);
+    }
+    node->positive->min[axis] = split[axis];
+    node->other->max[axis] = split[axis];
+    Split(node->positive.get(), maxFaces, depth - 1);
+    Split(node->other.get(), maxFaces, depth - 1);
+}
+
+void xFaceBSP::Search(const xFaceBSPNode *node, const double q[3], double &best, xTriMesh::FaceHandle &face) const
+{
+    if (!node->positive) {
+        for (auto f : node->faces) {
+            const xTriMesh::Point *c[3];
+            Corners(f, c);
+            double nearest[3];
+            const double d = distPointTriangleSquared(q, c[0]->data(), c[1]->data(), c[2]->data(), nearest, true);
+            if (d < best) {
+                best = d;
+                face = f;
+            }
+        }
+        return;
+    }
+    const double s = node->plane[0] * q[0] + node->plane[1] * q[1] + node->plane[2] * q[2] + node->plane[3];
+    const xFaceBSPNode *near = s > 0 ? node->positive.get() : node->other.get();
+    const xFaceBSPNode *far = s > 0 ? node->other.get() : node->positive.get();
+    Search(near, q, best, face);
+    if (s * s < best)
+        Search(far, q, best, face);
+}
+
+xTriMesh::FaceHandle xFaceBSP::Nearest(const double point[3], double &distance) const
+{
+    if (!m_root)
+        throw std::runtime_error("It seems like the BSP hasn't been built, yet. Did you call build(...)?");
+    double best = std::numeric_limits<double>::infinity();
+    xTriMesh::FaceHandle face;
+    Search(m_root.get(), point, best, face);
+    distance = std::sqrt(best);
+    return face;
+}
+
+std::unique_ptr<xFaceBSP> BuildFaceBSP(const xTriMesh &mesh)
+{
+    auto tree = std::make_unique<xFaceBSP>(mesh);
+    tree->reserve(mesh.n_faces());
+    for (auto face : mesh.faces())
+        tree->AddFace(face);
+    tree->build(10, 100);
+    return tree;
+}
+
+xTriMesh::Point FindNearestSurfacePoint(const xTriMesh &reference, const xTriMesh::Point &p,
+                                        xTriMesh::FaceHandle &face, const xFaceBSP &tree, double *distance)
+{
+    double measured = 0;
+    face = tree.Nearest(p.data(), measured);
+    if (!face.is_valid()) {
+        if (distance)
+            *distance = measured;
+        return p;
+    }
+    auto h = reference.halfedge_handle(face);
+    const xTriMesh::Point &a = reference.point(reference.to_vertex_handle(h));
+    h = reference.next_halfedge_handle(h);
+    const xTriMesh::Point &b = reference.point(reference.to_vertex_handle(h));
+    h = reference.next_halfedge_handle(h);
+    const xTriMesh::Point &c = reference.point(reference.to_vertex_handle(h));
+    xTriMesh::Point nearest;
+    double d2 = distPointTriangleSquared(p.data(), a.data(), b.data(), c.data(), nearest.data(), false);
+    if (d2 < 0) // degenerate: the nearest point of its longest edge, as the tree measured it
+        d2 = distPointTriangleSquared(p.data(), a.data(), b.data(), c.data(), nearest.data(), true);
+    if (distance)
+        *distance = std::sqrt(d2);
+    return nearest;
+}
