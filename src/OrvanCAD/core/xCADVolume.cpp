@@ -1,6 +1,10 @@
 #include "OrvanCAD/core/xCADVolume.h"
 
+#include <vtkFloatArray.h>
 #include <vtkImageData.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
 
 #include <algorithm>
 
@@ -40,4 +44,52 @@ void xCADVolume::SetCrossSection(const double origin[3], const double first[3], 
         m_crossSection[3 + c] = first[c];
         m_crossSection[6 + c] = second[c];
     }
+}
+
+void xCADVolume::SetDentalCurve(vtkPolyData *curve)
+{
+    m_dentalCurve = curve;
+}
+
+vtkPolyData *xCADVolume::GetDentalCurve() const
+{
+    return m_dentalCurve;
+}
+
+namespace {
+
+// The curve's float points and normals, both of n tuples, or nulls.
+bool CurveArrays(vtkPolyData *curve, vtkFloatArray *&points, vtkFloatArray *&normals)
+{
+    points = normals = nullptr;
+    if (!curve || !curve->GetPoints())
+        return false;
+    auto *p = vtkFloatArray::FastDownCast(curve->GetPoints()->GetData());
+    auto *n = vtkFloatArray::FastDownCast(curve->GetPointData()->GetArray("Normals"));
+    if (!p || !n || n->GetNumberOfComponents() != 3 || n->GetNumberOfTuples() != p->GetNumberOfTuples() ||
+        p->GetNumberOfTuples() < 1)
+        return false;
+    points = p;
+    normals = n;
+    return true;
+}
+
+} // namespace
+
+long long xCADVolume::GetDentalCurveSampleCount() const
+{
+    vtkFloatArray *p, *n;
+    return CurveArrays(m_dentalCurve, p, n) ? static_cast<long long>(p->GetNumberOfTuples()) : 0;
+}
+
+const float *xCADVolume::GetDentalCurvePoints() const
+{
+    vtkFloatArray *p, *n;
+    return CurveArrays(m_dentalCurve, p, n) ? p->GetPointer(0) : nullptr;
+}
+
+const float *xCADVolume::GetDentalCurveNormals() const
+{
+    vtkFloatArray *p, *n;
+    return CurveArrays(m_dentalCurve, p, n) ? n->GetPointer(0) : nullptr;
 }

@@ -4,16 +4,39 @@
 
 vtkStandardNewMacro(xPlane);
 
-void xPlane::SetOrigin(const double origin[3], bool markModified)
+namespace {
+
+void Store(const xPlane::Vector &v, double out[3])
 {
-    std::copy(origin, origin + 3, this->Origin);
+    std::visit(
+        [out](auto *p) {
+            if (p)
+                for (int a = 0; a < 3; ++a)
+                    out[a] = static_cast<double>(p[a]);
+        },
+        v);
+}
+
+} // namespace
+
+void xPlane::SetOrigin(Vector origin, bool markModified)
+{
+    Store(origin, this->Origin);
     if (markModified)
         this->Modified();
 }
 
-void xPlane::SetNormal(const double normal[3], bool markModified)
+void xPlane::SetNormal(Vector normal, bool markModified)
 {
-    std::copy(normal, normal + 3, this->Normal);
+    Store(normal, this->Normal);
+    if (markModified)
+        this->Modified();
+}
+
+void xPlane::SetOriginAndNormal(Vector origin, Vector normal, bool markModified)
+{
+    Store(origin, this->Origin);
+    Store(normal, this->Normal);
     if (markModified)
         this->Modified();
 }

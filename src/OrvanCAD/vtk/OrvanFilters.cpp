@@ -1,7 +1,0 @@
-#include "OrvanCAD/vtk/OrvanPlaneCutter.h"
-
-#include <vtkObjectFactory.h>
-
-namespace orvan {
-vtkStandardNewMacro(vtkPlaneCutter);
-} // namespace orvan
