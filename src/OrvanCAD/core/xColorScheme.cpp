@@ -63,7 +63,7 @@ xColorScheme::xColorScheme()
     m_colors[TelescopicColor] = FromBytes(253, 106, 2);
     // The ".xstl" pass phrase is a setting; files are read back with the same value.
     xstlPassPhrase = ReadStringSetting(QStringLiteral("CADSettings"), QStringLiteral("XSTL_PASSPHRASE"),
-                                       QStringLiteral("Praxolite-xstl-container-1"));
+                                       QStringLiteral("MoonlightOverQuietHarbors"));
 }
 
 xColorScheme &xColorScheme::Instance()

@@ -1,5 +1,6 @@
 #include "OrvanCAD/core/xProjectContext.h"
 
+#include "OrvanCAD/core/xDataBlobs.h"
 #include "OrvanCAD/core/xDocumentNames.h"
 #include "OrvanCAD/core/xMeshBlock.h"
 
@@ -357,6 +358,36 @@ qint64 xSaveProject::WriteIntArray(const int *values, std::size_t count)
 qint64 xSaveProject::WriteDoubleArray(const double *values, std::size_t count)
 {
     return AddBlob(QByteArray(reinterpret_cast<const char *>(values), static_cast<int>(count * sizeof(double))));
+}
+
+qint64 xSaveProject::WriteDataArray(vtkDataArray *array)
+{
+    QByteArray bytes;
+    if (DataArrayToBytes(bytes, array) < 0)
+        return -1;
+    return AddBlob(bytes);
+}
+
+qint64 xSaveProject::WriteDataSet(vtkImageData *image)
+{
+    QByteArray bytes;
+    if (ImageToBytes(bytes, image) < 0)
+        return -1;
+    return AddBlob(bytes);
+}
+
+bool xLoadProject::ReadDataArray(qint64 offset, vtkDataArray *array) const
+{
+    const char *bytes = nullptr;
+    qint64 size = 0;
+    return LocateBlob(offset, &bytes, &size) && BytesToDataArray(bytes, size, array);
+}
+
+bool xLoadProject::ReadDataSet(qint64 offset, vtkImageData *image) const
+{
+    const char *bytes = nullptr;
+    qint64 size = 0;
+    return LocateBlob(offset, &bytes, &size) && BytesToImage(bytes, size, image);
 }
 
 vtkTransform *xSaveProject::GetTransform() const

@@ -26,6 +26,8 @@
 #include <functional>
 #include <vector>
 
+class vtkDataArray;
+class vtkImageData;
 class vtkPoints;
 class vtkPolyData;
 class vtkTransform;
@@ -48,6 +50,10 @@ public:
     // Appends a block of count 32-bit ints.
     qint64 WriteIntArray(const int *values, std::size_t count);
     qint64 WriteDoubleArray(const double *values, std::size_t count);
+    // Appends a data array or the scalars and geometry of an image as a blob (see
+    // xDataBlobs.h); -1 when it is too large for the project data.
+    qint64 WriteDataArray(vtkDataArray *array);
+    qint64 WriteDataSet(vtkImageData *image);
     // Same as Open (the project folder exists afterwards).
     bool Prepare() { return Open(); }
     bool StoreDocument(const QByteArray &xml) { return StoreXml(xml); }
@@ -119,6 +125,10 @@ public:
     // the data are empty, the offset lies outside them, the block is truncated or a
     // triangle names a point id outside the block's points.
     bool ReadMesh(qint64 offset, vtkPolyData *mesh) const;
+    // Fill an array made by the caller with the blob's type, or an image, from the blob at
+    // offset; false (target untouched) when no whole blob of that kind lies there.
+    bool ReadDataArray(qint64 offset, vtkDataArray *array) const;
+    bool ReadDataSet(qint64 offset, vtkImageData *image) const;
     // Copies at most maxBytes of the blob at offset into target; false outside the data.
     bool ReadBlob(qint64 offset, void *target, std::size_t maxBytes) const;
     // Reads the points block at offset into points (float, resized to the stored count).
