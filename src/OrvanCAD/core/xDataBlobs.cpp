@@ -174,10 +174,17 @@ bool BytesToImage(const char *bytes, int64_t size, vtkImageData *image)
     const bool hasValues = points > 0 && valueSize > 0 && components > 0;
     // The header must describe itself: the points its dimensions give, values of its type's
     // size, and all of them present.
-    if (hasValues &&
-        (int64_t(dimensions[0]) * dimensions[1] * dimensions[2] != points || valueSize != ScalarSize(type) ||
-         components > std::numeric_limits<int>::max() || points * components > (size - kImageBlobHeaderSize) / valueSize))
-        return false;
+    if (hasValues) {
+        int64_t product = 1; // the dimensions' product, compared without overflowing
+        for (int value : dimensions) {
+            if (value == 0 || product > points / value)
+                return false;
+            product *= value;
+        }
+        if (product != points || valueSize != ScalarSize(type) || components > (size - kImageBlobHeaderSize) / valueSize ||
+            points > (size - kImageBlobHeaderSize) / valueSize / components)
+            return false;
+    }
     image->SetDimensions(dimensions);
     image->SetSpacing(spacing);
     image->SetOrigin(origin);

@@ -79,6 +79,9 @@ TEST(xDataBlobsTest, WrongTypeShortOrHostileBlobsAreRefused)
     const int32_t dimensions[3] = {1000, 1000, 1000};
     std::memcpy(lying.data() + 48, dimensions, 12);
     EXPECT_FALSE(BytesToImage(lying.constData(), lying.size(), target));
+    const int32_t overflowing[3] = {0x7fffffff, 0x7fffffff, 0x7fffffff}; // a product beyond 64 bits
+    std::memcpy(lying.data() + 48, overflowing, 12);
+    EXPECT_FALSE(BytesToImage(lying.constData(), lying.size(), target));
     EXPECT_EQ(target->GetNumberOfPoints(), 0);
 
     // Through the project data: the blob is found by its offset and bounded by its block.
