@@ -163,8 +163,8 @@ void BM_X3DContainer100MB(benchmark::State &state)
 {
     const QByteArray plain(100 << 20, 'o');
     for (auto _ : state) {
-        const QByteArray bytes = SerializeX3DContainer(EncryptX3DContainer(plain, kKey));
-        benchmark::DoNotOptimize(DecryptX3DContainer(ParseX3DContainer(bytes), kKey).size());
+        const QByteArray bytes = EncryptX3DToBytes(plain, kKey);
+        benchmark::DoNotOptimize(DecryptX3DBytes(bytes, kKey).size());
     }
 }
 BENCHMARK(BM_X3DContainer100MB)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "OrvanCAD/meshio/xOBJReader.h"
 
+#include "OrvanCAD/meshio/xCNumericLocale.h"
+
 #include <QFile>
 
 #include <vtkCellArray.h>
@@ -444,6 +446,7 @@ void xOBJReader::PrintSelf(ostream &os, vtkIndent indent)
 bool xOBJReader::ParseBuffer(const QByteArray &text, vtkPolyData *output, std::string &error)
 {
     using namespace obj_detail;
+    const xCNumericLocale numbers;
     State state;
     if (!FirstPass(text, state, error) || !SecondPass(text, state, error))
         return false;

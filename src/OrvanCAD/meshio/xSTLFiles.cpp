@@ -2,6 +2,7 @@
 
 #include "OrvanCAD/core/xCADLog.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/meshio/xCNumericLocale.h"
 
 #include <QApplication>
 #include <QFile>
@@ -189,6 +190,7 @@ bool ParseVertexLine(const char *line, const char *end, float vertex[3])
 
 void ParseAscii(const QByteArray &data, vtkPolyData *target)
 {
+    const xCNumericLocale numbers;
     std::vector<float> coordinates;
     const char *cursor = data.constData();
     const char *end = cursor + data.size();

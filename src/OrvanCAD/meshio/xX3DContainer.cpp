@@ -109,9 +109,12 @@ QByteArray SerializeX3DContainer(const X3DContainer &container)
     return bytes;
 }
 
-X3DContainer ParseX3DContainer(const QByteArray &bytes)
+namespace {
+namespace x3d_detail {
+
+// Reads and checks the header of container bytes; throws as the parser does.
+X3DContainer ParseHeader(const QByteArray &bytes)
 {
-    using namespace x3d_detail;
     if (bytes.size() < 3 || std::memcmp(bytes.constData(), "X3D", 3) != 0)
         throw std::runtime_error("X3D files must start with X3D");
     X3DContainer container;
@@ -127,31 +130,85 @@ X3DContainer ParseX3DContainer(const QByteArray &bytes)
     if (container.IVSize != kIVSize || available < kIVSize || container.CipherSize != available - kIVSize ||
         container.CipherSize == 0 || container.CipherSize % 16 != 0)
         throw std::runtime_error("Damaged X3D header");
+    return container;
+}
+
+// Deciphers size bytes at cipher with the IV; throws as DecryptX3DContainer does.
+QByteArray Decipher(const unsigned char *iv, const char *cipher, int size, uint64_t plainSize, const QByteArray &key)
+{
+    const unsigned char *keyBytes = KeyBytes(key);
+    Context context(EVP_CIPHER_CTX_new());
+    if (!context)
+        ThrowOpenSSL();
+    QByteArray plain(size + 16, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    int updated = 0, finished = 0;
+    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, keyBytes, iv) != 1 ||
+        EVP_DecryptUpdate(context.get(), out, &updated, reinterpret_cast<const unsigned char *>(cipher), size) != 1 ||
+        EVP_DecryptFinal_ex(context.get(), out + updated, &finished) != 1)
+        ThrowOpenSSL();
+    if (static_cast<uint64_t>(updated + finished) != plainSize)
+        throw std::runtime_error("Size mismatch between x3d header and plaintext");
+    plain.truncate(updated + finished);
+    return plain;
+}
+
+} // namespace x3d_detail
+} // namespace
+
+X3DContainer ParseX3DContainer(const QByteArray &bytes)
+{
+    using namespace x3d_detail;
+    X3DContainer container = ParseHeader(bytes);
     container.IV = bytes.mid(kHeaderSize, kIVSize);
     container.Cipher = bytes.mid(kHeaderSize + kIVSize);
     return container;
 }
 
-QByteArray DecryptX3DContainer(const X3DContainer &container, const QByteArray &key)
+QByteArray DecryptX3DBytes(const QByteArray &bytes, const QByteArray &key)
+{
+    using namespace x3d_detail;
+    const X3DContainer header = ParseHeader(bytes);
+    return Decipher(reinterpret_cast<const unsigned char *>(bytes.constData() + kHeaderSize),
+                    bytes.constData() + kHeaderSize + kIVSize, static_cast<int>(header.CipherSize), header.PlainSize,
+                    key);
+}
+
+QByteArray EncryptX3DToBytes(const QByteArray &plain, const QByteArray &key)
 {
     using namespace x3d_detail;
     const unsigned char *keyBytes = KeyBytes(key);
-    if (container.IV.size() != kIVSize || static_cast<uint64_t>(container.Cipher.size()) != container.CipherSize)
-        throw std::runtime_error("Damaged X3D header");
     Context context(EVP_CIPHER_CTX_new());
     if (!context)
         ThrowOpenSSL();
-    QByteArray plain(container.Cipher.size() + 16, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    QByteArray bytes(kHeaderSize + kIVSize + plain.size() + 16, Qt::Uninitialized);
+    char *iv = bytes.data() + kHeaderSize;
+    std::random_device device;
+    std::mt19937_64 generator(device());
+    std::uniform_int_distribution<int> byte(0, 254);
+    for (int i = 0; i < kIVSize; ++i)
+        iv[i] = static_cast<char>(byte(generator));
+    auto *out = reinterpret_cast<unsigned char *>(bytes.data() + kHeaderSize + kIVSize);
     int updated = 0, finished = 0;
-    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, keyBytes,
-                           reinterpret_cast<const unsigned char *>(container.IV.constData())) != 1 ||
-        EVP_DecryptUpdate(context.get(), out, &updated, reinterpret_cast<const unsigned char *>(container.Cipher.constData()),
-                          container.Cipher.size()) != 1 ||
-        EVP_DecryptFinal_ex(context.get(), out + updated, &finished) != 1)
+    if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, keyBytes,
+                           reinterpret_cast<const unsigned char *>(iv)) != 1 ||
+        EVP_EncryptUpdate(context.get(), out, &updated, reinterpret_cast<const unsigned char *>(plain.constData()),
+                          plain.size()) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), out + updated, &finished) != 1)
         ThrowOpenSSL();
-    if (static_cast<uint64_t>(updated + finished) != container.PlainSize)
-        throw std::runtime_error("Size mismatch between x3d header and plaintext");
-    plain.truncate(updated + finished);
-    return plain;
+    bytes.truncate(kHeaderSize + kIVSize + updated + finished);
+    const uint64_t fields[4] = {1, static_cast<uint64_t>(plain.size()), kIVSize,
+                                static_cast<uint64_t>(updated + finished)};
+    std::memcpy(bytes.data(), "X3D", 3);
+    std::memcpy(bytes.data() + 3, fields, sizeof(fields));
+    return bytes;
+}
+
+QByteArray DecryptX3DContainer(const X3DContainer &container, const QByteArray &key)
+{
+    using namespace x3d_detail;
+    if (container.IV.size() != kIVSize || static_cast<uint64_t>(container.Cipher.size()) != container.CipherSize)
+        throw std::runtime_error("Damaged X3D header");
+    return Decipher(reinterpret_cast<const unsigned char *>(container.IV.constData()), container.Cipher.constData(),
+                    container.Cipher.size(), container.PlainSize, key);
 }

@@ -38,5 +38,10 @@ X3DContainer ParseX3DContainer(const QByteArray &bytes);
 // Throws on an OpenSSL failure (wrong key, damaged ciphertext) or with
 // "Size mismatch between x3d header and plaintext".
 QByteArray DecryptX3DContainer(const X3DContainer &container, const QByteArray &key = X3DContainerKey());
+// The file bytes of a container for plain, built in one buffer (no separate ciphertext).
+QByteArray EncryptX3DToBytes(const QByteArray &plain, const QByteArray &key = X3DContainerKey());
+// The plaintext of container file bytes, deciphered straight from them: the checks and
+// errors of ParseX3DContainer and DecryptX3DContainer without copying the ciphertext.
+QByteArray DecryptX3DBytes(const QByteArray &bytes, const QByteArray &key = X3DContainerKey());
 // All queued OpenSSL error lines as one text.
 std::string GetOpenSSLErrorText();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace {
 
 vtkSmartPointer<vtkPolyData> Parse(const QByteArray &text, std::string *error = nullptr)
@@ -52,6 +54,14 @@ TEST(xOBJReaderTest, ColoursRelativeIndicesAndCornerTextures)
     EXPECT_EQ(std::string(textured->GetPointData()->GetTCoords()->GetName()), "TCoords");
     EXPECT_FLOAT_EQ(textured->GetPointData()->GetTCoords()->GetComponent(3, 0), 0.5f);
     EXPECT_NE(textured->GetPointData()->GetNormals(), nullptr);
+
+    // Numbers keep their C notation under a locale with a decimal comma.
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        const auto german = Parse("v 0.5 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        std::setlocale(LC_NUMERIC, "C");
+        ASSERT_TRUE(german);
+        EXPECT_FLOAT_EQ(static_cast<float>(german->GetPoint(0)[0]), 0.5f);
+    }
 
     // A material with a name longer than any fixed buffer.
     const std::string name(300, 'm');

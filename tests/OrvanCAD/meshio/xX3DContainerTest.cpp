@@ -30,6 +30,10 @@ TEST(xX3DContainerTest, RoundTripsAndCipherSizes)
         const X3DContainer parsed = ParseX3DContainer(bytes);
         EXPECT_EQ(parsed.CipherSize, uint64_t(cipherSize));
         EXPECT_EQ(DecryptX3DContainer(parsed, kKey), plain) << plainSize;
+        const QByteArray direct = EncryptX3DToBytes(plain, kKey); // the one-buffer path, same layout
+        EXPECT_EQ(direct.size(), bytes.size());
+        EXPECT_EQ(DecryptX3DBytes(direct, kKey), plain);
+        EXPECT_EQ(DecryptX3DContainer(ParseX3DContainer(direct), kKey), plain);
     }
     const X3DContainer first = EncryptX3DContainer("v 0 0 0\n", kKey), second = EncryptX3DContainer("v 0 0 0\n", kKey);
     EXPECT_NE(first.IV, second.IV);
@@ -64,6 +68,11 @@ TEST(xX3DContainerTest, DamagedAndForeignDataAreRefused)
     };
     for (const Case &c : cases) {
         const std::string error = ErrorOf([&] { DecryptX3DContainer(ParseX3DContainer(c.bytes), kKey); });
+        const std::string direct = ErrorOf([&] { DecryptX3DBytes(c.bytes, kKey); });
+        if (c.message.empty())
+            EXPECT_FALSE(direct.empty()) << c.name;
+        else
+            EXPECT_EQ(direct, c.message) << c.name;
         if (c.message.empty())
             EXPECT_FALSE(error.empty()) << c.name;
         else
