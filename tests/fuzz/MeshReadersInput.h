@@ -1,5 +1,5 @@
 // One fuzz input for the mesh file readers: the first byte chooses the reader (STL, OFF,
-// the X3D container, data array and image blobs, OBJ), the rest is the file. Shared by
+// the X3D container, data array and image blobs, OBJ, PLY), the rest is the file. Shared by
 // the libFuzzer target and the unit test that replays the seeds and kept findings.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include "OrvanCAD/meshio/xFileUtils.h"
 #include "OrvanCAD/meshio/xOBJReader.h"
 #include "OrvanCAD/meshio/xOFFReader.h"
+#include "OrvanCAD/meshio/xPLYReader.h"
 #include "OrvanCAD/meshio/xX3DContainer.h"
 
 #include <vtkCellArray.h>
@@ -44,7 +45,7 @@ inline bool ReadMeshReadersInput(const uint8_t *data, std::size_t size)
     if (size < 1)
         return true;
     const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, static_cast<int>(size - 1));
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0: {
         auto mesh = vtkSmartPointer<vtkPolyData>::New();
         xFileUtils::LoadSTLFromStreamData(bytes, mesh);
@@ -68,10 +69,16 @@ inline bool ReadMeshReadersInput(const uint8_t *data, std::size_t size)
         BytesToImage(bytes.constData(), bytes.size(), image);
         return true;
     }
-    default: {
+    case 5: {
         auto mesh = vtkSmartPointer<vtkPolyData>::New();
         std::string error;
         return !xOBJReader::ParseBuffer(bytes, mesh, error) || CellsNameTheirPoints(mesh);
+    }
+    default: {
+        auto mesh = vtkSmartPointer<vtkPolyData>::New();
+        auto comments = vtkSmartPointer<vtkStringArray>::New();
+        std::string error;
+        return !xPLYReader::ParseBuffer(bytes, mesh, comments, error) || CellsNameTheirPoints(mesh);
     }
     }
 }
