@@ -50,7 +50,8 @@ void CopyMeshToPolyData(CoredMeshData &mesh, const float m[16], vtkPolyData *out
         ids.resize(entries.size());
         for (size_t k = 0; k < entries.size(); ++k) {
             const int64_t id = entries[k].inCore ? entries[k].index : static_cast<int64_t>(inCore) + entries[k].index;
-            if (entries[k].index < 0 || id >= pointCount || (entries[k].inCore && entries[k].index >= inCore))
+            // An in-core entry e is point e (with no in-core vertices, the added vertex e).
+            if (entries[k].index < 0 || id >= pointCount)
                 throw xPoissonError("Invalid faces");
             ids[k] = static_cast<int>(id);
         }

@@ -286,6 +286,45 @@ void CloseLoops(std::vector<Segment> &segments, std::vector<char> &used, std::ve
 
 } // namespace
 
+int AddIsoPolygon(CoredMeshData &mesh, const std::vector<int> &ids, const std::vector<std::array<float, 3>> &points,
+                  const IsoSurfaceOptions &options, LeastAreaTriangulation &triangulation,
+                  std::vector<std::array<int, 3>> &triangles)
+{
+    const int size = static_cast<int>(ids.size());
+    if (size < 3 || points.size() != ids.size())
+        throw xPoissonError("Invalid faces");
+    if (options.polygonOutput || size == 3) {
+        mesh.AddPolygonLocked(ids);
+        return 1;
+    }
+    bool fan = false;
+    if (options.barycentre)
+        for (int i = 0; i < size && !fan; ++i)
+            for (int j = i + 2; j < size && !fan; ++j) {
+                if (i == 0 && j == size - 1)
+                    continue;
+                for (int a = 0; a < 3; ++a)
+                    if (points[i][a] == points[j][a])
+                        fan = true;
+            }
+    if (fan) {
+        CoredMeshData::Vertex centre{0, 0, 0};
+        for (const auto &p : points)
+            for (int a = 0; a < 3; ++a)
+                centre[a] += p[a];
+        for (int a = 0; a < 3; ++a)
+            centre[a] /= static_cast<float>(size);
+        const int c = mesh.AddVertex(centre);
+        for (int k = 0; k < size; ++k)
+            mesh.AddPolygonLocked({ids[k], ids[(k + 1) % size], c});
+        return size;
+    }
+    triangulation.Triangulate(points, triangles);
+    for (const auto &t : triangles)
+        mesh.AddPolygonLocked({ids[t[0]], ids[t[1]], ids[t[2]]});
+    return static_cast<int>(triangles.size());
+}
+
 int ExtractIsoSurface(const ImplicitFunction &function, float isoValue, const IsoSurfaceOptions &options,
                       CoredMeshData &mesh)
 {
@@ -492,7 +531,7 @@ int ExtractIsoSurface(const ImplicitFunction &function, float isoValue, const Is
     // Polygons, loop by loop in candidate order.
     int polygons = 0;
     LeastAreaTriangulation triangulation;
-    std::vector<int> ids, entries;
+    std::vector<int> ids;
     std::vector<std::array<float, 3>> loopPoints;
     std::vector<std::array<int, 3>> triangles;
     for (int t = 0; t < team; ++t) {
@@ -508,40 +547,7 @@ int ExtractIsoSurface(const ImplicitFunction &function, float isoValue, const Is
                 loopPoints[k] = positions[local];
             }
             offset += size;
-            if (options.polygonOutput || size == 3) {
-                mesh.AddPolygonLocked(ids);
-                ++polygons;
-                continue;
-            }
-            bool fan = false;
-            if (options.barycentre)
-                for (int i = 0; i < size && !fan; ++i)
-                    for (int j = i + 2; j < size && !fan; ++j) {
-                        if (i == 0 && j == size - 1)
-                            continue;
-                        for (int a = 0; a < 3; ++a)
-                            if (loopPoints[i][a] == loopPoints[j][a])
-                                fan = true;
-                    }
-            if (fan) {
-                CoredMeshData::Vertex centre{0, 0, 0};
-                for (const auto &p : loopPoints)
-                    for (int a = 0; a < 3; ++a)
-                        centre[a] += p[a];
-                for (int a = 0; a < 3; ++a)
-                    centre[a] /= static_cast<float>(size);
-                const int c = mesh.AddVertex(centre);
-                for (int k = 0; k < size; ++k) {
-                    mesh.AddPolygonLocked({ids[k], ids[(k + 1) % size], c});
-                    ++polygons;
-                }
-                continue;
-            }
-            triangulation.Triangulate(loopPoints, triangles);
-            for (const auto &tri : triangles) {
-                mesh.AddPolygonLocked({ids[tri[0]], ids[tri[1]], ids[tri[2]]});
-                ++polygons;
-            }
+            polygons += AddIsoPolygon(mesh, ids, loopPoints, options, triangulation, triangles);
         }
     }
     return polygons;

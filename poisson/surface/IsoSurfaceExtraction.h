@@ -25,6 +25,7 @@
 
 #include "poisson/surface/CoredMeshData.h"
 #include "poisson/surface/ImplicitFunction.h"
+#include "poisson/surface/LeastAreaTriangulation.h"
 
 namespace poisson {
 
@@ -39,6 +40,14 @@ struct IsoSurfaceOptions {
 // diagnostics.
 int ExtractIsoSurface(const ImplicitFunction &function, float isoValue, const IsoSurfaceOptions &options,
                       CoredMeshData &mesh);
+
+// Adds one closed loop (vertex numbers and their positions) as a polygon (polygon output
+// or three vertices), as a fan around a new centre vertex (barycentre switch, and two
+// non-adjacent vertices with an equal x, y or z) or by least-area triangulation; answers
+// the number of polygons added.
+int AddIsoPolygon(CoredMeshData &mesh, const std::vector<int> &ids, const std::vector<std::array<float, 3>> &points,
+                  const IsoSurfaceOptions &options, LeastAreaTriangulation &triangulation,
+                  std::vector<std::array<int, 3>> &triangles);
 
 // Position t in [0, 1] of the crossing of the iso-value along an edge from value f0 to
 // f1. With derivatives along the edge (g0, g1 non-null; w the edge length) a quadratic

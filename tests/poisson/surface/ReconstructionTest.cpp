@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -136,4 +137,48 @@ TEST(Reconstruction, ThreadCountsAndRepeatedRunsAgree)
     EXPECT_EQ(d.points, e.points);
     EXPECT_EQ(d.triangles, e.triangles);
     EXPECT_EQ(d.triangles.size(), a.triangles.size());
+}
+
+TEST(Reconstruction, ExtractionSwitches)
+{
+    const std::vector<OrientedPoint3D> sphere = SpherePoints(4000);
+    auto run = [&](xPoissonParameters p, CoredMeshData &mesh, std::vector<std::string> *lines = nullptr) {
+        p.depth = 5;
+        p.threadCount = 2;
+        float inverse[16];
+        ReconstructSurface(sphere, p, mesh, inverse, [&](const std::string &line) {
+            if (lines)
+                lines->push_back(line);
+        });
+    };
+    CoredMeshData fans, plain, polygons;
+    xPoissonParameters p;
+    run(p, fans);
+    p.noBarycentre = true;
+    run(p, plain);
+    p.noBarycentre = false;
+    p.polygonOutput = true;
+    run(p, polygons);
+    // Centre vertices only come with the fans; polygons keep the loops whole.
+    EXPECT_GE(fans.VertexCount(), plain.VertexCount());
+    EXPECT_EQ(polygons.VertexCount(), plain.VertexCount());
+    EXPECT_LT(polygons.PolygonCount(), plain.PolygonCount());
+    ExpectClosedSurface(ReadTriangles(plain), 2, "least area");
+    ExpectClosedSurface(ReadTriangles(fans), 2, "fans");
+    std::vector<TaggedVertexIndex> entries;
+    polygons.StartReading();
+    size_t longest = 0;
+    while (polygons.NextPolygon(entries))
+        longest = std::max(longest, entries.size());
+    EXPECT_GT(longest, 3u);
+
+    // Degree 1 places vertices linearly and says so once.
+    std::vector<std::string> lines;
+    CoredMeshData linear;
+    xPoissonParameters one;
+    one.degree = 1;
+    run(one, linear, &lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "[WARNING] First order B-Splines do not support non-linear interpolation: 1"),
+              1);
 }
