@@ -4,6 +4,7 @@
 #include "poisson/base/PoissonParallel.h"
 #include "poisson/octree/NeighbourCache.h"
 #include "poisson/solver/MultigridSolver.h"
+#include <cmath>
 
 namespace poisson {
 
@@ -40,7 +41,61 @@ public:
         return static_cast<float>(sum[0]);
     }
 
+    void CornerValues(OctNode *node, float values[8]) override
+    {
+        double sum[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        int d, o[3];
+        m_f.Tree().LocalCell(node, d, o);
+        const double w = std::ldexp(1.0, -d);
+        double lo[3], hi[3];
+        for (int a = 0; a < 3; ++a)
+            lo[a] = o[a] * w, hi[a] = (o[a] + 1) * w;
+        AddCorners(node, lo, hi, m_f.Solution().data(), m_f.Solution().size(), sum);
+        if (d > 0)
+            AddCorners(node->parent, lo, hi, m_f.Accumulated().data(), m_f.Accumulated().size(), sum);
+        for (int c = 0; c < 8; ++c)
+            values[c] = static_cast<float>(sum[c]);
+    }
+
 private:
+    // The functions of cell's depth whose support covers it, at the corners of the box
+    // lo .. hi inside the cell.
+    void AddCorners(OctNode *cell, const double lo[3], const double hi[3], const float *coefficients, size_t count,
+                    double sum[8])
+    {
+        const Octree &tree = m_f.Tree();
+        const BSplineBasisTable &basis = m_f.Basis();
+        const BSplineFamily &family = basis.Family();
+        int d, o[3];
+        tree.LocalCell(cell, d, o);
+        if (d < 0 || d > basis.MaxDepth())
+            return;
+        const NeighbourWindow<D, D> &window = m_cache.NeighboursByCentre(cell);
+        constexpr int h = D / 2;
+        double v[3][D + 1][2];
+        for (int a = 0; a < 3; ++a)
+            for (int t = 0; t <= D; ++t) {
+                const int off = o[a] + t - h;
+                const bool valid = family.Valid(d, off);
+                const int64_t index = valid ? family.FlatIndex(d, off) : 0;
+                v[a][t][0] = valid ? basis.ValueAt(index, d, off, o[a], lo[a]) : 0.0;
+                v[a][t][1] = valid ? basis.ValueAt(index, d, off, o[a], hi[a]) : 0.0;
+            }
+        for (int tx = 0; tx <= D; ++tx)
+            for (int ty = 0; ty <= D; ++ty)
+                for (int tz = 0; tz <= D; ++tz) {
+                    const OctNode *m = window(tx - h + D, ty - h + D, tz - h + D);
+                    if (!m || !m->IsFunctionNode())
+                        continue;
+                    const size_t i = static_cast<size_t>(m->nodeData.nodeIndex);
+                    if (i >= count)
+                        continue;
+                    const double c = coefficients[i];
+                    for (int k = 0; k < 8; ++k)
+                        sum[k] += c * v[0][tx][k & 1] * v[1][ty][(k >> 1) & 1] * v[2][tz][(k >> 2) & 1];
+                }
+    }
+
     // The functions of the node's depth whose support covers the node's cell, at p.
     void AddDepth(OctNode *node, const double p[3], const float *coefficients, size_t count, bool withGradient,
                   double sum[4])

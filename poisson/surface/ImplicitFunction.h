@@ -45,6 +45,9 @@ public:
     // Value at p (unit-cube coordinates, inside or on the node's cell), and with gradient
     // given its three derivatives.
     virtual float Value(OctNode *node, const double p[3], float *gradient = nullptr) = 0;
+    // The values at the node's eight corners (x + 2y + 4z), from its depth and its
+    // parent's, sharing the one-dimensional evaluations.
+    virtual void CornerValues(OctNode *node, float values[8]) = 0;
 };
 
 std::unique_ptr<LeafEvaluator> MakeLeafEvaluator(const ImplicitFunction &function);

@@ -363,15 +363,11 @@ int ExtractIsoSurface(const ImplicitFunction &function, float isoValue, const Is
                     finer = true;
             bool straddles = finer;
             if (!straddles) {
-                const double w = std::ldexp(1.0, -leaf.depth);
-                float lo = 0, hi = 0;
-                for (int c = 0; c < 8; ++c) {
-                    const double p[3] = {(leaf.o[0] + (c & 1)) * w, (leaf.o[1] + ((c >> 1) & 1)) * w,
-                                         (leaf.o[2] + ((c >> 2) & 1)) * w};
-                    const float f = evaluator->Value(leaf.node, p);
-                    lo = c ? std::min(lo, f) : f;
-                    hi = c ? std::max(hi, f) : f;
-                }
+                float corner[8];
+                evaluator->CornerValues(leaf.node, corner);
+                float lo = corner[0], hi = corner[0];
+                for (int c = 1; c < 8; ++c)
+                    lo = std::min(lo, corner[c]), hi = std::max(hi, corner[c]);
                 straddles = !(lo > isoValue + margin) && !(hi < isoValue - margin);
             }
             if (straddles) {
@@ -395,6 +391,7 @@ int ExtractIsoSurface(const ImplicitFunction &function, float isoValue, const Is
         NeighbourCache<1, 1> cache;
         cache.SetDepth(M + tree.cubeDepth);
         CellBoundary boundary(M);
+        std::vector<Key> rimKeys;
         std::vector<OwnedPoint> &out = owned[thread];
         for (int64_t i = b; i < e; ++i) {
             const Leaf &leaf = leaves[candidates[i]];
@@ -402,18 +399,23 @@ int ExtractIsoSurface(const ImplicitFunction &function, float isoValue, const Is
             auto present = [&](const int64_t q[3], int level) {
                 return DeepestLeafAt(window, leaf, M, q).depth >= level;
             };
+            rimKeys.clear();
             auto visit = [&](int, int, const std::vector<Key> &rim) {
-                for (Key k : rim) {
-                    int64_t q[3];
-                    UnpackKey(k, q);
-                    const Probe probe = DeepestLeafAt(window, leaf, M, q);
-                    if (!probe.node)
-                        throw xPoissonError("Couldn't find vertex in edge map");
-                    if (probe.node == leaf.node || !candidateByNode[probe.node->nodeData.nodeIndex])
-                        out.push_back({k, probe.node});
-                }
+                rimKeys.insert(rimKeys.end(), rim.begin(), rim.end());
             };
             boundary.ForEachPiece(leaf, present, visit);
+            // Corners are on three faces' rims and edge points on two: each once.
+            std::sort(rimKeys.begin(), rimKeys.end());
+            rimKeys.erase(std::unique(rimKeys.begin(), rimKeys.end()), rimKeys.end());
+            for (Key k : rimKeys) {
+                int64_t q[3];
+                UnpackKey(k, q);
+                const Probe probe = DeepestLeafAt(window, leaf, M, q);
+                if (!probe.node)
+                    throw xPoissonError("Couldn't find vertex in edge map");
+                if (probe.node == leaf.node || !candidateByNode[probe.node->nodeData.nodeIndex])
+                    out.push_back({k, probe.node});
+            }
         }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end(), [](const OwnedPoint &x, const OwnedPoint &y) {

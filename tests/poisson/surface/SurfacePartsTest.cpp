@@ -154,6 +154,8 @@ TEST(ImplicitFunction, CornerValuesEqualTheSumOverAllDepths)
                 continue;
             int d, o[3];
             tree->LocalCell(leaf, d, o);
+            float corners[8];
+            evaluator->CornerValues(leaf, corners);
             for (int c = 0; c < 8; c += 3) {
                 const double p[3] = {(o[0] + (c & 1)) / 8.0, (o[1] + ((c >> 1) & 1)) / 8.0,
                                      (o[2] + ((c >> 2) & 1)) / 8.0};
@@ -172,6 +174,7 @@ TEST(ImplicitFunction, CornerValuesEqualTheSumOverAllDepths)
                 float gradient[3];
                 const float value = evaluator->Value(leaf, p, gradient);
                 ASSERT_NEAR(value, expected, 1e-4) << variant.degree << " " << static_cast<int>(variant.boundary);
+                ASSERT_NEAR(corners[c], expected, 1e-4);
                 // Derivatives agree inside the cell's own pieces (at a corner one side's).
                 if (c == 0)
                     ASSERT_NEAR(gradient[0], expectedDx, 1e-3 * (1 + std::abs(expectedDx)));
