@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -257,7 +258,8 @@ bool SaveBinarySTLToStreamData(QByteArray &data, vtkPolyData *source)
             triangles.insert(triangles.end(), ids, ids + 3);
     }
     const vtkIdType n = static_cast<vtkIdType>(triangles.size() / 3);
-    if (n == 0)
+    // A QByteArray holds less than 2 GiB: more triangles than fit are refused.
+    if (n == 0 || n > (std::numeric_limits<int>::max() - kHeaderSize) / kRecordSize)
         return false;
     data.resize(kHeaderSize + kRecordSize * static_cast<int>(n));
     std::memset(data.data(), ' ', 80);
