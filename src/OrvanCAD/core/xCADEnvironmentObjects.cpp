@@ -50,12 +50,6 @@ std::unique_ptr<TeethLibraryCatalog> *TeethLibraryCatalog::Instance()
     return &instance;
 }
 
-std::unique_ptr<xCrossSectionsDatabase> *xCrossSectionsDatabase::Instance()
-{
-    static std::unique_ptr<xCrossSectionsDatabase> instance;
-    return &instance;
-}
-
 std::unique_ptr<xAnimator> *xAnimator::Instance()
 {
     static std::unique_ptr<xAnimator> instance;

@@ -53,18 +53,6 @@ private:
     QString m_folder;
 };
 
-// Bar cross-sections stored below the data folder.
-class xCrossSectionsDatabase
-{
-public:
-    explicit xCrossSectionsDatabase(const QString &dataFolder) : m_folder(dataFolder) {}
-    static std::unique_ptr<xCrossSectionsDatabase> *Instance();
-    QString GetFolder() const { return m_folder; }
-
-private:
-    QString m_folder;
-};
-
 // Timer-driven animator of the CAD views.
 class xAnimator
 {

@@ -4,6 +4,7 @@
 
 #include "OrvanCAD/core/CADPropertyTable.h"
 #include "OrvanCAD/core/xCADEnvironmentObjects.h"
+#include "OrvanCAD/core/xCrossSectionsDatabase.h"
 #include "OrvanCAD/core/xCADLog.h"
 #include "OrvanCAD/core/xCADVolume.h"
 #include "OrvanCAD/core/xDentalCurveReslice.h"

@@ -25,11 +25,15 @@
 
 QString CADProjectXmlPath(const QString &folder, const QString &name, int cadType)
 {
+    if (cadType == kCrossSectionProjectKind)
+        return QDir(folder).filePath(name + QStringLiteral(".cspr"));
     return QDir(folder).filePath(name + QLatin1Char('_') + CADTypeName(cadType) + QStringLiteral(".xml"));
 }
 
 QString CADProjectDataPath(const QString &folder, const QString &name, int cadType)
 {
+    if (cadType == kCrossSectionProjectKind)
+        return QDir(folder).filePath(name + QStringLiteral(".csbd"));
     return QDir(folder).filePath(name + QLatin1Char('_') + CADTypeName(cadType) + QStringLiteral(".bin"));
 }
 

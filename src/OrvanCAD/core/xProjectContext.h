@@ -151,6 +151,10 @@ private:
     mutable QString m_error;
 };
 
+// The project kind of the cross-section library's files: "<name>.cspr" (XML) and
+// "<name>.csbd" (binary data) instead of a CAD type's "<name>_<type>.xml" and ".bin".
+constexpr int kCrossSectionProjectKind = 8;
+
 // File paths of a CAD type's project files.
 QString CADProjectXmlPath(const QString &folder, const QString &name, int cadType);
 QString CADProjectDataPath(const QString &folder, const QString &name, int cadType);

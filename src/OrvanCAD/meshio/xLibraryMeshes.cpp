@@ -1,5 +1,7 @@
 #include "OrvanCAD/meshio/xFileUtils.h"
 
+#include "OrvanCAD/core/xFileNames.h"
+
 #include "OrvanCAD/core/xColorScheme.h"
 #include "OrvanCAD/core/xProjectContext.h"
 #include "browser/crypto/EncryptedBuffer.h"
@@ -39,10 +41,7 @@ bool LoadLibraryMesh(const QString &path, vtkPolyData *target, bool clean)
 
 void SanitizeFileName(QString &name)
 {
-    static const QString forbidden = QStringLiteral("<>:\"|?!*\\/");
-    for (QChar &character : name)
-        if (forbidden.contains(character))
-            character = QLatin1Char('_');
+    ::SanitizeFileName(name);
 }
 
 bool LoadMeshFromBlobFile(const QString &path, vtkPolyData *target)
