@@ -1,11 +1,12 @@
 // Mesh files beside their peers, in one run: binary STL read and write against VTK's STL
-// reader and writer, OBJ against VTK's OBJ reader, the X3D container against a bare
+// reader and writer, OBJ and PLY against VTK's OBJ and PLY readers, the X3D container against a bare
 // EVP AES-256-CBC pass, and 512^3 image blobs against VTK's XML image writer and reader
 // (raw appended data).
 #include "OrvanCAD/core/xDataBlobs.h"
 #include "OrvanCAD/core/xProjectContext.h"
 #include "OrvanCAD/meshio/xFileUtils.h"
 #include "OrvanCAD/meshio/xOBJReader.h"
+#include "OrvanCAD/meshio/xPLYReader.h"
 #include "OrvanCAD/meshio/xX3DContainer.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,8 @@
 #include <vtkCellArray.h>
 #include <vtkImageData.h>
 #include <vtkOBJReader.h>
+#include <vtkPLYReader.h>
+#include <vtkPLYWriter.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkSTLReader.h>
@@ -54,9 +57,15 @@ vtkSmartPointer<vtkPolyData> Grid(int side)
 
 struct Files {
     QTemporaryDir folder;
-    QString stl, obj;
+    QString stl, obj, ply;
     Files()
     {
+        ply = folder.filePath("grid.ply");
+        auto writer = vtkSmartPointer<vtkPLYWriter>::New();
+        writer->SetInputData(Grid(300));
+        writer->SetFileTypeToBinary();
+        writer->SetFileName(ply.toLocal8Bit().constData());
+        writer->Write();
         auto mesh = Grid(1000); // 2M triangles
         stl = folder.filePath("grid.stl");
         xFileUtils::SaveMeshToBinarySTLFile(stl, mesh);
@@ -156,6 +165,27 @@ void BM_VtkOBJReader(benchmark::State &state)
     }
 }
 BENCHMARK(BM_VtkOBJReader)->Unit(benchmark::kMillisecond);
+
+template <class Reader> void ReadPLY(benchmark::State &state)
+{
+    const QByteArray path = SharedFiles().ply.toLocal8Bit();
+    for (auto _ : state) {
+        auto reader = vtkSmartPointer<Reader>::New();
+        reader->SetFileName(path.constData());
+        reader->Update();
+        benchmark::DoNotOptimize(reader->GetOutput()->GetNumberOfPolys());
+    }
+}
+void BM_ReadPLY(benchmark::State &state)
+{
+    ReadPLY<xPLYReader>(state);
+}
+BENCHMARK(BM_ReadPLY)->Unit(benchmark::kMillisecond);
+void BM_VtkPLYReader(benchmark::State &state)
+{
+    ReadPLY<vtkPLYReader>(state);
+}
+BENCHMARK(BM_VtkPLYReader)->Unit(benchmark::kMillisecond);
 
 const QByteArray kKey("Q7KM4TXB83WNRV5PHL6ZC2YGE9SAUD0B");
 

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <cstdlib>
+#include <cerrno>
 #include <vector>
 
 vtkStandardNewMacro(xOBJReader);
@@ -91,13 +94,54 @@ std::vector<std::string> Tokens(const char *text)
     return tokens;
 }
 
-// Matches pattern against the whole token.
-template <class... T> bool Whole(const std::string &token, const char *pattern, int expected, T *...values)
+// One decimal integer as "%d" reads it (optional sign, digits), from p; false when there
+// is none or it does not fit an int. p is left after it.
+bool ReadInt(const char *&p, const char *end, int &value)
 {
-    int consumed = -1;
-    std::string withEnd = std::string(pattern) + "%n";
-    const int read = std::sscanf(token.c_str(), withEnd.c_str(), values..., &consumed);
-    return read == expected && consumed == static_cast<int>(token.size());
+    const char *start = p;
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    const char *digits = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    if (p == digits)
+        return false;
+    errno = 0;
+    const long parsed = std::strtol(start, nullptr, 10);
+    if (errno != 0 || parsed < std::numeric_limits<int>::min() || parsed > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// Splits an index token of the form "v", "v/t", "v//n" or "v/t/n"; the whole token must
+// match. slashes receives the form: 0, 1 ("v/t"), 2 ("v//n") or 3 ("v/t/n").
+bool IndexToken(const std::string &token, int &v, int &t, int &n, int &form)
+{
+    const char *p = token.c_str(), *end = p + token.size();
+    if (!ReadInt(p, end, v))
+        return false;
+    if (p == end) {
+        form = 0;
+        return true;
+    }
+    if (*p++ != '/')
+        return false;
+    if (p < end && *p == '/') {
+        ++p;
+        form = 2;
+        return ReadInt(p, end, n) && p == end;
+    }
+    if (!ReadInt(p, end, t))
+        return false;
+    if (p == end) {
+        form = 1;
+        return true;
+    }
+    if (*p++ != '/')
+        return false;
+    form = 3;
+    return ReadInt(p, end, n) && p == end;
 }
 
 struct Face {
@@ -181,26 +225,17 @@ bool ReadElement(const std::string &command, const char *args, Lines &lines, int
             tokens.insert(tokens.end(), rest.begin(), rest.end());
             continue;
         }
-        int v = 0, t = 0, n = 0;
-        bool ok = false;
+        int v = 0, t = 0, n = 0, form = -1;
+        bool ok = IndexToken(token, v, t, n, form);
         if (command == "f") {
-            if (Whole(token, "%d/%d/%d", 3, &v, &t, &n)) {
-                face.tcoords.push_back(t - 1);
-                face.normals.push_back(n - 1);
-                ok = true;
-            } else if (Whole(token, "%d//%d", 2, &v, &n)) {
-                face.normals.push_back(n - 1);
-                ok = true;
-            } else if (Whole(token, "%d/%d", 2, &v, &t)) {
-                face.tcoords.push_back(t - 1);
-                ok = true;
-            } else {
-                ok = Whole(token, "%d", 1, &v);
-            }
+            if (ok && (form == 1 || form == 3))
+                face.tcoords.push_back(int64_t(t) - 1);
+            if (ok && (form == 2 || form == 3))
+                face.normals.push_back(int64_t(n) - 1);
         } else if (command == "l") {
-            ok = Whole(token, "%d/%d", 2, &v, &t) || Whole(token, "%d", 1, &v);
+            ok = ok && form <= 1;
         } else {
-            ok = Whole(token, "%d", 1, &v);
+            ok = ok && form == 0;
         }
         if (!ok) {
             error = LineError(("Error reading '" + command + "' at line ").c_str(), number);
@@ -247,19 +282,38 @@ bool SecondPass(const QByteArray &text, State &state, std::string &error)
         const char *args = nullptr;
         const std::string command = Command(line, args);
         if (command == "v") {
-            float x, y, z, r, g, b;
-            unsigned ri, gi, bi;
-            int consumed = 0;
-            if (std::sscanf(args, "%f %f %f %u %u %u%n", &x, &y, &z, &ri, &gi, &bi, &consumed) == 6 &&
-                (args[consumed] == '\0' || IsSpace(args[consumed]))) {
-                state.colors.insert(state.colors.end(), {static_cast<unsigned char>(ri & 0xff),
-                                                         static_cast<unsigned char>(gi & 0xff),
-                                                         static_cast<unsigned char>(bi & 0xff)});
-            } else if (std::sscanf(args, "%f %f %f %f %f %f", &x, &y, &z, &r, &g, &b) == 6) {
-                state.colors.insert(state.colors.end(), {ColorByte(r), ColorByte(g), ColorByte(b)});
-            } else if (std::sscanf(args, "%f %f %f", &x, &y, &z) != 3) {
+            // Up to six numbers: three integers after the position are byte colours, three
+            // other numbers colour fractions; fewer than three numbers is an error.
+            float values[6];
+            const char *ends[6];
+            int count = 0;
+            const char *p = args;
+            while (count < 6) {
+                char *stop = nullptr;
+                values[count] = std::strtof(p, &stop);
+                if (stop == p)
+                    break;
+                ends[count++] = p = stop;
+            }
+            if (count < 3) {
                 error = LineError("Error reading 'v' at line ", number);
                 return false;
+            }
+            const float x = values[0], y = values[1], z = values[2];
+            if (count == 6) {
+                bool bytes = *ends[5] == '\0' || IsSpace(*ends[5]);
+                unsigned char rgb[3];
+                for (int k = 0; k < 3 && bytes; ++k) {
+                    char *stop = nullptr;
+                    const unsigned long value = std::strtoul(ends[2 + k], &stop, 10);
+                    bytes = stop == ends[3 + k];
+                    rgb[k] = static_cast<unsigned char>(value & 0xff);
+                }
+                if (bytes)
+                    state.colors.insert(state.colors.end(), {rgb[0], rgb[1], rgb[2]});
+                else
+                    state.colors.insert(state.colors.end(),
+                                        {ColorByte(values[3]), ColorByte(values[4]), ColorByte(values[5])});
             }
             state.points.insert(state.points.end(), {x, y, z});
         } else if (command == "usemtl") {
