@@ -66,75 +66,98 @@ bool IsBinary(const QByteArray &data)
 // A triangle soup (three points of its own per triangle) becomes the target's points and
 // polygons with equal points merged: points with the same coordinates (-0 as +0) become
 // one, numbered in order of first occurrence, and triangles that lose a distinct corner
-// are dropped. Sort-based and parallel: a soup of millions of points merges in a moment.
-void SetTriangleSoup(vtkPolyData *target, const std::vector<float> &soup)
+// are dropped. One pass over an open-addressing hash table of the points kept so far.
+uint32_t CoordinateBits(float value)
 {
-    const vtkIdType count = static_cast<vtkIdType>(soup.size() / 3);
+    value += 0.0f; // -0 becomes +0
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+uint64_t HashPoint(uint32_t x, uint32_t y, uint32_t z)
+{
+    uint64_t h = x * 0x9E3779B97F4A7C15ull ^ y * 0xC2B2AE3D27D4EB4Full ^ z * 0x165667B19E3779F9ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
+// corner(i, xyz) copies the coordinates of soup point i (three per triangle).
+template <class Corner> void SetTriangleSoup(vtkPolyData *target, vtkIdType count, const Corner &corner)
+{
     const vtkIdType triangles = count / 3;
     if (triangles == 0)
         return;
-    // 16-byte keys: a soup has fewer than 2^32 points (a binary file at most 3 x (2^32 - 1)
-    // would not fit in memory anyway; larger counts are refused before this point).
-    struct Key {
-        uint32_t x, y, z, index;
-        bool operator<(const Key &other) const
-        {
-            if (x != other.x)
-                return x < other.x;
-            if (y != other.y)
-                return y < other.y;
-            if (z != other.z)
-                return z < other.z;
-            return index < other.index;
-        }
-    };
-    // Uninitialised buffers: every entry is written before it is read.
-    std::unique_ptr<Key[]> keys(new Key[static_cast<std::size_t>(count)]);
-    vtkSMPTools::For(0, count, [&](vtkIdType first, vtkIdType last) {
-        for (vtkIdType i = first; i < last; ++i) {
-            uint32_t bits[3];
-            for (int k = 0; k < 3; ++k) {
-                const float value = soup[static_cast<std::size_t>(3 * i + k)] + 0.0f; // -0 becomes +0
-                std::memcpy(&bits[k], &value, 4);
-            }
-            keys[static_cast<std::size_t>(i)] = Key{bits[0], bits[1], bits[2], static_cast<uint32_t>(i)};
-        }
-    });
-    vtkSMPTools::Sort(keys.get(), keys.get() + count);
-    // Each point's representative: the first occurrence of its coordinates.
-    std::unique_ptr<uint32_t[]> representative(new uint32_t[static_cast<std::size_t>(count)]);
-    for (std::size_t k = 0, group = 0; k < static_cast<std::size_t>(count); ++k) {
-        if (k > 0 && (keys[k].x != keys[k - 1].x || keys[k].y != keys[k - 1].y || keys[k].z != keys[k - 1].z))
-            group = k;
-        representative[keys[k].index] = keys[group].index;
-    }
-    keys.reset();
-    std::unique_ptr<uint32_t[]> newId(new uint32_t[static_cast<std::size_t>(count)]);
+    // A soup has fewer than 2^32 points (larger counts are refused before this point). The
+    // table starts for a mesh whose points are shared by about six corners each and doubles
+    // when it is half full.
+    constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
+    std::size_t capacity = 1024;
+    while (capacity < static_cast<std::size_t>(count) / 3)
+        capacity *= 2;
+    std::unique_ptr<uint32_t[]> table(new uint32_t[capacity]);
+    std::fill(table.get(), table.get() + capacity, kEmpty);
+    std::unique_ptr<uint32_t[]> pointOf(new uint32_t[static_cast<std::size_t>(count)]);
+    std::vector<uint32_t> keys; // the coordinate bits of the points kept, three per point
+    keys.reserve(static_cast<std::size_t>(count) * 3);
     std::vector<float> coordinates;
-    coordinates.reserve(soup.size());
-    for (vtkIdType i = 0; i < count; ++i)
-        if (representative[static_cast<std::size_t>(i)] == static_cast<uint32_t>(i)) {
-            newId[static_cast<std::size_t>(i)] = static_cast<uint32_t>(coordinates.size() / 3);
-            coordinates.insert(coordinates.end(), soup.begin() + 3 * i, soup.begin() + 3 * i + 3);
+    coordinates.reserve(static_cast<std::size_t>(count) * 3);
+    const auto slotOf = [&](const uint32_t *key) { return HashPoint(key[0], key[1], key[2]) & (capacity - 1); };
+    for (vtkIdType i = 0; i < count; ++i) {
+        float p[3];
+        corner(i, p);
+        const uint32_t key[3] = {CoordinateBits(p[0]), CoordinateBits(p[1]), CoordinateBits(p[2])};
+        std::size_t slot = slotOf(key);
+        uint32_t id = kEmpty;
+        while (table[slot] != kEmpty) {
+            const uint32_t *kept = keys.data() + 3 * std::size_t(table[slot]);
+            if (kept[0] == key[0] && kept[1] == key[1] && kept[2] == key[2]) {
+                id = table[slot];
+                break;
+            }
+            slot = (slot + 1) & (capacity - 1);
         }
-    std::vector<vtkIdType> connectivity;
-    connectivity.reserve(static_cast<std::size_t>(triangles) * 3);
-    for (vtkIdType t = 0; t < triangles; ++t) {
-        vtkIdType ids[3];
-        for (int k = 0; k < 3; ++k)
-            ids[k] = newId[representative[static_cast<std::size_t>(3 * t + k)]];
-        if (ids[0] != ids[1] && ids[1] != ids[2] && ids[0] != ids[2])
-            connectivity.insert(connectivity.end(), ids, ids + 3);
+        if (id == kEmpty) {
+            id = static_cast<uint32_t>(keys.size() / 3);
+            table[slot] = id;
+            keys.insert(keys.end(), key, key + 3);
+            coordinates.insert(coordinates.end(), p, p + 3);
+            if (std::size_t(id + 1) * 2 > capacity) { // rehash the points kept into a table twice as large
+                capacity *= 2;
+                table.reset(new uint32_t[capacity]);
+                std::fill(table.get(), table.get() + capacity, kEmpty);
+                for (uint32_t k = 0; k <= id; ++k) {
+                    std::size_t s = slotOf(keys.data() + 3 * std::size_t(k));
+                    while (table[s] != kEmpty)
+                        s = (s + 1) & (capacity - 1);
+                    table[s] = k;
+                }
+            }
+        }
+        pointOf[static_cast<std::size_t>(i)] = id;
     }
+    table.reset();
+    auto ids = vtkSmartPointer<vtkIdTypeArray>::New();
+    ids->SetNumberOfValues(triangles * 3);
+    vtkIdType *connectivity = ids->GetPointer(0);
+    vtkIdType kept = 0;
+    for (vtkIdType t = 0; t < triangles; ++t) {
+        const vtkIdType a = pointOf[std::size_t(3 * t)], b = pointOf[std::size_t(3 * t + 1)],
+                        c = pointOf[std::size_t(3 * t + 2)];
+        if (a != b && b != c && a != c) {
+            connectivity[3 * kept] = a;
+            connectivity[3 * kept + 1] = b;
+            connectivity[3 * kept + 2] = c;
+            ++kept;
+        }
+    }
+    ids->Resize(kept * 3);
+    ids->SetNumberOfValues(kept * 3);
     auto points = vtkSmartPointer<vtkPoints>::New();
     points->SetDataTypeToFloat();
     points->SetNumberOfPoints(static_cast<vtkIdType>(coordinates.size() / 3));
     std::memcpy(points->GetVoidPointer(0), coordinates.data(), coordinates.size() * sizeof(float));
-    const vtkIdType kept = static_cast<vtkIdType>(connectivity.size() / 3);
-    auto ids = vtkSmartPointer<vtkIdTypeArray>::New();
-    ids->SetNumberOfValues(kept * 3);
-    if (kept > 0)
-        std::memcpy(ids->GetPointer(0), connectivity.data(), connectivity.size() * sizeof(vtkIdType));
     auto offsets = vtkSmartPointer<vtkIdTypeArray>::New();
     offsets->SetNumberOfValues(kept + 1);
     for (vtkIdType t = 0; t <= kept; ++t)
@@ -156,13 +179,11 @@ void ParseBinary(const QByteArray &data, vtkPolyData *target)
         return;
     if (uint64_t(count) * 3 >= (uint64_t(1) << 32))
         return; // more corners than the merge numbers
-    std::vector<float> soup(static_cast<std::size_t>(count) * 9);
+    // The corners are read straight from the records (12 bytes each after the normal).
     const char *records = data.constData() + kHeaderSize;
-    vtkSMPTools::For(0, vtkIdType(count), [&](vtkIdType first, vtkIdType last) {
-        for (vtkIdType t = first; t < last; ++t)
-            std::memcpy(soup.data() + 9 * t, records + kRecordSize * t + 12, 36);
+    SetTriangleSoup(target, vtkIdType(count) * 3, [records](vtkIdType i, float xyz[3]) {
+        std::memcpy(xyz, records + kRecordSize * (i / 3) + 12 + 12 * (i % 3), 12);
     });
-    SetTriangleSoup(target, soup);
 }
 
 // Parses "<word> <x> <y> <z>" at the start of a line; false for any other line.
@@ -204,7 +225,8 @@ void ParseAscii(const QByteArray &data, vtkPolyData *target)
             coordinates.insert(coordinates.end(), vertex, vertex + 3);
         cursor = lineEnd + 1;
     }
-    SetTriangleSoup(target, coordinates);
+    SetTriangleSoup(target, vtkIdType(coordinates.size() / 3),
+                    [&coordinates](vtkIdType i, float xyz[3]) { std::memcpy(xyz, coordinates.data() + 3 * i, 12); });
 }
 
 } // namespace stl_detail
