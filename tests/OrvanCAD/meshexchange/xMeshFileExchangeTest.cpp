@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void WriteFile(const QString &path, const QByteArray &bytes)
@@ -200,6 +202,21 @@ TEST_F(xMeshFileExchangeTest, ByteFormatsReadBackAndUnknownCodesFail)
     }
 }
 
+// Answers the next file dialog as a user would: choose is given the dialog, then it is
+// accepted.
+void AnswerFileDialog(QTimer &timer, const std::function<void(QFileDialog *)> &choose)
+{
+    QObject::connect(&timer, &QTimer::timeout, [&timer, choose] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer.stop();
+        choose(dialog);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    timer.start(20);
+}
+
 class xMeshExportTest : public xMeshFileExchangeTest
 {
 protected:
@@ -300,16 +317,10 @@ TEST_F(xMeshExportTest, TheExportCommandAsksWritesEveryObjectAndReportsThePaths)
     };
     QString proposed;
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer.stop();
+    AnswerFileDialog(answer, [&](QFileDialog *dialog) {
         proposed = dialog->selectedFiles().value(0);
         dialog->selectFile(Path("case.stl"));
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
-    answer.start(20);
     praxolite::test::AllowModalDialogs dialogs;
     InstallMeshFileExchange();
     xDocumentState::ExportVisualObjectsToFile()({model, implant, bite}, 0, IO_STL);
@@ -328,16 +339,10 @@ TEST_F(xMeshExportTest, ImportFromFileMakesOneNamedColouredLabel)
 {
     WriteFile(Path("crown.obj"), kColouredObj);
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer.stop();
+    AnswerFileDialog(answer, [&](QFileDialog *dialog) {
         dialog->setDirectory(dir.path());
         dialog->selectFile("crown.obj");
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
-    answer.start(20);
     praxolite::test::AllowModalDialogs dialogs;
     const std::shared_ptr<xMeshLabel> label = ImportMeshFromFiles(7);
     ASSERT_TRUE(label);
