@@ -308,8 +308,12 @@ bool CheckPLYStructure(const QByteArray &data, PLYLayout &layout, std::string &e
     layout = PLYLayout();
     if (!ParseHeader(data, layout, error))
         return false;
+    // vtkPLY reads header lines as C strings and leaves an element without properties
+    // half made: neither is given to it.
+    if (std::memchr(data.constData(), '\0', static_cast<std::size_t>(layout.BodyOffset)))
+        return Fail(error, "Zero byte in the PLY header");
     for (const PLYElementLayout &element : layout.Elements)
-        if (element.Properties.empty() && element.Count > 0)
+        if (element.Properties.empty())
             return Fail(error, "PLY element without properties");
     const xCNumericLocale numbers;
     return layout.Format == PLY_ASCII ? CheckAsciiBody(data, layout, error) : CheckBinaryBody(data, layout, error);

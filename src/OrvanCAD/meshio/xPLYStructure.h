@@ -7,7 +7,7 @@
 // "property list <count type> <item type> <name>", ended by "end_header"; words are
 // separated by spaces or tabs, a line ends at a line feed. Anything else is refused, as
 // are repeated element names, properties before any element, elements without properties,
-// non-integer list counts and lines of 4000 bytes or more.
+// non-integer list counts, zero bytes and lines of 4000 bytes or more.
 // Body: ASCII, one line per element instance holding at least the words its properties
 // need (a list's count, then as many items), all numbers in the C notation; binary, records whose scalars and lists
 // (count, then items) fit in the bytes that follow. A list counted in a byte may hold at
