@@ -239,6 +239,9 @@ void LoadTransferFunctionPoints(const CXml &document, QVector<TTransferFunctionP
     TTransferFunctionPoint point;
     for (int i = 0; i < count; ++i) {
         const QByteArray key = "DATA::POINT_" + QByteArray::number(i) + "::";
+        // A stored count reaches no further than the points the document holds.
+        if (!document.TagExists(("DATA::POINT_" + QByteArray::number(i)).constData()))
+            break;
         document.GetInt((key + "intensity").constData(), point.intensity);
         document.GetDouble((key + "alpha").constData(), point.alpha);
         document.GetDouble((key + "red").constData(), point.red);

@@ -63,8 +63,9 @@ struct TTransferFunctionPoint {
     double green = 0;
     double blue = 0;
 };
-// Replaces the points with the "DATA::POINT_COUNT" points of the document; a value
-// missing from the document keeps the previous point's (0 for the first).
+// Replaces the points with the "DATA::POINT_COUNT" points of the document, stopping at the
+// first point the document does not hold; a value missing from a point keeps the
+// previous point's (0 for the first).
 void LoadTransferFunctionPoints(const CXml &document, QVector<TTransferFunctionPoint> &points);
 
 // True when the two sleeve records agree in every compared field (texts byte for byte,

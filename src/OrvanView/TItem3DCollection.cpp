@@ -33,3 +33,21 @@ void TItem3DCollection::AddToothMarker(const double point[3], const QString &nam
     if (!pendingToothNames.isEmpty() && pendingToothNames.first() == name)
         pendingToothNames.removeFirst();
 }
+
+void TItem3DCollection::TranslateObjects(const double shift[3])
+{
+    // Tooth markers are the only positioned objects held so far.
+    for (ToothMarker &marker : m_toothMarkers)
+        for (int a = 0; a < 3; ++a)
+            marker.point[std::size_t(a)] -= shift[a];
+}
+
+void TItem3DCollection::SaveImageReferences(CXml &, const QString &, xViewWidgetBase *, int)
+{
+    // No object of the kinds that reference saved images (implants, anatomy) exists yet.
+}
+
+void TItem3DCollection::ClearSelection(bool)
+{
+    // None of the items held so far can be selected.
+}

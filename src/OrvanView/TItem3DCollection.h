@@ -9,6 +9,9 @@
 
 #include <array>
 
+class CXml;
+class QString;
+class TCurveSource;
 class TObject3D;
 class vtkProp;
 class xViewWidgetBase;
@@ -36,6 +39,15 @@ public:
     TObject3D *FindObjectOfProp(vtkProp *prop) const;
     // Right-click deletion of an object (or of one of its points) at a global position.
     void DeleteObjectOrPoint(TObject3D *object, const QPoint &globalPosition);
+    // Moves every planning object by minus the shift (view units), so that it keeps its
+    // place on the anatomy after the volume was trimmed.
+    void TranslateObjects(const double shift[3]);
+    // Writes the references of the objects shown in a saved view image.
+    void SaveImageReferences(CXml &document, const QString &prefix, xViewWidgetBase *view, int imageIndex);
+    // The sampled curve of the active panoramic curve, or null (none is drawn yet).
+    TCurveSource *GetCPRCurveSource() const { return nullptr; }
+    // Clears selection and highlight (implants and pins only with the flag).
+    void ClearSelection(bool includeImplants);
     // Adds a tooth marker named name at a world point; takes the name off the pending list.
     void AddToothMarker(const double point[3], const QString &name, int flag);
 

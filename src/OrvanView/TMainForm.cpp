@@ -3,7 +3,12 @@
 #include "OrvanView/GuiUtilities.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
+#include "OrvanView/presenters/TPresenterWindow3D.h"
+#include "OrvanView/report/ViewerReport.h"
+#include "OrvanView/scene/TControl3DCollection.h"
 #include "OrvanView/tools/xActiveTool.h"
+#include "OrvanView/views/xViewWidget3D.h"
+#include "OrvanView/volumerender/xVolumeVTK.h"
 #include "OrvanView/volume/TRawData.h"
 #include "OrvanView/volumerender/T3DEngine.h"
 #include "OrvanView/ViewerEntryPoints.h"
@@ -18,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,24 +31,32 @@
 TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags), m_client(client), m_viewerFlags(viewerFlags),
       m_layoutManager(std::make_unique<TLayoutManager>(this)), m_items3D(std::make_unique<TItem3DCollection>()),
-      m_toolManager(std::make_unique<TActiveToolManager>())
+      m_toolManager(std::make_unique<TActiveToolManager>()), m_controls(std::make_unique<TControl3DCollection>()),
+      m_report(std::make_unique<ViewerReport>())
 {
     setObjectName(QStringLiteral("TMainForm"));
+    ViewerReport::SetInstance(m_report.get());
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
     m_captionLabel = new QLabel(central);
     m_captionLabel->setObjectName(QStringLiteral("headerCaptionLabel"));
-    m_volumeLabel = new QLabel(central);
-    m_volumeLabel->setObjectName(QStringLiteral("volumeOverviewLabel"));
-    m_volumeLabel->setAlignment(Qt::AlignCenter);
+    m_desktop = new QWidget(central);
+    m_desktop->setObjectName(QStringLiteral("desktop"));
+    m_hintLabel = new QLabel(central);
+    m_hintLabel->setObjectName(QStringLiteral("hintLabel"));
     layout->addWidget(m_captionLabel);
-    layout->addWidget(m_volumeLabel, 1);
+    layout->addWidget(m_desktop, 1);
+    layout->addWidget(m_hintLabel);
     setCentralWidget(central);
 }
 
 TMainForm::~TMainForm()
 {
-    // The volume goes first, while everything it reports to still stands.
+    // The views go first, while the collections they report to still stand; then the
+    // volume.
+    delete takeCentralWidget();
+    m_desktop = nullptr;
     if (TRawData::Current() == m_rawData.get())
         TRawData::SetCurrent(nullptr);
     m_rawData.reset();
@@ -50,8 +64,146 @@ TMainForm::~TMainForm()
     DeleteGuiFonts();
 }
 
-void TMainForm::UpdateUndoInformation(TUndoObject *)
+void TMainForm::UpdateUndoInformation(TUndoObject *object)
+{
+    // Steps of an object that goes can be neither undone nor redone.
+    for (int i = m_undoSteps.size() - 1; i >= 0; --i) {
+        if (m_undoSteps[i].object != object)
+            continue;
+        m_undoSteps.remove(i);
+        if (i < m_undoCursor)
+            --m_undoCursor;
+    }
+}
+
+int TMainForm::StartUndoOperation(TUndoObject *object, const QString &text, bool)
+{
+    if (!object)
+        return -1;
+    const int before = object->SaveUndoState();
+    m_undoSteps.resize(m_undoCursor); // the redo steps beyond the cursor go
+    m_undoSteps.append(UndoStep{object, text, before, -1});
+    while (m_undoSteps.size() > 10)
+        m_undoSteps.removeFirst();
+    m_undoCursor = m_undoSteps.size();
+    object->SetUndoOperation(m_undoCursor - 1);
+    return m_undoCursor - 1;
+}
+
+bool TMainForm::EndUndoOperation(int index, bool)
+{
+    if (index < 0 || index >= m_undoSteps.size()) {
+        ShowExceptionMessage(tr("Wrong EndUndoOperation index!"));
+        return false;
+    }
+    UndoStep &step = m_undoSteps[index];
+    step.after = step.object->SaveUndoState();
+    return true;
+}
+
+bool TMainForm::Undo()
+{
+    if (m_undoCursor <= 0)
+        return false;
+    const UndoStep &step = m_undoSteps[m_undoCursor - 1];
+    if (step.before < 0 || step.object->RestoreUndoState(step.before) != 1)
+        return false;
+    --m_undoCursor;
+    return true;
+}
+
+bool TMainForm::Redo()
+{
+    if (m_undoCursor >= m_undoSteps.size())
+        return false;
+    const UndoStep &step = m_undoSteps[m_undoCursor];
+    if (step.after < 0 || step.object->RestoreUndoState(step.after) != 1)
+        return false;
+    ++m_undoCursor;
+    return true;
+}
+
+QString TMainForm::UndoText() const
+{
+    return CanUndo() ? m_undoSteps[m_undoCursor - 1].text : QString();
+}
+
+QString TMainForm::RedoText() const
+{
+    return CanRedo() ? m_undoSteps[m_undoCursor].text : QString();
+}
+
+void TMainForm::RefreshVolume(int)
+{
+    if (!m_rawData)
+        return;
+    m_rawData->dataChanged = 1;
+    // A new voxel layout (rotation, trim) puts every slice back on the volume's centre.
+    const bool newLayout = !std::equal(m_refreshedDims, m_refreshedDims + 3, m_rawData->dims);
+    std::copy(m_rawData->dims, m_rawData->dims + 3, m_refreshedDims);
+    for (TPresenterWindow *presenter : m_layoutManager->GetPresenters()) {
+        if (newLayout) {
+            for (int i = 0; i < presenter->GetViewCount(); ++i)
+                if (xViewWidgetBase *view = presenter->GetView(i))
+                    view->ResetPlane();
+            presenter->FitViews();
+        }
+        if (presenter->isVisible())
+            presenter->UpdateViews();
+    }
+    if (auto *presenter3D = m_layoutManager->Get3DPresenter())
+        if (auto *view3D = qobject_cast<xViewWidget3D *>(presenter3D->GetCurrentView()))
+            view3D->PlaceTrimmingBox();
+    if (xVolumeVTK *volume = m_layoutManager->GetVolume())
+        volume->RequestUpdate();
+}
+
+void TMainForm::ShowHint(const QString &text)
+{
+    m_hintLabel->setText(text);
+}
+
+QString TMainForm::GetHint() const
+{
+    return m_hintLabel->text();
+}
+
+void TMainForm::SelectObject(TObject3D *)
+{
+    // No scene object is selectable yet: nothing to select or to clear.
+}
+
+void TMainForm::ImageAdded(const QString &, int)
+{
+    ++m_imagesAdded;
+}
+
+void TMainForm::FinishCPRCurve()
+{
+    for (TPresenterWindow *presenter : m_layoutManager->GetPresenters())
+        presenter->ShowFinishToolbar(9, false);
+}
+
+void TMainForm::FinishPoly()
+{
+    for (TPresenterWindow *presenter : m_layoutManager->GetPresenters())
+        presenter->ShowFinishToolbar(4, false);
+}
+
+void TMainForm::implantLayoutSliderChanged(int value)
+{
+    Q_UNUSED(value); // the slider stays disabled until a dental coordinate control exists
+}
+
+void TMainForm::implantLayoutSliderReset()
 {}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The presenters have their sizes once the window is laid out: fit and draw them.
+    QTimer::singleShot(0, this, [this] { m_layoutManager->UpdateVisiblePresenters(); });
+}
 
 bool TMainForm::BuildRawData(int16_t *voxels, const int *dims, const double *spacing, const double *orientation,
                              const double *slicePositions, int windowLevel, int windowWidth, int volumeMode)
@@ -83,30 +235,11 @@ void TMainForm::ShowForTheFirstTime()
 {
     InitGuiFonts();
     resize(1280, 800);
+    if (m_rawData)
+        std::copy(m_rawData->dims, m_rawData->dims + 3, m_refreshedDims);
+    m_layoutManager->Init(m_desktop);
     if (m_layoutManager->layoutType() == 0)
         m_layoutManager->SetLayoutType(2, 1, 1);
-    ShowVolumeOverview();
-}
-
-void TMainForm::ShowVolumeOverview()
-{
-    if (!m_rawData)
-        return;
-    const TRawData &raw = *m_rawData;
-    if (!raw.voxels() || raw.dims[0] < 1 || raw.dims[1] < 1 || raw.dims[2] < 1)
-        return;
-    // Middle axial slice, windowed with the volume's default window.
-    const int z = raw.dims[2] / 2;
-    QImage image(raw.dims[0], raw.dims[1], QImage::Format_Grayscale8);
-    const double width = std::max(1, raw.windowWidth);
-    const double low = raw.windowLevel - width / 2.0;
-    for (int y = 0; y < raw.dims[1]; ++y) {
-        uchar *line = image.scanLine(y);
-        for (int x = 0; x < raw.dims[0]; ++x)
-            line[x] = uchar(std::clamp((raw.voxel(x, y, z) - low) / width * 255.0, 0.0, 255.0));
-    }
-    m_volumeLabel->setPixmap(QPixmap::fromImage(image.scaled(512, 512, Qt::KeepAspectRatio)));
-    m_volumeLabel->setToolTip(QStringLiteral("%1 x %2 x %3").arg(raw.dims[0]).arg(raw.dims[1]).arg(raw.dims[2]));
 }
 
 void TMainForm::ParseStudyLines(const QString &studyLines)
@@ -129,6 +262,9 @@ void TMainForm::ParseStudyLines(const QString &studyLines)
     raw.dicomFileStudyUID = values.value(QStringLiteral("DICOM_FILE_STUDY_UID"));
     raw.isCommandLine = values.value(QStringLiteral("IS_COMMAND_LINE")).toInt(); // 0 when missing or not a number
     raw.displayTitle = raw.studyDescription;
+    const QStringList info = {raw.patientName, raw.patientID,   raw.dateOfBirth,       raw.studyDescription,
+                              raw.studyDate,   raw.institution, raw.referringPhysician};
+    m_report->SetInfo(info, raw.isCommandLine);
     raw.studyReference = raw.studyDescription;
     studyReference = raw.studyDescription;
     SetHeaderCaption(headerCaption);

@@ -10,16 +10,20 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 #include <memory>
 
 class QLabel;
 class T3DEngine;
+class TControl3DCollection;
+class ViewerReport;
 class TActiveToolManager;
 class TItem3DCollection;
 class TLayoutManager;
 class TRawData;
+class TObject3D;
 class TUndoObject;
 
 namespace ruz {
@@ -56,6 +60,8 @@ public:
     TLayoutManager *layoutManager() const { return m_layoutManager.get(); }
     TItem3DCollection *items3D() const { return m_items3D.get(); }
     TActiveToolManager *toolManager() const { return m_toolManager.get(); }
+    TControl3DCollection *controls() const { return m_controls.get(); }
+    QWidget *desktop() const { return m_desktop; }
     // The listeners of the planning views' camera changes.
     xViewWidgetCameraEventSource &CameraEventSource() { return m_cameraEvents; }
 
@@ -63,8 +69,39 @@ public:
     // when the hand-over cannot become a volume.
     bool BuildRawData(int16_t *voxels, const int *dims, const double *spacing, const double *orientation,
                       const double *slicePositions, int windowLevel, int windowWidth, int volumeMode);
-    // Refreshes the undo and redo state after an object's undo snapshots changed or it went.
+    // Refreshes the undo and redo state after an object's undo snapshots changed or it went
+    // (an object that goes takes its undo steps with it).
     void UpdateUndoInformation(TUndoObject *object);
+
+    // ---- planning undo: up to ten steps, each an object's snapshots before and after
+    // Saves the object's state before a change as a new step named text (redo steps
+    // beyond the cursor are dropped); answers the step's index.
+    int StartUndoOperation(TUndoObject *object, const QString &text, bool created);
+    // Saves the state after the change into the step; false for an index outside the list.
+    bool EndUndoOperation(int index, bool created);
+    // Restores the state before the last step (after the next one); false when there is
+    // none or the object refuses its snapshot (nothing changes then).
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return m_undoCursor > 0; }
+    bool CanRedo() const { return m_undoCursor < m_undoSteps.size(); }
+    QString UndoText() const;
+    QString RedoText() const;
+    int UndoStepCount() const { return m_undoSteps.size(); }
+
+    // After the voxels changed (flip, rotation, filter, trim, undo): the views show the
+    // volume again and the volume counts as changed.
+    void RefreshVolume(int mode);
+    // Interactive rendering of the volume while the user drags in the 3D view.
+    void SetCUDAPaused(bool paused) { m_cudaPaused = paused; }
+    bool IsCUDAPaused() const { return m_cudaPaused; }
+    void ShowHint(const QString &text);
+    QString GetHint() const;
+    // Selects a scene object (null: none): no scene object is selectable yet.
+    void SelectObject(TObject3D *object);
+    // A view image was stored under the prefix (with the stack count, -1 for none).
+    void ImageAdded(const QString &prefix, int count);
+    int ImagesAdded() const { return m_imagesAdded; }
     // The frame of the GPU path tracer shown behind the 3D view (RGB, the view's size); there
     // is none while the path tracer does not run.
     bool HasCurrentFrame() const { return !m_currentFrame.isEmpty(); }
@@ -90,8 +127,22 @@ public:
 Q_SIGNALS:
     void globalAction(int action);
 
+public Q_SLOTS:
+    void FinishCPRCurve();
+    void FinishPoly();
+    void implantLayoutSliderChanged(int value);
+    void implantLayoutSliderReset();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
-    void ShowVolumeOverview();
+    struct UndoStep {
+        TUndoObject *object;
+        QString text;
+        int before;
+        int after;
+    };
 
     ruz::Client *m_client;
     int m_viewerFlags;
@@ -104,7 +155,15 @@ private:
     QByteArray m_currentFrame;
     bool m_toothPlacement = false;
     QLabel *m_captionLabel = nullptr;
-    QLabel *m_volumeLabel = nullptr;
+    QWidget *m_desktop = nullptr;
+    QLabel *m_hintLabel = nullptr;
+    std::unique_ptr<TControl3DCollection> m_controls;
+    std::unique_ptr<ViewerReport> m_report;
+    QVector<UndoStep> m_undoSteps;
+    int m_undoCursor = 0;
+    bool m_cudaPaused = false;
+    int m_imagesAdded = 0;
+    int m_refreshedDims[3] = {0, 0, 0};
 };
 
 // Builds the main form's volume from the hand-over (volume mode 1 a volume, 2 the

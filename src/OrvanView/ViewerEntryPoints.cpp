@@ -5,6 +5,8 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/volume/TRawData.h"
 #include "OrvanView/TSTLLibraryViewer.h"
+#include "OrvanView/presenters/TPresenterWindow3D.h"
+#include "OrvanView/views/xViewWidget3D.h"
 #include "common/MessageDialogs.h"
 #include "common/Settings.h"
 #include "common/SimpleLogger.h"
@@ -274,7 +276,9 @@ int xSetStudy(const char16_t *patientBlock, const char16_t *seriesBlock, const c
     form->ready = true;
     form->items3D()->CheckCollisions(nullptr, 0, 2);
     // The 3D view's camera is reset with zoom 0.78 once the layout has a 3D presenter.
-    form->layoutManager()->GetPresenterWindow(3, 1);
+    if (TPresenterWindow3D *presenter = form->layoutManager()->Get3DPresenter())
+        if (auto *view = qobject_cast<xViewWidget3D *>(presenter->GetCurrentView()))
+            view->ResetCameraWithZoom(0.78);
     form->layoutManager()->UpdateVisiblePresenters();
     QCoreApplication::processEvents();
     return 1;

@@ -188,6 +188,11 @@ TEST(TransferFunctionPoints, MissingValuesKeepThePreviousPoints)
     EXPECT_DOUBLE_EQ(points[2].red, 0.3);
     EXPECT_DOUBLE_EQ(points[0].green, 0.0);
 
+    // A template claiming more points than it holds gives the points it holds.
+    document.SetInt("DATA::POINT_COUNT", 2000000000);
+    LoadTransferFunctionPoints(document, points);
+    EXPECT_EQ(points.size(), 3);
+
     CXml empty;
     LoadTransferFunctionPoints(empty, points);
     EXPECT_TRUE(points.isEmpty());

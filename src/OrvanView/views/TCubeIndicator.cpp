@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
@@ -95,6 +96,22 @@ void TCubeIndicator::showEvent(QShowEvent *event)
         camera->SetViewUp(up[0], up[1], up[2]);
         renderer->ResetCameraClippingRange();
     }
+    RenderWhenReady(50);
+}
+
+void TCubeIndicator::RenderWhenReady(int tries)
+{
+    // The inner view draws once it has its OpenGL surface, which it gets after showing.
+    QTimer::singleShot(tries == 50 ? 0 : 20, this, [this, tries] {
+        if (!m_view->isVisible())
+            return;
+        if (!m_view->isValid()) {
+            if (tries > 0)
+                RenderWhenReady(tries - 1);
+            return;
+        }
+        Render();
+    });
 }
 
 void TCubeIndicator::OnCameraChange(vtkCamera *camera)
@@ -139,6 +156,7 @@ QImage TCubeIndicator::Grab()
 {
     if (!m_view->isVisible())
         return QImage();
+    m_view->GetRenderWindow()->Render();
     return m_view->grabFramebuffer();
 }
 

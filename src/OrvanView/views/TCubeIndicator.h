@@ -54,6 +54,7 @@ protected:
 
 private:
     void Render();
+    void RenderWhenReady(int tries);
 
     QMenu *m_menu = nullptr;
     x3DViewWidget *m_view = nullptr;

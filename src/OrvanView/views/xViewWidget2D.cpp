@@ -4,6 +4,7 @@
 #include "OrvanView/views/TCubeIndicator.h"
 #include "OrvanView/volume/TRawData.h"
 #include "browser/kit/VectorMath.h"
+#include "common/CXml.h"
 #include "common/MessageDialogs.h"
 #include "common/Settings.h"
 
@@ -746,4 +747,28 @@ void xViewWidget2D::UpdateView(bool notify)
     TouchPlaneIfMoved();
     GetRenderWindow()->Render();
     update();
+}
+
+// ---------------------------------------------------------------- slice state
+
+void xViewWidget2D::SaveSliceState(CXml &document, const QString &prefix)
+{
+    double window[2];
+    GetWindowLevel(window);
+    document.SetInt((prefix + QStringLiteral("MODE")).toLatin1().constData(), m_renderMode);
+    document.SetDouble((prefix + QStringLiteral("THICKNESS")).toLatin1().constData(), GetSlabThickness());
+    document.SetDouble((prefix + QStringLiteral("WINDOW_WIDTH")).toLatin1().constData(), window[0]);
+    document.SetDouble((prefix + QStringLiteral("WINDOW_LEVEL")).toLatin1().constData(), window[1]);
+}
+
+void xViewWidget2D::LoadSliceState(const CXml &document, const QString &prefix)
+{
+    int mode = 0;
+    double thickness = 0, width = 0, level = 0;
+    if (document.GetInt((prefix + QStringLiteral("MODE")).toLatin1().constData(), mode) == 0 &&
+        document.GetDouble((prefix + QStringLiteral("THICKNESS")).toLatin1().constData(), thickness) == 0)
+        SetRenderMode(mode, thickness);
+    if (document.GetDouble((prefix + QStringLiteral("WINDOW_WIDTH")).toLatin1().constData(), width) == 0 &&
+        document.GetDouble((prefix + QStringLiteral("WINDOW_LEVEL")).toLatin1().constData(), level) == 0)
+        SetWindowLevel(width, level);
 }

@@ -59,6 +59,8 @@ public:
     void GetWindowLevel(double out[2]) override;
     void SetWindowLevel(double width, double level) override;
     void ChangeWindowLevel(double dx, double dy) override;
+    void SaveSliceState(CXml &document, const QString &prefix) override;
+    void LoadSliceState(const CXml &document, const QString &prefix) override;
 
     virtual void FitCameraToSlice();
     virtual void GetSliceSize(double out[3]);

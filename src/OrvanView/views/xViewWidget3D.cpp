@@ -6,7 +6,7 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/scene/xMarkerVTK.h"
-#include "OrvanView/views/ViewHost.h"
+#include "OrvanView/views/xFlightInteractorStyle.h"
 #include "OrvanView/volume/TRawData.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"
 #include "common/Settings.h"
@@ -19,7 +19,6 @@
 #include <vtkCellPicker.h>
 #include <vtkGenericOpenGLRenderWindow.h>
 #include <vtkImageData.h>
-#include <vtkInteractorStyleFlight.h>
 #include <vtkObjectFactory.h>
 #include <vtkProperty.h>
 #include <vtkRenderWindowInteractor.h>
@@ -242,7 +241,8 @@ void xViewWidget3D::SetScoutMode(int mode)
 void xViewWidget3D::InstallFlightStyle()
 {
     if (vtkRenderWindowInteractor *interactor = GetInteractor()) {
-        vtkNew<vtkInteractorStyleFlight> style;
+        vtkNew<xFlightInteractorStyle> style;
+        style->SetViewWidget(this);
         interactor->SetInteractorStyle(style);
     }
 }

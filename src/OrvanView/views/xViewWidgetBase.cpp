@@ -9,7 +9,8 @@
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/tools/xActiveTool.h"
 #include "OrvanView/views/TCubeIndicator.h"
-#include "OrvanView/views/ViewHost.h"
+#include "OrvanView/presenters/TPresenterWindow.h"
+#include "OrvanView/views/xCInteractorStyle.h"
 #include "OrvanView/volume/TRawData.h"
 #include "browser/kit/TRuler.h"
 
@@ -26,7 +27,6 @@
 #include <vtkImageData.h>
 #include <vtkImageMapper.h>
 #include <vtkImageReslice.h>
-#include <vtkInteractorStyleUser.h>
 #include <vtkPointData.h>
 #include <vtkProperty2D.h>
 #include <vtkPropPicker.h>
@@ -178,7 +178,8 @@ void xViewWidgetBase::ReleasePlanningResources()
 void xViewWidgetBase::InstallPlanningStyle()
 {
     if (vtkRenderWindowInteractor *interactor = GetInteractor()) {
-        vtkNew<vtkInteractorStyleUser> style;
+        vtkNew<xCInteractorStyle> style;
+        style->SetViewWidget(this);
         interactor->SetInteractorStyle(style);
     }
 }
@@ -213,7 +214,8 @@ vtkRenderWindow *xViewWidgetBase::GetViewRenderWindow() const
 
 xCInteractorStyle *xViewWidgetBase::GetCInteractorStyle() const
 {
-    return ViewHost::PlanningStyleOf(this);
+    vtkRenderWindowInteractor *interactor = GetInteractor();
+    return interactor ? xCInteractorStyle::SafeDownCast(interactor->GetInteractorStyle()) : nullptr;
 }
 
 bool xViewWidgetBase::AddPropToLayer(vtkProp *prop, int layer)
@@ -264,7 +266,8 @@ bool xViewWidgetBase::IsCurrentView() const
 {
     if (m_viewType == 3 || m_exportView || m_reportView)
         return true;
-    return ViewHost::IsCurrentViewOfParent(this);
+    const TPresenterWindow *presenter = TPresenterWindow::OfView(this);
+    return !presenter || presenter->GetCurrentView() == this;
 }
 
 void xViewWidgetBase::GetResliceDimensions(int out[3]) const
@@ -880,7 +883,8 @@ void xViewWidgetBase::UpdateView(bool notify)
 void xViewWidgetBase::NotifyViewState(int code)
 {
     if (code == 2 && !m_exportView)
-        ViewHost::UpdateParentPresenter(this);
+        if (TPresenterWindow *presenter = TPresenterWindow::OfView(this))
+            presenter->UpdateToolbars();
     TMainForm *form = ViewerMainForm();
     if (!form)
         return;
@@ -907,6 +911,10 @@ bool xViewWidgetBase::event(QEvent *event)
         setFocus();
         update();
         break;
+    case QEvent::Wheel:
+        // Only the planning style takes the wheel, once (not also through VTK's adapter).
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
     default:
         break;
     }
@@ -915,7 +923,20 @@ bool xViewWidgetBase::event(QEvent *event)
 
 void xViewWidgetBase::wheelEvent(QWheelEvent *event)
 {
-    ViewHost::DeliverWheel(this, event->angleDelta().y());
+    // Only the planning style takes the wheel; other styles leave it alone.
+    if (xCInteractorStyle *style = GetCInteractorStyle()) {
+        if (vtkRenderWindowInteractor *interactor = GetInteractor()) {
+            const double ratio = DesktopPixelRatio();
+            interactor->SetEventInformationFlipY(int(event->position().x() * ratio), int(event->position().y() * ratio),
+                                                 (event->modifiers() & Qt::ControlModifier) ? 1 : 0,
+                                                 (event->modifiers() & Qt::ShiftModifier) ? 1 : 0);
+            interactor->SetAltKey((event->modifiers() & Qt::AltModifier) ? 1 : 0);
+        }
+        if (event->angleDelta().y() > 0)
+            style->OnMouseWheelForward();
+        else
+            style->OnMouseWheelBackward();
+    }
     event->accept();
 }
 

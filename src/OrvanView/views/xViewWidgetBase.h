@@ -19,6 +19,7 @@
 
 #include "OrvanCAD/core/QVTKWidgetCAD.h"
 #include "OrvanCAD/core/xEventInterfaces.h"
+#include "OrvanView/views/ViewBookmarks.h"
 
 #include <QImage>
 #include <QRect>
@@ -29,6 +30,7 @@
 #include <array>
 #include <memory>
 
+class CXml;
 class QResizeEvent;
 class TCubeIndicator;
 class TObject3D;
@@ -115,6 +117,20 @@ public:
     virtual void ViewToWorld(double x, double y, double out[3]);
     virtual void ViewToDisplay(double x, double y, double out[3]);
     virtual void OnCameraChanged();
+
+    // ---- view state in key-path documents (xViewWidgetState.cpp)
+    virtual void SaveImageInfo(CXml &document, const QString &prefix);
+    virtual void SaveImage(CXml &document, const QString &prefix, const QString &referencesPrefix);
+    virtual void LoadSliceState(const CXml &document, const QString &prefix) {}
+    virtual void SaveSliceState(CXml &document, const QString &prefix) {}
+    virtual const TViewBookmark &AddBookmark(int id);
+    virtual void RestoreBookmark(int id);
+    virtual int FindBookmark(int id) const;
+    virtual void RemoveBookmark(int id);
+    virtual void LoadBookmarks(const CXml &document, const QString &prefix);
+    virtual void SaveBookmarks(CXml &document, const QString &prefix);
+    void ClearBookmarks() { m_bookmarks.clear(); }
+    const std::vector<TViewBookmark> &GetBookmarks() const { return m_bookmarks; }
 
     // IxViewWidgetCameraEvent: the view's own part of the camera chain.
     void OnViewCameraChanged(IxViewWidgetCameraEvent *sender, void *view) override;
@@ -234,4 +250,5 @@ protected:
     unsigned long m_cameraObserverTag = 0;
     QRect m_imageRect;
     std::array<double, 12> m_announcedPose{};
+    std::vector<TViewBookmark> m_bookmarks;
 };

@@ -89,6 +89,7 @@ TRawData::TRawData(int16_t *voxelBuffer, const int dimensions[3], const double s
 
 TRawData::~TRawData()
 {
+    DropUndoSnapshots();
     if (Current() == this)
         SetCurrent(nullptr);
     if (m_image)

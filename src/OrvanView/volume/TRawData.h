@@ -100,6 +100,48 @@ public:
     // Replaces the loaned buffer by a copy of its own (state 1 becomes 2).
     void TakeOwnCopy();
 
+    // ---- edits (TRawDataEdits.cpp); the caller refreshes the volume afterwards
+    void FlipRows();    // every slice top to bottom
+    void FlipColumns(); // every row left to right
+    void FlipSlices();  // slice order
+    // 90 degree turns exchanging two axes (d = 1 one way, any other d the other way);
+    // false when the second buffer cannot be had (the volume is then unchanged).
+    bool RotateAboutZ(int d);
+    bool RotateAboutY(int d);
+    bool RotateAboutX(int d);
+    // Crops to the end-exclusive voxel box [from, to) with a one-voxel border of the
+    // minimum value; the planning objects move with the anatomy. False for a box outside
+    // the volume or without memory (unchanged).
+    bool Trim(const int from[3], const int to[3]);
+    // 3D median of an n x n x n kernel; false (unchanged) when the filter fails.
+    bool MedianFilter(int n);
+    // Unsharp masking against the 3 x 3 x 3 median: v + (v - median) * amount, truncated
+    // toward zero and clamped to the 16-bit range.
+    bool SharpenFilter(double amount);
+
+    // ---- sculpting: mask one byte per voxel between InitSculptMask and ApplySculptMask
+    bool InitSculptMask();
+    void MarkSculptLine(const double start[3], int footprint, const double direction[3], int axis,
+                        double axisComponent);
+    // Marks the rays from the starts (view units, count points) along the direction
+    // (view units) on all processors.
+    void MarkSculptRays(const double *starts, std::size_t count, int footprint, const double viewDirection[3]);
+    void ApplySculptMask(bool invert, int value);
+    bool HasSculptMask() const { return m_sculptMask != nullptr; }
+    bool IsSculptMarked(int i, int j, int k) const;
+
+    // ---- undo snapshots (TRawDataUndo.cpp): raw voxel files in a folder of this
+    // process, one per slot of the ring, each valid only for the dimensions it was taken
+    // with.
+    int SaveUndoState() override;
+    // 1 after the slot's voxels were read back; 0 (unchanged) for a slot never saved, one
+    // taken with other dimensions, or a file that does not hold exactly the voxels.
+    int RestoreUndoState(int slot) override;
+    void RemoveUndoFile();
+    // Forgets every snapshot (a rotation or trim changed the voxel layout).
+    void DropUndoSnapshots();
+    QString GetUndoFileName(int slot) const;
+
     // ---- public state, read by the views, tools, reports and exports
     int dims[3] = {0, 0, 0};
     double spacing[3] = {1, 1, 1};
@@ -150,9 +192,20 @@ private:
     void ResampleToPatientAxes(const double u[3], const double v[3], const double w[3]);
     // Makes buffer the owned voxel buffer (state 2 unless already told).
     void AdoptBuffer(std::unique_ptr<int16_t[]> buffer);
+    // Takes a result of the volume's size: adopted when the voxels are the volume's own,
+    // copied into the loan otherwise (the loan is the voxel buffer until it is released).
+    void TakeResult(std::unique_ptr<int16_t[]> result);
+    bool RotateAxes(int first, int second, int d);
+    // A filter's output replaces the voxels.
+    void TakeFilterOutput(vtkImageData *output);
+    void ReleaseLoan();
 
     int16_t *m_voxels = nullptr;
     std::unique_ptr<int16_t[]> m_ownedBuffer;
     vtkSmartPointer<vtkImageData> m_resliceOutput; // holds the voxels after a growing resample
     vtkSmartPointer<vtkImageData> m_image;
+    std::unique_ptr<std::atomic<uint8_t>[]> m_sculptMask;
+    std::array<QString, kRingSize> m_undoNames;
+    std::array<std::array<int, 3>, kRingSize> m_undoDims{};
+    QString m_undoFile; // the file last used
 };

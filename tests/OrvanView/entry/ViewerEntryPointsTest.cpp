@@ -1,12 +1,13 @@
 #include "OrvanView/ViewerEntryPoints.h"
 
-#include "ModalBoxRecorder.h"
+#include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/volume/TRawData.h"
 #include "OrvanView/ViewerHandOverText.h"
 
+#include <QDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
