@@ -119,20 +119,28 @@ bool TRawData::RotateAxes(int first, int second, int d)
     }
     const int16_t *source = m_voxels;
     int16_t *target = turned.get();
-    constexpr int kTile = 32; // target rows written in tiles, so the strided reads stay in cache
-    vtkSMPTools::For(0, m[2], [&](vtkIdType zFirst, vtkIdType zLast) {
-        for (vtkIdType z = zFirst; z < zLast; ++z) {
-            const long long zBase = base + z * step[2];
-            int16_t *slice = target + std::size_t(z) * std::size_t(m[0]) * std::size_t(m[1]);
-            for (int y0 = 0; y0 < m[1]; y0 += kTile)
-                for (int x0 = 0; x0 < m[0]; x0 += kTile) {
-                    const int y1 = std::min(y0 + kTile, m[1]), x1 = std::min(x0 + kTile, m[0]);
-                    for (int y = y0; y < y1; ++y) {
-                        const int16_t *from = source + (zBase + y * step[1]);
-                        int16_t *to = slice + std::size_t(y) * std::size_t(m[0]);
-                        for (int x = x0; x < x1; ++x)
-                            to[x] = from[x * step[0]];
-                    }
+    // Target blocks: the target's rows (x) and the target axis along which the source's
+    // rows run are cut into runs of 64 voxels (whole rows when both are x), the third axis
+    // into single planes, so each block reads and writes whole cache lines.
+    int tile[3] = {64, 1, 1};
+    for (int a = 0; a < 3; ++a)
+        if (step[a] == 1 || step[a] == -1)
+            tile[a] = a == 0 ? m[0] : 64;
+    const int zTiles = (m[2] + tile[2] - 1) / tile[2];
+    const std::size_t plane = std::size_t(m[0]) * std::size_t(m[1]);
+    vtkSMPTools::For(0, zTiles, [&](vtkIdType tFirst, vtkIdType tLast) {
+        for (vtkIdType t = tFirst; t < tLast; ++t) {
+            const int z0 = int(t) * tile[2], z1 = std::min(z0 + tile[2], m[2]);
+            for (int y0 = 0; y0 < m[1]; y0 += tile[1])
+                for (int x0 = 0; x0 < m[0]; x0 += tile[0]) {
+                    const int y1 = std::min(y0 + tile[1], m[1]), x1 = std::min(x0 + tile[0], m[0]);
+                    for (int z = z0; z < z1; ++z)
+                        for (int y = y0; y < y1; ++y) {
+                            const int16_t *from = source + (base + z * step[2] + y * step[1]);
+                            int16_t *to = target + std::size_t(z) * plane + std::size_t(y) * std::size_t(m[0]);
+                            for (int x = x0; x < x1; ++x)
+                                to[x] = from[x * step[0]];
+                        }
                 }
         }
     });
