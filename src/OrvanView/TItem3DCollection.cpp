@@ -1,10 +1,62 @@
 #include "OrvanView/TItem3DCollection.h"
 
-int TItem3DCollection::AddObject(int objectType, int flag)
+#include "OrvanView/objects/TObject3D.h"
+#include "common/SimpleLogger.h"
+
+#include <memory>
+
+QString TItem3DCollection::NumberedName(const QString &base, int counter)
 {
-    Q_UNUSED(flag);
-    m_types.append(objectType);
-    return m_types.size() - 1;
+    return counter <= 0 ? base : base + QString::number(counter);
+}
+
+TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
+{
+    PurgeInvalid();
+    LogLine(QStringLiteral("TItem3DCollection::AddObject %1, %2").arg(objectType).arg(subtype));
+    const bool implantKind = objectType == kImplantObject || objectType == kWaxupToothObject ||
+                             objectType == kMeshObject || subtype == kMeshObject;
+    if (objectType == kThinSlabObject)
+        if (TObject3D *slab = FindByTypeAndSubType(kThinSlabObject, subtype))
+            return slab;
+    if (objectType == kFlyCameraObject)
+        if (TObject3D *camera = FindByType(kFlyCameraObject))
+            return camera;
+    QString name;
+    switch (objectType) {
+    case kCPRCurveObject: name = subtype == 26 ? QStringLiteral("AirWays") : QStringLiteral("curve"); break;
+    case kNerveObject: name = NumberedName(QStringLiteral("Nerve"), m_nerveCounter++); break;
+    case kPinObject: name = NumberedName(QStringLiteral("Pin"), m_implantCounter++); break;
+    case kThinSlabObject: name = QStringLiteral("Thin Slab%1").arg(GetCount() + 1); break;
+    case kFlyCameraObject: name = QStringLiteral("Fly Camera%1").arg(GetCount() + 1); break;
+    case kToothMarkerObject:
+    case kSelectionObject:
+    case kProbeSphereObject: name = QStringLiteral("Object3D"); break;
+    default:
+        if (!implantKind)
+            return nullptr;
+        name = NumberedName(QStringLiteral("Implant"), m_implantCounter++);
+        break;
+    }
+    auto item = std::make_unique<TObject3D>();
+    item->SetObjectType(implantKind && objectType != kWaxupToothObject ? kImplantObject : objectType);
+    item->SetName(name);
+    TObject3D *added = Append(std::move(item));
+    if (!added)
+        return nullptr;
+    if (objectType != kProbeSphereObject && objectType != kSelectionObject && objectType != kToothMarkerObject) {
+        added->StartCreation();
+        added->AssignOwners();
+        SetCurrent(added);
+    }
+    added->SetObjectSubType(subtype);
+    return added;
+}
+
+int TItem3DCollection::typeAt(int index) const
+{
+    const TObject3D *item = GetItem(index);
+    return item ? item->GetObjectType() : -1;
 }
 
 void TItem3DCollection::CheckCollisions(void *item, int flag, int mode)
@@ -12,20 +64,26 @@ void TItem3DCollection::CheckCollisions(void *item, int flag, int mode)
     Q_UNUSED(item);
     Q_UNUSED(flag);
     Q_UNUSED(mode);
-    // Only spheres exist so far: nothing can collide.
+    // No item with a body that could collide exists yet.
     ++m_collisionChecks;
 }
 
-void TItem3DCollection::OnViewState(xViewWidgetBase *, int)
-{}
+void TItem3DCollection::OnViewState(xViewWidgetBase *view, int code)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        GetItem(i)->OnViewWidgetEvent(view, code);
+}
 
 TObject3D *TItem3DCollection::FindObjectOfProp(vtkProp *) const
 {
     return nullptr;
 }
 
-void TItem3DCollection::DeleteObjectOrPoint(TObject3D *, const QPoint &)
-{}
+void TItem3DCollection::DeleteObjectOrPoint(TObject3D *object, const QPoint &globalPosition)
+{
+    if (object && GetIndexOf(object) >= 0)
+        DeleteWithConfirmation(object, globalPosition);
+}
 
 void TItem3DCollection::AddToothMarker(const double point[3], const QString &name, int)
 {
@@ -47,7 +105,7 @@ void TItem3DCollection::SaveImageReferences(CXml &, const QString &, xViewWidget
     // No object of the kinds that reference saved images (implants, anatomy) exists yet.
 }
 
-void TItem3DCollection::ClearSelection(bool)
+void TItem3DCollection::ClearSelection(bool includeImplants)
 {
-    // None of the items held so far can be selected.
+    FinishAll(includeImplants ? 1 : 0);
 }

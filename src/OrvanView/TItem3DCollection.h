@@ -1,6 +1,9 @@
-// TItem3DCollection: the main form's collection of 3D items (implants, pins, spheres,
-// tooth markers, ...), addressed by object type code. GUI thread only.
+// TItem3DCollection: the main form's collection of 3D items (implants, pins, nerves,
+// curves, spheres, tooth markers, ...) on the common collection base, addressed by object
+// type code. GUI thread only.
 #pragma once
+
+#include "OrvanView/collections/TObject3DCollection.h"
 
 #include <QPoint>
 #include <QString>
@@ -10,14 +13,14 @@
 #include <array>
 
 class CXml;
-class QString;
 class TCurveSource;
 class TObject3D;
 class vtkProp;
 class xViewWidgetBase;
 
-class TItem3DCollection
+class TItem3DCollection : public TObject3DCollection
 {
+    Q_OBJECT
 public:
     static constexpr int kSphere = 37;
 
@@ -26,14 +29,15 @@ public:
         std::array<double, 3> point;
     };
 
-    // Creates a 3D item of the type and adds it; returns its index.
-    int AddObject(int objectType, int flag);
+    // Creates, names and appends a 3D item of a listed type code (null for other codes and
+    // when the collection is full); the item takes the subtype.
+    TObject3D *AddObject(int objectType, int subtype) override;
     // Collision check of implants and pins against nerves, sleeves, other implants and the
     // anatomy meshes (mode 2: only the messages the settings allow).
     void CheckCollisions(void *item, int flag, int mode);
 
     // View-state notice for the objects that draw in views (0 shown, 1 hidden, 2 changed,
-    // 3 destroyed): none of the items held so far draws in a view.
+    // 3 destroyed): every item passes it to its representations.
     void OnViewState(xViewWidgetBase *view, int code);
     // The scene object whose representation holds the prop, or null.
     TObject3D *FindObjectOfProp(vtkProp *prop) const;
@@ -51,8 +55,8 @@ public:
     // Adds a tooth marker named name at a world point; takes the name off the pending list.
     void AddToothMarker(const double point[3], const QString &name, int flag);
 
-    int count() const { return m_types.size(); }
-    int typeAt(int index) const { return m_types.value(index, -1); }
+    int count() const { return GetCount(); }
+    int typeAt(int index) const;
     int collisionChecks() const { return m_collisionChecks; }
     const QVector<ToothMarker> &toothMarkers() const { return m_toothMarkers; }
 
@@ -60,7 +64,11 @@ public:
     QStringList pendingToothNames; // the first is the next tooth to add
 
 private:
-    QVector<int> m_types;
+    // The base text alone while the counter is 0 or below, else the text and the counter.
+    static QString NumberedName(const QString &base, int counter);
+
     QVector<ToothMarker> m_toothMarkers;
     int m_collisionChecks = 0;
+    int m_implantCounter = 0;
+    int m_nerveCounter = 0;
 };

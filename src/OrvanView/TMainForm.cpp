@@ -54,9 +54,11 @@ TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::
 TMainForm::~TMainForm()
 {
     // The views go first, while the collections they report to still stand; then the
-    // volume.
+    // collections, then the volume.
     delete takeCentralWidget();
     m_desktop = nullptr;
+    // The scene objects drop their undo steps as they go, while the step list stands.
+    m_items3D.reset();
     if (TRawData::Current() == m_rawData.get())
         TRawData::SetCurrent(nullptr);
     m_rawData.reset();
@@ -76,11 +78,11 @@ void TMainForm::UpdateUndoInformation(TUndoObject *object)
     }
 }
 
-int TMainForm::StartUndoOperation(TUndoObject *object, const QString &text, bool)
+int TMainForm::StartUndoOperation(TUndoObject *object, const QString &text, bool created)
 {
     if (!object)
         return -1;
-    const int before = object->SaveUndoState();
+    const int before = object->SaveUndoState(created ? 1 : 0);
     m_undoSteps.resize(m_undoCursor); // the redo steps beyond the cursor go
     m_undoSteps.append(UndoStep{object, text, before, -1});
     while (m_undoSteps.size() > 10)
@@ -168,9 +170,16 @@ QString TMainForm::GetHint() const
     return m_hintLabel->text();
 }
 
-void TMainForm::SelectObject(TObject3D *)
+void TMainForm::ForgetObject(TObject3D *object)
 {
-    // No scene object is selectable yet: nothing to select or to clear.
+    if (m_selectedObject == object)
+        m_selectedObject = nullptr;
+}
+
+void TMainForm::AddItemName(const QString &name)
+{
+    if (!m_itemNames.contains(name))
+        m_itemNames.append(name);
 }
 
 void TMainForm::ImageAdded(const QString &, int)

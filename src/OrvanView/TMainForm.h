@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
@@ -97,8 +98,16 @@ public:
     bool IsCUDAPaused() const { return m_cudaPaused; }
     void ShowHint(const QString &text);
     QString GetHint() const;
-    // Selects a scene object (null: none): no scene object is selectable yet.
-    void SelectObject(TObject3D *object);
+    // Selects a scene object (null: none).
+    void SelectObject(TObject3D *object) { m_selectedObject = object; }
+    TObject3D *GetSelectedObject() const { return m_selectedObject; }
+    // An object that goes is no longer selected.
+    void ForgetObject(TObject3D *object);
+    // The names of the items offered in the item selector.
+    void AddItemName(const QString &name);
+    void RemoveItemName(const QString &name) { m_itemNames.removeAll(name); }
+    void ClearItemNames() { m_itemNames.clear(); }
+    const QStringList &ItemNames() const { return m_itemNames; }
     // A view image was stored under the prefix (with the stack count, -1 for none).
     void ImageAdded(const QString &prefix, int count);
     int ImagesAdded() const { return m_imagesAdded; }
@@ -163,6 +172,8 @@ private:
     int m_undoCursor = 0;
     bool m_cudaPaused = false;
     int m_imagesAdded = 0;
+    TObject3D *m_selectedObject = nullptr;
+    QStringList m_itemNames;
     int m_refreshedDims[3] = {0, 0, 0};
 };
 

@@ -1,5 +1,7 @@
 #include "OrvanView/ViewerNameTables.h"
 
+#include "common/MessageDialogs.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QMessageBox>
@@ -151,8 +153,7 @@ int GetViewTypeFromName(const QString &name)
         if (name == QLatin1String(kViewNames[i]))
             return i;
     }
-    QMessageBox::information(nullptr, QCoreApplication::translate("QObject", "Information"),
-                             QCoreApplication::translate("QObject", "Invalid image type"), QMessageBox::Ok);
+    ShowInformation("Invalid image type");
     return 0;
 }
 

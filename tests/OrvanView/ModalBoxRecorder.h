@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -23,7 +24,12 @@ public:
                 boxes << box->windowTitle() + QLatin1Char('|') + box->text();
                 box->done(QMessageBox::Ok);
             } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-                boxes << QString::fromLatin1(dialog->metaObject()->className());
+                // The styled boxes carry their title and text in labels.
+                QString record = QString::fromLatin1(dialog->metaObject()->className());
+                for (const char *name : {"titleLbl", "errorLbl"})
+                    if (auto *label = dialog->findChild<QLabel *>(QLatin1String(name)))
+                        record += QLatin1Char('|') + label->text();
+                boxes << record;
                 dialog->reject();
             }
         });

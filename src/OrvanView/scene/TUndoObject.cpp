@@ -18,7 +18,7 @@ int TUndoObject::AdvanceUndoSlot()
     return m_undoSlot;
 }
 
-int TUndoObject::SaveUndoState()
+int TUndoObject::SaveUndoState(int)
 {
     AdvanceUndoSlot();
     return -1;

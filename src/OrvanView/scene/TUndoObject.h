@@ -19,16 +19,20 @@ public:
     ~TUndoObject() override;
 
     // Advances the ring slot to (slot + 1) mod 10; the base stores nothing and answers -1.
-    virtual int SaveUndoState();
+    // created: the step creates the object, so its snapshot records it as deleted.
+    virtual int SaveUndoState(int created = 0);
     // The base restores nothing.
     virtual int RestoreUndoState(int slot);
 
+    int IsDeletedFlag() const { return m_deleted; }
     int GetUndoSlot() const { return m_undoSlot; }
     int GetUndoOperation() const { return m_undoOperation; }
     void SetUndoOperation(int index) { m_undoOperation = index; }
 
 protected:
     int AdvanceUndoSlot();
+
+    int m_deleted = 0; // 1 after the undoable delete (the object stays in its collection)
 
 private:
     int m_undoSlot = -1;

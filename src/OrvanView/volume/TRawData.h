@@ -133,7 +133,7 @@ public:
     // ---- undo snapshots (TRawDataUndo.cpp): raw voxel files in a folder of this
     // process, one per slot of the ring, each valid only for the dimensions it was taken
     // with.
-    int SaveUndoState() override;
+    int SaveUndoState(int created = 0) override;
     // 1 after the slot's voxels were read back; 0 (unchanged) for a slot never saved, one
     // taken with other dimensions, or a file that does not hold exactly the voxels.
     int RestoreUndoState(int slot) override;

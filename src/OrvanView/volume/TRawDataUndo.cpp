@@ -29,7 +29,7 @@ QString SnapshotFolder()
 } // namespace raw_undo_detail
 } // namespace
 
-int TRawData::SaveUndoState()
+int TRawData::SaveUndoState(int)
 {
     const int slot = AdvanceUndoSlot();
     const QString folder = raw_undo_detail::SnapshotFolder();

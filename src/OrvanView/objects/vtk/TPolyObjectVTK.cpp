@@ -1,0 +1,499 @@
+#include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+
+#include "OrvanCAD/core/xThumbnailRenderer.h"
+#include "browser/kit/VectorMath.h"
+#include "common/MessageDialogs.h"
+#include "common/ScreenScaling.h"
+#include "common/Settings.h"
+#include "common/StyleColorTable.h"
+
+#include <vtkActor.h>
+#include <vtkClipPolyData.h>
+#include <vtkCollisionDetectionFilter.h>
+#include <vtkCutter.h>
+#include <vtkMatrix4x4.h>
+#include <vtkPlane.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataAlgorithm.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
+#include <vtkTransform.h>
+#include <vtkTransformPolyDataFilter.h>
+
+#include <cmath>
+#include <exception>
+#include <random>
+
+namespace {
+namespace polyobject_detail {
+
+constexpr double kPolyTolerance = 1e-6;
+
+bool NearPoint3(const double a[3], const double b[3])
+{
+    return std::fabs(a[0] - b[0]) < kPolyTolerance && std::fabs(a[1] - b[1]) < kPolyTolerance &&
+           std::fabs(a[2] - b[2]) < kPolyTolerance;
+}
+
+bool MeshHasPoints(vtkPolyData *mesh)
+{
+    return mesh && mesh->GetPoints() && mesh->GetPoints()->GetNumberOfPoints() > 0;
+}
+
+} // namespace polyobject_detail
+} // namespace
+
+using namespace polyobject_detail;
+
+QColor RandomRepresentationColor()
+{
+    // rand() / 32767 leaves [0, 1] with a larger RAND_MAX: a generator over 0..32767.
+    static std::minstd_rand generator;
+    const double hue = std::uniform_int_distribution<int>(0, 32767)(generator) / 32767.0;
+    return QColor::fromHsvF(hue, 1.0, 1.0, 1.0);
+}
+
+TPolyObjectVTK::TPolyObjectVTK()
+    : m_mapper(vtkSmartPointer<vtkPolyDataMapper>::New()), m_actor(vtkSmartPointer<vtkActor>::New()),
+      m_pose(vtkSmartPointer<vtkTransform>::New()), m_inversePose(vtkSmartPointer<vtkTransform>::New()),
+      m_cutter(vtkSmartPointer<vtkCutter>::New()), m_clipLow(vtkSmartPointer<vtkClipPolyData>::New()),
+      m_clipHigh(vtkSmartPointer<vtkClipPolyData>::New()), m_planeLow(vtkSmartPointer<vtkPlane>::New()),
+      m_planeHigh(vtkSmartPointer<vtkPlane>::New()), m_toWorld(vtkSmartPointer<vtkTransformPolyDataFilter>::New())
+{
+    m_mapper->ScalarVisibilityOff();
+    m_actor->GetProperty()->SetInterpolationToFlat();
+    m_actor->SetMapper(m_mapper);
+    m_clipLow->SetClipFunction(m_planeLow);
+    m_clipHigh->SetClipFunction(m_planeHigh);
+    m_cutter->SetCutFunction(m_planeLow);
+    m_toWorld->SetTransform(m_pose);
+    const QColor hue = RandomRepresentationColor();
+    m_representationColor = {float(hue.redF()), float(hue.greenF()), float(hue.blueF()), 1.0f};
+    for (CutEntry &entry : m_cuts)
+        entry.mesh = vtkSmartPointer<vtkPolyData>::New();
+}
+
+TPolyObjectVTK::~TPolyObjectVTK() = default;
+
+vtkActor *TPolyObjectVTK::GetActor() const
+{
+    return m_actor;
+}
+
+vtkPolyDataMapper *TPolyObjectVTK::GetMapper() const
+{
+    return m_mapper;
+}
+
+vtkTransform *TPolyObjectVTK::GetPoseTransform() const
+{
+    return m_pose;
+}
+
+vtkTransform *TPolyObjectVTK::GetInversePoseTransform() const
+{
+    return m_inversePose;
+}
+
+void TPolyObjectVTK::SetInputConnection(vtkAlgorithm *last)
+{
+    m_mapper->SetInputConnection(last ? last->GetOutputPort() : nullptr);
+    MeshChanged();
+}
+
+void TPolyObjectVTK::MeshChanged()
+{
+    InvalidateCuts();
+    ClearThumbnails();
+}
+
+vtkPolyData *TPolyObjectVTK::GetPolyData()
+{
+    if (vtkAlgorithm *source = m_mapper->GetInputAlgorithm())
+        source->Update();
+    return m_mapper->GetInput();
+}
+
+vtkPolyDataAlgorithm *TPolyObjectVTK::GetSourceAlgorithm()
+{
+    vtkAlgorithm *source = m_mapper->GetInputAlgorithm();
+    if (source)
+        source->Update();
+    return vtkPolyDataAlgorithm::SafeDownCast(source);
+}
+
+// ---------------------------------------------------------------- appearance
+
+void TPolyObjectVTK::ToggleVisibility()
+{
+    SetVisible(m_actor->GetVisibility() ? 0 : 1);
+}
+
+void TPolyObjectVTK::SetVisible(int flag)
+{
+    m_visible = flag;
+    m_actor->SetVisibility(flag ? 1 : 0);
+}
+
+int TPolyObjectVTK::IsVisible() const
+{
+    return m_actor->GetVisibility();
+}
+
+void TPolyObjectVTK::SetPickable(bool flag)
+{
+    m_pickable = flag;
+    m_actor->SetPickable(flag ? 1 : 0);
+}
+
+void TPolyObjectVTK::SetOpacity(double opacity)
+{
+    m_opacity = opacity;
+    m_actor->GetProperty()->SetOpacity(opacity);
+}
+
+void TPolyObjectVTK::SetColor(double red, double green, double blue)
+{
+    double current[3];
+    m_actor->GetProperty()->GetColor(current);
+    if (current[0] != red || current[1] != green || current[2] != blue)
+        ClearThumbnails();
+    m_representationColor = {float(red), float(green), float(blue), 1.0f};
+    m_actor->GetProperty()->SetColor(red, green, blue);
+}
+
+void TPolyObjectVTK::SetColor(const QColor &color)
+{
+    SetColor(color.red() / 255.0, color.green() / 255.0, color.blue() / 255.0);
+}
+
+void TPolyObjectVTK::GetColor(double rgb[3]) const
+{
+    m_actor->GetProperty()->GetColor(rgb);
+}
+
+QColor TPolyObjectVTK::GetColor() const
+{
+    double rgb[3];
+    GetColor(rgb);
+    return QColor(int(rgb[0] * 255), int(rgb[1] * 255), int(rgb[2] * 255), 255);
+}
+
+void TPolyObjectVTK::SetLighting(double ambient, double diffuse, double specular, double specularPower)
+{
+    vtkProperty *property = m_actor->GetProperty();
+    property->SetAmbient(ambient);
+    property->SetDiffuse(diffuse);
+    property->SetSpecularPower(specularPower);
+    property->SetSpecular(specular);
+}
+
+void TPolyObjectVTK::GetLighting(double &ambient, double &diffuse, double &specular, double &specularPower) const
+{
+    vtkProperty *property = m_actor->GetProperty();
+    ambient = property->GetAmbient();
+    diffuse = property->GetDiffuse();
+    specular = property->GetSpecular();
+    specularPower = property->GetSpecularPower();
+}
+
+void TPolyObjectVTK::SetOpacityPercent(int percent)
+{
+    m_actor->GetProperty()->SetOpacity(percent / 100.0);
+}
+
+int TPolyObjectVTK::GetOpacityPercent() const
+{
+    return int(m_actor->GetProperty()->GetOpacity() * 100.0);
+}
+
+// ---------------------------------------------------------------- pose
+
+void TPolyObjectVTK::PoseChanged()
+{
+    m_pose->SetMatrix(m_actor->GetMatrix());
+    m_inversePose->SetMatrix(m_actor->GetMatrix());
+    m_inversePose->Inverse();
+    InvalidateCuts();
+}
+
+void TPolyObjectVTK::GetPosition(double position[3]) const
+{
+    m_actor->GetPosition(position);
+}
+
+void TPolyObjectVTK::SetPosition(const double position[3])
+{
+    m_actor->SetPosition(position[0], position[1], position[2]);
+    PoseChanged();
+}
+
+void TPolyObjectVTK::RotateWXYZ(double angle, double x, double y, double z, const double *centre)
+{
+    if (centre)
+        m_actor->SetOrigin(centre[0], centre[1], centre[2]);
+    m_actor->RotateWXYZ(angle, x, y, z);
+    PoseChanged();
+}
+
+void TPolyObjectVTK::GetAxes(double axis[3], double reference[3])
+{
+    vtkMatrix4x4 *matrix = m_actor->GetMatrix();
+    const double a[4] = {m_localAxis[0], m_localAxis[1], m_localAxis[2], 0.0};
+    const double r[4] = {m_localReference[0], m_localReference[1], m_localReference[2], 0.0};
+    double ta[4], tr[4];
+    matrix->MultiplyPoint(a, ta);
+    matrix->MultiplyPoint(r, tr);
+    for (int i = 0; i < 3; ++i) {
+        axis[i] = ta[i];
+        reference[i] = tr[i];
+    }
+}
+
+void TPolyObjectVTK::SetAxes(const double axisTarget[3], const double referenceTarget[3])
+{
+    double keptOrigin[3];
+    m_actor->GetOrigin(keptOrigin);
+    double position[3];
+    m_actor->GetPosition(position);
+    m_actor->SetOrigin(position);
+    double axis[3], reference[3], wantedAxis[3] = {axisTarget[0], axisTarget[1], axisTarget[2]},
+                                  wantedReference[3] = {referenceTarget[0], referenceTarget[1], referenceTarget[2]};
+    GetAxes(axis, reference);
+    Normalize(axis);
+    Normalize(reference);
+    Normalize(wantedAxis);
+    Normalize(wantedReference);
+    const double d = Dot(axis, wantedAxis);
+    if (std::fabs(d - 1) > kPolyTolerance) {
+        if (std::fabs(d + 1) <= kPolyTolerance) {
+            RotateWXYZ(180.0, reference[0], reference[1], reference[2]);
+        } else {
+            double about[3];
+            Cross(axis, wantedAxis, about);
+            Normalize(about);
+            RotateWXYZ(std::acos(std::clamp(d, -1.0, 1.0)) * 180.0 / M_PI, about[0], about[1], about[2]);
+        }
+    }
+    GetAxes(axis, reference);
+    Normalize(axis);
+    Normalize(reference);
+    const double e = Dot(reference, wantedReference);
+    if (std::fabs(e - 1) > kPolyTolerance) {
+        double angle = std::fabs(e + 1) <= kPolyTolerance ? 180.0 : std::acos(std::clamp(e, -1.0, 1.0)) * 180.0 / M_PI;
+        double turn[3];
+        Cross(reference, wantedReference, turn);
+        if (Dot(turn, axis) < 0)
+            angle = -angle;
+        RotateWXYZ(angle, axis[0], axis[1], axis[2]);
+    }
+    // The origin goes back; the pose is the same matrix whatever the origin, so the
+    // position moves by nothing.
+    m_actor->SetOrigin(keptOrigin);
+    m_pose->SetMatrix(m_actor->GetMatrix());
+    m_inversePose->SetMatrix(m_actor->GetMatrix());
+    m_inversePose->Inverse();
+}
+
+// ---------------------------------------------------------------- sections
+
+void TPolyObjectVTK::InvalidateCuts()
+{
+    for (CutEntry &entry : m_cuts) {
+        entry.halfThickness = -1;
+        entry.curveKey = -1;
+    }
+}
+
+int TPolyObjectVTK::CachedCutCount() const
+{
+    int count = 0;
+    for (const CutEntry &entry : m_cuts)
+        if (entry.halfThickness >= -0.5 || entry.curveKey >= 0)
+            ++count;
+    return count;
+}
+
+int TPolyObjectVTK::FindCut(const double origin[3], const double normal[3], double half) const
+{
+    for (int i = 0; i < kCacheSize; ++i) {
+        const CutEntry &entry = m_cuts[std::size_t(i)];
+        if (std::fabs(half - entry.halfThickness) >= kPolyTolerance || !NearPoint3(normal, entry.normal) || entry.curveKey >= 0)
+            continue;
+        const double offset[3] = {origin[0] - entry.origin[0], origin[1] - entry.origin[1],
+                                  origin[2] - entry.origin[2]};
+        if (NearPoint3(origin, entry.origin) || std::fabs(Dot(offset, entry.normal)) < kPolyTolerance)
+            return i;
+    }
+    return -1;
+}
+
+void TPolyObjectVTK::StoreCut(vtkPolyData *section, const double origin[3], const double normal[3], double half)
+{
+    CutEntry &entry = m_cuts[std::size_t(m_nextCut)];
+    entry.present = section != nullptr;
+    if (section)
+        entry.mesh->ShallowCopy(section);
+    else
+        entry.mesh->Initialize();
+    for (int i = 0; i < 3; ++i) {
+        entry.origin[i] = origin[i];
+        entry.normal[i] = normal[i];
+    }
+    entry.halfThickness = half;
+    entry.curveKey = -1;
+    m_nextCut = (m_nextCut + 1) % kCacheSize;
+}
+
+vtkPolyData *TPolyObjectVTK::GetCut(const double origin[3], const double normal[3], double thickness)
+{
+    const double half = thickness / 2.0;
+    const int hit = FindCut(origin, normal, half);
+    if (hit >= 0)
+        return m_cuts[std::size_t(hit)].present ? m_cuts[std::size_t(hit)].mesh.Get() : nullptr;
+    vtkPolyData *mesh = GetPolyData();
+    if (!MeshHasPoints(mesh)) {
+        StoreCut(nullptr, origin, normal, half);
+        return nullptr;
+    }
+    try {
+        // The plane in the object's own frame.
+        double o[3], n[3];
+        m_inversePose->TransformPoint(origin, o);
+        m_inversePose->TransformVector(normal, n);
+        vtkSmartPointer<vtkPolyData> section;
+        if (half > 0) {
+            m_planeLow->SetOrigin(o[0] - half * n[0], o[1] - half * n[1], o[2] - half * n[2]);
+            m_planeLow->SetNormal(n);
+            m_planeHigh->SetOrigin(o[0] + half * n[0], o[1] + half * n[1], o[2] + half * n[2]);
+            m_planeHigh->SetNormal(-n[0], -n[1], -n[2]);
+            m_clipLow->SetInputData(mesh);
+            m_clipLow->Update();
+            if (m_clipLow->GetOutput()->GetNumberOfPolys() > 0) {
+                m_clipHigh->SetInputData(m_clipLow->GetOutput());
+                m_clipHigh->Update();
+                if (m_clipHigh->GetOutput()->GetNumberOfPolys() > 0)
+                    section = m_clipHigh->GetOutput();
+            }
+        } else {
+            m_planeLow->SetOrigin(o);
+            m_planeLow->SetNormal(n);
+            m_cutter->SetCutFunction(m_planeLow);
+            m_cutter->SetInputData(mesh);
+            m_cutter->Update();
+            if (m_cutter->GetOutput()->GetNumberOfLines() > 0)
+                section = m_cutter->GetOutput();
+        }
+        if (section) {
+            m_toWorld->SetInputData(section);
+            m_toWorld->Update();
+            section = m_toWorld->GetOutput();
+        }
+        StoreCut(section, origin, normal, half);
+        const int slot = (m_nextCut + kCacheSize - 1) % kCacheSize;
+        return section ? m_cuts[std::size_t(slot)].mesh.Get() : nullptr;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- thumbnails
+
+void TPolyObjectVTK::ClearThumbnails()
+{
+    for (ThumbnailEntry &entry : m_thumbnails)
+        entry = ThumbnailEntry{};
+}
+
+int TPolyObjectVTK::CachedThumbnailCount() const
+{
+    int count = 0;
+    for (const ThumbnailEntry &entry : m_thumbnails)
+        if (entry.width != -1 || entry.height != -1)
+            ++count;
+    return count;
+}
+
+void TPolyObjectVTK::GetThumbnail(QImage &image, int width, int height, int mode)
+{
+    double rgb[3];
+    GetColor(rgb);
+    for (const ThumbnailEntry &entry : m_thumbnails) {
+        if (entry.width == width && entry.height == height && std::fabs(entry.rgb[0] - rgb[0]) < 1e-5 &&
+            std::fabs(entry.rgb[1] - rgb[1]) < 1e-5 && std::fabs(entry.rgb[2] - rgb[2]) < 1e-5) {
+            image = entry.image;
+            return;
+        }
+    }
+    std::size_t slot = 0;
+    for (std::size_t i = 0; i < m_thumbnails.size(); ++i)
+        if (m_thumbnails[i].width == -1 && m_thumbnails[i].height == -1) {
+            slot = i;
+            break;
+        }
+    double background[3] = {0, 0, 0};
+    if (mode == 0) {
+        background[0] = background[1] = background[2] = 1.0;
+    } else if (mode != 1) {
+        const QColor selected =
+            StringToColor(ReadStringSetting(QStringLiteral("ColorScheme"), QStringLiteral("SelectedItem"),
+                                            QStringLiteral("41, 110, 179")));
+        background[0] = selected.redF();
+        background[1] = selected.greenF();
+        background[2] = selected.blueF();
+    }
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputData(GetPolyData());
+    mapper->ScalarVisibilityOff();
+    vtkNew<vtkActor> actor;
+    actor->SetMapper(mapper);
+    actor->GetProperty()->SetColor(rgb);
+    ThumbnailEntry &entry = m_thumbnails[slot];
+    {
+        xThumbnailRenderer renderer(width, height, background, ScaleToScreenWidth, ScaleToScreenHeight);
+        renderer.AddProp(actor);
+        entry.image = QImage();
+        renderer.Render(entry.image, 0, 1.0);
+        renderer.RemoveProp(actor);
+    }
+    entry.width = width;
+    entry.height = height;
+    for (int i = 0; i < 3; ++i)
+        entry.rgb[i] = rgb[i];
+    image = entry.image;
+}
+
+// ---------------------------------------------------------------- contact test
+
+bool TPolyObjectVTK::CheckMeshes(TPolyObjectVTK *other)
+{
+    const char *problem = nullptr;
+    if (!other)
+        problem = "Invalid: target";
+    else if (!m_actor)
+        problem = "Invalid: GetActor()";
+    else if (!MeshHasPoints(GetPolyData()))
+        problem = "Invalid: GetPolyData()->GetPoints()->GetNumberOfPoints()";
+    else if (!other->GetPolyData())
+        problem = "Invalid: target->GetPolyData()";
+    else if (!MeshHasPoints(other->GetPolyData()))
+        problem = "Invalid: target->GetPolyData()->GetPoints()->GetNumberOfPoints()";
+    if (problem)
+        ShowExceptionMessage(QString::fromLatin1(problem));
+    return problem == nullptr;
+}
+
+int TPolyObjectVTK::CollidesWith(TPolyObjectVTK *other)
+{
+    if (!CheckMeshes(other))
+        return 0;
+    vtkNew<vtkCollisionDetectionFilter> collision;
+    collision->SetCollisionModeToFirstContact();
+    collision->SetInputData(0, GetPolyData());
+    collision->SetInputData(1, other->GetPolyData());
+    collision->SetMatrix(0, m_actor->GetMatrix());
+    collision->SetMatrix(1, other->m_actor->GetMatrix());
+    collision->Update();
+    return collision->GetNumberOfContacts() > 0 ? 1 : 0;
+}

@@ -1,0 +1,147 @@
+// TPolyObjectVTK: the visible geometry of a planning scene object. One actor for the 3D
+// view, with its pose (position, orientation, the matrix and its inverse kept as two
+// transforms), colour, opacity, visibility and pickability; the object's sections in view
+// planes and slabs through a cache of seven entries; thumbnails through a cache of seven
+// entries; and the contact test between two objects in their poses. Subclasses
+// feed the mapper with their mesh pipeline.
+//
+// Sections: a thin cut (thickness 0) is the mesh cut by the plane, a slab the part of the
+// mesh between the two planes at half the thickness on either side; both are computed in
+// the object's own frame (the plane brought there by the inverse pose) and returned in
+// world coordinates. A cached section serves every plane with the same normal and
+// thickness through a point of the cached plane.
+//
+// GUI thread only.
+#pragma once
+
+#include "OrvanView/scene/TUndoObject.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <vtkSmartPointer.h>
+
+#include <array>
+
+class vtkActor;
+class vtkAlgorithm;
+class vtkClipPolyData;
+class vtkCutter;
+class vtkPlane;
+class vtkPolyData;
+class vtkPolyDataAlgorithm;
+class vtkPolyDataMapper;
+class vtkTransform;
+class vtkTransformPolyDataFilter;
+
+class TPolyObjectVTK : public TUndoObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kCacheSize = 7;
+
+    TPolyObjectVTK();
+    ~TPolyObjectVTK() override;
+
+    // The mapper's input mesh (its pipeline updated first), null without one.
+    virtual vtkPolyData *GetPolyData();
+    virtual vtkPolyDataAlgorithm *GetSourceAlgorithm();
+    // The object's axis and reference direction in world directions.
+    virtual void GetAxes(double axis[3], double reference[3]);
+    // Turns the object about its position so that axis and reference point along the
+    // given directions.
+    virtual void SetAxes(const double axis[3], const double reference[3]);
+    virtual void ToggleVisibility();
+    virtual void SetVisible(int flag);
+    virtual void SetShowInSlab(bool flag) { m_showInSlab = flag; }
+    virtual void SetPickable(bool flag);
+    virtual void SetOpacity(double opacity);
+    // Components 0..1; an actual change of colour empties the thumbnail cache.
+    virtual void SetColor(double red, double green, double blue);
+
+    vtkActor *GetActor() const;
+    vtkPolyDataMapper *GetMapper() const;
+    void ClearThumbnails();
+    int IsVisible() const;
+    void SetColor(const QColor &color);
+    QColor GetColor() const;
+    void GetColor(double rgb[3]) const;
+    std::array<float, 4> GetRepresentationColor() const { return m_representationColor; }
+    double GetOpacity() const { return m_opacity; }
+    void SetLighting(double ambient, double diffuse, double specular, double specularPower);
+    void GetLighting(double &ambient, double &diffuse, double &specular, double &specularPower) const;
+    void SetOpacityPercent(int percent);
+    int GetOpacityPercent() const;
+    void GetPosition(double position[3]) const;
+    void SetPosition(const double position[3]);
+    // Turns about the axis through the actor's origin; a centre, when given, becomes the
+    // origin first (and stays so).
+    void RotateWXYZ(double angle, double x, double y, double z, const double *centre = nullptr);
+    vtkTransform *GetPoseTransform() const;
+    vtkTransform *GetInversePoseTransform() const;
+    void InvalidateCuts();
+    // The section in the plane (thickness 0) or slab through origin with normal; null when
+    // the mesh does not reach it. The result belongs to the cache.
+    vtkPolyData *GetCut(const double origin[3], const double normal[3], double thickness);
+    int CachedCutCount() const;
+    // The object's thumbnail at that size (background mode 1 black, 0 white, others the
+    // selection colour); served from the cache while size and colour are the same.
+    void GetThumbnail(QImage &image, int width, int height, int mode);
+    int CachedThumbnailCount() const;
+    // 1 when the two meshes touch in their current poses, else 0; an empty or missing
+    // mesh shows its "Invalid: ..." message and answers 0.
+    int CollidesWith(TPolyObjectVTK *other);
+
+protected:
+    // Sets the mapper's input (subclasses: their last filter).
+    void SetInputConnection(vtkAlgorithm *last);
+    // After a change of the mesh: every cached section and thumbnail is stale.
+    void MeshChanged();
+
+    double m_localAxis[3] = {0, 0, 1};
+    double m_localReference[3] = {1, 0, 0};
+
+private:
+    struct CutEntry {
+        vtkSmartPointer<vtkPolyData> mesh;
+        bool present = false;
+        double origin[3] = {0, 0, 0};
+        double normal[3] = {0, 0, 0};
+        double halfThickness = -1;
+        double curveKey = -1;
+    };
+    struct ThumbnailEntry {
+        QImage image;
+        int width = -1;
+        int height = -1;
+        double rgb[3] = {0, 0, 0};
+    };
+
+    void PoseChanged();
+    int FindCut(const double origin[3], const double normal[3], double half) const;
+    void StoreCut(vtkPolyData *section, const double origin[3], const double normal[3], double half);
+    bool CheckMeshes(TPolyObjectVTK *other);
+
+    vtkSmartPointer<vtkPolyDataMapper> m_mapper;
+    vtkSmartPointer<vtkActor> m_actor;
+    vtkSmartPointer<vtkTransform> m_pose;
+    vtkSmartPointer<vtkTransform> m_inversePose;
+    vtkSmartPointer<vtkCutter> m_cutter;
+    vtkSmartPointer<vtkClipPolyData> m_clipLow;
+    vtkSmartPointer<vtkClipPolyData> m_clipHigh;
+    vtkSmartPointer<vtkPlane> m_planeLow;
+    vtkSmartPointer<vtkPlane> m_planeHigh;
+    vtkSmartPointer<vtkTransformPolyDataFilter> m_toWorld;
+    std::array<CutEntry, kCacheSize> m_cuts;
+    int m_nextCut = 0;
+    std::array<ThumbnailEntry, kCacheSize> m_thumbnails;
+    bool m_pickable = true;
+    double m_opacity = 1.0;
+    int m_visible = 1;
+    bool m_showInSlab = true;
+    std::array<float, 4> m_representationColor;
+};
+
+// A fully saturated random hue (hue from 0..32767 over 32767) with value 1, from one
+// generator of the process.
+QColor RandomRepresentationColor();

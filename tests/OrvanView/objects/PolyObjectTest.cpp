@@ -1,0 +1,163 @@
+#include "OrvanView/ModalBoxRecorder.h"
+#include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+
+#include <vtkActor.h>
+#include <vtkCollisionDetectionFilter.h>
+#include <vtkCylinderSource.h>
+#include <vtkPolyData.h>
+#include <vtkTriangleFilter.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A closed cylinder of radius 2 and height 10 along y, centred at its own origin.
+class CylinderObject : public TPolyObjectVTK
+{
+public:
+    CylinderObject()
+    {
+        cylinder->SetRadius(2.0);
+        cylinder->SetHeight(10.0);
+        cylinder->SetResolution(24);
+        triangles->SetInputConnection(cylinder->GetOutputPort());
+        SetInputConnection(triangles);
+        m_localAxis[0] = 0;
+        m_localAxis[1] = 1;
+        m_localAxis[2] = 0;
+    }
+    vtkNew<vtkCylinderSource> cylinder;
+    vtkNew<vtkTriangleFilter> triangles;
+};
+
+class EmptyObject : public TPolyObjectVTK
+{
+public:
+    EmptyObject() { SetInputConnection(nullptr); }
+};
+
+TEST(PolyObject, SectionsAreCachedPerPlaneAndFollowThePose)
+{
+    CylinderObject object;
+    const double up[3] = {0, 1, 0};
+    // A thin cut across the axis is a circle of radius 2 at the plane's height.
+    const double at[3] = {0, 1, 0};
+    vtkPolyData *circle = object.GetCut(at, up, 0.0);
+    ASSERT_NE(circle, nullptr);
+    double bounds[6];
+    circle->GetBounds(bounds);
+    EXPECT_NEAR(bounds[1] - bounds[0], 4.0, 0.05);
+    EXPECT_NEAR(bounds[2], 1.0, 1e-9);
+    EXPECT_NEAR(bounds[3], 1.0, 1e-9);
+    // Another origin in the same plane is served from the cache.
+    const double sameplane[3] = {5, 1, -3};
+    EXPECT_EQ(object.GetCut(sameplane, up, 0.0), circle);
+    // A slab of thickness 4 holds the part of the mesh between y = -1 and y = 3.
+    const double middle[3] = {0, 1, 0};
+    vtkPolyData *slab = object.GetCut(middle, up, 4.0);
+    ASSERT_NE(slab, nullptr);
+    slab->GetBounds(bounds);
+    EXPECT_NEAR(bounds[2], -1.0, 1e-6);
+    EXPECT_NEAR(bounds[3], 3.0, 1e-6);
+    // A plane beyond the mesh has no section.
+    const double beyond[3] = {0, 20, 0};
+    EXPECT_EQ(object.GetCut(beyond, up, 0.0), nullptr);
+
+    // Eight plane sections leave seven cached, the first overwritten.
+    for (int i = 0; i < 8; ++i) {
+        const double origin[3] = {0, -4.0 + i, 0};
+        object.GetCut(origin, up, 0.0);
+    }
+    EXPECT_EQ(object.CachedCutCount(), TPolyObjectVTK::kCacheSize);
+
+    // Moving the object invalidates the cache; the section moves with it.
+    const double position[3] = {10, 0, 0};
+    object.SetPosition(position);
+    EXPECT_EQ(object.CachedCutCount(), 0);
+    vtkPolyData *moved = object.GetCut(at, up, 0.0);
+    ASSERT_NE(moved, nullptr);
+    moved->GetBounds(bounds);
+    EXPECT_NEAR((bounds[0] + bounds[1]) / 2, 10.0, 1e-6);
+}
+
+TEST(PolyObject, AxesTurnsColoursAndContacts)
+{
+    ModalBoxRecorder recorder;
+    CylinderObject a, b;
+    // An axis opposite to the current one turns half a turn about the reference direction.
+    const double down[3] = {0, -1, 0}, reference[3] = {1, 0, 0};
+    a.SetAxes(down, reference);
+    double axis[3], ref[3];
+    a.GetAxes(axis, ref);
+    EXPECT_NEAR(axis[1], -1.0, 1e-9);
+    EXPECT_NEAR(ref[0], 1.0, 1e-9);
+    const double tilted[3] = {1, 1, 0}, other[3] = {0, 0, 1};
+    a.SetAxes(tilted, other);
+    a.GetAxes(axis, ref);
+    EXPECT_NEAR(axis[0], std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(axis[1], std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(ref[2], 1.0, 1e-9);
+    const double upright[3] = {0, 1, 0};
+    a.SetAxes(upright, reference);
+
+    // Contacts agree with the filter on touching and separated cylinders.
+    auto filter = [&] {
+        vtkNew<vtkCollisionDetectionFilter> collision;
+        collision->SetCollisionModeToFirstContact();
+        collision->SetInputData(0, a.GetPolyData());
+        collision->SetInputData(1, b.GetPolyData());
+        collision->SetMatrix(0, a.GetActor()->GetMatrix());
+        collision->SetMatrix(1, b.GetActor()->GetMatrix());
+        collision->Update();
+        return collision->GetNumberOfContacts() > 0 ? 1 : 0;
+    };
+    for (double x : {3.9, 4.5, 10.0}) {
+        const double position[3] = {x, 0, 0};
+        b.SetPosition(position);
+        SCOPED_TRACE(x);
+        EXPECT_EQ(a.CollidesWith(&b), x < 4.0 ? 1 : 0);
+        EXPECT_EQ(a.CollidesWith(&b), filter());
+    }
+    EmptyObject empty;
+    EXPECT_EQ(a.CollidesWith(&empty), 0);
+    EXPECT_EQ(empty.CollidesWith(&a), 0);
+    EXPECT_EQ(a.CollidesWith(nullptr), 0);
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Invalid: target->GetPolyData()")));
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Invalid: GetPolyData()->GetPoints()->GetNumberOfPoints()")));
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Invalid: target")));
+
+    // The same colour keeps the thumbnails, another colour drops them; an eighth size
+    // replaces the first entry.
+    a.SetColor(QColor(200, 100, 50));
+    QImage picture;
+    for (int size = 20; size < 27; ++size)
+        a.GetThumbnail(picture, size, size, 1);
+    EXPECT_EQ(a.CachedThumbnailCount(), 7);
+    EXPECT_EQ(picture.width() > 0, true);
+    a.GetThumbnail(picture, 40, 40, 0);
+    EXPECT_EQ(a.CachedThumbnailCount(), 7);
+    a.SetColor(QColor(200, 100, 50));
+    EXPECT_EQ(a.CachedThumbnailCount(), 7);
+    a.SetColor(QColor(10, 100, 50));
+    EXPECT_EQ(a.CachedThumbnailCount(), 0);
+
+    // Opacity in percent reaches the actor only.
+    a.SetOpacity(0.8);
+    a.SetOpacityPercent(50);
+    EXPECT_EQ(a.GetOpacityPercent(), 50);
+    EXPECT_DOUBLE_EQ(a.GetOpacity(), 0.8);
+}
+
+TEST(PolyObject, RandomHuesStayInRange)
+{
+    for (int i = 0; i < 2000; ++i) {
+        const QColor hue = RandomRepresentationColor();
+        ASSERT_TRUE(hue.isValid());
+        EXPECT_EQ(hue.valueF(), 1.0);
+        EXPECT_EQ(hue.hsvSaturationF(), 1.0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+#include "HeadPhantom.h"
+
+#include "OrvanView/ModalBoxRecorder.h"
+#include "OrvanView/TItem3DCollection.h"
+#include "OrvanView/TLayoutManager.h"
+#include "OrvanView/TMainForm.h"
+#include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/collections/TObject3DCollection.h"
+#include "OrvanView/objects/TObject3D.h"
+#include "OrvanView/presenters/TPresenterWindow.h"
+#include "common/CXml.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A collection that makes a plain scene object of any type code (the measurement and
+// control collections build their own kinds on this base).
+class AnyTypeCollection : public TObject3DCollection
+{
+public:
+    TObject3D *AddObject(int type, int subtype) override
+    {
+        auto object = std::make_unique<TObject3D>();
+        object->SetObjectType(type);
+        object->SetObjectSubType(subtype);
+        object->SetName(QStringLiteral("Object %1").arg(GetCount() + 1));
+        return Append(std::move(object));
+    }
+};
+
+// A curve that needs two points to be valid.
+class TwoPointObject : public TObject3D
+{
+public:
+    TwoPointObject() { SetMaxPoints(2); }
+    int IsValid() const override { return ShapePointCount() >= 2; }
+    using TObject3D::SetMaxPoints;
+};
+
+class SceneObjectsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        int dims[3] = {phantom.nx, phantom.ny, phantom.nz};
+        ASSERT_EQ(xCreate(phantom.voxels.data(), dims, phantom.spacing, phantom.cosines, phantom.positions.data(), 1000,
+                          4000, nullptr, 0, nullptr),
+                  1);
+        form = ViewerMainForm();
+        ASSERT_NE(form, nullptr);
+        form->show();
+        layout = form->layoutManager();
+        ASSERT_NE(layout->GetPresenterWindow(0, 1), nullptr);
+    }
+    void TearDown() override
+    {
+        QTimer::singleShot(20, [] {
+            if (ViewerMainForm())
+                ViewerMainForm()->close();
+        });
+        xExec();
+    }
+    TPresenterWindow *Presenter(int viewType) const { return layout->GetPresenterWindow(viewType, 1); }
+
+    ModalBoxRecorder recorder;
+    HeadPhantom phantom{48, 48, 30, 0.4, 0.4, 0.5};
+    TMainForm *form = nullptr;
+    TLayoutManager *layout = nullptr;
+};
+
+TEST_F(SceneObjectsTest, ObjectsOfEveryTypeRoundTripUnderTheirCollectionPrefix)
+{
+    const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 20, 21, 27, 31, 32, 33, 36};
+    for (const char *prefix : {"COLLECTION_2D::", "COLLECTION_3D::"}) {
+        AnyTypeCollection saved;
+        int n = 0;
+        for (int type : types) {
+            TObject3D *object = saved.AddObject(type, type == 8 ? 33 : n % 3);
+            ASSERT_NE(object, nullptr);
+            object->SetName(QStringLiteral("name<%1>:a/b").arg(n));
+            object->SetDisplayText(QStringLiteral("text|?!*\\\"%1").arg(n));
+            object->SetColorAll(QColor(10 + n, 20 + n, 30 + n, 200));
+            object->SetColor(Qt::yellow); // the collision marking's colour is not saved
+            object->SetVisible(n % 2);
+            object->SetEnabled((n + 1) % 2);
+            object->AddOwner(Presenter(0));
+            object->AddOwner(Presenter(3));
+            object->AddOwner(Presenter(0)); // listed once
+            ++n;
+        }
+        // Session objects and deleted ones are left out.
+        saved.AddObject(kThinSlabObject, 0);
+        saved.AddObject(kProbeSphereObject, 0);
+        saved.AddObject(kSculptPolygonObject, 0);
+        TObject3D *gone = saved.AddObject(kImplantObject, 0);
+        EXPECT_TRUE(saved.DeleteItem(gone, false));
+        EXPECT_EQ(saved.GetIndexOf(gone), saved.GetCount() - 1); // kept, hidden
+        EXPECT_TRUE(gone->IsDeleted());
+        EXPECT_FALSE(gone->IsVisible());
+
+        CXml document;
+        saved.SaveToXml(document, QString::fromLatin1(prefix));
+        int count = -1;
+        document.GetInt(QString::fromLatin1(prefix) + "OBJECTS_COUNT", count);
+        EXPECT_EQ(count, int(std::size(types)));
+
+        AnyTypeCollection loaded;
+        loaded.LoadFromXml(document, QString::fromLatin1(prefix));
+        ASSERT_EQ(loaded.GetCount(), int(std::size(types)));
+        for (int i = 0; i < loaded.GetCount(); ++i) {
+            SCOPED_TRACE(i);
+            TObject3D *a = saved.GetItem(i), *b = loaded.GetItem(i);
+            EXPECT_EQ(b->GetName(), QStringLiteral("name_%1__a_b").arg(i));
+            EXPECT_EQ(b->GetDisplayText(), QStringLiteral("text______%1").arg(i));
+            EXPECT_EQ(b->GetObjectType(), a->GetObjectType());
+            EXPECT_EQ(b->GetObjectSubType(), a->GetObjectSubType());
+            EXPECT_EQ(b->IsVisible(), a->IsVisible());
+            EXPECT_EQ(b->IsEnabled(), a->IsEnabled());
+            EXPECT_EQ(b->IsDeleted(), 0);
+            EXPECT_EQ(b->GetOwnColor(), a->GetOwnColor());
+            EXPECT_EQ(b->GetColor(), a->GetOwnColor());
+            EXPECT_EQ(b->GetOwners(), (QList<TPresenterWindow *>{Presenter(0), Presenter(3)}));
+            EXPECT_TRUE(b->IsRestored());
+            EXPECT_FALSE(b->IsInCreation());
+        }
+        EXPECT_FALSE(loaded.IsModified());
+    }
+    EXPECT_TRUE(recorder.boxes.isEmpty()) << recorder.boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SceneObjectsTest, SearchesSkipDeletedObjectsAndDeletesKeepOnlyUndoableKinds)
+{
+    AnyTypeCollection objects;
+    TObject3D *implant = objects.AddObject(kImplantObject, 0);
+    TObject3D *distance = objects.AddObject(kDistanceObject, 0);
+    TObject3D *mesh = objects.AddObject(kImplantObject, kMeshObject);
+    TObject3D *tooth = objects.AddObject(kWaxupToothObject, kMeshObject);
+    implant->SetSelected(1);
+    distance->SetSelected(1);
+
+    // FinishAll(0) keeps implants and pins selected.
+    objects.FinishAll(0);
+    EXPECT_TRUE(implant->IsSelected());
+    EXPECT_FALSE(distance->IsSelected());
+
+    // An empty name with a type finds the first object of that type or subtype, but never
+    // a waxup tooth by its subtype.
+    EXPECT_EQ(objects.FindByName(QString(), kMeshObject), mesh);
+    objects.DeleteItem(mesh, true);
+    EXPECT_EQ(objects.FindByName(QString(), kMeshObject), nullptr);
+    EXPECT_EQ(objects.FindByName(QString(), kWaxupToothObject), tooth);
+
+    EXPECT_EQ(objects.FindByType(kImplantObject), implant);
+    EXPECT_TRUE(objects.DeleteItem(implant, false));
+    EXPECT_EQ(objects.GetCount(), 3);
+    EXPECT_EQ(objects.FindByType(kImplantObject), nullptr);
+    EXPECT_EQ(objects.FindByNameAndType(implant->GetName(), kImplantObject, 0, true), implant);
+    EXPECT_EQ(objects.FindByNameAndType(implant->GetName(), kImplantObject, 0, false), nullptr);
+    EXPECT_EQ(objects.GetByName(implant->GetName()), implant); // by name: deleted ones too
+    EXPECT_TRUE(objects.IsModified());
+
+    EXPECT_TRUE(objects.DeleteItem(distance, false)); // a measurement goes for good
+    EXPECT_EQ(objects.GetCount(), 2);
+    EXPECT_EQ(objects.GetIndexOf(distance), -1);
+    EXPECT_FALSE(objects.DeleteItem(nullptr, false));
+}
+
+TEST_F(SceneObjectsTest, ProjectCountsAreBoundedByTheLimitAndTheRecordsPresent)
+{
+    // A count far beyond the records present reads the records there are.
+    {
+        AnyTypeCollection source;
+        for (int i = 0; i < 3; ++i)
+            source.AddObject(kDistanceObject, 0);
+        CXml document;
+        source.SaveToXml(document, QStringLiteral("COLLECTION_2D::"));
+        document.SetInt("COLLECTION_2D::OBJECTS_COUNT", 100000);
+        document.SetInt("COLLECTION_2D::OBJECT_0::OWNER_COUNT", 1 << 30);
+        AnyTypeCollection loaded;
+        loaded.LoadFromXml(document, QStringLiteral("COLLECTION_2D::"));
+        EXPECT_EQ(loaded.GetCount(), 3);
+        EXPECT_TRUE(loaded.GetItem(0)->GetOwners().isEmpty());
+        EXPECT_TRUE(recorder.Contains(QStringLiteral("only the first 100")));
+    }
+    // More records than a collection holds: the first 100 are read.
+    recorder.boxes.clear();
+    CXml document;
+    for (int i = 0; i < 150; ++i)
+        document.SetInt(QStringLiteral("COLLECTION_3D::OBJECT_%1::OBJECT_TYPE").arg(i), kNerveObject);
+    document.SetInt("COLLECTION_3D::OBJECTS_COUNT", 150);
+    AnyTypeCollection loaded;
+    loaded.LoadFromXml(document, QStringLiteral("COLLECTION_3D::"));
+    EXPECT_EQ(loaded.GetCount(), TObject3DCollection::kMaxObjects);
+    EXPECT_EQ(loaded.AddObject(kNerveObject, 0), nullptr); // full
+    EXPECT_EQ(recorder.boxes.size(), 1);
+
+    // Shape points never go past their capacity; an object that is invalid after loading
+    // is removed.
+    TwoPointObject curve;
+    EXPECT_TRUE(curve.AddPoint({1, 2, 3}));
+    EXPECT_TRUE(curve.AddPoint({4, 5, 6}));
+    EXPECT_FALSE(curve.AddPoint({7, 8, 9}));
+    EXPECT_EQ(curve.ShapePointCount(), 2);
+}
+
+TEST_F(SceneObjectsTest, NamesOwnersMenusAndUndoSlots)
+{
+    TObject3D object;
+    EXPECT_EQ(object.GetName(), QStringLiteral("Object3D"));
+    object.SetName(QStringLiteral("Implant 1"));
+    EXPECT_EQ(object.GetDisplayName(), QStringLiteral("Implant 1"));
+    object.SetDisplayText(QStringLiteral("left"));
+    EXPECT_EQ(object.GetDisplayName(), QStringLiteral("left (Implant 1)"));
+
+    // An owner name that is no view gives its message and the axial presenter.
+    CXml document;
+    object.SaveToXml(document, QString());
+    document.SetInt("OWNER_COUNT", 1);
+    document.SetString("OWNER_0::", "NOT_A_VIEW");
+    TObject3D loaded;
+    loaded.LoadFromXml(document, QString());
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Invalid image type")));
+    EXPECT_EQ(loaded.GetOwners(), QList<TPresenterWindow *>{Presenter(0)});
+
+    // Near means closer than 8 pixels on both axes.
+    const double a[2] = {0, 0}, near[2] = {7.9, 7.9}, far[2] = {8, 0};
+    EXPECT_TRUE(object.IsNearPoint(a, near));
+    EXPECT_FALSE(object.IsNearPoint(a, far));
+
+    // Ten snapshot slots; the base keeps no snapshot.
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(object.SaveUndoState(), -1);
+    EXPECT_EQ(object.GetUndoSlot(), 0);
+
+    // Menus: measurements and curves have no hide entry, tooth markers their own texts.
+    auto entries = [](TObject3D &item) {
+        QMenu menu;
+        item.BuildContextMenu(nullptr, menu);
+        QStringList texts;
+        for (QAction *action : menu.actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        return texts;
+    };
+    object.SetObjectType(kDistanceObject);
+    EXPECT_EQ(entries(object), QStringList{QStringLiteral("Delete Distance")});
+    object.SetObjectType(kToothMarkerObject);
+    EXPECT_EQ(entries(object), (QStringList{QStringLiteral("Hide Tooth Marker"), QStringLiteral("Delete Tooth Marker")}));
+    object.SetObjectType(kProbeSphereObject);
+    EXPECT_EQ(entries(object), QStringList{QStringLiteral("Hide Object")});
+
+    // The hide entry toggles the visibility inside the undo step "Hide Object".
+    QMenu menu;
+    object.BuildContextMenu(nullptr, menu);
+    object.popupTriggered(menu.actions().first());
+    EXPECT_FALSE(object.IsVisible());
+    EXPECT_EQ(form->UndoText(), QStringLiteral("Hide Object"));
+    QMenu again;
+    object.BuildContextMenu(nullptr, again);
+    EXPECT_EQ(again.actions().first()->text(), QStringLiteral("Show Object"));
+}
+
+} // namespace
