@@ -16,6 +16,8 @@
 // Modifier codes handed to the tools: Shift 1 + Ctrl 2 + Alt 3, summed. GUI thread only.
 #pragma once
 
+#include <QString>
+
 #include <vtkInteractorStyleTrackballCamera.h>
 
 class xViewWidgetBase;

@@ -7,6 +7,7 @@
 #include "common/MessageDialogs.h"
 #include "common/Settings.h"
 
+#include <vtkDataArray.h>
 #include <vtkImageChangeInformation.h>
 #include <vtkImageData.h>
 #include <vtkImageReslice.h>

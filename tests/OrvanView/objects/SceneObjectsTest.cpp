@@ -6,7 +6,9 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/collections/TObject3DCollection.h"
+#include "OrvanView/objects/TItem3D.h"
 #include "OrvanView/objects/TObject3D.h"
+#include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "common/CXml.h"
 #include "support/TestSupport.h"
@@ -14,6 +16,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
+
+#include <vtkActor.h>
+#include <vtkCylinderSource.h>
+#include <vtkMatrix4x4.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +50,21 @@ public:
     int IsValid() const override { return ShapePointCount() >= 2; }
     using TObject3D::SetMaxPoints;
 };
+
+// A cylinder body for items.
+class CylinderBody : public TPolyObjectVTK
+{
+public:
+    CylinderBody() { SetInputConnection(cylinder); }
+    vtkNew<vtkCylinderSource> cylinder;
+};
+
+std::array<double, 16> Pose(TItem3D &item)
+{
+    std::array<double, 16> m;
+    vtkMatrix4x4::DeepCopy(m.data(), item.GetRepresentation()->GetActor()->GetMatrix());
+    return m;
+}
 
 class SceneObjectsTest : public ::testing::Test
 {
@@ -268,4 +289,79 @@ TEST_F(SceneObjectsTest, NamesOwnersMenusAndUndoSlots)
     EXPECT_EQ(again.actions().first()->text(), QStringLiteral("Show Object"));
 }
 
+TEST_F(SceneObjectsTest, ItemMovesAndTurnsAreUndoneToTheExactPose)
+{
+    TItem3D item;
+    // Without a body the position queries say so and change nothing.
+    double origin[3] = {7, 7, 7};
+    item.GetOrigin(origin);
+    EXPECT_EQ(origin[0], 7);
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("tHandle is NULL in GetOrigin.")));
+    item.SetRepresentation(std::make_unique<CylinderBody>());
+
+    const double start[3] = {10.25, 20.5, 30.125};
+    item.SetPosition(start);
+    const double tilt[3] = {0.3, 0.1, 0.9};
+    item.RotateAboutAxis(17.0, tilt);
+    const auto before = Pose(item);
+
+    const int step = form->StartUndoOperation(&item, QStringLiteral("Move Object"), false);
+    const double offset[3] = {1.5, -2.25, 0.75};
+    item.Move(offset);
+    const double axis[3] = {0, 0, 1};
+    item.RotateAboutAxis(33.0, axis);
+    const double along[3] = {0, 1, 0};
+    item.MoveAlong(along, 2.0); // 2 mm on a 0.4 mm volume: 5 scene units
+    form->EndUndoOperation(step, false);
+    const auto after = Pose(item);
+    ASSERT_NE(before, after);
+
+    ASSERT_TRUE(form->Undo());
+    EXPECT_EQ(Pose(item), before);
+    ASSERT_TRUE(form->Redo());
+    EXPECT_EQ(Pose(item), after);
+
+    // A creating step: its undo removes the item again (deleted, hidden), redo brings it back.
+    const int create = form->StartUndoOperation(&item, QStringLiteral("Add Object"), true);
+    form->EndUndoOperation(create, false);
+    ASSERT_TRUE(form->Undo());
+    EXPECT_TRUE(item.IsDeleted());
+    EXPECT_FALSE(item.GetRepresentation()->IsVisible());
+    ASSERT_TRUE(form->Redo());
+    EXPECT_FALSE(item.IsDeleted());
+    EXPECT_TRUE(item.GetRepresentation()->IsVisible());
+
+    // Ten slots, and a slot never stored is refused.
+    TItem3D fresh;
+    EXPECT_EQ(fresh.RestoreUndoState(3), 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(fresh.SaveUndoState(), i);
+    EXPECT_EQ(fresh.SaveUndoState(), 0);
+
+    // The main window keeps at most ten steps.
+    for (int i = 0; i < 12; ++i)
+        form->EndUndoOperation(form->StartUndoOperation(&item, QStringLiteral("Move Object"), false), false);
+    EXPECT_EQ(form->UndoStepCount(), 10);
+}
+
+TEST_F(SceneObjectsTest, CollisionWarningsListTheirFlagsInOrder)
+{
+    TItem3D item;
+    const struct {
+        int flags;
+        const char *text;
+    } cases[] = {
+        {TItem3D::kNerveCollision | TItem3D::kImplantCollision, "Nerve collision\nImplant collision"},
+        {TItem3D::kNoCollision, ""},
+        {TItem3D::kSleeveChanged | TItem3D::kZoneCollision | 0x100, "Security zone collision\nSleeve Changed"},
+        {0xff, "Nerve collision\nSleeve collision\nImplant collision\nAnatomy collision\nSecurity zone "
+               "collision\nReference angle\nSleeve Changed"},
+    };
+    for (const auto &c : cases) {
+        item.SetCollisionFlags(c.flags);
+        EXPECT_EQ(item.GetCollisionWarnings(), c.text);
+    }
+}
+
 } // namespace
+

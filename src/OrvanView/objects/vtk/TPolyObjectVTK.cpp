@@ -1,5 +1,7 @@
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 
+#include "OrvanView/objects/vtk/xPoseActor.h"
+
 #include "OrvanCAD/core/xThumbnailRenderer.h"
 #include "browser/kit/VectorMath.h"
 #include "common/MessageDialogs.h"
@@ -55,7 +57,7 @@ QColor RandomRepresentationColor()
 }
 
 TPolyObjectVTK::TPolyObjectVTK()
-    : m_mapper(vtkSmartPointer<vtkPolyDataMapper>::New()), m_actor(vtkSmartPointer<vtkActor>::New()),
+    : m_mapper(vtkSmartPointer<vtkPolyDataMapper>::New()), m_actor(vtkSmartPointer<xPoseActor>::New()),
       m_pose(vtkSmartPointer<vtkTransform>::New()), m_inversePose(vtkSmartPointer<vtkTransform>::New()),
       m_cutter(vtkSmartPointer<vtkCutter>::New()), m_clipLow(vtkSmartPointer<vtkClipPolyData>::New()),
       m_clipHigh(vtkSmartPointer<vtkClipPolyData>::New()), m_planeLow(vtkSmartPointer<vtkPlane>::New()),
@@ -79,6 +81,17 @@ TPolyObjectVTK::~TPolyObjectVTK() = default;
 vtkActor *TPolyObjectVTK::GetActor() const
 {
     return m_actor;
+}
+
+xPoseActor::Pose TPolyObjectVTK::GetPose() const
+{
+    return m_actor->GetPose();
+}
+
+void TPolyObjectVTK::SetPose(const xPoseActor::Pose &pose)
+{
+    m_actor->SetPose(pose);
+    PoseChanged();
 }
 
 vtkPolyDataMapper *TPolyObjectVTK::GetMapper() const

@@ -14,6 +14,7 @@
 // GUI thread only.
 #pragma once
 
+#include "OrvanView/objects/vtk/xPoseActor.h"
 #include "OrvanView/scene/TUndoObject.h"
 
 #include <QColor>
@@ -60,6 +61,9 @@ public:
     virtual void SetColor(double red, double green, double blue);
 
     vtkActor *GetActor() const;
+    // The whole pose, read and set back exactly (undo snapshots).
+    xPoseActor::Pose GetPose() const;
+    void SetPose(const xPoseActor::Pose &pose);
     vtkPolyDataMapper *GetMapper() const;
     void ClearThumbnails();
     int IsVisible() const;
@@ -123,7 +127,7 @@ private:
     bool CheckMeshes(TPolyObjectVTK *other);
 
     vtkSmartPointer<vtkPolyDataMapper> m_mapper;
-    vtkSmartPointer<vtkActor> m_actor;
+    vtkSmartPointer<xPoseActor> m_actor;
     vtkSmartPointer<vtkTransform> m_pose;
     vtkSmartPointer<vtkTransform> m_inversePose;
     vtkSmartPointer<vtkCutter> m_cutter;
