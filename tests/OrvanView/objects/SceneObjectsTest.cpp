@@ -6,7 +6,10 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/collections/TObject3DCollection.h"
+#include "OrvanView/objects/TControl3D.h"
 #include "OrvanView/objects/TItem3D.h"
+#include "OrvanView/presenters/TPresenterWindow2D.h"
+#include "OrvanView/views/xViewWidgetBase.h"
 #include "OrvanView/objects/TObject3D.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
@@ -361,6 +364,50 @@ TEST_F(SceneObjectsTest, CollisionWarningsListTheirFlagsInOrder)
         item.SetCollisionFlags(c.flags);
         EXPECT_EQ(item.GetCollisionWarnings(), c.text);
     }
+}
+
+TEST_F(SceneObjectsTest, ControlsTakePartInTheViewsOfTheirLayout)
+{
+    ASSERT_EQ(layout->layoutType(), 2);
+    TControl3D control;
+    control.SetObjectType(kContrastControlObject);
+    // The axial window reaches the other visible slice presenters.
+    auto *axial = static_cast<TPresenterWindow2D *>(Presenter(0));
+    auto *coronal = static_cast<TPresenterWindow2D *>(Presenter(1));
+    axial->SetWindowLevel(321, 654);
+    control.AssignOwners();
+    double window[2];
+    coronal->GetCurrentWindowLevel(window);
+    EXPECT_EQ(window[0], 321);
+    EXPECT_EQ(window[1], 654);
+    EXPECT_TRUE(control.GetOwners().contains(Presenter(0)));
+    EXPECT_TRUE(control.GetOwners().contains(Presenter(3)));
+    EXPECT_EQ(control.Get3DView(), Presenter(3)->GetCurrentView());
+
+    xViewWidgetBase *slice = Presenter(0)->GetCurrentView();
+    const struct {
+        int layoutType, subtype, enabled;
+        xViewWidgetBase *view;
+        int shown;
+    } cases[] = {
+        {2, 0, 1, slice, 1},
+        {2, 0, 0, slice, 0},                            // disabled
+        {2, 0, 1, Presenter(3)->GetCurrentView(), 0},   // never in a 3D view
+        {2, 0, 1, nullptr, 0},
+        {9, 0, 1, slice, 1},                            // an owner's view
+        {5, 0, 1, slice, 0},                            // a layout without controls
+        {2, TControl3D::kGroupSubtype, 1, slice, 1},    // bound to its owners only
+    };
+    for (const auto &c : cases) {
+        control.SetLayoutType(c.layoutType);
+        control.SetObjectSubType(c.subtype);
+        control.SetEnabled(c.enabled);
+        EXPECT_EQ(control.IsShownInView(c.view), c.shown) << c.layoutType << " " << c.subtype;
+    }
+    control.ClearOwners();
+    EXPECT_EQ(control.IsShownInView(slice), 0);
+    control.SetSelected(1);
+    EXPECT_EQ(control.IsSelected(), 0);
 }
 
 } // namespace
