@@ -1,6 +1,7 @@
 #include "OrvanView/TItem3DCollection.h"
 
-#include "OrvanView/objects/TObject3D.h"
+#include "OrvanView/objects/TControl3D.h"
+#include "OrvanView/objects/TItem3D.h"
 #include "common/SimpleLogger.h"
 
 #include <memory>
@@ -38,7 +39,12 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
         name = NumberedName(QStringLiteral("Implant"), m_implantCounter++);
         break;
     }
-    auto item = std::make_unique<TObject3D>();
+    // Steering objects are controls; everything else here has a body.
+    std::unique_ptr<TObject3D> item;
+    if (objectType == kThinSlabObject || objectType == kFlyCameraObject)
+        item = std::make_unique<TControl3D>();
+    else
+        item = std::make_unique<TItem3D>();
     item->SetObjectType(implantKind && objectType != kWaxupToothObject ? kImplantObject : objectType);
     item->SetName(name);
     TObject3D *added = Append(std::move(item));

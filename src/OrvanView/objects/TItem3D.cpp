@@ -72,6 +72,17 @@ void TItem3D::SetVisible(int flag)
         m_representation->SetVisible(flag);
 }
 
+void TItem3D::OnViewWidgetEvent(xViewWidgetBase *view, int type)
+{
+    if (m_representation)
+        m_representation->OnViewWidgetEvent(view, type);
+}
+
+bool TItem3D::HasSectionInView(xViewWidgetBase *view) const
+{
+    return m_representation && m_representation->IsShownInView(view);
+}
+
 void TItem3D::Move(const double *offset)
 {
     if (!m_representation)

@@ -41,6 +41,9 @@ public:
     void AssignOwners() override;
     void SetVisible(int flag) override;
     void Move(const double *offset) override;
+    void OnViewWidgetEvent(xViewWidgetBase *view, int type) override;
+    // True when the item's section shows in the view.
+    virtual bool HasSectionInView(xViewWidgetBase *view) const;
 
     // Snapshot of pose, visibility and deleted flag in the next ring slot (a creating step
     // records the item as deleted); answers the slot.

@@ -1,4 +1,5 @@
 #include "HeadPhantom.h"
+#include "ViewTestSupport.h"
 
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/TItem3DCollection.h"
@@ -11,7 +12,13 @@
 #include "OrvanView/presenters/TPresenterWindow2D.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "OrvanView/objects/TObject3D.h"
+#include "OrvanView/objects/vtk/TImplantVTK.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+#include "OrvanView/volume/TRawData.h"
+#include "OrvanCAD/meshio/xFileUtils.h"
+#include <QTemporaryDir>
+#include <vtkCubeSource.h>
+#include <vtkTriangleFilter.h>
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "common/CXml.h"
 #include "support/TestSupport.h"
@@ -408,6 +415,71 @@ TEST_F(SceneObjectsTest, ControlsTakePartInTheViewsOfTheirLayout)
     EXPECT_EQ(control.IsShownInView(slice), 0);
     control.SetSelected(1);
     EXPECT_EQ(control.IsSelected(), 0);
+}
+
+TEST_F(SceneObjectsTest, ModelSectionsShowInEverySliceView)
+{
+    // A 6 mm box model, placed at the centre of the volume.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("box.stl"));
+    vtkNew<vtkCubeSource> cube;
+    cube->SetXLength(6);
+    cube->SetYLength(6);
+    cube->SetZLength(6);
+    vtkNew<vtkTriangleFilter> triangles;
+    triangles->SetInputConnection(cube->GetOutputPort());
+    triangles->Update();
+    ASSERT_TRUE(xFileUtils::SaveMeshToBinarySTLFile(path, triangles->GetOutput()));
+
+    ASSERT_TRUE(praxolite::test::WaitFor([&] {
+        for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
+            if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
+                return false;
+        return true;
+    }));
+    auto *item = static_cast<TItem3D *>(form->items3D()->AddObject(kImplantObject, kMeshObject));
+    ASSERT_NE(item, nullptr);
+    xViewWidgetBase *view3D = layout->GetViewWidget(3);
+    item->SetRepresentation(std::make_unique<TImplantVTK>(view3D->GetMainRenderer(), path, false, false));
+    item->GetRepresentation()->SetColor(0.0, 1.0, 0.0);
+    double centre[3];
+    layout->GetViewWidget(0)->GetOrigin(centre);
+    item->SetPosition(centre);
+    layout->UpdateVisiblePresenters();
+
+    for (int viewType : {0, 1, 2}) {
+        SCOPED_TRACE(viewType);
+        xViewWidgetBase *view = layout->GetViewWidget(viewType);
+        EXPECT_TRUE(item->HasSectionInView(view));
+        // The contour is drawn: pure green pixels in the picture of the view.
+        const QImage picture = view_test::Grab(view);
+        int green = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                green += c.green() > 200 && c.red() < 60 && c.blue() < 60;
+            }
+        EXPECT_GT(green, 10);
+    }
+    EXPECT_FALSE(item->HasSectionInView(view3D));
+
+    // Cached sections equal fresh ones.
+    double normal[3];
+    layout->GetViewWidget(0)->GetNormal(normal);
+    vtkPolyData *cached = item->GetRepresentation()->GetCut(centre, normal, 0.0);
+    ASSERT_NE(cached, nullptr);
+    const vtkIdType lines = cached->GetNumberOfCells();
+    item->GetRepresentation()->InvalidateCuts();
+    vtkPolyData *fresh = item->GetRepresentation()->GetCut(centre, normal, 0.0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetNumberOfCells(), lines);
+    EXPECT_EQ(item->GetRepresentation()->GetCut(centre, normal, 0.0), fresh);
+
+    // Moving the item away from the slices leaves no section there.
+    const double away[3] = {0, 0, 500};
+    item->Move(away);
+    layout->UpdateVisiblePresenters();
+    EXPECT_FALSE(item->HasSectionInView(layout->GetViewWidget(0)));
 }
 
 } // namespace

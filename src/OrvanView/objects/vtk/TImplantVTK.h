@@ -66,7 +66,7 @@ private:
     void LoadTexture();
     void ConnectMapper(vtkAlgorithm *last);
 
-    vtkRenderer *m_renderer;
+    vtkSmartPointer<vtkRenderer> m_renderer; // held: it may outlive its view
     QString m_file;
     bool m_isImplant;
     bool m_keepPosition;

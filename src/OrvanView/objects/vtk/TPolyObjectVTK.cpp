@@ -1,6 +1,10 @@
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 
+#include "OrvanView/objects/vtk/TItemRepresentation.h"
 #include "OrvanView/objects/vtk/xPoseActor.h"
+#include "OrvanView/ViewerNameTables.h"
+#include "OrvanView/views/xViewWidget2D.h"
+#include "common/SimpleLogger.h"
 
 #include "OrvanCAD/core/xThumbnailRenderer.h"
 #include "browser/kit/VectorMath.h"
@@ -136,6 +140,53 @@ vtkPolyDataAlgorithm *TPolyObjectVTK::GetSourceAlgorithm()
     return vtkPolyDataAlgorithm::SafeDownCast(source);
 }
 
+// ---------------------------------------------------------------- 2D views
+
+void TPolyObjectVTK::OnViewWidgetEvent(xViewWidgetBase *view, int type)
+{
+    if (!dynamic_cast<xViewWidget2D *>(view))
+        return;
+    if (type != 3 && !m_representations.contains(view)) {
+        auto representation = std::make_shared<TItemRepresentation>(view, GetPolyData(), m_pose, m_inversePose);
+        const auto &c = m_representationColor;
+        representation->SetColor(c[0], c[1], c[2]);
+        representation->SetOpacity(m_opacity);
+        representation->SetVisibility(m_visible);
+        representation->SetShowInSlab(m_showInSlab);
+        m_representations.insert(view, representation);
+    }
+    if (type == 3 && m_representations.contains(view)) {
+        LogLine(QStringLiteral("TPolyObjectVTK::OnViewWidgetEvent Destroy ") +
+                QLatin1String(GetViewName(view->GetViewType())));
+        std::shared_ptr<TItemRepresentation> going = m_representations.take(view);
+        going->SetShowInSlab(m_showInSlab);
+        going->OnViewEvent(3);
+        return;
+    }
+    if (const auto representation = m_representations.value(view)) {
+        representation->SetShowInSlab(m_showInSlab);
+        representation->OnViewEvent(type);
+    }
+}
+
+TItemRepresentation *TPolyObjectVTK::GetRepresentation(xViewWidgetBase *view) const
+{
+    return m_representations.value(view).get();
+}
+
+bool TPolyObjectVTK::IsShownInView(xViewWidgetBase *view) const
+{
+    const auto representation = m_representations.value(view);
+    return representation && representation->IsSectionVisible();
+}
+
+void TPolyObjectVTK::SetShowInSlab(bool flag)
+{
+    m_showInSlab = flag;
+    for (const auto &representation : m_representations)
+        representation->SetShowInSlab(flag);
+}
+
 // ---------------------------------------------------------------- appearance
 
 void TPolyObjectVTK::ToggleVisibility()
@@ -147,6 +198,8 @@ void TPolyObjectVTK::SetVisible(int flag)
 {
     m_visible = flag;
     m_actor->SetVisibility(flag ? 1 : 0);
+    for (const auto &representation : m_representations)
+        representation->SetVisibility(flag);
 }
 
 int TPolyObjectVTK::IsVisible() const
@@ -164,6 +217,8 @@ void TPolyObjectVTK::SetOpacity(double opacity)
 {
     m_opacity = opacity;
     m_actor->GetProperty()->SetOpacity(opacity);
+    for (const auto &representation : m_representations)
+        representation->SetOpacity(opacity);
 }
 
 void TPolyObjectVTK::SetColor(double red, double green, double blue)
@@ -174,6 +229,8 @@ void TPolyObjectVTK::SetColor(double red, double green, double blue)
         ClearThumbnails();
     m_representationColor = {float(red), float(green), float(blue), 1.0f};
     m_actor->GetProperty()->SetColor(red, green, blue);
+    for (const auto &representation : m_representations)
+        representation->SetColor(red, green, blue);
 }
 
 void TPolyObjectVTK::SetColor(const QColor &color)
@@ -316,6 +373,12 @@ void TPolyObjectVTK::InvalidateCuts()
     for (CutEntry &entry : m_cuts) {
         entry.halfThickness = -1;
         entry.curveKey = -1;
+    }
+    // The sections in the views follow the new pose or mesh.
+    vtkPolyData *mesh = m_representations.isEmpty() ? nullptr : GetPolyData();
+    for (const auto &representation : m_representations) {
+        representation->SetMesh(mesh);
+        representation->Recompute();
     }
 }
 

@@ -22,7 +22,10 @@
 
 #include <vtkSmartPointer.h>
 
+#include <QHash>
+
 #include <array>
+#include <memory>
 
 class vtkActor;
 class vtkAlgorithm;
@@ -34,6 +37,8 @@ class vtkPolyDataAlgorithm;
 class vtkPolyDataMapper;
 class vtkTransform;
 class vtkTransformPolyDataFilter;
+class TItemRepresentation;
+class xViewWidgetBase;
 
 class TPolyObjectVTK : public TUndoObject
 {
@@ -52,9 +57,15 @@ public:
     // Turns the object about its position so that axis and reference point along the
     // given directions.
     virtual void SetAxes(const double axis[3], const double reference[3]);
+    // A 2D view's notice (0 shown, 1 hidden, 2 changed, 3 destroyed): the object's section
+    // in that view follows; 3D views are served by the actor alone.
+    virtual void OnViewWidgetEvent(xViewWidgetBase *view, int type);
     virtual void ToggleVisibility();
     virtual void SetVisible(int flag);
-    virtual void SetShowInSlab(bool flag) { m_showInSlab = flag; }
+    virtual void SetShowInSlab(bool flag);
+    // True when the object's section shows in the view.
+    virtual bool IsShownInView(xViewWidgetBase *view) const;
+    TItemRepresentation *GetRepresentation(xViewWidgetBase *view) const;
     virtual void SetPickable(bool flag);
     virtual void SetOpacity(double opacity);
     // Components 0..1; an actual change of colour empties the thumbnail cache.
@@ -144,6 +155,7 @@ private:
     int m_visible = 1;
     bool m_showInSlab = true;
     std::array<float, 4> m_representationColor;
+    QHash<xViewWidgetBase *, std::shared_ptr<TItemRepresentation>> m_representations;
 };
 
 // A fully saturated random hue (hue from 0..32767 over 32767) with value 1, from one

@@ -1,0 +1,58 @@
+// TItemRepresentation: the section of a scene object in one 2D view. The object's mesh is
+// cut by the view's slice plane in the object's own frame (the plane brought there by
+// the inverse pose) and the contour, back in world coordinates, is drawn as lines over
+// the slice. The section follows the view's notices: shown and changed add the lines and
+// recompute them, hidden removes them, destroyed removes them and forgets the view.
+// GUI thread only.
+#pragma once
+
+#include <vtkSmartPointer.h>
+
+class vtkActor;
+class vtkCutter;
+class vtkPlane;
+class vtkPolyData;
+class vtkTransform;
+class vtkTransformPolyDataFilter;
+class xViewWidgetBase;
+
+class TItemRepresentation
+{
+public:
+    TItemRepresentation(xViewWidgetBase *view, vtkPolyData *mesh, vtkTransform *pose, vtkTransform *inversePose);
+    ~TItemRepresentation();
+    TItemRepresentation(const TItemRepresentation &) = delete;
+    TItemRepresentation &operator=(const TItemRepresentation &) = delete;
+
+    void SetColor(double red, double green, double blue);
+    void SetOpacity(double opacity);
+    void SetVisibility(int visible);
+    void SetShowInSlab(int flag) { m_showInSlab = flag; }
+    // 0 shown and 2 changed: the lines are added and recomputed; 1 hidden: removed;
+    // 3 destroyed: removed and the view forgotten.
+    void OnViewEvent(int type);
+    // The mesh changed: the section is recomputed at the next notice.
+    void SetMesh(vtkPolyData *mesh);
+    void ClearCache() { m_valid = false; }
+    // After a pose or mesh change: recomputed now while drawn, else at the next notice.
+    void Recompute();
+    // True while the section is visible and not empty.
+    bool IsSectionVisible() const;
+    vtkPolyData *GetSection() const;
+
+private:
+    void Refresh();
+
+    xViewWidgetBase *m_view;
+    vtkSmartPointer<vtkPolyData> m_mesh;
+    vtkSmartPointer<vtkTransform> m_pose;
+    vtkSmartPointer<vtkTransform> m_inversePose;
+    vtkSmartPointer<vtkPlane> m_plane;
+    vtkSmartPointer<vtkCutter> m_cutter;
+    vtkSmartPointer<vtkTransformPolyDataFilter> m_toWorld;
+    vtkSmartPointer<vtkActor> m_actor;
+    int m_visible = 1;
+    int m_showInSlab = 1;
+    bool m_added = false;
+    bool m_valid = false;
+};
