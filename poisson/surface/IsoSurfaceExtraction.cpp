@@ -280,6 +280,13 @@ void CloseLoops(std::vector<Segment> &segments, std::vector<char> &used, std::ve
                 throw xPoissonError("Failed to close loop");
             current = static_cast<size_t>(it - segments.begin());
         }
+        // Two segments between the same two vertices (two crossings on one subdivided
+        // edge, seen by both faces at it) enclose nothing: the cells across those faces
+        // already hold the edge once in each direction.
+        if (size < 3) {
+            loopEdges.resize(loopEdges.size() - static_cast<size_t>(size));
+            continue;
+        }
         loopSizes.push_back(size);
     }
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -181,4 +183,43 @@ TEST(Reconstruction, ExtractionSwitches)
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "[WARNING] First order B-Splines do not support non-linear interpolation: 1"),
               1);
+}
+
+TEST(Reconstruction, NoisyPointsGiveASurfaceClosedAwayFromTheCubesFaces)
+{
+    // Random positions with random normals: the function crosses the iso-value twice on
+    // some subdivided edges, whose two-vertex loops enclose nothing.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> u(-1, 1);
+    std::vector<OrientedPoint3D> noise(10000);
+    for (OrientedPoint3D &p : noise)
+        for (int a = 0; a < 3; ++a)
+            p.p[a] = u(random), p.n[a] = u(random);
+    xPoissonParameters p;
+    p.depth = 6;
+    p.threadCount = 2;
+    CoredMeshData mesh;
+    float inverse[16];
+    ReconstructSurface(noise, p, mesh, inverse);
+    const TriangleSurface s = ReadTriangles(mesh);
+    ASSERT_FALSE(s.triangles.empty());
+    // Unpaired edges only where the surface meets the unit cube's faces.
+    std::map<std::pair<int, int>, int> directed;
+    for (const auto &t : s.triangles)
+        for (int k = 0; k < 3; ++k)
+            ++directed[{t[k], t[(k + 1) % 3]}];
+    auto onCubeFace = [&](int v) {
+        for (float x : s.points[v])
+            if (x == 0.0f || x == 1.0f)
+                return true;
+        return false;
+    };
+    int open = 0;
+    for (const auto &[edge, count] : directed) {
+        const auto reverse = directed.find({edge.second, edge.first});
+        const bool paired = count == 1 && reverse != directed.end() && reverse->second == 1;
+        if (!paired && !(onCubeFace(edge.first) && onCubeFace(edge.second)))
+            ++open;
+    }
+    EXPECT_EQ(open, 0);
 }
