@@ -2,6 +2,7 @@
 // point, nearest cell, RANSAC plane, curve direction, nearest point on a polyline and
 // the split of points by a plane. Searches are parallel argmin/argmax reductions whose
 // ties always go to the lowest index.
+#include "OrvanCAD/core/xCADLog.h"
 #include "OrvanCAD/mesh/xGeometry.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/ParallelReduce.h"
@@ -174,13 +175,14 @@ void xPolyData::FitPlaneRansac(vtkPoints *points, float normal[3], float origin[
     vtkNew<xPolyData> mesh;
     mesh->SetPoints(points);
     vtkNew<vtkRANSACPlane> fit;
-    fit->SetInlierThreshold(0.1);
-    fit->SetMaxIterations(1);
+    fit->SetLineSink([](const std::string &line) { xCADLog::Log(QString::fromStdString(line)); });
+    fit->SetInlierDistance(0.1);
+    fit->SetMaximumIterations(1);
     fit->SetInputData(mesh);
     fit->Update();
     double n[3], o[3];
-    fit->GetBestPlane()->GetNormal(n);
-    fit->GetBestPlane()->GetOrigin(o);
+    fit->GetFittedNormal(n);
+    fit->GetFittedOrigin(o);
     for (int k = 0; k < 3; ++k) {
         normal[k] = static_cast<float>(n[k]);
         origin[k] = static_cast<float>(o[k]);

@@ -11,26 +11,52 @@
 
 #include <cmath>
 #include <iostream>
-#include <numeric>
-#include <random>
+#include <sstream>
 #include <vector>
 
 vtkStandardNewMacro(vtkRANSACPlane);
 
 vtkRANSACPlane::vtkRANSACPlane()
+    : Sink([](const std::string &line) { std::cout << line << std::endl; })
 {
-    BestPlane = vtkPlane::New();
-    BestPlane->SetNormal(0, 0, 1);
-    BestPlane->SetOrigin(0, 0, 0);
 }
 
-vtkRANSACPlane::~vtkRANSACPlane()
+vtkRANSACPlane::~vtkRANSACPlane() = default;
+
+void vtkRANSACPlane::PrintSelf(ostream &os, vtkIndent indent)
 {
-    BestPlane->Delete();
+    Superclass::PrintSelf(os, indent);
 }
 
-int vtkRANSACPlane::FillInputPortInformation(int, vtkInformation *info)
+void vtkRANSACPlane::SetMaximumIterations(double count)
 {
+    if (static_cast<double>(MaximumIterations) == count)
+        return;
+    MaximumIterations = std::isfinite(count) && count > 0 ? static_cast<unsigned>(std::min(count, 4294967295.0)) : 0u;
+    Modified();
+}
+
+double vtkRANSACPlane::GetMaximumIterations()
+{
+    return static_cast<double>(MaximumIterations);
+}
+
+void vtkRANSACPlane::GetFittedNormal(double normal[3])
+{
+    if (FittedPlane)
+        FittedPlane->GetNormal(normal);
+}
+
+void vtkRANSACPlane::GetFittedOrigin(double origin[3])
+{
+    if (FittedPlane)
+        FittedPlane->GetOrigin(origin);
+}
+
+int vtkRANSACPlane::FillInputPortInformation(int port, vtkInformation *info)
+{
+    if (port != 0)
+        return 0;
     info->Set(vtkAlgorithm::INPUT_REQUIRED_DATA_TYPE(), "vtkPointSet");
     return 1;
 }
@@ -38,6 +64,8 @@ int vtkRANSACPlane::FillInputPortInformation(int, vtkInformation *info)
 namespace {
 namespace ransac_plane_detail {
 
+// The least-squares plane of the sampled points: origin at their mean, normal the
+// eigenvector of the smallest eigenvalue of their covariance (sums over n - 1).
 void FitPlane(vtkPoints *points, const std::vector<vtkIdType> &sample, double origin[3], double normal[3])
 {
     origin[0] = origin[1] = origin[2] = 0.0;
@@ -59,16 +87,21 @@ void FitPlane(vtkPoints *points, const std::vector<vtkIdType> &sample, double or
             for (int j = 0; j < 3; ++j)
                 cov[i][j] += (p[i] - origin[i]) * (p[j] - origin[j]);
     }
-    const double norm = n > 1 ? n - 1 : 1;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            cov[i][j] /= norm;
+            cov[i][j] /= n - 1;
     double values[3], v0[3], v1[3], v2[3];
     double *vectors[3] = {v0, v1, v2};
     vtkMath::Jacobi(cov, values, vectors); // eigenvalues descending, vectors in columns
     for (int k = 0; k < 3; ++k)
         normal[k] = vectors[k][2];
-    vtkMath::Normalize(normal);
+}
+
+std::string Triple(const char *label, const double v[3])
+{
+    std::ostringstream s;
+    s << label << v[0] << " " << v[1] << " " << v[2];
+    return s.str();
 }
 
 } // namespace ransac_plane_detail
@@ -77,50 +110,55 @@ void FitPlane(vtkPoints *points, const std::vector<vtkIdType> &sample, double or
 int vtkRANSACPlane::RequestData(vtkInformation *, vtkInformationVector **inputVector,
                                 vtkInformationVector *outputVector)
 {
+    using namespace ransac_plane_detail;
     auto *input = vtkPointSet::GetData(inputVector[0]);
     auto *output = vtkPolyData::GetData(outputVector);
-    if (!input || !input->GetPoints())
-        return 1;
-    vtkPoints *points = input->GetPoints();
-    const vtkIdType n = points->GetNumberOfPoints();
-    if (n < 3)
-        return 1;
-    std::mt19937 random(12345u);
-    vtkIdType bestCount = 0;
-    std::vector<vtkIdType> sample(static_cast<size_t>(n));
-    std::vector<vtkIdType> inliers;
-    for (unsigned iteration = 0; iteration < MaxIterations; ++iteration) {
-        std::cout << "Iteration: " << iteration << std::endl;
-        std::iota(sample.begin(), sample.end(), vtkIdType(0));
-        std::shuffle(sample.begin(), sample.end(), random);
+    auto say = [&](const std::string &line) {
+        if (Sink)
+            Sink(line);
+    };
+    FittedPlane = vtkSmartPointer<vtkPlane>::New();
+    vtkPoints *points = input ? input->GetPoints() : nullptr;
+    const vtkIdType n = points ? points->GetNumberOfPoints() : 0;
+    unsigned bestCount = 0;
+    // A sample of n distinct indices out of n is every index: taken directly, in
+    // ascending order, without drawing from the shared random sequence.
+    std::vector<vtkIdType> sample;
+    if (n >= 3) {
+        sample.resize(static_cast<size_t>(n));
+        for (vtkIdType i = 0; i < n; ++i)
+            sample[static_cast<size_t>(i)] = i;
+    }
+    for (unsigned iteration = 0; n >= 3 && iteration < MaximumIterations; ++iteration) {
+        say("Iteration: " + std::to_string(iteration));
         double origin[3], normal[3];
-        ransac_plane_detail::FitPlane(points, sample, origin, normal);
-        vtkIdType count = 0;
+        FitPlane(points, sample, origin, normal);
+        unsigned count = 0;
         for (vtkIdType i = 0; i < n; ++i) {
             double p[3];
             points->GetPoint(i, p);
             const double d =
                 (p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] + (p[2] - origin[2]) * normal[2];
-            if (std::fabs(d) < InlierThreshold)
+            if (std::fabs(d) < InlierDistance)
                 ++count;
         }
-        std::cout << "Number of inliers: " << count << std::endl;
+        say("Number of inliers: " + std::to_string(count));
         if (count > bestCount) {
             bestCount = count;
-            BestPlane->SetOrigin(origin);
-            BestPlane->SetNormal(normal);
-            std::cout << "normal: " << normal[0] << " " << normal[1] << " " << normal[2] << std::endl;
+            FittedPlane->SetOrigin(origin);
+            FittedPlane->SetNormal(normal);
+            say(Triple("normal: ", FittedPlane->GetNormal()));
         }
-        if (static_cast<double>(count) > StopFraction * static_cast<double>(n))
+        if (static_cast<double>(count) > static_cast<double>(n) * AcceptFraction)
             break;
     }
-    double *o = BestPlane->GetOrigin(), *nn = BestPlane->GetNormal();
-    std::cout << "Best plane: " << o[0] << " " << o[1] << " " << o[2] << " " << nn[0] << " " << nn[1] << " " << nn[2]
-              << std::endl;
-    std::cout << "Inliers: " << bestCount << std::endl;
+    say("Best plane: ");
+    say("---------------");
+    say("Inliers: " + std::to_string(bestCount));
+    say(Triple("normal: ", FittedPlane->GetNormal()));
     vtkNew<vtkPlaneSource> source;
-    source->SetCenter(o);
-    source->SetNormal(nn);
+    source->SetNormal(FittedPlane->GetNormal());
+    source->SetCenter(FittedPlane->GetOrigin());
     source->Update();
     output->ShallowCopy(source->GetOutput());
     return 1;
