@@ -195,15 +195,24 @@ void vtkSphereTree::BuildTreeHierarchy(vtkDataSet *input)
         vtkWarningMacro(<< "Invalid bounds, cannot compute tree hierarchy");
         return;
     }
-    const double h = Resolution * AverageRadius;
+    // Bins of edge Resolution x the average radius, but never more bins than cells: the
+    // spheres of a surface fill a thin shell of its box, and a grid finer than the cell
+    // count would cost far more memory than the cells themselves.
+    double h = Resolution * AverageRadius;
     int dims[3];
     double spacing[3];
-    for (int a = 0; a < 3; ++a) {
-        const double extent = b[2 * a + 1] - b[2 * a];
-        const double q = extent / h;
-        dims[a] = std::isfinite(q) && q >= 1.0 && q < 2147483647.0 ? static_cast<int>(q) : 1;
-        spacing[a] = extent / dims[a];
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        for (int a = 0; a < 3; ++a) {
+            const double q = (b[2 * a + 1] - b[2 * a]) / h;
+            dims[a] = std::isfinite(q) && q >= 1.0 && q < 2147483647.0 ? static_cast<int>(q) : 1;
+        }
+        const double bins = static_cast<double>(dims[0]) * dims[1] * dims[2];
+        if (bins <= static_cast<double>(n))
+            break;
+        h *= std::max(1.01, std::cbrt(bins / static_cast<double>(n)));
     }
+    for (int a = 0; a < 3; ++a)
+        spacing[a] = (b[2 * a + 1] - b[2 * a]) / dims[a];
     Hierarchy.reset();
     auto h2 = std::make_unique<vtkUnstructuredHierarchy>(n, dims, b, spacing);
     const vtkIdType nx = dims[0], nxy = static_cast<vtkIdType>(dims[0]) * dims[1];

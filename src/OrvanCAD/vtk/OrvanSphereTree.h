@@ -4,8 +4,8 @@
 // Each cell's sphere circumscribes its axis-aligned bounding box. With BuildHierarchy on,
 // a build also averages the radii (the plain mean of the per-thread means), bounds all
 // spheres, and groups the cells into a uniform grid of bins of edge Resolution x the
-// average radius, each bin with a sphere that encloses its cells' spheres; no query reads
-// the hierarchy. Triangle meshes with float points are read straight from their arrays;
+// average radius (coarser where that would give more bins than cells), each bin with a
+// sphere that encloses its cells' spheres; no query reads the hierarchy. Triangle meshes with float points are read straight from their arrays;
 // every other data set through its cell bounds.
 //
 // Build returns at once when nothing changed; a build after a change of the tree's own

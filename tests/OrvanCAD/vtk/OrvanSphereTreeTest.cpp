@@ -97,6 +97,8 @@ TEST(SphereTree, SettingsHierarchyAndUpToDateBuilds)
     ASSERT_NE(h, nullptr);
     // Every cell is listed once, and each bin's sphere encloses its cells' spheres.
     EXPECT_EQ(h->Offsets.back(), sphere->GetNumberOfCells());
+    EXPECT_LE(h->GridSize, sphere->GetNumberOfCells()); // no more bins than cells
+    EXPECT_GT(h->GridSize, 1);
     std::vector<int> seen(sphere->GetNumberOfCells(), 0);
     for (vtkIdType bin = 0; bin < h->GridSize; ++bin) {
         const double *g = h->GridSpheres.data() + 4 * bin;
