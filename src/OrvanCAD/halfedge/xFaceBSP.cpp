@@ -2,7 +2,10 @@
 
 #include "OrvanCAD/halfedge/xPointTriangleDistance.h"
 
+#include <tbb/parallel_invoke.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -13,7 +16,9 @@ class xFaceBSPNode
     std::vector<xTriMesh::FaceHandle> faces;
     std::unique_ptr<xFaceBSPNode> positive, other;
     double plane[4] = {0, 0, 0, 0};
-    double min[3], max[3];
+    double min[3], max[3];     // the partition's box (chooses the split axis)
+    double bounds[6] = {0, 0, 0, 0, 0, 0}; // the box of the node's triangles (prunes queries)
+    std::vector<double> corners;             // a leaf's triangles, nine coordinates each
 };
 
 xFaceBSP::xFaceBSP(const xTriMesh &mesh) : m_mesh(mesh) {}
@@ -33,10 +38,25 @@ void xFaceBSP::AddFace(xTriMesh::FaceHandle face)
 
 void xFaceBSP::Corners(xTriMesh::FaceHandle face, const xTriMesh::Point *corners[3]) const
 {
-    auto h = m_mesh.halfedge_handle(face);
-    for (int k = 0; k < 3; ++k) {
-        corners[k] = &m_mesh.point(m_mesh.to_vertex_handle(h));
-        h = m_mesh.next_halfedge_handle(h);
+    const xTriMesh::Point *first = m_corners.data() + 3 * static_cast<size_t>(face.idx());
+    for (int k = 0; k < 3; ++k)
+        corners[k] = first + k;
+}
+
+void xFaceBSP::Bound(xFaceBSPNode *node) const
+{
+    const double big = std::numeric_limits<double>::infinity();
+    double *b = node->bounds;
+    b[0] = b[2] = b[4] = big;
+    b[1] = b[3] = b[5] = -big;
+    for (auto face : node->faces) {
+        const xTriMesh::Point *c[3];
+        Corners(face, c);
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a) {
+                b[2 * a] = std::min(b[2 * a], (*c[k])[a]);
+                b[2 * a + 1] = std::max(b[2 * a + 1], (*c[k])[a]);
+            }
     }
 }
 
@@ -46,6 +66,19 @@ void xFaceBSP::build(int maxFaces, int maxDepth)
     m_root->faces.swap(m_pending);
     m_pending.clear();
     m_nodes = 1;
+    // the corners of every face, read once from the mesh
+    int last = -1;
+    for (auto face : m_root->faces)
+        last = std::max(last, face.idx());
+    m_corners.assign(3 * static_cast<size_t>(last + 1), xTriMesh::Point(0, 0, 0));
+    for (auto face : m_root->faces) {
+        auto h = m_mesh.halfedge_handle(face);
+        for (int k = 0; k < 3; ++k) {
+            m_corners[3 * static_cast<size_t>(face.idx()) + static_cast<size_t>(k)] =
+                m_mesh.point(m_mesh.to_vertex_handle(h));
+            h = m_mesh.next_halfedge_handle(h);
+        }
+    }
     const double big = std::numeric_limits<float>::max();
     std::fill(m_root->min, m_root->min + 3, big);
     std::fill(m_root->max, m_root->max + 3, -big);
@@ -58,32 +91,50 @@ void xFaceBSP::build(int maxFaces, int maxDepth)
                 m_root->max[a] = std::max(m_root->max[a], (*c[k])[a]);
             }
     }
+    Bound(m_root.get());
     Split(m_root.get(), maxFaces, maxDepth);
+}
+
+void xFaceBSP::MakeLeaf(xFaceBSPNode *node) const
+{
+    node->corners.reserve(9 * node->faces.size());
+    for (auto face : node->faces) {
+        const xTriMesh::Point *c[3];
+        Corners(face, c);
+        for (int k = 0; k < 3; ++k)
+            node->corners.insert(node->corners.end(), c[k]->data(), c[k]->data() + 3);
+    }
 }
 
 void xFaceBSP::Split(xFaceBSPNode *node, int maxFaces, int depth)
 {
     const size_t n = node->faces.size();
-    if (depth == 0 || n <= static_cast<size_t>(std::max(maxFaces, 0)))
+    if (depth == 0 || n <= static_cast<size_t>(std::max(maxFaces, 0))) {
+        MakeLeaf(node);
         return;
+    }
     const double extent[3] = {node->max[0] - node->min[0], node->max[1] - node->min[1], node->max[2] - node->min[2]};
     int axis = 0;
     if (extent[1] > extent[axis])
         axis = 1;
     if (extent[2] > extent[axis])
         axis = 2;
-    std::vector<xTriMesh::Point> points;
-    points.reserve(3 * n);
-    for (auto face : node->faces) {
-        const xTriMesh::Point *c[3];
-        Corners(face, c);
-        for (int k = 0; k < 3; ++k)
-            points.push_back(*c[k]);
-    }
-    std::stable_sort(points.begin(), points.end(),
-                     [axis](const xTriMesh::Point &a, const xTriMesh::Point &b) { return a[axis] < b[axis]; });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    const xTriMesh::Point split = points[points.size() / 2];
+    // The corners sorted stably along the axis (by value, then by list position), points
+    // equal to their predecessor dropped, the middle one of the rest.
+    thread_local std::vector<std::pair<double, std::uint32_t>> keys;
+    keys.clear();
+    keys.reserve(3 * n);
+    auto corner = [&](std::uint32_t j) -> const xTriMesh::Point & {
+        return m_corners[3 * static_cast<size_t>(node->faces[j / 3].idx()) + j % 3];
+    };
+    for (std::uint32_t j = 0; j < 3 * n; ++j)
+        keys.emplace_back(corner(j)[axis], j);
+    std::sort(keys.begin(), keys.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (kept == 0 || !(corner(keys[i].second) == corner(keys[kept - 1].second)))
+            keys[kept++] = keys[i];
+    const xTriMesh::Point split = corner(keys[kept / 2].second);
     double plane[4] = {0, 0, 0, -split[axis]};
     plane[axis] = 1;
     std::vector<xTriMesh::FaceHandle> positive, other;
@@ -103,8 +154,10 @@ void xFaceBSP::Split(xFaceBSPNode *node, int maxFaces, int depth)
         if (isOther)
             other.push_back(face);
     }
-    if (positive.size() == n || other.size() == n)
+    if (positive.size() == n || other.size() == n) {
+        MakeLeaf(node);
         return;
+    }
     std::vector<xTriMesh::FaceHandle>().swap(node->faces);
     std::copy(plane, plane + 4, node->plane);
     node->positive = std::make_unique<xFaceBSPNode>();
@@ -118,21 +171,38 @@ void xFaceBSP::Split(xFaceBSPNode *node, int maxFaces, int depth)
     }
     node->positive->min[axis] = split[axis];
     node->other->max[axis] = split[axis];
-    Split(node->positive.get(), maxFaces, depth - 1);
-    Split(node->other.get(), maxFaces, depth - 1);
+    Bound(node->positive.get());
+    Bound(node->other.get());
+    // the two subtrees share nothing: large ones are built at the same time
+    auto positiveSide = [&] { Split(node->positive.get(), maxFaces, depth - 1); };
+    auto otherSide = [&] { Split(node->other.get(), maxFaces, depth - 1); };
+    if (n > 4096)
+        tbb::parallel_invoke(positiveSide, otherSide);
+    else {
+        positiveSide();
+        otherSide();
+    }
 }
 
 void xFaceBSP::Search(const xFaceBSPNode *node, const double q[3], double &best, xTriMesh::FaceHandle &face) const
 {
+    // Nothing in a box at least as far as the best can replace it (replacement is strict).
+    double gap = 0;
+    for (int a = 0; a < 3; ++a) {
+        const double below = node->bounds[2 * a] - q[a], above = q[a] - node->bounds[2 * a + 1];
+        const double d = std::max({below, above, 0.0});
+        gap += d * d;
+    }
+    if (!(gap < best))
+        return;
     if (!node->positive) {
-        for (auto f : node->faces) {
-            const xTriMesh::Point *c[3];
-            Corners(f, c);
+        const double *c = node->corners.data();
+        for (size_t i = 0; i < node->faces.size(); ++i, c += 9) {
             double nearest[3];
-            const double d = distPointTriangleSquared(q, c[0]->data(), c[1]->data(), c[2]->data(), nearest, true);
+            const double d = distPointTriangleSquared(q, c, c + 3, c + 6, nearest, true);
             if (d < best) {
                 best = d;
-                face = f;
+                face = node->faces[i];
             }
         }
         return;

@@ -9,6 +9,7 @@
 
 #include "OrvanCAD/geometry/xTriMesh.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -35,13 +36,17 @@ class xFaceBSP
 
   private:
     void Split(xFaceBSPNode *node, int maxFaces, int depth);
+    void Bound(xFaceBSPNode *node) const;
+    void MakeLeaf(xFaceBSPNode *node) const;
     void Search(const xFaceBSPNode *node, const double q[3], double &best, xTriMesh::FaceHandle &face) const;
     void Corners(xTriMesh::FaceHandle face, const xTriMesh::Point *corners[3]) const;
 
     const xTriMesh &m_mesh;
     std::vector<xTriMesh::FaceHandle> m_pending;
     std::unique_ptr<xFaceBSPNode> m_root;
-    int m_nodes = 0, m_triangles = 0;
+    std::vector<xTriMesh::Point> m_corners; // three per face index, read at build
+    std::atomic<int> m_nodes{0};
+    int m_triangles = 0;
 };
 
 // Every face of mesh in index order, at most 10 triangles a leaf, depth at most 100.
