@@ -70,6 +70,31 @@ std::vector<std::array<double, 3>> Queries(int count)
     return queries;
 }
 
+double QueryAll(const xFaceBSP &tree, const std::vector<std::array<double, 3>> &queries)
+{
+    double sum = 0;
+    for (const auto &q : queries) {
+        double distance = 0;
+        tree.Nearest(q.data(), distance);
+        sum += distance;
+    }
+    return sum;
+}
+
+double QueryAll(vtkStaticCellLocator *locator, const std::vector<std::array<double, 3>> &queries)
+{
+    vtkNew<vtkGenericCell> cell;
+    double sum = 0;
+    for (const auto &q : queries) {
+        double closest[3], d2 = 0;
+        vtkIdType id = -1;
+        int sub = 0;
+        locator->FindClosestPoint(q.data(), closest, cell, id, sub, d2);
+        sum += d2;
+    }
+    return sum;
+}
+
 void BM_Nearest_xFaceBSP(benchmark::State &state)
 {
     xTriMesh mesh;
@@ -77,13 +102,7 @@ void BM_Nearest_xFaceBSP(benchmark::State &state)
     const auto queries = Queries(20000);
     for (auto _ : state) {
         auto tree = BuildFaceBSP(mesh); // building counts: the peer builds too
-        double sum = 0;
-        for (const auto &q : queries) {
-            double distance = 0;
-            tree->Nearest(q.data(), distance);
-            sum += distance;
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(QueryAll(*tree, queries));
     }
 }
 
@@ -95,16 +114,7 @@ void BM_Nearest_vtkStaticCellLocator(benchmark::State &state)
         vtkNew<vtkStaticCellLocator> locator;
         locator->SetDataSet(mesh);
         locator->BuildLocator();
-        vtkNew<vtkGenericCell> cell;
-        double sum = 0;
-        for (const auto &q : queries) {
-            double closest[3], d2 = 0;
-            vtkIdType id = -1;
-            int sub = 0;
-            locator->FindClosestPoint(q.data(), closest, cell, id, sub, d2);
-            sum += d2;
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(QueryAll(locator, queries));
     }
 }
 
@@ -116,15 +126,8 @@ void BM_NearestQueries_xFaceBSP(benchmark::State &state)
     PolyDataToTriMesh(Mesh(state.range(0)), mesh);
     const auto queries = Queries(20000);
     auto tree = BuildFaceBSP(mesh);
-    for (auto _ : state) {
-        double sum = 0;
-        for (const auto &q : queries) {
-            double distance = 0;
-            tree->Nearest(q.data(), distance);
-            sum += distance;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QueryAll(*tree, queries));
 }
 
 void BM_NearestQueries_vtkStaticCellLocator(benchmark::State &state)
@@ -134,18 +137,8 @@ void BM_NearestQueries_vtkStaticCellLocator(benchmark::State &state)
     vtkNew<vtkStaticCellLocator> locator;
     locator->SetDataSet(mesh);
     locator->BuildLocator();
-    vtkNew<vtkGenericCell> cell;
-    for (auto _ : state) {
-        double sum = 0;
-        for (const auto &q : queries) {
-            double closest[3], d2 = 0;
-            vtkIdType id = -1;
-            int sub = 0;
-            locator->FindClosestPoint(q.data(), closest, cell, id, sub, d2);
-            sum += d2;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QueryAll(locator, queries));
 }
 
 void BM_Smooth_LaplaceSmoothMesh(benchmark::State &state)

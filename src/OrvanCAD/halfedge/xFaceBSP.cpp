@@ -1,5 +1,6 @@
 #include "OrvanCAD/halfedge/xFaceBSP.h"
 
+#include "OrvanCAD/halfedge/xHalfEdgeMesh.h"
 #include "OrvanCAD/halfedge/xPointTriangleDistance.h"
 
 #include <tbb/parallel_invoke.h>
@@ -72,12 +73,8 @@ void xFaceBSP::build(int maxFaces, int maxDepth)
         last = std::max(last, face.idx());
     m_corners.assign(3 * static_cast<size_t>(last + 1), xTriMesh::Point(0, 0, 0));
     for (auto face : m_root->faces) {
-        auto h = m_mesh.halfedge_handle(face);
-        for (int k = 0; k < 3; ++k) {
-            m_corners[3 * static_cast<size_t>(face.idx()) + static_cast<size_t>(k)] =
-                m_mesh.point(m_mesh.to_vertex_handle(h));
-            h = m_mesh.next_halfedge_handle(h);
-        }
+        const auto corners = FaceCorners(m_mesh, face);
+        std::copy(corners.begin(), corners.end(), m_corners.begin() + 3 * static_cast<std::ptrdiff_t>(face.idx()));
     }
     const double big = std::numeric_limits<float>::max();
     std::fill(m_root->min, m_root->min + 3, big);
@@ -246,16 +243,11 @@ xTriMesh::Point FindNearestSurfacePoint(const xTriMesh &reference, const xTriMes
             *distance = measured;
         return p;
     }
-    auto h = reference.halfedge_handle(face);
-    const xTriMesh::Point &a = reference.point(reference.to_vertex_handle(h));
-    h = reference.next_halfedge_handle(h);
-    const xTriMesh::Point &b = reference.point(reference.to_vertex_handle(h));
-    h = reference.next_halfedge_handle(h);
-    const xTriMesh::Point &c = reference.point(reference.to_vertex_handle(h));
+    const auto c = FaceCorners(reference, face);
     xTriMesh::Point nearest;
-    double d2 = distPointTriangleSquared(p.data(), a.data(), b.data(), c.data(), nearest.data(), false);
+    double d2 = distPointTriangleSquared(p.data(), c[0].data(), c[1].data(), c[2].data(), nearest.data(), false);
     if (d2 < 0) // degenerate: the nearest point of its longest edge, as the tree measured it
-        d2 = distPointTriangleSquared(p.data(), a.data(), b.data(), c.data(), nearest.data(), true);
+        d2 = distPointTriangleSquared(p.data(), c[0].data(), c[1].data(), c[2].data(), nearest.data(), true);
     if (distance)
         *distance = std::sqrt(d2);
     return nearest;

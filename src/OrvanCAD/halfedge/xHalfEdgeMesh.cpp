@@ -34,6 +34,17 @@ bool IsBoundaryVertex(const xTriMesh &mesh, xTriMesh::VertexHandle v)
     return false;
 }
 
+std::array<xTriMesh::Point, 3> FaceCorners(const xTriMesh &mesh, xTriMesh::FaceHandle face)
+{
+    auto h = mesh.halfedge_handle(face);
+    std::array<xTriMesh::Point, 3> corners;
+    for (auto &corner : corners) {
+        corner = mesh.point(mesh.to_vertex_handle(h));
+        h = mesh.next_halfedge_handle(h);
+    }
+    return corners;
+}
+
 bool HasFeatureEdge(const xTriMesh &mesh, xTriMesh::VertexHandle v)
 {
     for (auto h : mesh.voh_range(v))

@@ -9,6 +9,7 @@
 
 #include "OrvanCAD/geometry/xTriMesh.h"
 
+#include <array>
 #include <string>
 
 class vtkPolyData;
@@ -19,6 +20,8 @@ void ReleaseMeshAttributes(xTriMesh &mesh);
 
 // True when an edge around v lacks a face on one side; false for an isolated vertex.
 bool IsBoundaryVertex(const xTriMesh &mesh, xTriMesh::VertexHandle v);
+// The corners of a triangle: the to-vertices of its halfedge h, of next(h), of next(next(h)).
+std::array<xTriMesh::Point, 3> FaceCorners(const xTriMesh &mesh, xTriMesh::FaceHandle face);
 // True when an edge around v carries the feature bit.
 bool HasFeatureEdge(const xTriMesh &mesh, xTriMesh::VertexHandle v);
 // Non-zero bytes select and lock their vertex; every other vertex loses the feature bit.

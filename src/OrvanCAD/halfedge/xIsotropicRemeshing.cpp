@@ -171,13 +171,8 @@ bool UsableEdgeLength(const xTriMesh &mesh, double L)
         return false;
     double area = 0;
     for (auto f : mesh.faces()) {
-        auto h = mesh.halfedge_handle(f);
-        const auto &a = mesh.point(mesh.to_vertex_handle(h));
-        h = mesh.next_halfedge_handle(h);
-        const auto &b = mesh.point(mesh.to_vertex_handle(h));
-        h = mesh.next_halfedge_handle(h);
-        const auto &c = mesh.point(mesh.to_vertex_handle(h));
-        area += 0.5 * OpenMesh::cross(b - a, c - a).norm();
+        const auto c = FaceCorners(mesh, f);
+        area += 0.5 * OpenMesh::cross(c[1] - c[0], c[2] - c[0]).norm();
     }
     // an equilateral triangle of side L covers sqrt(3)/4 L^2
     return area / (0.4330127018922193 * L * L) <= 2e7;

@@ -1,4 +1,5 @@
 #include "OrvanCAD/halfedge/xFaceBSP.h"
+#include "OrvanCAD/halfedge/xHalfEdgeMesh.h"
 #include "OrvanCAD/halfedge/xPointTriangleDistance.h"
 
 #include "support/TriangleMeshes.h"
@@ -58,14 +59,9 @@ TEST(xFaceBSP, NearestAgreesWithAllTriangles)
         const double q[3] = {coordinate(random), coordinate(random), coordinate(random)};
         double best = std::numeric_limits<double>::infinity();
         for (auto f : mesh.faces()) {
-            auto h = mesh.halfedge_handle(f);
-            const auto &x = mesh.point(mesh.to_vertex_handle(h));
-            h = mesh.next_halfedge_handle(h);
-            const auto &y = mesh.point(mesh.to_vertex_handle(h));
-            h = mesh.next_halfedge_handle(h);
-            const auto &z = mesh.point(mesh.to_vertex_handle(h));
+            const auto c = FaceCorners(mesh, f);
             double nearest[3];
-            best = std::min(best, distPointTriangleSquared(q, x.data(), y.data(), z.data(), nearest, true));
+            best = std::min(best, distPointTriangleSquared(q, c[0].data(), c[1].data(), c[2].data(), nearest, true));
         }
         double distance = -1;
         const auto face = tree->Nearest(q, distance);
