@@ -1,8 +1,8 @@
 #include "OrvanCAD/halfedge/xMeshBytes.h"
 
 #include "OrvanCAD/halfedge/xHalfEdgeMesh.h"
-#include "OrvanCAD/meshfiles/X3DContainer.h"
-#include "OrvanCAD/meshfiles/xQImageToImageSource.h"
+#include "OrvanCAD/meshio/xQImageToImageSource.h"
+#include "OrvanCAD/meshio/xX3DContainer.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 
 #include <QDir>
@@ -78,13 +78,11 @@ bool ExportMeshToBytes(QByteArray &bytes, vtkPolyData *mesh, int code)
         if (!OpenMesh::IO::write_mesh(frame.mesh, stream, extension, OpenMesh::IO::Options::Default, 6))
             return false;
     }
-    std::string text = stream.str();
-    if (code == 1) {
-        const std::vector<unsigned char> container =
-            SerializeX3DContainer(EncryptX3DContainer(std::vector<unsigned char>(text.begin(), text.end())));
-        text.assign(container.begin(), container.end());
-    }
-    bytes = QByteArray(text.data(), static_cast<int>(text.size()));
+    const std::string text = stream.str();
+    QByteArray written(text.data(), static_cast<int>(text.size()));
+    if (code == 1)
+        written = EncryptX3DToBytes(written); // the installation's key
+    bytes = written;
     return true;
 }
 

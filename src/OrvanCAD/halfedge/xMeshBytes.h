@@ -14,7 +14,7 @@ class vtkPolyData;
 // Text STL (code 0), the enciphered container of the OBJ text (1), OBJ (2), PLY (3) or OFF
 // (4): positions and triangles only, six significant digits. False, bytes untouched, for
 // a mesh without triangles, another code or a writer failure; the container step throws
-// std::runtime_error (no key, cipher failure).
+// std::runtime_error (no key configured, cipher failure).
 bool ExportMeshToBytes(QByteArray &bytes, vtkPolyData *mesh, int code);
 
 // Reads the OBJ with its vertex texture coordinates and the texture its material file

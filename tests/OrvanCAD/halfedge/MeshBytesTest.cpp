@@ -1,5 +1,6 @@
 #include "OrvanCAD/halfedge/xMeshBytes.h"
-#include "OrvanCAD/meshfiles/X3DContainer.h"
+#include "OrvanCAD/meshio/xX3DContainer.h"
+#include "common/Settings.h"
 
 #include "OrvanCAD/geometry/xTriMesh.h"
 #include "support/TestSupport.h"
@@ -35,7 +36,8 @@ const char *const TexturedSquare = "mtllib square.mtl\n"
 
 TEST(MeshBytes, ExportedFormatsReadBack)
 {
-    SetX3DContainerKey("0123456789ABCDEFGHIJKLMNOPQRSTUV");
+    OpenOptionsIni(); // in the test's own home folder
+    WriteStringSetting("CADSettings", "X3D_KEY", "0123456789ABCDEFGHIJKLMNOPQRSTUV");
     auto box = triangle_meshes::Box(0, 0, 0, 1, 2, 3);
     const char *extensions[] = {".stl", nullptr, ".obj", ".ply", ".off"};
     QByteArray obj, container;
@@ -51,13 +53,7 @@ TEST(MeshBytes, ExportedFormatsReadBack)
             obj = bytes;
     }
     ASSERT_TRUE(ExportMeshToBytes(container, box, 1));
-    const QByteArray plain = [&] {
-        const auto text = DecryptX3DContainer(
-            ParseX3DContainer(std::vector<unsigned char>(container.begin(), container.end())));
-        return QByteArray(reinterpret_cast<const char *>(text.data()), static_cast<int>(text.size()));
-    }();
-    EXPECT_EQ(plain, obj); // the container holds the same OBJ text
-    SetX3DContainerKey(QByteArray());
+    EXPECT_EQ(DecryptX3DBytes(container), obj); // the container holds the same OBJ text
 
     QByteArray untouched("keep");
     vtkNew<vtkPolyData> empty;
