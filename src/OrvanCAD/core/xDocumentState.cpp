@@ -5,42 +5,13 @@
 #include "OrvanCAD/core/xViewLayout.h"
 #include "OrvanCAD/core/xViewWidget.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/core/xVisualObjectUndo.h"
 
 #include <QColorDialog>
 #include <QMessageBox>
 
-#include <functional>
-
 namespace {
 namespace document_state_detail {
-
-// One property change of a visual object: stores the old value, applies the new one and
-// announces it with a change code.
-template <class T> class PropertyUndo : public xUndoData
-{
-public:
-    PropertyUndo(xVisualObjectPtr object, T value, std::function<T(const xVisualObject &)> get,
-                 std::function<void(xVisualObject &, const T &)> set, int code)
-        : m_object(std::move(object)), m_new(std::move(value)), m_old(get(*m_object)), m_set(std::move(set)),
-          m_code(code)
-    {}
-    void Redo() override { Apply(m_new); }
-    void Undo() override { Apply(m_old); }
-    void OnAdded() override { Redo(); }
-
-private:
-    void Apply(const T &value)
-    {
-        m_set(*m_object, value);
-        if (xDocumentState *state = xDocumentState::Get())
-            state->xObjectsChangeEventSource::Notify(nullptr, &IxObjectsChangeEvent::OnObjectChanged, m_object.get(),
-                                                     m_code);
-    }
-    xVisualObjectPtr m_object;
-    T m_new, m_old;
-    std::function<void(xVisualObject &, const T &)> m_set;
-    int m_code;
-};
 
 // The object at the pending position, or null (the position is then consumed).
 xVisualObjectPtr TakeTarget(int &pendingIndex)
@@ -55,11 +26,13 @@ xVisualObjectPtr TakeTarget(int &pendingIndex)
     return document->GetVisualObjects()[static_cast<std::size_t>(index)];
 }
 
+// The record has applied its change when built; it becomes one undo operation (or is
+// dropped when there is no undo manager).
 void RecordOperation(const QString &name, int hint, const xVisualObjectPtr &object, xUndoData *record, bool single)
 {
     xUndoManager *undo = xUndoManager::Get();
     if (!undo) {
-        std::unique_ptr<xUndoData>(record)->OnAdded();
+        delete record;
         return;
     }
     if (single) {
@@ -153,11 +126,7 @@ void xDocumentState::OnToggleVisibility()
     xVisualObjectPtr object = TakeTarget(m_pendingIndex);
     if (!object)
         return;
-    RecordOperation(tr("Visible"), 1, object,
-                    new PropertyUndo<bool>(
-                        object, !object->IsVisible(), [](const xVisualObject &o) { return o.IsVisible(); },
-                        [](xVisualObject &o, const bool &v) { o.SetVisible(v); }, 2),
-                    false);
+    RecordOperation(tr("Visible"), 1, object, new xVisualObjectVisibleUndo(object.get(), !object->IsVisible()), false);
     if (xViewLayout *layout = xViewLayout::Get())
         layout->UpdateViews(false, nullptr);
     xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsUpdated);
@@ -170,11 +139,7 @@ void xDocumentState::OnToggleTransparency()
     if (!object)
         return;
     const double opacity = object->GetOpacity() != 1.0 ? 1.0 : 0.5;
-    RecordOperation(tr("Transparency"), 1, object,
-                    new PropertyUndo<double>(
-                        object, opacity, [](const xVisualObject &o) { return o.GetOpacity(); },
-                        [](xVisualObject &o, const double &v) { o.SetOpacity(v); }, 3),
-                    false);
+    RecordOperation(tr("Transparency"), 1, object, new xVisualObjectOpacityUndo(object.get(), opacity), false);
 }
 
 void xDocumentState::OnSetTransparency(double rTransparency)
@@ -183,10 +148,7 @@ void xDocumentState::OnSetTransparency(double rTransparency)
     xVisualObjectPtr object = TakeTarget(m_pendingIndex);
     if (!object)
         return;
-    RecordOperation(tr("Transparency"), 2, object,
-                    new PropertyUndo<double>(
-                        object, 1.0 - rTransparency, [](const xVisualObject &o) { return o.GetOpacity(); },
-                        [](xVisualObject &o, const double &v) { o.SetOpacity(v); }, 3),
+    RecordOperation(tr("Transparency"), 2, object, new xVisualObjectOpacityUndo(object.get(), 1.0 - rTransparency),
                     false);
     if (xViewLayout *layout = xViewLayout::Get())
         layout->RenderViews(nullptr);
@@ -199,10 +161,7 @@ void xDocumentState::OnSetRepresentation(int representation)
     xVisualObjectPtr object = TakeTarget(m_pendingIndex);
     if (!object)
         return;
-    RecordOperation(tr("Representation"), 2, object,
-                    new PropertyUndo<int>(
-                        object, representation, [](const xVisualObject &o) { return o.GetRepresentation(); },
-                        [](xVisualObject &o, const int &v) { o.SetRepresentation(v); }, 7),
+    RecordOperation(tr("Representation"), 2, object, new xVisualObjectRepresentationUndo(object.get(), representation),
                     false);
     if (xViewLayout *layout = xViewLayout::Get())
         layout->RenderViews(nullptr);
@@ -215,11 +174,7 @@ void xDocumentState::OnToggleLocked()
     xVisualObjectPtr object = TakeTarget(m_pendingIndex);
     if (!object)
         return;
-    RecordOperation(tr("Locked"), 1, object,
-                    new PropertyUndo<bool>(
-                        object, !object->IsLocked(), [](const xVisualObject &o) { return o.IsLocked(); },
-                        [](xVisualObject &o, const bool &v) { o.SetLocked(v); }, 4),
-                    false);
+    RecordOperation(tr("Locked"), 1, object, new xVisualObjectLockedUndo(object.get(), !object->IsLocked()), false);
     if (xViewLayout *layout = xViewLayout::Get())
         layout->UpdateViews(false, nullptr);
     xSceneEventSource::Notify(nullptr, &IxSceneEvent::OnViewsUpdated);
@@ -232,11 +187,7 @@ void xDocumentState::OnToggleContact()
     if (!object || !dynamic_cast<xMeshLabel *>(object.get()))
         return;
     RecordOperation(tr("Contact"), 2, object,
-                    new PropertyUndo<bool>(
-                        object, !object->GetComputeContacts(),
-                        [](const xVisualObject &o) { return o.GetComputeContacts(); },
-                        [](xVisualObject &o, const bool &v) { o.SetComputeContacts(v); }, 9),
-                    false);
+                    new xVisualObjectComputeContactUndo(object.get(), !object->IsComputeContacts()), false);
 }
 
 void xDocumentState::OnChangeColor()
@@ -251,11 +202,7 @@ void xDocumentState::OnChangeColor()
         return;
     const xVisualObject::Color color = ColorFromQColor(dialog->currentColor());
     dialog.reset();
-    RecordOperation(tr("Color"), 1, object,
-                    new PropertyUndo<xVisualObject::Color>(
-                        object, color, [](const xVisualObject &o) { return o.GetColor(); },
-                        [](xVisualObject &o, const xVisualObject::Color &v) { o.SetColor(v); }, 1),
-                    true);
+    RecordOperation(tr("Color"), 1, object, new xVisualObjectColorUndo(object.get(), color), true);
     UpdateViews(false, nullptr);
 }
 
@@ -273,14 +220,8 @@ void xDocumentState::OnRename()
                                                       current, &ok, false);
     if (!ok || text.isEmpty())
         return;
-    auto get = [hadDisplayText](const xVisualObject &o) { return hadDisplayText ? o.GetDisplayText() : o.GetName(); };
-    auto set = [hadDisplayText](xVisualObject &o, const QString &v) {
-        if (hadDisplayText)
-            o.SetDisplayText(v);
-        else
-            o.SetName(v);
-    };
-    RecordOperation(tr("Rename"), 1, object, new PropertyUndo<QString>(object, text, get, set, 0), true);
+    RecordOperation(tr("Rename"), 1, object, new xVisualObjectNameUndo(object.get(), text, hadDisplayText ? 1 : 0),
+                    true);
     UpdateViews(false, nullptr);
 }
 

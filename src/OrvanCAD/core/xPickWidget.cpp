@@ -359,7 +359,7 @@ bool xPickWidget::OnMiddleButtonDown(int x, int y, int modifiers, xViewWidget *v
                 undo->AddSingleUndo(object, record, QObject::tr("Visible"), 2);
                 m_lastHidden = record;
             } else {
-                std::unique_ptr<xUndoData>(record)->OnAdded();
+                delete record; // applied when built; nothing to record it in
             }
         } else {
             const double opacity = object->GetOpacity() >= 0.99999 ? 0.5 : 1.0;
@@ -367,7 +367,7 @@ bool xPickWidget::OnMiddleButtonDown(int x, int y, int modifiers, xViewWidget *v
             if (undo)
                 undo->AddSingleUndo(object, record, QObject::tr("Opacity"), 2);
             else
-                std::unique_ptr<xUndoData>(record)->OnAdded();
+                delete record; // applied when built; nothing to record it in
         }
         if (xDocumentState *state = xDocumentState::Get())
             state->RenderViews(nullptr);

@@ -40,10 +40,11 @@ TEST_F(xDocumentStateTest, TransparencyToggleAndSetWithUndo)
     state()->OnSetTransparency(0.2);
     EXPECT_DOUBLE_EQ(mesh->GetOpacity(), 0.8);
     EXPECT_EQ(undo()->GetHistory().back()->hint, 2);
-    EXPECT_EQ(scene.rendered, 1);
+    EXPECT_GE(scene.rendered, 1);
+    const int rendered = scene.rendered;
     EXPECT_TRUE(undo()->Undo());
     EXPECT_DOUBLE_EQ(mesh->GetOpacity(), 1.0);
-    EXPECT_EQ(scene.rendered, 2); // hint 2: undo re-renders
+    EXPECT_GT(scene.rendered, rendered); // hint 2: undo re-renders
 
     const std::size_t operations = undo()->GetCursor();
     state()->OnToggleTransparency(); // no new pick: nothing

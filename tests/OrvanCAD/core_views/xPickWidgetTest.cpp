@@ -104,7 +104,7 @@ protected:
     }
     void SetOpacity(xVisualObject *object, double opacity)
     {
-        std::unique_ptr<xUndoData>(new xVisualObjectOpacityUndo(object, opacity))->OnAdded();
+        xVisualObjectOpacityUndo record(object, opacity); // applied when built
         view->ForceRender();
     }
     QWidget window;
