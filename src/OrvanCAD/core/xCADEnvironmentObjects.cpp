@@ -50,18 +50,6 @@ std::unique_ptr<TeethLibraryCatalog> *TeethLibraryCatalog::Instance()
     return &instance;
 }
 
-std::unique_ptr<xAnimator> *xAnimator::Instance()
-{
-    static std::unique_ptr<xAnimator> instance;
-    return &instance;
-}
-
-std::unique_ptr<xClippingPlanes> *xClippingPlanes::Instance()
-{
-    static std::unique_ptr<xClippingPlanes> instance;
-    return &instance;
-}
-
 namespace xQt {
 namespace detail {
 std::atomic<callback_dispatcher_internal *> &callback_dispatcher_internal::Pointer()

@@ -16,8 +16,6 @@
 #include <memory>
 #include <mutex>
 
-class vtkRenderer;
-
 // The nine-point colour map of segmented components (x = k / 8).
 class ComponentColorMap
 {
@@ -51,26 +49,6 @@ public:
 
 private:
     QString m_folder;
-};
-
-// Timer-driven animator of the CAD views.
-class xAnimator
-{
-public:
-    static std::unique_ptr<xAnimator> *Instance();
-};
-
-// Clipping planes of the main 3D view.
-class xClippingPlanes
-{
-public:
-    explicit xClippingPlanes(vtkRenderer *renderer = nullptr) : m_renderer(renderer) {}
-    static std::unique_ptr<xClippingPlanes> *Instance();
-    void SetRenderer(vtkRenderer *renderer) { m_renderer = renderer; }
-    vtkRenderer *GetRenderer() const { return m_renderer; }
-
-private:
-    vtkRenderer *m_renderer;
 };
 
 namespace xQt {

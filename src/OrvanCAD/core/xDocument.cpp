@@ -3,10 +3,12 @@
 #include "OrvanCAD/core/CUDAStatus.h"
 
 #include "OrvanCAD/core/CADPropertyTable.h"
+#include "OrvanCAD/core/xAnimator.h"
 #include "OrvanCAD/core/xCADEnvironmentObjects.h"
 #include "OrvanCAD/core/xCrossSectionsDatabase.h"
 #include "OrvanCAD/core/xCADLog.h"
 #include "OrvanCAD/core/xCADVolume.h"
+#include "OrvanCAD/core/xClippingPlanes.h"
 #include "OrvanCAD/core/xDentalCurveReslice.h"
 #include "OrvanCAD/core/xDocumentNames.h"
 #include "OrvanCAD/core/xDocumentState.h"

@@ -3,6 +3,9 @@
 #include "OrvanCAD/carve/xVisualDebugObject.h" // defined in its header: no link to its folder
 #include "OrvanCAD/core/xLayeredRenderers.h"
 
+#include "OrvanCAD/core/xAnimator.h"
+#include "OrvanCAD/core/xCameraAnimation.h"
+#include "OrvanCAD/core/xClippingPlanes.h"
 #include "OrvanCAD/core/xColorScheme.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xInputMode.h"
@@ -33,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 namespace view_widget_detail {
@@ -147,16 +151,35 @@ xViewWidget::xViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const
         arm->VisibilityOff();
     }
     PlaceZoomCrosshair();
+
+    if (xClippingPlanes *planes = xClippingPlanes::Get()) {
+        m_clippingPlanes = planes;
+        planes->AddCallback(this, std::function<void(xClippingPlanes *)>(
+                                      [this](xClippingPlanes *set) { ApplyClipping(set, nullptr); }));
+        planes->AddCallback(this,
+                            std::function<void(xClippingPlanes *, xClippingPlane *)>(
+                                [this](xClippingPlanes *set, xClippingPlane *plane) { ApplyClipping(set, plane); }));
+    }
 }
 
 xViewWidget::~xViewWidget()
 {
+    // The set of the CAD context that made this view, when it still exists.
+    if (m_clippingPlanes && xClippingPlanes::Get() == m_clippingPlanes)
+        m_clippingPlanes->RemoveCallbacks(this);
     if (m_camera)
         m_camera->RemoveObserver(m_cameraObserverTag);
     if (vtkGenericOpenGLRenderWindow *window = GetRenderWindow()) {
         window->RemoveRenderer(m_overlayRenderer);
         window->RemoveRenderer(m_mainRenderer);
     }
+}
+
+void xViewWidget::ApplyClipping(xClippingPlanes *planes, xClippingPlane *plane)
+{
+    planes->ApplyToProps(m_mainRenderer->GetViewProps(), plane);
+    planes->ApplyToProps(m_overlayRenderer->GetViewProps(), plane);
+    Render();
 }
 
 vtkCamera *xViewWidget::GetCamera() const
@@ -333,7 +356,7 @@ void xViewWidget::ResetCameraToBounds(const double bounds[6])
     Repaint();
 }
 
-void xViewWidget::SetViewOrientation(int code, bool /*animate*/)
+void xViewWidget::SetViewOrientation(int code, bool animate)
 {
     if (code == 6) {
         m_mainRenderer->ResetCamera();
@@ -341,20 +364,24 @@ void xViewWidget::SetViewOrientation(int code, bool /*animate*/)
             GetRenderWindow()->Render();
         return;
     }
-    // The animator of the CAD views plays orientation changes where it exists; the
-    // finished state is applied at once here.
+    // Around the current focal point, at the current distance and scale.
     double viewUp[3], direction[3];
     GetStandardOrientationVectors(code, viewUp, direction);
     vtkCamera *camera = GetCamera();
-    double focal[3];
-    camera->GetFocalPoint(focal);
-    const double distance = camera->GetDistance();
-    const double scale = camera->GetParallelScale();
-    camera->SetPosition(focal[0] - direction[0] * distance, focal[1] - direction[1] * distance,
-                        focal[2] - direction[2] * distance);
-    camera->SetFocalPoint(focal);
-    camera->SetViewUp(viewUp);
-    camera->SetParallelScale(scale);
+    xCameraPose target = xCameraPose::FromCamera(camera);
+    const double *focal = camera->GetFocalPoint();
+    for (int i = 0; i < 3; ++i) {
+        target.position[i] = focal[i] - direction[i] * target.distance;
+        target.direction[i] = direction[i];
+        target.viewUp[i] = viewUp[i];
+    }
+    auto animation = std::make_unique<xCameraAnimation>(camera, target);
+    xAnimator *animator = xAnimator::Get();
+    if (animate && animator) {
+        animator->AddAnimation(animation.release());
+        return;
+    }
+    animation->Finish();
     Render();
 }
 

@@ -34,6 +34,8 @@ class vtkAxisActor2D;
 class vtkCallbackCommand;
 class vtkCamera;
 class vtkProp;
+class xClippingPlane;
+class xClippingPlanes;
 class xViewWidget;
 
 // View-up and direction of a standard orientation code (0 to 5; other codes as 5).
@@ -128,6 +130,8 @@ protected:
 private:
     void NotifyActiveCamera();
     void NotifyViewEnter();
+    // Re-applies the clipping planes (plane, or all when null) to both renderers' props.
+    void ApplyClipping(xClippingPlanes *planes, xClippingPlane *plane);
     void PlaceZoomCrosshair();
 
     int m_kind;
@@ -147,6 +151,7 @@ private:
     double m_zoomMaxTravel = 0;
     double m_zoomTravel = 0;
     int m_updateCount = 0;
+    xClippingPlanes *m_clippingPlanes = nullptr;
 };
 
 class x3DViewWidget : public xViewWidget

@@ -4,6 +4,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QSurfaceFormat>
