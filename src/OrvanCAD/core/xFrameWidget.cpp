@@ -1,5 +1,6 @@
 #include "OrvanCAD/core/xFrameWidget.h"
 
+#include "OrvanCAD/core/x2DViewWidget.h"
 #include "OrvanCAD/core/xColorScheme.h"
 #include "OrvanCAD/core/xCADVolume.h"
 #include "OrvanCAD/core/xDentalCurveReslice.h"

@@ -59,6 +59,8 @@ public:
     bool OnMouseMove(int x, int y, int modifiers, xViewWidget *view) override;
     bool OnRightButtonUp(int x, int y, int modifiers, xViewWidget *view) override;
     bool OnMiddleButtonDown(int x, int y, int modifiers, xViewWidget *view) override;
+    using xWidget::OnKeyPress;
+    using xWidget::OnKeyRelease;
     bool OnKeyPress(const QString &keyText) override;
     bool OnKeyRelease(const QString &keyText) override;
 

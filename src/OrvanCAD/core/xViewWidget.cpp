@@ -9,6 +9,7 @@
 #include "OrvanCAD/core/xColorScheme.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xInputMode.h"
+#include "OrvanCAD/core/xInteractorStyle.h"
 #include "OrvanCAD/core/xReconstruction.h"
 #include "OrvanCAD/core/xVisualObject.h"
 #include "OrvanCAD/core/xWidget.h"
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
+
+#include <QVTKInteractor.h>
 
 #include <vtkActor.h>
 #include <vtkAxisActor2D.h>
@@ -152,6 +155,12 @@ xViewWidget::xViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const
     }
     PlaceZoomCrosshair();
 
+    m_style = vtkSmartPointer<xInteractorStyle>::New();
+    m_style->SetViewWidget(this);
+    m_style->SetNavigationEnabled(kind != 6 && kind != 8);
+    if (GetInteractor())
+        GetInteractor()->SetInteractorStyle(m_style);
+
     if (xClippingPlanes *planes = xClippingPlanes::Get()) {
         m_clippingPlanes = planes;
         planes->AddCallback(this, std::function<void(xClippingPlanes *)>(
@@ -180,6 +189,23 @@ void xViewWidget::ApplyClipping(xClippingPlanes *planes, xClippingPlane *plane)
     planes->ApplyToProps(m_mainRenderer->GetViewProps(), plane);
     planes->ApplyToProps(m_overlayRenderer->GetViewProps(), plane);
     Render();
+}
+
+void xViewWidget::SetViewCursor(const QCursor &cursor)
+{
+    m_style->SetPendingCursor(cursor);
+    setCursor(cursor);
+}
+
+void xViewWidget::ClearViewCursor()
+{
+    m_style->SetPendingCursor(std::nullopt);
+    setCursor(Qt::ArrowCursor);
+}
+
+xInteractorStyle *xViewWidget::GetInteractorStyle() const
+{
+    return m_style;
 }
 
 vtkCamera *xViewWidget::GetCamera() const
@@ -377,7 +403,7 @@ void xViewWidget::SetViewOrientation(int code, bool animate)
     }
     auto animation = std::make_unique<xCameraAnimation>(camera, target);
     xAnimator *animator = xAnimator::Get();
-    if (animate && animator) {
+    if (animate && animator && !m_standalone) {
         animator->AddAnimation(animation.release());
         return;
     }
@@ -631,9 +657,13 @@ bool xViewWidget::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
+        m_style->SetKeyAutoRepeat(static_cast<QKeyEvent *>(event)->isAutoRepeat());
         NotifyViewEnter();
         break;
     case QEvent::KeyRelease:
+        m_style->SetKeyAutoRepeat(static_cast<QKeyEvent *>(event)->isAutoRepeat());
+        update();
+        break;
     case QEvent::Leave:
         update();
         break;
@@ -676,40 +706,3 @@ void xViewWidget::resizeGL(int w, int h)
 }
 
 // ---------------------------------------------------------------- subclasses
-
-x3DViewWidget::x3DViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format)
-    : xViewWidget(kind, parent, flags, format)
-{}
-
-void x3DViewWidget::GetWorldPointAt(int x, int y, double world[3])
-{
-    xInputMode *input = xInputMode::Get();
-    auto *pick = input ? dynamic_cast<xPickWidget *>(input->GetPickWidgetRef().get()) : nullptr;
-    if (pick)
-        pick->PickWorldPoint(x, y, world, this);
-    else
-        xViewWidget::GetWorldPointAt(x, y, world);
-}
-
-xMPRViewWidget::xMPRViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format)
-    : xViewWidget(kind, parent, flags, format)
-{
-    const auto start = xColorScheme::Instance().GetColor(xColorScheme::Background2DStart);
-    const auto end = xColorScheme::Instance().GetColor(xColorScheme::Background2DEnd);
-    for (bool overlay : {false, true}) {
-        GetRenderer(overlay)->SetBackground(start[0], start[1], start[2]);
-        GetRenderer(overlay)->SetBackground2(end[0], end[1], end[2]);
-    }
-}
-
-void xMPRViewWidget::ChangeWindowLevel(double windowDelta, double levelDelta)
-{
-    m_window += windowDelta;
-    m_level += levelDelta;
-    Render();
-}
-
-xDentalCurveViewWidget::xDentalCurveViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags,
-                                               const QSurfaceFormat &format)
-    : xMPRViewWidget(kind, parent, flags, format)
-{}

@@ -1,8 +1,7 @@
 // xViewWidget: the CAD view, a QVTKWidgetCAD with a main renderer (layer 0, the view's own
 // parallel-projection camera) and an overlay renderer (layer 1) sharing that camera, a
 // marker sphere and a zoom crosshair in the overlay. Subclasses by view kind:
-// x3DViewWidget, xMPRViewWidget (slice view with window and level) and
-// xDentalCurveViewWidget.
+// x3DViewWidget and the slice views of x2DViewWidget.h.
 //
 // Render-property protocol: before it repaints for an update (mode 2), when shown (0) or
 // hidden (1), a view asks every visual object and design job of the document, then the
@@ -18,6 +17,7 @@
 #pragma once
 
 #include "OrvanCAD/core/QVTKWidgetCAD.h"
+#include "OrvanCAD/core/xEventInterfaces.h"
 #include "OrvanCAD/core/xRenderProperty.h"
 
 #include <QCursor>
@@ -27,15 +27,25 @@
 #include <vtkSmartPointer.h>
 
 #include <array>
+#include <memory>
 
 class vtkActor;
 class vtkActor2D;
 class vtkAxisActor2D;
 class vtkCallbackCommand;
 class vtkCamera;
+class vtkPolyData;
+class vtkPolyDataMapper;
 class vtkProp;
+class vtkVolume;
+class vtkVolumeMapper;
+class xCallbackCommand;
 class xClippingPlane;
 class xClippingPlanes;
+class xDocumentState;
+class xInputMode;
+class xInteractorStyle;
+class xSlicePlanesDisplay;
 class xViewWidget;
 
 // View-up and direction of a standard orientation code (0 to 5; other codes as 5).
@@ -78,6 +88,8 @@ public:
     virtual void ResetCameraAndZoom(double factor) { ResetAndZoom(factor); }
     virtual void ResetCameraToBounds(const double bounds[6]);
     virtual void ChangeWindowLevel(double windowDelta, double levelDelta) {}
+    // Places the camera for the view's content (the slice views follow their plane).
+    virtual void UpdateCamera() {}
     void SetViewOrientation(int code, bool animate);
     void CopyCamera(vtkCamera *source, bool notify);
     // Looks at point keeping distance and direction; nothing for null.
@@ -118,7 +130,11 @@ public:
     bool IsStandalone() const { return m_standalone; }
     void SetRenderSuppressed(bool suppressed) { m_renderSuppressed = suppressed; }
     void SetDisabled(bool disabled) { setEnabled(!disabled); }
-    void SetViewCursor(const QCursor &cursor) { setCursor(cursor); }
+    // The cursor the view shows (kept by its style until the next event); cleared back
+    // to the arrow.
+    void SetViewCursor(const QCursor &cursor);
+    void ClearViewCursor();
+    xInteractorStyle *GetInteractorStyle() const;
 
 protected:
     virtual bool AllowsCameraReset() const;
@@ -152,41 +168,47 @@ private:
     double m_zoomTravel = 0;
     int m_updateCount = 0;
     xClippingPlanes *m_clippingPlanes = nullptr;
+    vtkSmartPointer<xInteractorStyle> m_style;
 };
 
-class x3DViewWidget : public xViewWidget
+class x3DViewWidget : public xViewWidget, public IxResliceChangeEvent
 {
     Q_OBJECT
 public:
     x3DViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format);
+    ~x3DViewWidget() override;
     bool Is3DView() const override { return GetViewKind() != 12; }
     void GetWorldPointAt(int x, int y, double world[3]) override;
     // The volume prop shown by the view (null when none).
     vtkProp *GetVolumeProp() const { return m_volumeProp; }
     void SetVolumeProp(vtkProp *prop) { m_volumeProp = prop; }
 
+    // Slice planes drawn in the view: 0 (and 3) none, 1 frames, 2 frames over faces.
+    void SetSlicePlanesMode(int mode);
+    int GetSlicePlanesMode() const { return m_slicePlanesMode; }
+    xSlicePlanesDisplay *GetSlicePlanesDisplay() const { return m_slicePlanes.get(); }
+    // The view's own rendering of the CAD volume (main view only) and the axes cross.
+    vtkVolume *GetOwnVolume() const;
+    vtkActor *GetAxesActor() const;
+
+    // Moved planes: the slice-plane frames follow.
+    void OnResliceNotice2(IxResliceChangeEvent *sender) override;
+
 private:
+    void SetUpVolume(vtkVolume *cadProp);
+    // Removes the axes cross; shows it at point on the layer when asked.
+    void ShowAxes(bool show, float *point, int layer);
+
     vtkProp *m_volumeProp = nullptr;
-};
-
-class xMPRViewWidget : public xViewWidget
-{
-    Q_OBJECT
-public:
-    xMPRViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format);
-    bool Is3DView() const override { return false; }
-    void ChangeWindowLevel(double windowDelta, double levelDelta) override;
-    double GetWindow() const { return m_window; }
-    double GetLevel() const { return m_level; }
-
-private:
-    double m_window = 4000.0;
-    double m_level = 1000.0;
-};
-
-class xDentalCurveViewWidget : public xMPRViewWidget
-{
-    Q_OBJECT
-public:
-    xDentalCurveViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format);
+    std::unique_ptr<xSlicePlanesDisplay> m_slicePlanes;
+    int m_slicePlanesMode = 0;
+    vtkSmartPointer<xCallbackCommand> m_volumeCallback;
+    vtkVolume *m_cadProp = nullptr;
+    vtkSmartPointer<vtkVolume> m_volume;
+    vtkSmartPointer<vtkVolumeMapper> m_volumeMapper;
+    vtkSmartPointer<vtkPolyData> m_axesMesh;
+    vtkSmartPointer<vtkPolyDataMapper> m_axesMapper;
+    vtkSmartPointer<vtkActor> m_axesActor;
+    xInputMode *m_inputMode = nullptr;
+    xDocumentState *m_state = nullptr;
 };

@@ -44,8 +44,20 @@ public:
     virtual bool OnMiddleButtonDown(int x, int y, int modifiers, xViewWidget *view);
     virtual bool OnMiddleButtonUp(int x, int y, int modifiers, xViewWidget *view);
     virtual bool OnMouseMove(int x, int y, int modifiers, xViewWidget *view) { return false; }
+    // A wheel step (+1 forward, -1 backward).
+    virtual bool OnMouseWheel(int step, int modifiers, xViewWidget *view) { return false; }
     virtual bool OnKeyPress(const QString &keyText) { return false; }
     virtual bool OnKeyRelease(const QString &keyText) { return false; }
+    // The key handlers with the key's auto-repeat, the modifier code and the view; by
+    // default the plain ones.
+    virtual bool OnKeyPress(const QString &keyText, bool autoRepeat, int modifiers, xViewWidget *view)
+    {
+        return OnKeyPress(keyText);
+    }
+    virtual bool OnKeyRelease(const QString &keyText, bool autoRepeat, int modifiers, xViewWidget *view)
+    {
+        return OnKeyRelease(keyText);
+    }
 
     bool IsLeftPressed() const { return m_leftPressed; }
     bool IsRightPressed() const { return m_rightPressed; }
@@ -65,10 +77,5 @@ public:
     virtual void AddTool(int command, xObject *argument) = 0;
 };
 
-class xCursorWidget : public xWidget
-{
-public:
-    QString GetName() const override { return QStringLiteral("Cursor"); }
-};
-
+#include "OrvanCAD/core/xCursorWidget.h"
 #include "OrvanCAD/core/xPickWidget.h"

@@ -1,3 +1,4 @@
+#include "OrvanCAD/core/x2DViewWidget.h"
 #include "OrvanCAD/core/xColorScheme.h"
 #include "OrvanCAD/core/xFrameWidget.h"
 #include "OrvanCAD/core/xInputMode.h"
@@ -158,7 +159,7 @@ TEST_F(xViewLayoutTest, ViewsRenderAndReportCameraChanges)
     auto *slice = qobject_cast<xMPRViewWidget *>(layout->GetView(1));
     const double window = slice->GetWindow();
     layout->ChangeWindowLevel(30, 0);
-    EXPECT_DOUBLE_EQ(slice->GetWindow(), window + 30);
+    EXPECT_DOUBLE_EQ(slice->GetWindow(), window + 60); // both ends move by the change
 }
 
 } // namespace

@@ -1,0 +1,659 @@
+#include "OrvanCAD/core/xInteractorStyle.h"
+
+#include "OrvanCAD/core/x2DViewWidget.h"
+#include "OrvanCAD/core/xCADVolume.h"
+#include "OrvanCAD/core/xCursorWidget.h"
+#include "OrvanCAD/core/xDocument.h"
+#include "OrvanCAD/core/xDocumentState.h"
+#include "OrvanCAD/core/xInputMode.h"
+#include "OrvanCAD/core/xPickWidget.h"
+#include "OrvanCAD/core/xViewWidget.h"
+
+#include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
+#include <vtkImageData.h>
+#include <vtkMath.h>
+#include <vtkObjectFactory.h>
+#include <vtkPlane.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+
+#include <cmath>
+
+vtkStandardNewMacro(xInteractorStyle);
+
+namespace {
+namespace interactor_style_detail {
+
+bool g_spaceHeld = false;
+
+xInputMode *Input()
+{
+    return xInputMode::Get();
+}
+
+xWidget *Tool()
+{
+    return Input() ? Input()->GetCurrentToolRef().get() : nullptr;
+}
+
+xPickWidget *Pick()
+{
+    return Input() ? dynamic_cast<xPickWidget *>(Input()->GetPickWidgetRef().get()) : nullptr;
+}
+
+xCursorWidget *Cursor()
+{
+    return Input() ? dynamic_cast<xCursorWidget *>(Input()->GetCursorWidgetRef().get()) : nullptr;
+}
+
+} // namespace interactor_style_detail
+} // namespace
+
+xInteractorStyle::xInteractorStyle()
+{
+    AutoAdjustCameraClippingRangeOff();
+}
+
+xInteractorStyle::~xInteractorStyle() = default;
+
+bool xInteractorStyle::IsSpaceHeld()
+{
+    return interactor_style_detail::g_spaceHeld;
+}
+
+QString xInteractorStyle::KeySym() const
+{
+    const char *symbol = Interactor ? Interactor->GetKeySym() : nullptr;
+    return QString::fromLatin1(symbol ? symbol : "");
+}
+
+int xInteractorStyle::Modifiers() const
+{
+    vtkRenderWindowInteractor *rwi = Interactor;
+    if (!rwi)
+        return 0;
+    return (rwi->GetShiftKey() ? 1 : 0) + (rwi->GetControlKey() ? 3 : 0) + (rwi->GetAltKey() ? 5 : 0);
+}
+
+bool xInteractorStyle::Is3D() const
+{
+    return m_view && m_view->Is3DView();
+}
+
+int xInteractorStyle::Scheme() const
+{
+    xInputMode *input = interactor_style_detail::Input();
+    if (!input)
+        return 0;
+    return Is3D() ? input->Get3DViewInteractionMode() : input->Get2DViewInteractionMode();
+}
+
+bool xInteractorStyle::Begin(int &x, int &y)
+{
+    if (!m_view || !Interactor)
+        return false;
+    x = Interactor->GetEventPosition()[0];
+    y = Interactor->GetEventPosition()[1];
+    FindPokedRenderer(x, y);
+    return CurrentRenderer != nullptr;
+}
+
+bool xInteractorStyle::BeginPress(bool &button, int &x, int &y)
+{
+    if (!Begin(x, y))
+        return false;
+    button = true;
+    m_moved = false;
+    EndInteraction();
+    m_pressPosition[0] = x;
+    m_pressPosition[1] = y;
+    return true;
+}
+
+bool xInteractorStyle::BeginRelease(bool &button, int &x, int &y)
+{
+    if (!Begin(x, y))
+        return false;
+    button = false;
+    EndInteraction();
+    return true;
+}
+
+void xInteractorStyle::Finish()
+{
+    ApplyCursor();
+    m_view->ResetClippingRange();
+    m_view->Repaint();
+}
+
+void xInteractorStyle::ApplyCursor()
+{
+    if (!m_view)
+        return;
+    if (m_pendingCursor)
+        m_view->setCursor(*m_pendingCursor);
+    else if (m_view->cursor().shape() != Qt::ArrowCursor)
+        m_view->setCursor(Qt::ArrowCursor);
+}
+
+void xInteractorStyle::RenderAll()
+{
+    if (xDocumentState *state = xDocumentState::Get())
+        state->RenderViews(nullptr);
+}
+
+void xInteractorStyle::GetEventInfo(int &x, int &y, int &lastX, int &lastY, int &modifiers)
+{
+    x = y = lastX = lastY = -1;
+    modifiers = 0;
+    if (!m_view || !Interactor)
+        return;
+    const int *position = Interactor->GetEventPosition();
+    FindPokedRenderer(position[0], position[1]);
+    if (!CurrentRenderer)
+        return;
+    x = position[0];
+    y = position[1];
+    lastX = Interactor->GetLastEventPosition()[0];
+    lastY = Interactor->GetLastEventPosition()[1];
+    modifiers = Modifiers();
+}
+
+void xInteractorStyle::StartCamera(int state, int x, int y)
+{
+    if (state == VTKIS_DOLLY)
+        m_view->BeginZoom(x, y);
+    StartState(state);
+}
+
+void xInteractorStyle::EndInteraction()
+{
+    if (!m_view)
+        return;
+    m_view->ShowZoomCrosshair(false);
+    if (State == VTKIS_DOLLY)
+        m_view->EndZoom();
+    if (State != VTKIS_NONE)
+        StopState();
+}
+
+void xInteractorStyle::Dolly(double factor)
+{
+    if (!CurrentRenderer)
+        return;
+    vtkCamera *camera = CurrentRenderer->GetActiveCamera();
+    if (camera->GetParallelProjection())
+        camera->SetParallelScale(camera->GetParallelScale() / factor);
+    else
+        camera->Dolly(factor);
+    if (Interactor && Interactor->GetLightFollowCamera())
+        CurrentRenderer->UpdateLightsGeometryToFollowCamera();
+}
+
+bool xInteractorStyle::NavigateToPoint(bool dentalCurveView, const double *point)
+{
+    xPickWidget *pick = interactor_style_detail::Pick();
+    xCADVolume *volume = xDocument::GetVolumeRef()->get();
+    if (!volume || !m_view)
+        return false;
+    double target[3];
+    if (point) {
+        std::copy(point, point + 3, target);
+    } else {
+        if (!pick || (m_view->GetViewKind() == 0 && !pick->GetPickedProp()))
+            return false;
+        const double *picked = pick->GetPickedPoint();
+        std::copy(picked, picked + 3, target);
+    }
+    if (dentalCurveView)
+        return false; // the panoramic image has no straight world position of its own here
+    if (auto *slice = qobject_cast<x2DViewWidget *>(m_view))
+        if (vtkPlane *plane = slice->GetSlicePlane())
+            vtkPlane::ProjectPoint(target, plane->GetOrigin(), plane->GetNormal(), target);
+    const std::array<double, 3> before = volume->GetFirstItemPoint();
+    volume->SetMPRCentre(target);
+    const std::array<double, 3> after = volume->GetFirstItemPoint();
+    return before != after;
+}
+
+void xInteractorStyle::StepSlice(int step)
+{
+    auto *slice = qobject_cast<x2DViewWidget *>(m_view);
+    xCADVolume *volume = xDocument::GetVolumeRef()->get();
+    vtkPlane *plane = slice ? slice->GetSlicePlane() : nullptr;
+    if (!volume || !plane || !volume->GetImage() || m_view->GetViewKind() > 3)
+        return;
+    double normal[3];
+    plane->GetNormal(normal);
+    vtkMath::Normalize(normal);
+    // The voxel spacing along the volume axis closest to the normal.
+    int axis = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::abs(normal[i]) > std::abs(normal[axis]))
+            axis = i;
+    const double spacing = volume->GetImage()->GetSpacing()[axis];
+    const std::array<double, 3> c = volume->GetFirstItemPoint();
+    const double moved[3] = {c[0] + step * spacing * normal[0], c[1] + step * spacing * normal[1],
+                             c[2] + step * spacing * normal[2]};
+    volume->SetMPRCentre(moved);
+}
+
+void xInteractorStyle::OnMouseMove()
+{
+    using namespace interactor_style_detail;
+    int x = 0, y = 0;
+    if (!Begin(x, y))
+        return;
+    const int modifiers = Modifiers();
+    const int *last = Interactor->GetLastEventPosition();
+    if (State != VTKIS_NONE) {
+        if (modifiers != 0 && !(State == VTKIS_PAN && modifiers == 5)) {
+            m_pendingCursor.reset();
+            EndInteraction();
+            Finish();
+            return;
+        }
+        if (m_navigationEnabled) {
+            if (State == VTKIS_ROTATE)
+                Rotate();
+            else if (State == VTKIS_PAN)
+                Pan();
+            else if (State == VTKIS_DOLLY)
+                m_view->Zoom(x - last[0], y - last[1]);
+            InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+        }
+        Finish();
+        return;
+    }
+    m_pendingCursor.reset();
+    xPickWidget *pick = Pick();
+    xCursorWidget *cursor = Cursor();
+    xWidget *tool = Tool();
+    const int kind = m_view->GetViewKind();
+    if (pick)
+        pick->PickAt(x, y, m_view);
+    if (g_spaceHeld && m_leftDown && !m_rightDown && !m_middleDown && modifiers == 0 && Scheme() == 0 &&
+        m_navigationEnabled) {
+        NavigateToPoint(kind == 4 || kind == 5, nullptr);
+        RenderAll();
+        Finish();
+        return;
+    }
+    m_cursorTookMove = cursor && cursor->OnMouseMove(x, y, modifiers, m_view);
+    bool consumed = m_cursorTookMove;
+    if (!m_cursorTookMove) {
+        if (tool)
+            consumed = tool->OnMouseMove(x, y, modifiers, m_view);
+        if (pick)
+            pick->OnMouseMove(x, y, modifiers, m_view);
+    }
+    if (consumed)
+        InvokeEvent(vtkCommand::InteractionEvent, nullptr);
+    if (!Is3D() && Scheme() == 0 && m_leftDown && !consumed) {
+        if (cursor && cursor->IsContrastActive(m_view)) {
+            m_view->ChangeWindowLevel((last[0] - x) * 3.0, (last[1] - y) * 3.0);
+            RenderAll();
+        } else if (m_navigationEnabled && modifiers == 0 && !m_rightDown && !m_middleDown) {
+            NavigateToPoint(kind == 4 || kind == 5, nullptr);
+            RenderAll();
+            m_moved = true;
+            Finish();
+            return;
+        }
+    }
+    if (!m_pendingCursor)
+        m_pendingCursor = consumed ? QCursor(Qt::PointingHandCursor) : QCursor(Qt::ArrowCursor);
+    m_moved = true;
+    Finish();
+}
+
+void xInteractorStyle::OnLeftButtonDown()
+{
+    using namespace interactor_style_detail;
+    int x = 0, y = 0;
+    if (!BeginPress(m_leftDown, x, y))
+        return;
+    const int modifiers = Modifiers();
+    xPickWidget *pick = Pick();
+    xCursorWidget *cursor = Cursor();
+    xWidget *tool = Tool();
+    if (pick)
+        pick->PickAt(x, y, m_view);
+    const bool threeD = Is3D();
+    const int scheme = Scheme();
+    const bool spaceNavigation = threeD && scheme == 0 && g_spaceHeld;
+    bool consumed = false;
+    if (m_cursorTookMove && cursor && !(threeD && scheme == 1)) {
+        consumed = cursor->OnLeftButtonDown(x, y, modifiers, m_view);
+    } else if (!spaceNavigation) {
+        consumed = tool && tool->OnLeftButtonDown(x, y, modifiers, m_view);
+        if (!consumed && pick)
+            pick->OnLeftButtonDown(x, y, modifiers, m_view); // its answer does not count
+    }
+    if (consumed) {
+        GrabFocus(EventCallbackCommand);
+        InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+        Finish();
+        return;
+    }
+    const bool otherButton = m_rightDown || m_middleDown;
+    const bool contrast = cursor && cursor->IsContrastActive(m_view);
+    const int kind = m_view->GetViewKind();
+    if (!threeD) {
+        if (scheme == 1 && modifiers == 0) {
+            if (m_rightDown && !m_middleDown)
+                StartCamera(VTKIS_PAN, x, y);
+        } else if (modifiers != 0) {
+            if (modifiers == 5 && !otherButton)
+                StartCamera(VTKIS_PAN, x, y);
+        } else if (m_navigationEnabled && !otherButton && !contrast) {
+            NavigateToPoint(kind == 4 || kind == 5, nullptr);
+            RenderAll();
+        }
+    } else if (scheme == 1) {
+        if (modifiers == 0 && m_rightDown && !m_middleDown)
+            StartCamera(VTKIS_PAN, x, y);
+    } else if (spaceNavigation) {
+        if (modifiers == 0 && !otherButton && !contrast) {
+            NavigateToPoint(false, nullptr);
+            RenderAll();
+        }
+    } else if (m_navigationEnabled && !otherButton) {
+        if (modifiers == 0)
+            StartCamera(VTKIS_ROTATE, x, y);
+        else if (modifiers == 5)
+            StartCamera(VTKIS_PAN, x, y);
+    }
+    Finish();
+}
+
+void xInteractorStyle::OnLeftButtonUp()
+{
+    using namespace interactor_style_detail;
+    int x = 0, y = 0;
+    if (!BeginRelease(m_leftDown, x, y))
+        return;
+    const int modifiers = Modifiers();
+    xPickWidget *pick = Pick();
+    xCursorWidget *cursor = Cursor();
+    xWidget *tool = Tool();
+    if (pick)
+        pick->PickAt(x, y, m_view);
+    bool consumed = cursor && cursor->OnLeftButtonUp(x, y, modifiers, m_view);
+    if (!consumed && tool)
+        consumed = tool->OnLeftButtonUp(x, y, modifiers, m_view);
+    if (!consumed && pick)
+        consumed = pick->OnLeftButtonUp(x, y, modifiers, m_view);
+    if (modifiers == 0) {
+        const bool threeD = Is3D();
+        const int scheme = Scheme();
+        if (threeD && scheme == 0) {
+            if (pick)
+                pick->OnLeftButtonUp(x, y, 0, m_view);
+            if (m_navigationEnabled) {
+                if (m_rightDown && !m_middleDown)
+                    StartCamera(VTKIS_DOLLY, x, y);
+                else if (m_middleDown && !m_rightDown)
+                    StartCamera(VTKIS_PAN, x, y);
+                else if (!m_moved && !m_cursorTookMove && !consumed) {
+                    // A plain click: the slices go to the picked point.
+                    if (NavigateToPoint(false, nullptr))
+                        RenderAll();
+                }
+            }
+        } else if (threeD) {
+            if (m_navigationEnabled && m_rightDown && !m_middleDown)
+                StartCamera(VTKIS_ROTATE, x, y);
+        } else if (scheme == 0 && m_navigationEnabled) {
+            if (m_rightDown && !m_middleDown)
+                StartCamera(VTKIS_DOLLY, x, y);
+            else if (m_middleDown)
+                StartCamera(VTKIS_PAN, x, y);
+        }
+    }
+    if (State == VTKIS_NONE) {
+        ReleaseFocus();
+        InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+    }
+    if (Input())
+        Input()->EndToolIfRequested();
+    Finish();
+}
+
+void xInteractorStyle::OnMiddleButtonDown()
+{
+    using namespace interactor_style_detail;
+    int x = 0, y = 0;
+    if (!BeginPress(m_middleDown, x, y))
+        return;
+    const int modifiers = Modifiers();
+    xPickWidget *pick = Pick();
+    xWidget *tool = Tool();
+    bool consumed = pick && pick->OnMiddleButtonDown(x, y, modifiers, m_view);
+    if (!consumed && tool)
+        consumed = tool->OnMiddleButtonDown(x, y, modifiers, m_view);
+    if (consumed) {
+        GrabFocus(EventCallbackCommand);
+        InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+    } else if (modifiers == 0 && m_navigationEnabled && !m_leftDown && !m_rightDown && Scheme() == 0) {
+        StartCamera(VTKIS_PAN, x, y);
+    }
+    Finish();
+}
+
+void xInteractorStyle::OnMiddleButtonUp()
+{
+    using namespace interactor_style_detail;
+    int x = 0, y = 0;
+    if (!BeginRelease(m_middleDown, x, y))
+        return;
+    const int modifiers = Modifiers();
+    xWidget *tool = Tool();
+    xPickWidget *pick = Pick();
+    bool consumed = tool && tool->OnMiddleButtonUp(x, y, modifiers, m_view);
+    if (pick)
+        consumed = pick->OnMiddleButtonUp(x, y, modifiers, m_view) || consumed;
+    if (!consumed && m_navigationEnabled && Scheme() == 0) {
+        if (modifiers == 5 && m_leftDown && !m_rightDown)
+            StartCamera(VTKIS_PAN, x, y);
+        else if (modifiers == 0 && m_leftDown && !m_rightDown)
+            StartCamera(VTKIS_ROTATE, x, y);
+        else if (modifiers == 0 && m_rightDown && !m_leftDown)
+            StartCamera(VTKIS_DOLLY, x, y);
+    }
+    Finish();
+}
+
+void xInteractorStyle::OnRightButtonDown()
+{
+    using namespace interactor_style_detail;
+    int x = 0, y = 0;
+    if (!BeginPress(m_rightDown, x, y))
+        return;
+    const int modifiers = Modifiers();
+    xWidget *tool = Tool();
+    xPickWidget *pick = Pick();
+    const bool consumed = tool && tool->OnRightButtonDown(x, y, modifiers, m_view);
+    if (!consumed && pick)
+        pick->OnRightButtonDown(x, y, modifiers, m_view); // its answer does not count
+    if (consumed) {
+        GrabFocus(EventCallbackCommand);
+        InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
+    } else if (modifiers == 0 && m_navigationEnabled && !m_middleDown) {
+        if (Scheme() == 0) {
+            if (!m_leftDown)
+                StartCamera(VTKIS_DOLLY, x, y);
+        } else if (Is3D()) {
+            StartCamera(m_leftDown ? VTKIS_PAN : VTKIS_ROTATE, x, y);
+        } else if (m_leftDown) {
+            StartCamera(VTKIS_PAN, x, y);
+        }
+    }
+    Finish();
+}
+
+void xInteractorStyle::OnRightButtonUp()
+{
+    using namespace interactor_style_detail;
+    int x = 0, y = 0;
+    if (!BeginRelease(m_rightDown, x, y))
+        return;
+    const int modifiers = Modifiers();
+    xWidget *tool = Tool();
+    xPickWidget *pick = Pick();
+    bool consumed = tool && tool->OnRightButtonUp(x, y, modifiers, m_view);
+    if (!m_moved && !m_leftDown) {
+        if (!consumed && pick)
+            consumed = pick->OnRightButtonUp(x, y, modifiers, m_view);
+        if (consumed) {
+            // The tool or the menu took the click: every button is let go.
+            if (tool && m_middleDown)
+                tool->OnMiddleButtonUp(x, y, modifiers, m_view);
+            m_leftDown = m_middleDown = false;
+            m_pendingCursor.reset();
+            InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
+        }
+    }
+    if (m_navigationEnabled && Scheme() == 0) {
+        if (modifiers == 5 && m_leftDown && !m_middleDown)
+            StartCamera(VTKIS_PAN, x, y);
+        else if (modifiers == 0 && m_middleDown && !m_leftDown)
+            StartCamera(VTKIS_PAN, x, y);
+        else if (modifiers == 0 && m_leftDown && !m_middleDown && Is3D())
+            StartCamera(VTKIS_ROTATE, x, y);
+    }
+    Finish();
+}
+
+void xInteractorStyle::Wheel(int step)
+{
+    using namespace interactor_style_detail;
+    int x = 0, y = 0;
+    if (!Begin(x, y))
+        return;
+    const int modifiers = Modifiers();
+    xWidget *tool = Tool();
+    xPickWidget *pick = Pick();
+    bool consumed = tool && tool->OnMouseWheel(step, modifiers, m_view);
+    if (pick)
+        consumed = pick->OnMouseWheel(step, modifiers, m_view) || consumed;
+    if (consumed || !m_navigationEnabled || m_leftDown || m_middleDown || m_rightDown) {
+        Finish();
+        return;
+    }
+    const bool zoom = (Is3D() && modifiers == 0) || (!Is3D() && Scheme() == 1 && modifiers == 0);
+    const bool slice = !Is3D() && ((Scheme() == 1 && modifiers == 3) || (Scheme() == 0 && modifiers == 0));
+    if (zoom) {
+        // Zoom about the pointer: the world point under it stays there.
+        double display[3] = {double(x), double(y), 0.0}, before[3], after[3];
+        vtkCamera *camera = CurrentRenderer->GetActiveCamera();
+        const double *focal = camera->GetFocalPoint();
+        double focalDisplay[3];
+        m_view->WorldToDisplay(focal, focalDisplay);
+        display[2] = focalDisplay[2];
+        m_view->DisplayToWorld(display, before);
+        Dolly(std::pow(1.1, 0.2 * MotionFactor * MouseWheelMotionFactor * step));
+        m_view->DisplayToWorld(display, after);
+        double shift[3];
+        vtkMath::Subtract(before, after, shift);
+        double newFocal[3], newPosition[3];
+        camera->GetFocalPoint(newFocal);
+        camera->GetPosition(newPosition);
+        for (int i = 0; i < 3; ++i) {
+            newFocal[i] += shift[i];
+            newPosition[i] += shift[i];
+        }
+        camera->SetFocalPoint(newFocal);
+        camera->SetPosition(newPosition);
+    } else if (slice) {
+        StepSlice(step > 0 ? 1 : -1);
+        m_view->ResetClippingRange();
+        RenderAll();
+    }
+    Finish();
+}
+
+void xInteractorStyle::OnMouseWheelForward()
+{
+    Wheel(1);
+}
+
+void xInteractorStyle::OnMouseWheelBackward()
+{
+    Wheel(-1);
+}
+
+void xInteractorStyle::OnKeyPress()
+{
+    using namespace interactor_style_detail;
+    if (!m_view || !Interactor)
+        return;
+    const QString key = KeySym();
+    const int modifiers = Modifiers();
+    xWidget *tool = Tool();
+    xPickWidget *pick = Pick();
+    xCursorWidget *cursor = Cursor();
+    bool consumed = tool && tool->OnKeyPress(key, m_keyAutoRepeat, modifiers, m_view);
+    if (!consumed && pick)
+        consumed = pick->OnKeyPress(key, m_keyAutoRepeat, modifiers, m_view);
+    if (!consumed && cursor)
+        consumed = cursor->OnKeyPress(key, m_keyAutoRepeat, modifiers, m_view);
+    if (!(consumed && Is3D())) {
+        if (!Is3D() && (key.toLower() == QLatin1String("up") || key.toLower() == QLatin1String("down"))) {
+            StepSlice(key.toLower() == QLatin1String("up") ? 1 : -1);
+            RenderAll();
+        } else if (!consumed && Scheme() == 0 && key == QLatin1String("space") && !g_spaceHeld) {
+            EndInteraction();
+            g_spaceHeld = true;
+        }
+    }
+    ApplyCursor();
+    m_view->ResetClippingRange();
+    m_view->Repaint();
+}
+
+void xInteractorStyle::OnKeyRelease()
+{
+    using namespace interactor_style_detail;
+    if (!m_view || !Interactor)
+        return;
+    const QString key = KeySym();
+    const int modifiers = Modifiers();
+    xWidget *tool = Tool();
+    xPickWidget *pick = Pick();
+    xCursorWidget *cursor = Cursor();
+    bool consumed = cursor && cursor->OnKeyRelease(key, m_keyAutoRepeat, modifiers, m_view);
+    if (!consumed && tool)
+        consumed = tool->OnKeyRelease(key, m_keyAutoRepeat, modifiers, m_view);
+    if (!consumed && pick)
+        pick->OnKeyRelease(key, m_keyAutoRepeat, modifiers, m_view);
+    if (Scheme() == 0 && key == QLatin1String("space") && g_spaceHeld) {
+        g_spaceHeld = false;
+        EndInteraction();
+        if (m_navigationEnabled) {
+            const int *p = Interactor->GetEventPosition();
+            if (m_leftDown && !m_middleDown && !m_rightDown)
+                StartCamera(VTKIS_ROTATE, p[0], p[1]);
+            else if (m_leftDown && m_middleDown)
+                StartCamera(VTKIS_PAN, p[0], p[1]);
+            else if (m_rightDown && !m_leftDown && !m_middleDown)
+                StartCamera(VTKIS_DOLLY, p[0], p[1]);
+        }
+    }
+    ApplyCursor();
+    m_view->ResetClippingRange();
+    m_view->Repaint();
+}
+
+void xInteractorStyle::OnEnter()
+{
+    if (m_view)
+        m_view->update();
+}
+
+void xInteractorStyle::OnLeave()
+{
+    if (m_view)
+        m_view->update();
+}
