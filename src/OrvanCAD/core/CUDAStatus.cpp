@@ -2,9 +2,10 @@
 
 #include "OrvanCAD/core/xCADLog.h"
 
-#ifdef PRAXOLITE_HAVE_CUDA_RUNTIME
+#ifdef PRAXOLITE_HAVE_CUDA_KERNELS
 #include "OrvanCAD/core/cuda/ValidateKernel.h"
-
+#endif
+#ifdef PRAXOLITE_HAVE_CUDA_RUNTIME
 #include <cuda_runtime_api.h>
 #endif
 
@@ -50,8 +51,13 @@ public:
     }
     QString RunTestKernel(int blocks, int threads, int n, int &count) const override
     {
+#ifdef PRAXOLITE_HAVE_CUDA_KERNELS
         const char *error = praxolite_cuda_run_validate_kernel(blocks, threads, n, &count);
         return error ? QString::fromLatin1(error) : QString();
+#else
+        (void)blocks, (void)threads, (void)n, (void)count;
+        return QStringLiteral("test kernel not built");
+#endif
     }
 };
 #else
