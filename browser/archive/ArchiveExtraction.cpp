@@ -84,7 +84,8 @@ Reader OpenReader(const QString &archive, View view, QString &problem)
         archive_read_support_filter_all(reader.get());
     }
     if (archive_read_open_filename(reader.get(), QFile::encodeName(archive).constData(), 1 << 16) != ARCHIVE_OK) {
-        problem = QStringLiteral("the archive cannot be read: ") + QString::fromUtf8(archive_error_string(reader.get()));
+        problem =
+            QStringLiteral("the archive cannot be read: ") + QString::fromUtf8(archive_error_string(reader.get()));
         return Reader(nullptr, &archive_read_free);
     }
     return reader;
@@ -106,6 +107,9 @@ bool EntryNames(const QString &archive, View view, QStringList &names)
     return status == ARCHIVE_EOF;
 }
 
+} // namespace archive_extraction_detail
+} // namespace
+
 // A link below the folder whose resolved target lies outside it.
 QString FindEscapingLink(const QString &folder)
 {
@@ -123,9 +127,6 @@ QString FindEscapingLink(const QString &folder)
     }
     return QString();
 }
-
-} // namespace archive_extraction_detail
-} // namespace
 
 using namespace archive_extraction_detail;
 
@@ -186,8 +187,8 @@ QString UnpackWithLibarchive(const QString &archive, const QString &folder, bool
                                                    ARCHIVE_EXTRACT_NO_OVERWRITE | ARCHIVE_EXTRACT_TIME);
     std::unique_ptr<QProgressDialog> progress;
     if (showProgress) {
-        progress = std::make_unique<QProgressDialog>(QCoreApplication::translate("TLoader", "Unzipping..."),
-                                                     QString(), 0, 0);
+        progress =
+            std::make_unique<QProgressDialog>(QCoreApplication::translate("TLoader", "Unzipping..."), QString(), 0, 0);
         progress->setWindowModality(Qt::ApplicationModal);
         progress->setMinimumDuration(500);
     }
@@ -232,6 +233,9 @@ QString UnpackWithLibarchive(const QString &archive, const QString &folder, bool
     }
 }
 
+} // namespace archive_extraction_detail
+} // namespace
+
 // Whether libarchive knows the archive's format at all (it may still find it damaged).
 bool LibarchiveReadsFormat(const QString &archive)
 {
@@ -241,12 +245,8 @@ bool LibarchiveReadsFormat(const QString &archive)
         return false;
     archive_entry *entry = nullptr;
     const int status = archive_read_next_header(reader.get(), &entry);
-    return status == ARCHIVE_OK || status == ARCHIVE_WARN || status == ARCHIVE_EOF ||
-           archive_format(reader.get()) != 0;
+    return status == ARCHIVE_OK || status == ARCHIVE_WARN || status == ARCHIVE_EOF || archive_format(reader.get()) != 0;
 }
-
-} // namespace archive_extraction_detail
-} // namespace
 
 QString ExtractArchiveSafely(const QString &archive, const QString &folder, bool showProgress)
 {
@@ -261,9 +261,8 @@ QString ExtractArchiveSafely(const QString &archive, const QString &folder, bool
         // A format libarchive does not know: only 7za reads it, into our own folder.
         if (SevenZipProgram().isEmpty())
             return QStringLiteral("the archive cannot be read and the archiver 7za was not found");
-        const int code = UnzipWith7za(archive, folder, showProgress);
-        if (code != 0)
-            problem = QStringLiteral("7za failed with exit code %1").arg(code);
+        if (UnzipWith7za(archive, folder, showProgress) != kSevenZipDone)
+            problem = QStringLiteral("7za could not unpack it");
     }
     if (!problem.isEmpty())
         return problem;

@@ -17,6 +17,12 @@
 // offending entry, or that the archive cannot be read).
 QString CheckArchiveEntries(const QString &archive);
 
+// Whether libarchive knows the archive's format at all (it may still find it damaged).
+bool LibarchiveReadsFormat(const QString &archive);
+
+// A link below the folder whose target leaves it, or empty.
+QString FindEscapingLink(const QString &folder);
+
 // Checks, unpacks and re-checks. Empty on success, else the reason (the folder may then
 // hold part of the archive, for a failure while unpacking; the caller removes it).
 QString ExtractArchiveSafely(const QString &archive, const QString &folder, bool showProgress);

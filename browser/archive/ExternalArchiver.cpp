@@ -1,8 +1,10 @@
 #include "browser/archive/ExternalArchiver.h"
 
+#include "browser/archive/ArchiveExtraction.h"
 #include "common/SimpleLogger.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
@@ -17,11 +19,10 @@ int RunSevenZip(const QStringList &arguments, const QString &progressText)
 {
     const QString program = SevenZipProgram();
     if (program.isEmpty())
-        return 1;
+        return kSevenZipMissing;
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
-    process.setProcessChannelMode(QProcess::MergedChannels);
     std::unique_ptr<QProgressDialog> progress;
     if (!progressText.isEmpty()) {
         progress = std::make_unique<QProgressDialog>(progressText, QString(), 0, 0);
@@ -32,7 +33,7 @@ int RunSevenZip(const QStringList &arguments, const QString &progressText)
     process.start();
     if (!process.waitForStarted()) {
         LogLine(QStringLiteral("7za could not be started: ") + process.errorString());
-        return 1;
+        return kSevenZipFailed;
     }
     // Nobody answers a password prompt: an encrypted archive fails instead of waiting.
     process.closeWriteChannel();
@@ -41,13 +42,16 @@ int RunSevenZip(const QStringList &arguments, const QString &progressText)
             break;
         QCoreApplication::processEvents();
     }
-    if (process.exitStatus() != QProcess::NormalExit)
-        return 1;
-    return process.exitCode();
+    qDebug().noquote() << QString::fromLocal8Bit(process.readAllStandardOutput());
+    qDebug().noquote() << QString::fromLocal8Bit(process.readAllStandardError());
+    // Warnings (exit code 1) are failures too: the archive may lack what was asked for.
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? kSevenZipDone : kSevenZipFailed;
 }
 
 } // namespace external_archiver_detail
 } // namespace
+
+using namespace external_archiver_detail;
 
 QString SevenZipProgram()
 {
@@ -59,14 +63,31 @@ QString SevenZipProgram()
 
 int ZipWith7za(const QStringList &paths, const QString &archive)
 {
-    return external_archiver_detail::RunSevenZip(QStringList{QStringLiteral("a"), QStringLiteral("-y"), archive} +
-                                                     paths,
-                                                 QCoreApplication::translate("TLoader", "Zipping..."));
+    return RunSevenZip(QStringList{QStringLiteral("a"), QStringLiteral("-y"), archive} + paths,
+                       QCoreApplication::translate("TLoader", "Zipping..."));
 }
 
 int UnzipWith7za(const QString &archive, const QString &folder, bool showProgress)
 {
-    return external_archiver_detail::RunSevenZip(
+    if (SevenZipProgram().isEmpty())
+        return kSevenZipMissing;
+    if (LibarchiveReadsFormat(archive)) {
+        const QString problem = CheckArchiveEntries(archive);
+        if (!problem.isEmpty()) {
+            LogLine(QStringLiteral("Archive refused: ") + archive + QStringLiteral(": ") + problem);
+            return kSevenZipFailed;
+        }
+    }
+    const int result = RunSevenZip(
         {QStringLiteral("x"), archive, QStringLiteral("-o") + folder, QStringLiteral("-aoa"), QStringLiteral("-y")},
         showProgress ? QCoreApplication::translate("TLoader", "Unzipping...") : QString());
+    if (result == kSevenZipDone) {
+        const QString link = FindEscapingLink(folder);
+        if (!link.isEmpty()) {
+            LogLine(QStringLiteral("Archive refused: ") + archive + QStringLiteral(": unpacked link leaves ") + folder +
+                    QStringLiteral(": ") + link);
+            return kSevenZipFailed;
+        }
+    }
+    return result;
 }

@@ -1,4 +1,5 @@
 #include "browser/archive/ArchiveExtraction.h"
+#include "browser/archive/ExternalArchiver.h"
 #include "browser/import/ImportTestSupport.h"
 
 #include <QDir>
@@ -148,6 +149,56 @@ TEST(ArchiveExtraction, ZipWhoseDirectoryDisagreesWithItsEntriesIsRefused)
     file.write(bytes);
     file.close();
     EXPECT_EQ(CheckArchiveEntries(path), QStringLiteral("the archive's directory and its entries disagree"));
+}
+
+// The archiver's results: 0 done, 1 no archiver (nothing started), 2 failed or refused.
+TEST(ExternalArchiver, UnzipChecksEntriesOverwritesAndReportsFailureApartFromAMissingArchiver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("projects folder"));
+    QDir().mkpath(target);
+
+    // Packed and unpacked with blanks in the paths; an existing file is overwritten.
+    QDir().mkpath(dir.filePath(QStringLiteral("src dir")));
+    QFile plan(dir.filePath(QStringLiteral("src dir/my plan.pr")));
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write("new");
+    plan.close();
+    const QString packed = dir.filePath(QStringLiteral("packed project.zip"));
+    ASSERT_EQ(ZipWith7za({plan.fileName()}, packed), kSevenZipDone);
+    QFile old(target + QStringLiteral("/my plan.pr"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    EXPECT_EQ(UnzipWith7za(packed, target, false), kSevenZipDone);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("new"));
+    old.close();
+
+    // Entries that would leave the folder: refused before anything is written.
+    const QString evil = dir.filePath(QStringLiteral("evil.zip"));
+    WriteArchive(evil, {{"ok.dcm"}, {"../escaped.txt"}}, false);
+    EXPECT_EQ(UnzipWith7za(evil, target, false), kSevenZipFailed);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("escaped.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/ok.dcm")));
+    // No archive at all: the archiver fails.
+    QFile junk(dir.filePath(QStringLiteral("junk.zip")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("PK not really an archive");
+    junk.close();
+    EXPECT_EQ(UnzipWith7za(junk.fileName(), target, false), kSevenZipFailed);
+
+    // Without an archiver on the search path: 1, and nothing is started.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit());
+    const bool beside = !SevenZipProgram().isEmpty(); // a 7za installed beside the program
+    if (!beside) {
+        EXPECT_EQ(UnzipWith7za(packed, target, false), kSevenZipMissing);
+        EXPECT_EQ(ZipWith7za({plan.fileName()}, dir.filePath(QStringLiteral("none.zip"))), kSevenZipMissing);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.zip"))));
+    }
+    qputenv("PATH", path);
 }
 
 } // namespace

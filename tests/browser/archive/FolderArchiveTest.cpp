@@ -7,6 +7,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,13 +25,6 @@ struct Listed {
         return name == other.name && size == other.size && perm == other.perm && data == other.data;
     }
 };
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // The archive's entries as libarchive reads them back; false when it is no archive.
 bool ReadBack(const QString &path, std::vector<Listed> &entries, int &filter)
@@ -63,11 +58,11 @@ TEST(FolderArchive, EveryKindHoldsTheFolderFilesFlatInCaseFreeNameOrderWithProgr
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.filePath("plan");
     QDir().mkpath(source + "/sub");
-    WriteAll(source + "/b.xml", "<plan/>");
-    WriteAll(source + "/A.stl", QByteArray(3 << 20, 'x')); // larger than one piece
-    WriteAll(source + "/c.bin", QByteArray());
-    WriteAll(source + "/.hidden", "no");
-    WriteAll(source + "/sub/inner.txt", "not archived");
+    ASSERT_TRUE(praxolite::test::WriteAll(source + "/b.xml", "<plan/>"));
+    ASSERT_TRUE(praxolite::test::WriteAll(source + "/A.stl", QByteArray(3 << 20, 'x'))); // larger than one piece
+    ASSERT_TRUE(praxolite::test::WriteAll(source + "/c.bin", QByteArray()));
+    ASSERT_TRUE(praxolite::test::WriteAll(source + "/.hidden", "no"));
+    ASSERT_TRUE(praxolite::test::WriteAll(source + "/sub/inner.txt", "not archived"));
     const std::vector<Listed> expected = {
         {"A.stl", 3 << 20, 0644, std::string(3 << 20, 'x')}, {"b.xml", 7, 0644, "<plan/>"}, {"c.bin", 0, 0644, ""}};
     const std::pair<int, int> kinds[] = {{kFolderArchiveTar, ARCHIVE_FILTER_NONE},
@@ -103,9 +98,9 @@ TEST(FolderArchive, AFailureIsReportedAndLeavesTheTargetAsItWas)
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.filePath("plan");
     QDir().mkpath(source);
-    WriteAll(source + "/a.xml", "<a/>");
+    ASSERT_TRUE(praxolite::test::WriteAll(source + "/a.xml", "<a/>"));
     const QString target = dir.filePath("kept.tar.gz");
-    WriteAll(target, "kept");
+    ASSERT_TRUE(praxolite::test::WriteAll(target, "kept"));
     // Unknown kind, missing source, a target in a folder that does not exist.
     EXPECT_FALSE(WriteFolderArchive(3, source.toStdString(), target.toStdString(), {}));
     EXPECT_FALSE(WriteFolderArchive(1, dir.filePath("none").toStdString(), target.toStdString(), {}));
@@ -118,7 +113,7 @@ TEST(FolderArchive, AFailureIsReportedAndLeavesTheTargetAsItWas)
 
     // A file that cannot be read is left out and not counted (only without root's rights).
     if (geteuid() != 0) {
-        WriteAll(source + "/locked.xml", "secret");
+        ASSERT_TRUE(praxolite::test::WriteAll(source + "/locked.xml", "secret"));
         QFile::setPermissions(source + "/locked.xml", QFileDevice::Permissions());
         std::vector<std::pair<int, int>> calls;
         ASSERT_TRUE(WriteFolderArchive(0, source.toStdString(), target.toStdString(),

@@ -4,22 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace file_copy_test {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 TEST(FileCopy, CopiesWholeAndNeverOverAnExistingFileNorLeavesATemporaryBehind)
 {
@@ -30,17 +19,17 @@ TEST(FileCopy, CopiesWholeAndNeverOverAnExistingFileNorLeavesATemporaryBehind)
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char((i * 2654435761u) >> 13);
     const QString source = dir.filePath("source.dcm");
-    WriteAll(source, bytes);
+    ASSERT_TRUE(praxolite::test::WriteAll(source, bytes));
 
     QString why;
     ASSERT_TRUE(CopyFileWhole(source, dir.filePath("copy.dcm"), why)) << why.toStdString();
-    EXPECT_EQ(ReadAll(dir.filePath("copy.dcm")), bytes);
+    EXPECT_EQ(praxolite::test::ReadAll(dir.filePath("copy.dcm")), bytes);
 
     // The name is taken: refused, and the file there keeps its bytes.
-    WriteAll(dir.filePath("taken.dcm"), "kept");
+    ASSERT_TRUE(praxolite::test::WriteAll(dir.filePath("taken.dcm"), "kept"));
     EXPECT_FALSE(CopyFileWhole(source, dir.filePath("taken.dcm"), why));
     EXPECT_FALSE(why.isEmpty());
-    EXPECT_EQ(ReadAll(dir.filePath("taken.dcm")), QByteArray("kept"));
+    EXPECT_EQ(praxolite::test::ReadAll(dir.filePath("taken.dcm")), QByteArray("kept"));
 
     // No source, or a folder as source: refused, nothing written.
     EXPECT_FALSE(CopyFileWhole(dir.filePath("missing.dcm"), dir.filePath("m.dcm"), why));

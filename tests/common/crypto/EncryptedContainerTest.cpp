@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace encrypted_container_test {
@@ -19,19 +21,6 @@ ByteVector Bytes(size_t count, unsigned seed)
     for (size_t i = 0; i < count; ++i)
         bytes[i] = uint8_t((i * 2654435761u + seed) >> 11);
     return bytes;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 ByteVector ToVector(const QByteArray &bytes)
@@ -106,7 +95,8 @@ TEST(EncryptedContainer, FilesAreExchangedWithOpensslEncBothWays)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const ByteVector plain = Bytes(5000, 11);
-    WriteAll(dir.filePath("plain.stl"), QByteArray(reinterpret_cast<const char *>(plain.data()), int(plain.size())));
+    ASSERT_TRUE(praxolite::test::WriteAll(dir.filePath("plain.stl"),
+                                          QByteArray(reinterpret_cast<const char *>(plain.data()), int(plain.size()))));
     // Each mode and the openssl options that derive the same key.
     const std::pair<KeyDerivationMode, QStringList> modes[] = {
         {kKeyDerivationMd5, {"-md", "md5"}},
@@ -127,7 +117,7 @@ TEST(EncryptedContainer, FilesAreExchangedWithOpensslEncBothWays)
         ASSERT_TRUE(
             EncryptFile(dir.filePath("plain.stl").toStdString(), dir.filePath("ours.xstl").toStdString(), kPass, mode));
         ASSERT_TRUE(run(common + QStringList{"-d", "-in", dir.filePath("ours.xstl"), "-out", dir.filePath("a.stl")}));
-        EXPECT_EQ(ToVector(ReadAll(dir.filePath("a.stl"))), plain);
+        EXPECT_EQ(ToVector(praxolite::test::ReadAll(dir.filePath("a.stl"))), plain);
         // Written by openssl, read here.
         ASSERT_TRUE(run(common + QStringList{"-e", "-in", dir.filePath("plain.stl"), "-out", dir.filePath("b.xstl")}));
         EXPECT_EQ(DecryptFile(dir.filePath("b.xstl").toStdString(), kPass, mode), plain);
@@ -139,18 +129,19 @@ TEST(EncryptedContainer, EncryptFileWorksInPlaceAndLeavesTheOutputAsItWasOnFailu
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("mesh.stl");
-    WriteAll(file, "solid x\nendsolid x\n");
+    ASSERT_TRUE(praxolite::test::WriteAll(file, "solid x\nendsolid x\n"));
     ASSERT_TRUE(EncryptFile(file.toStdString(), file.toStdString(), kPass, kKeyDerivationPbkdf2));
-    const std::optional<ByteVector> back = DecryptBuffer(ToVector(ReadAll(file)), kPass, kKeyDerivationPbkdf2);
+    const std::optional<ByteVector> back =
+        DecryptBuffer(ToVector(praxolite::test::ReadAll(file)), kPass, kKeyDerivationPbkdf2);
     ASSERT_TRUE(back);
     EXPECT_EQ(std::string(back->begin(), back->end()), "solid x\nendsolid x\n");
 
     // Missing input, unknown mode, unwritable target: false, and what was there stays.
     const QString kept = dir.filePath("kept.xstl");
-    WriteAll(kept, "kept");
+    ASSERT_TRUE(praxolite::test::WriteAll(kept, "kept"));
     EXPECT_FALSE(EncryptFile(dir.filePath("missing.stl").toStdString(), kept.toStdString(), kPass, 2));
     EXPECT_FALSE(EncryptFile(file.toStdString(), kept.toStdString(), kPass, 7));
-    EXPECT_EQ(ReadAll(kept), QByteArray("kept"));
+    EXPECT_EQ(praxolite::test::ReadAll(kept), QByteArray("kept"));
     EXPECT_FALSE(EncryptFile(file.toStdString(), dir.filePath("absent/x.xstl").toStdString(), kPass, 2));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.xstl", "mesh.stl"}));
 }
@@ -159,8 +150,8 @@ TEST(FileDigest, Sha256OfBuffersAndFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    WriteAll(dir.filePath("empty"), QByteArray());
-    WriteAll(dir.filePath("abc"), "abc");
+    ASSERT_TRUE(praxolite::test::WriteAll(dir.filePath("empty"), QByteArray()));
+    ASSERT_TRUE(praxolite::test::WriteAll(dir.filePath("abc"), "abc"));
     const std::string empty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
     const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
     EXPECT_EQ(Sha256Hex({}), empty);
@@ -171,7 +162,8 @@ TEST(FileDigest, Sha256OfBuffersAndFiles)
     EXPECT_EQ(HashFileSha256(dir.filePath("abc").toStdString()).digest, abc);
     // A file read in several pieces gives the digest of its whole content.
     const ByteVector large = Bytes(3u << 20, 5);
-    WriteAll(dir.filePath("large"), QByteArray(reinterpret_cast<const char *>(large.data()), int(large.size())));
+    ASSERT_TRUE(praxolite::test::WriteAll(dir.filePath("large"),
+                                          QByteArray(reinterpret_cast<const char *>(large.data()), int(large.size()))));
     EXPECT_EQ(HashFileSha256(dir.filePath("large").toStdString()).digest, *Sha256Hex(large));
     for (const QString &bad : {dir.filePath("missing"), dir.path()}) {
         const FileDigest none = HashFileSha256(bad.toStdString());
