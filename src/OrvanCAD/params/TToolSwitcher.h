@@ -11,7 +11,7 @@
 #pragma once
 
 #include "OrvanCAD/params/ParameterMethodList.h"
-#include "OrvanCAD/params/TSwitcher.h"
+#include "browser/kit/TSwitcher.h"
 
 class TToolSwitcher : public TSwitcher
 {
