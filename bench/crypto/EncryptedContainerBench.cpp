@@ -6,7 +6,7 @@
 // "peak_MB": how far the resident peak rose during one decryption above the resident size
 // at its start (the kernel's peak mark is reset before each); "file_MB" the file's size.
 // The goal is at most one copy of the file beyond the result (peak_MB at most twice file_MB).
-#include "common/crypto/EncryptedContainer.h"
+#include "browser/crypto/EncryptedContainer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Decrypts arbitrary bytes as a container in every key derivation mode: the reader must
 // refuse or decrypt, never read past its input.
-#include "common/crypto/EncryptedContainer.h"
+#include "browser/crypto/EncryptedContainer.h"
 
 #include <cstddef>
 #include <cstdint>

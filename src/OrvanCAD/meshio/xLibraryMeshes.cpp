@@ -4,7 +4,7 @@
 
 #include "OrvanCAD/core/xColorScheme.h"
 #include "OrvanCAD/core/xProjectContext.h"
-#include "browser/crypto/EncryptedBuffer.h"
+#include "browser/crypto/EncryptedContainer.h"
 
 #include <QFile>
 #include <QFileInfo>

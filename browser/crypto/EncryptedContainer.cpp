@@ -1,4 +1,4 @@
-#include "common/crypto/EncryptedContainer.h"
+#include "browser/crypto/EncryptedContainer.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -58,14 +58,14 @@ ByteVector LargeBuffer(size_t size)
     return buffer;
 }
 
-bool StartDecryption(EVP_CIPHER_CTX *context, const ByteVector &container, const QByteArray &passPhrase,
+bool StartDecryption(EVP_CIPHER_CTX *context, const uint8_t *container, size_t size, const QByteArray &passPhrase,
                      KeyDerivationMode mode)
 {
     // A container holds at least one whole block behind its header, and only whole blocks.
-    if (container.size() < kHeaderBytes + kBlock || (container.size() - kHeaderBytes) % kBlock != 0 ||
-        std::memcmp(container.data(), kMagic, sizeof kMagic) != 0)
+    if (size < kHeaderBytes + kBlock || (size - kHeaderBytes) % kBlock != 0 ||
+        std::memcmp(container, kMagic, sizeof kMagic) != 0)
         return false;
-    const std::optional<DerivedKey> key = DeriveKey(passPhrase, container.data() + sizeof kMagic, mode);
+    const std::optional<DerivedKey> key = DeriveKey(passPhrase, container + sizeof kMagic, mode);
     return key && EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr, key->key, key->iv) == 1;
 }
 
@@ -119,7 +119,7 @@ std::optional<ByteVector> DecryptBuffer(const ByteVector &container, const QByte
                                         KeyDerivationMode mode)
 {
     const Context context(EVP_CIPHER_CTX_new());
-    if (!context || !StartDecryption(context.get(), container, passPhrase, mode))
+    if (!context || !StartDecryption(context.get(), container.data(), container.size(), passPhrase, mode))
         return std::nullopt;
     const size_t cipherBytes = container.size() - kHeaderBytes;
     // The update step may write up to one block more than it is given.
@@ -132,10 +132,27 @@ std::optional<ByteVector> DecryptBuffer(const ByteVector &container, const QByte
     return plain;
 }
 
+std::optional<QByteArray> DecryptBuffer(const QByteArray &container, const QByteArray &passPhrase,
+                                        KeyDerivationMode mode)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(container.constData());
+    const Context context(EVP_CIPHER_CTX_new());
+    if (!context || !StartDecryption(context.get(), bytes, size_t(container.size()), passPhrase, mode))
+        return std::nullopt;
+    const size_t cipherBytes = size_t(container.size()) - kHeaderBytes;
+    QByteArray plain(int(cipherBytes + kBlock), Qt::Uninitialized);
+    const std::optional<size_t> length =
+        Decrypt(context.get(), bytes + kHeaderBytes, cipherBytes, reinterpret_cast<uint8_t *>(plain.data()));
+    if (!length)
+        return std::nullopt;
+    plain.resize(int(*length));
+    return plain;
+}
+
 std::optional<ByteVector> DecryptBuffer(ByteVector &&container, const QByteArray &passPhrase, KeyDerivationMode mode)
 {
     const Context context(EVP_CIPHER_CTX_new());
-    if (!context || !StartDecryption(context.get(), container, passPhrase, mode))
+    if (!context || !StartDecryption(context.get(), container.data(), container.size(), passPhrase, mode))
         return std::nullopt;
     // In place, block for block (the cipher's own padding step would hold the last block
     // back and shift the output against the input); the padding is checked here.

@@ -39,6 +39,9 @@ struct DerivedKey {
 // The pass phrase is taken byte for byte (no terminator, no trimming); it may be empty.
 std::optional<ByteVector> DecryptBuffer(const ByteVector &container, const QByteArray &passPhrase,
                                         KeyDerivationMode mode);
+// The same for a container held in a QByteArray (the mesh readers' form).
+std::optional<QByteArray> DecryptBuffer(const QByteArray &container, const QByteArray &passPhrase,
+                                        KeyDerivationMode mode);
 // The same, decrypting in the container's own memory: the result reuses it, so that a
 // large file costs one buffer.
 std::optional<ByteVector> DecryptBuffer(ByteVector &&container, const QByteArray &passPhrase, KeyDerivationMode mode);

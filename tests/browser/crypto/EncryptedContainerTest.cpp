@@ -1,5 +1,5 @@
-#include "common/crypto/EncryptedContainer.h"
-#include "common/crypto/FileDigest.h"
+#include "browser/crypto/EncryptedContainer.h"
+#include "browser/crypto/FileDigest.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +45,10 @@ TEST(EncryptedContainer, RoundTripsInEveryModeWithTheContainerSizeOfItsPlaintext
             EXPECT_NE(*first, *second); // a fresh salt each time
             EXPECT_EQ(DecryptBuffer(*first, kPass, mode), plain);
             EXPECT_EQ(DecryptBuffer(ByteVector(*second), kPass, mode), plain); // in place
+            const std::optional<QByteArray> fromBytes = DecryptBuffer(
+                QByteArray(reinterpret_cast<const char *>(first->data()), int(first->size())), kPass, mode);
+            ASSERT_TRUE(fromBytes);
+            EXPECT_EQ(ToVector(*fromBytes), plain);
         }
     }
     // An empty pass phrase is a pass phrase like any other.

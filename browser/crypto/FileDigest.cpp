@@ -1,4 +1,4 @@
-#include "common/crypto/FileDigest.h"
+#include "browser/crypto/FileDigest.h"
 
 #include <QFile>
 
