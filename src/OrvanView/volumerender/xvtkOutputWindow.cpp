@@ -3,6 +3,7 @@
 #include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
 
+#include <vtkNew.h>
 #include <vtkObjectFactory.h>
 
 #include <stdexcept>

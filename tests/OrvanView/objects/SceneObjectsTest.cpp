@@ -13,6 +13,11 @@
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "OrvanView/objects/TObject3D.h"
 #include "OrvanView/objects/vtk/TImplantVTK.h"
+#include "OrvanView/objects/vtk/TItemRepresentation.h"
+#include "OrvanView/objects/vtk/TLineVTK.h"
+#include "OrvanView/objects/TItemLabel.h"
+#include <vtkProperty.h>
+#include <vtkRenderer.h>
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "OrvanView/volume/TRawData.h"
 #include "OrvanCAD/meshio/xFileUtils.h"
@@ -484,3 +489,101 @@ TEST_F(SceneObjectsTest, ModelSectionsShowInEverySliceView)
 
 } // namespace
 
+
+TEST_F(SceneObjectsTest, AxisLineIsATubeIn3DAndASegmentInEverySliceView)
+{
+    ASSERT_TRUE(praxolite::test::WaitFor([&] {
+        for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
+            if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
+                return false;
+        return true;
+    }));
+    xViewWidgetBase *view3D = layout->GetViewWidget(3);
+    vtkRenderer *renderer = view3D->GetMainRenderer();
+    double centre[3], normal[3];
+    layout->GetViewWidget(0)->GetOrigin(centre);
+    layout->GetViewWidget(0)->GetNormal(normal);
+    // A 20-unit segment across the axial slice.
+    double first[3], second[3];
+    for (int i = 0; i < 3; ++i) {
+        first[i] = centre[i] - 10 * normal[i];
+        second[i] = centre[i] + 10 * normal[i];
+    }
+    auto line = std::make_unique<TLineVTK>(renderer, first, second, 0.0, 1.0, 0.0, 0.5, 0.2, 0.8, 0.3, 20.0);
+    ASSERT_TRUE(renderer->HasViewProp(line->GetTubeActor()));
+    vtkProperty *property = line->GetTubeActor()->GetProperty();
+    EXPECT_DOUBLE_EQ(property->GetAmbient(), 0.2);
+    EXPECT_DOUBLE_EQ(property->GetDiffuse(), 0.8);
+    EXPECT_DOUBLE_EQ(property->GetSpecular(), 0.3);
+    EXPECT_DOUBLE_EQ(property->GetSpecularPower(), 20.0);
+    // A capped tube of 18 sides whose extent along the segment is its length.
+    vtkPolyData *tube = line->GetPolyData();
+    ASSERT_GT(tube->GetNumberOfCells(), 0);
+    double bounds[6];
+    tube->GetBounds(bounds);
+    EXPECT_NEAR(bounds[1] - bounds[0] + bounds[3] - bounds[2] + bounds[5] - bounds[4], 20.0 + 2 * 0.5 * 2, 1.0);
+
+    xViewWidgetBase *axial = layout->GetViewWidget(0);
+    line->SetOpacity(0.3);
+    line->OnViewWidgetEvent(axial, 0);
+    EXPECT_DOUBLE_EQ(line->GetOpacity(), 1.0);
+    ASSERT_NE(line->GetSegment(axial), nullptr);
+    EXPECT_TRUE(line->IsShownInView(axial));
+    EXPECT_EQ(line->GetSegment(axial)->GetSection()->GetNumberOfPoints(), 2);
+    line->OnViewWidgetEvent(view3D, 0);
+    EXPECT_EQ(line->GetSegment(view3D), nullptr);
+
+    // Hidden lines stay hidden in views that get their segment later.
+    line->SetVisible(0);
+    EXPECT_FALSE(line->GetTubeActor()->GetVisibility());
+    EXPECT_FALSE(line->IsShownInView(axial));
+    xViewWidgetBase *coronal = layout->GetViewWidget(1);
+    line->OnViewWidgetEvent(coronal, 0);
+    ASSERT_NE(line->GetSegment(coronal), nullptr);
+    EXPECT_FALSE(line->IsShownInView(coronal));
+
+    line->OnViewWidgetEvent(axial, 3);
+    EXPECT_EQ(line->GetSegment(axial), nullptr);
+    vtkActor *tubeActor = line->GetTubeActor();
+    tubeActor->Register(nullptr);
+    line.reset();
+    EXPECT_FALSE(renderer->HasViewProp(tubeActor));
+    tubeActor->UnRegister(nullptr);
+}
+
+TEST(ItemLabel, LinesFontAnchorAndMarkerRecord)
+{
+    TItemLabel label;
+    EXPECT_EQ(label.GetLineCount(), 0);
+    EXPECT_TRUE(label.GetLine(0).isNull());
+    EXPECT_EQ(label.color, QColor(Qt::white));
+    EXPECT_EQ(label.flag, 1);
+    ASSERT_NE(label.GetMarker(), nullptr);
+    EXPECT_EQ(label.GetMarker()->markerColor, QColor(Qt::white));
+    EXPECT_EQ(label.GetMarker()->secondColor, QColor(Qt::red));
+
+    label.SetLineCount(2);
+    EXPECT_EQ(label.GetLine(1), QString());
+    EXPECT_FALSE(label.GetLine(1).isNull());
+    label.SetLine(QStringLiteral("12.5 mm"), 1);
+    label.SetLine(QStringLiteral("ignored"), 2);
+    label.SetLine(QStringLiteral("ignored"), -1);
+    EXPECT_EQ(label.GetLine(1), QStringLiteral("12.5 mm"));
+    EXPECT_TRUE(label.GetLine(2).isNull());
+    EXPECT_TRUE(label.GetLine(-1).isNull());
+    // A new count discards the lines.
+    label.SetLineCount(1);
+    EXPECT_EQ(label.GetLine(0), QString());
+    EXPECT_TRUE(label.GetLine(1).isNull());
+
+    QFont font(QStringLiteral("DejaVu Sans"), 11);
+    label.SetFont(font);
+    EXPECT_EQ(label.GetFontFamily(), font.family());
+    const double anchor[3] = {1.5, -2, 3};
+    label.SetAnchor(anchor);
+    double back[3];
+    label.GetAnchor(back);
+    EXPECT_EQ(back[0], 1.5);
+    EXPECT_EQ(back[1], -2);
+    EXPECT_EQ(back[2], 3);
+}

@@ -3,6 +3,9 @@
 #include "OrvanView/views/xViewWidgetBase.h"
 
 #include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
 #include <vtkCutter.h>
 #include <vtkPlane.h>
 #include <vtkPolyData.h>
@@ -20,6 +23,31 @@ TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, vtkPolyData *mes
     m_cutter->SetCutFunction(m_plane);
     m_cutter->SetInputData(m_mesh);
     m_toWorld->SetInputConnection(m_cutter->GetOutputPort());
+    m_toWorld->SetTransform(m_pose);
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputConnection(m_toWorld->GetOutputPort());
+    mapper->ScalarVisibilityOff();
+    m_actor->SetMapper(mapper);
+    m_actor->GetProperty()->SetLineWidth(2.0f);
+    m_actor->GetProperty()->LightingOff();
+    m_actor->PickableOff();
+}
+
+TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, const double first[3], const double second[3])
+    : m_view(view), m_mesh(vtkSmartPointer<vtkPolyData>::New()), m_pose(vtkSmartPointer<vtkTransform>::New()),
+      m_inversePose(vtkSmartPointer<vtkTransform>::New()), m_plane(vtkSmartPointer<vtkPlane>::New()),
+      m_cutter(vtkSmartPointer<vtkCutter>::New()), m_toWorld(vtkSmartPointer<vtkTransformPolyDataFilter>::New()),
+      m_actor(vtkSmartPointer<vtkActor>::New()), m_segment(true)
+{
+    vtkNew<vtkPoints> points;
+    points->InsertNextPoint(first);
+    points->InsertNextPoint(second);
+    vtkNew<vtkCellArray> lines;
+    const vtkIdType ids[2] = {0, 1};
+    lines->InsertNextCell(2, ids);
+    m_mesh->SetPoints(points);
+    m_mesh->SetLines(lines);
+    m_toWorld->SetInputData(m_mesh);
     m_toWorld->SetTransform(m_pose);
     vtkNew<vtkPolyDataMapper> mapper;
     mapper->SetInputConnection(m_toWorld->GetOutputPort());
@@ -56,6 +84,8 @@ void TItemRepresentation::SetVisibility(int visible)
 
 void TItemRepresentation::SetMesh(vtkPolyData *mesh)
 {
+    if (m_segment)
+        return;
     m_mesh = mesh;
     m_cutter->SetInputData(m_mesh);
     m_valid = false;
@@ -65,6 +95,11 @@ void TItemRepresentation::Refresh()
 {
     if (!m_view || !m_mesh || m_mesh->GetNumberOfPoints() == 0)
         return;
+    if (m_segment) {
+        m_toWorld->Update();
+        m_valid = true;
+        return;
+    }
     double origin[3], normal[3], o[3], n[3];
     m_view->GetOrigin(origin);
     m_view->GetNormal(normal);

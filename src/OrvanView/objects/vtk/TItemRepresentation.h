@@ -20,6 +20,9 @@ class TItemRepresentation
 {
 public:
     TItemRepresentation(xViewWidgetBase *view, vtkPolyData *mesh, vtkTransform *pose, vtkTransform *inversePose);
+    // The segment form: the straight segment between two world points drawn as a line
+    // over the slice, uncut (an implant's axis seen from every 2D view).
+    TItemRepresentation(xViewWidgetBase *view, const double first[3], const double second[3]);
     ~TItemRepresentation();
     TItemRepresentation(const TItemRepresentation &) = delete;
     TItemRepresentation &operator=(const TItemRepresentation &) = delete;
@@ -55,4 +58,5 @@ private:
     int m_showInSlab = 1;
     bool m_added = false;
     bool m_valid = false;
+    bool m_segment = false;
 };
