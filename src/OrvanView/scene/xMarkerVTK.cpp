@@ -1,70 +1,124 @@
 #include "OrvanView/scene/xMarkerVTK.h"
 
+#include "OrvanView/scene/xMarkerRepresentation.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 
-#include <vtkActor.h>
-#include <vtkBillboardTextActor3D.h>
-#include <vtkPolyDataMapper.h>
-#include <vtkProperty.h>
-#include <vtkSphereSource.h>
-#include <vtkTextProperty.h>
+#include <cmath>
+
+namespace {
+namespace marker_detail {
+constexpr int kView3D = 3;
+constexpr int kPanoramicView = 4;
+constexpr int kSurfaceView = 7;
+constexpr double kSliceBand = 10.0;
+} // namespace marker_detail
+} // namespace
 
 xMarkerVTK::xMarkerVTK(xViewWidgetBase *view, const double point[3], const QString &text, const QColor &color,
                        double size)
-    : m_view(view), m_text(text)
+    : m_color{float(color.redF()), float(color.greenF()), float(color.blueF()), 1.0f}, m_text(text),
+      m_position{point[0], point[1], point[2]}, m_size(size),
+      m_surfaceMarker(view && view->GetViewType() == marker_detail::kSurfaceView)
 {
-    m_sphere = vtkSmartPointer<vtkSphereSource>::New();
-    m_sphere->SetRadius(size / 2);
-    m_sphere->SetThetaResolution(16);
-    m_sphere->SetPhiResolution(16);
-    vtkNew<vtkPolyDataMapper> mapper;
-    mapper->SetInputConnection(m_sphere->GetOutputPort());
-    m_actor = vtkSmartPointer<vtkActor>::New();
-    m_actor->SetMapper(mapper);
-    m_actor->GetProperty()->SetColor(color.redF(), color.greenF(), color.blueF());
-    m_actor->PickableOff();
-    m_label = vtkSmartPointer<vtkBillboardTextActor3D>::New();
-    m_label->GetTextProperty()->SetColor(color.redF(), color.greenF(), color.blueF());
-    m_label->GetTextProperty()->SetFontSize(16);
-    m_label->GetTextProperty()->BoldOn();
-    m_label->SetDisplayOffset(8, 8);
-    m_label->PickableOff();
-    SetText(text);
-    SetPosition(point);
-    m_view->AddPropToLayer(m_actor, 0);
-    m_view->AddPropToLayer(m_label, 1);
+    OnViewWidgetEvent(view, 2);
 }
 
-xMarkerVTK::~xMarkerVTK()
+xMarkerVTK::~xMarkerVTK() = default;
+
+int xMarkerVTK::SaveUndoState(int)
 {
-    m_view->RemoveProp(m_actor);
-    m_view->RemoveProp(m_label);
+    return 0;
+}
+
+int xMarkerVTK::RestoreUndoState(int)
+{
+    return 1;
+}
+
+bool xMarkerVTK::IsShownInView(xViewWidgetBase *view) const
+{
+    using namespace marker_detail;
+    if (!view)
+        return false;
+    const int type = view->GetViewType();
+    if (m_surfaceMarker)
+        return type == kSurfaceView;
+    if (type == kSurfaceView || type == kPanoramicView)
+        return false;
+    if (type == kView3D)
+        return true;
+    double origin[3], normal[3];
+    view->GetOrigin(origin);
+    view->GetNormal(normal);
+    double distance = 0;
+    for (int i = 0; i < 3; ++i)
+        distance += (m_position[i] - origin[i]) * normal[i];
+    return std::fabs(distance) < kSliceBand;
+}
+
+void xMarkerVTK::OnViewWidgetEvent(xViewWidgetBase *view, int type)
+{
+    if (!view)
+        return;
+    const bool shown = IsShownInView(view);
+    if (type == 3 || !shown) {
+        if (const auto going = m_representations.take(view))
+            going->OnViewEvent(3, m_eventFlag);
+    } else if (!m_representations.contains(view)) {
+        // Made blue, then given the marker's colour and visibility.
+        auto representation = std::make_shared<xMarkerRepresentation>(view, m_position, m_size, m_text, 0, 0, 1);
+        representation->SetColor(m_color[0], m_color[1], m_color[2]);
+        representation->SetVisibility(m_visible);
+        m_representations.insert(view, representation);
+    }
+    if (shown && type != 3)
+        if (const auto representation = m_representations.value(view))
+            representation->OnViewEvent(type, m_eventFlag);
 }
 
 void xMarkerVTK::SetPosition(const double point[3])
 {
-    m_sphere->SetCenter(point[0], point[1], point[2]);
-    m_label->SetPosition(point[0], point[1], point[2]);
+    for (int i = 0; i < 3; ++i)
+        m_position[i] = point[i];
+    for (const auto &representation : m_representations)
+        representation->SetPosition(point);
 }
 
 void xMarkerVTK::GetPosition(double out[3]) const
 {
-    m_sphere->GetCenter(out);
+    for (int i = 0; i < 3; ++i)
+        out[i] = m_position[i];
 }
 
 void xMarkerVTK::SetText(const QString &text)
 {
     m_text = text;
-    m_label->SetInput(text.toUtf8().constData());
+    if (text.isEmpty())
+        return;
+    for (const auto &representation : m_representations)
+        representation->SetText(text);
 }
 
-void xMarkerVTK::SetVisible(bool visible)
+void xMarkerVTK::SetVisible(int visible)
 {
-    m_actor->SetVisibility(visible);
-    m_label->SetVisibility(visible);
+    m_visible = visible;
+    for (const auto &representation : m_representations)
+        representation->SetVisibility(visible);
 }
 
-bool xMarkerVTK::IsVisible() const
+void xMarkerVTK::SetRadiusInView(xViewWidgetBase *view, double radius)
 {
-    return m_actor->GetVisibility() != 0;
+    if (const auto representation = m_representations.value(view))
+        representation->SetRadius(radius);
+}
+
+void xMarkerVTK::UpdateLabels()
+{
+    for (const auto &representation : m_representations)
+        representation->UpdateLabel();
+}
+
+xMarkerRepresentation *xMarkerVTK::GetRepresentation(xViewWidgetBase *view) const
+{
+    return m_representations.value(view).get();
 }

@@ -16,6 +16,9 @@
 #include "OrvanView/objects/vtk/TItemRepresentation.h"
 #include "OrvanView/objects/vtk/TLineVTK.h"
 #include "OrvanView/objects/TItemLabel.h"
+#include "OrvanView/scene/xMarkerRepresentation.h"
+#include "OrvanView/scene/xMarkerVTK.h"
+#include "OrvanView/views/xViewWidget3D.h"
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
@@ -586,4 +589,73 @@ TEST(ItemLabel, LinesFontAnchorAndMarkerRecord)
     EXPECT_EQ(back[0], 1.5);
     EXPECT_EQ(back[1], -2);
     EXPECT_EQ(back[2], 3);
+}
+
+TEST_F(SceneObjectsTest, MarkersShowWithinTheSliceBandAndKeepTheirSurfaceSide)
+{
+    ASSERT_TRUE(praxolite::test::WaitFor([&] {
+        for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
+            if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
+                return false;
+        return true;
+    }));
+    xViewWidgetBase *axial = layout->GetViewWidget(0);
+    xViewWidgetBase *view3D = layout->GetViewWidget(3);
+    xViewWidget3D surfaces(nullptr, 7, axial->GetVolume());
+    double origin[3], normal[3];
+    axial->GetOrigin(origin);
+    axial->GetNormal(normal);
+    auto along = [&](double d, double out[3]) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = origin[i] + d * normal[i];
+    };
+
+    double p[3];
+    struct Case { double distance; bool shown; };
+    for (const Case c : {Case{9.9, true}, Case{-9.9, true}, Case{10.0, false}, Case{0.0, true}}) {
+        SCOPED_TRACE(c.distance);
+        along(c.distance, p);
+        xMarkerVTK marker(axial, p, QStringLiteral("M"), Qt::yellow, 1.0);
+        EXPECT_EQ(marker.IsShownInView(axial), c.shown);
+        EXPECT_EQ(marker.GetRepresentation(axial) != nullptr, c.shown);
+        EXPECT_TRUE(marker.IsShownInView(view3D));
+        EXPECT_FALSE(marker.IsShownInView(&surfaces));
+    }
+
+    along(0.0, p);
+    xMarkerVTK fromSurface(&surfaces, p, QStringLiteral("S"), Qt::yellow, 1.0);
+    EXPECT_TRUE(fromSurface.IsSurfaceMarker());
+    ASSERT_NE(fromSurface.GetRepresentation(&surfaces), nullptr);
+    EXPECT_FALSE(fromSurface.IsShownInView(axial));
+    EXPECT_FALSE(fromSurface.IsShownInView(view3D));
+    fromSurface.OnViewWidgetEvent(axial, 0);
+    EXPECT_EQ(fromSurface.GetRepresentation(axial), nullptr);
+
+    // An empty text leaves the label; a hidden marker stays hidden in a representation
+    // made when it comes back into the band.
+    xMarkerVTK marker(axial, p, QStringLiteral("12"), Qt::yellow, 1.0);
+    ASSERT_NE(marker.GetRepresentation(axial), nullptr);
+    marker.SetText(QString());
+    EXPECT_EQ(marker.GetRepresentation(axial)->GetText(), QStringLiteral("12"));
+    marker.SetText(QStringLiteral("13"));
+    EXPECT_EQ(marker.GetRepresentation(axial)->GetText(), QStringLiteral("13"));
+    marker.SetVisible(0);
+    along(20.0, p);
+    marker.SetPosition(p);
+    marker.OnViewWidgetEvent(axial, 2);
+    EXPECT_EQ(marker.GetRepresentation(axial), nullptr);
+    along(1.0, p);
+    marker.SetPosition(p);
+    marker.OnViewWidgetEvent(axial, 2);
+    ASSERT_NE(marker.GetRepresentation(axial), nullptr);
+    EXPECT_EQ(marker.GetRepresentation(axial)->GetVisibility(), 0);
+    marker.SetVisible(1);
+    marker.SetRadiusInView(axial, 1e-6);
+    EXPECT_FALSE(marker.GetRepresentation(axial)->IsSphereShown());
+    marker.SetRadiusInView(axial, 0.5);
+    EXPECT_TRUE(marker.GetRepresentation(axial)->IsSphereShown());
+    marker.OnViewWidgetEvent(axial, 3);
+    EXPECT_EQ(marker.GetRepresentation(axial), nullptr);
+    EXPECT_EQ(marker.SaveUndoState(), 0);
+    EXPECT_EQ(marker.RestoreUndoState(0), 1);
 }
