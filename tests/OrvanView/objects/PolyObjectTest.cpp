@@ -4,11 +4,13 @@
 #include <vtkActor.h>
 #include <vtkCollisionDetectionFilter.h>
 #include <vtkCylinderSource.h>
+#include <vtkImageData.h>
 #include <vtkPolyData.h>
 #include <vtkTriangleFilter.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -161,3 +163,112 @@ TEST(PolyObject, RandomHuesStayInRange)
 }
 
 } // namespace
+
+namespace {
+
+// A volume of doubles: the distance from the centre voxel minus the radius, so the
+// iso-surface at 0 is a sphere of that radius.
+vtkSmartPointer<vtkImageData> BallVolume(int n, double radius)
+{
+    auto volume = vtkSmartPointer<vtkImageData>::New();
+    volume->SetDimensions(n, n, n);
+    volume->AllocateScalars(VTK_DOUBLE, 1);
+    auto *v = static_cast<double *>(volume->GetScalarPointer());
+    const double c = (n - 1) / 2.0;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                *v++ = std::sqrt((x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c)) - radius;
+    return volume;
+}
+
+double Extent(vtkPolyData *mesh)
+{
+    double b[6];
+    mesh->GetBounds(b);
+    return b[1] - b[0];
+}
+
+} // namespace
+
+TEST(EditableVolume, SnapshotsRingRestoreAndRegeneration)
+{
+    CylinderObject object;
+    TPolyObjectVTK::EditableVolume &e = object.GetEditableVolume();
+    e.volume = BallVolume(21, 4.0);
+    object.RegenerateSurface(nullptr, 0);
+    EXPECT_NEAR(Extent(object.GetPolyData()), 8.0, 0.5);
+
+    // Eleven stores leave ten snapshots; the eleventh overwrote the first slot.
+    auto *voxels = static_cast<double *>(e.volume->GetScalarPointer());
+    const vtkIdType count = 21 * 21 * 21;
+    int slot = -1;
+    for (int i = 0; i < 11; ++i) {
+        voxels[0] = i;
+        slot = object.SaveUndoState();
+    }
+    EXPECT_EQ(slot, 0);
+    EXPECT_EQ(object.StoredVolumeSnapshotCount(), 10);
+
+    // A bigger ball, then back to the snapshot: the surface follows the restored volume.
+    const auto bigger = BallVolume(21, 7.0);
+    std::copy_n(static_cast<double *>(bigger->GetScalarPointer()), count, voxels);
+    e.volume->Modified();
+    object.RegenerateSurface(nullptr, 0);
+    EXPECT_NEAR(Extent(object.GetPolyData()), 14.0, 0.5);
+    EXPECT_EQ(object.RestoreUndoState(slot), 1);
+    EXPECT_EQ(voxels[0], 10.0);
+    EXPECT_NEAR(Extent(object.GetPolyData()), 8.0, 0.5);
+    ASSERT_NE(e.baseMesh, nullptr);
+    EXPECT_EQ(e.baseMesh->GetNumberOfPoints(), object.GetPolyData()->GetNumberOfPoints());
+    ASSERT_EQ(vtkIdType(e.baseline.size()), count);
+
+    // With snapshot from baseline the store copies the baseline, not the edited volume.
+    e.snapshotFromBaseline = 1;
+    voxels[1] = 1234.0;
+    slot = object.SaveUndoState();
+    voxels[1] = 0.0;
+    object.RestoreUndoState(slot);
+    EXPECT_NE(voxels[1], 1234.0);
+}
+
+TEST(EditableVolume, ProtectionMaskPerLayoutAndMissingVolumes)
+{
+    struct Case { int layout; double voxel, mask; double expected; };
+    // offset 1 = 2, offset 2 = 1, cap 10: elsewhere raised to 3 - mask below 9; in the
+    // undercut layout lowered to the mask below 2.
+    const Case cases[] = {
+        {0, -5.0, 1.0, 2.0}, {0, 5.0, 1.0, 5.0}, {0, -5.0, 9.5, -5.0},
+        {22, 5.0, 1.0, 1.0}, {22, 0.5, 1.0, 0.5}, {22, 5.0, 3.0, 5.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layout);
+        CylinderObject object;
+        TPolyObjectVTK::EditableVolume &e = object.GetEditableVolume();
+        e.volume = vtkSmartPointer<vtkImageData>::New();
+        e.volume->SetDimensions(1, 1, 1);
+        e.volume->AllocateScalars(VTK_DOUBLE, 1);
+        *static_cast<double *>(e.volume->GetScalarPointer()) = c.voxel;
+        e.offset1 = 2;
+        e.offset2 = 1;
+        e.capValue = 10;
+        e.protectionMask = {c.mask};
+        object.ApplyProtectionMask(c.layout);
+        EXPECT_EQ(*static_cast<double *>(e.volume->GetScalarPointer()), c.expected);
+    }
+
+    ModalBoxRecorder recorder;
+    CylinderObject bare;
+    bare.ApplyProtectionMask(0);
+    bare.RegenerateSurface(nullptr, 0);
+    EXPECT_EQ(bare.GetPolyData()->GetNumberOfPoints(), 0);
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Volume data not available, plese start from scratch.")));
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("source missing")));
+    // A mask of the wrong size is left alone.
+    bare.GetEditableVolume().volume = BallVolume(3, 1.0);
+    bare.GetEditableVolume().protectionMask = {1.0};
+    const double before = *static_cast<double *>(bare.GetEditableVolume().volume->GetScalarPointer());
+    bare.GetEditableVolume().offset1 = 100;
+    bare.ApplyProtectionMask(0);
+    EXPECT_EQ(*static_cast<double *>(bare.GetEditableVolume().volume->GetScalarPointer()), before);
+}

@@ -26,9 +26,13 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class vtkActor;
 class vtkAlgorithm;
+class vtkFlyingEdges3D;
+class vtkImageData;
+class vtkPolyDataNormals;
 class vtkClipPolyData;
 class vtkCutter;
 class vtkPlane;
@@ -107,6 +111,38 @@ public:
     // mesh shows its "Invalid: ..." message and answers 0.
     int CollidesWith(TPolyObjectVTK *other);
 
+    // The editable volume of doubles some objects carry (surface, undercut, guide and tray
+    // wizards, sculpting) and the surface generated from it as the iso-surface at offset 2.
+    struct EditableVolume {
+        vtkSmartPointer<vtkImageData> volume;  // one double component
+        std::vector<double> baseline;          // copy taken after the last regeneration
+        int snapshotFromBaseline = 0;          // snapshots copy the baseline, not the live volume
+        double offset1 = 0;                    // protection level
+        double offset2 = 0;                    // iso level of the surface
+        double capValue = 0;
+        double smoothingDistance = 0;
+        int smoothingOn = 0;
+        int invertedVolume = 0;
+        std::vector<double> protectionMask;    // one value per voxel, or empty
+        vtkSmartPointer<vtkTransform> volumeTransform;
+        vtkSmartPointer<vtkTransform> volumeToScene;
+        vtkSmartPointer<vtkPolyData> baseMesh; // the start of the next edit
+    };
+    EditableVolume &GetEditableVolume() { return m_editable; }
+    // Snapshots of the volume in the undo ring: the live voxels (or the baseline) are
+    // copied into the next slot, whose index is returned.
+    int SaveUndoState(int created = 0) override;
+    // Copies the slot back into the volume and regenerates the surface; 1.
+    int RestoreUndoState(int slot) override;
+    int StoredVolumeSnapshotCount() const;
+    // Raises (or, in the undercut layout, lowers) the voxels the mask protects.
+    void ApplyProtectionMask(int layoutType);
+    // The volume transform from the actor's matrix, once; the inverse is kept.
+    void EnsureVolumeTransforms();
+    // This object's surface becomes the iso-surface of source's volume (of its own without
+    // a source) at the source's offset 2; "source missing" without any volume.
+    void RegenerateSurface(TPolyObjectVTK *source, int layoutType);
+
 protected:
     // Sets the mapper's input (subclasses: their last filter).
     void SetInputConnection(vtkAlgorithm *last);
@@ -156,6 +192,11 @@ private:
     bool m_showInSlab = true;
     std::array<float, 4> m_representationColor;
     QHash<xViewWidgetBase *, std::shared_ptr<TItemRepresentation>> m_representations;
+    EditableVolume m_editable;
+    std::array<std::vector<double>, kRingSize> m_volumeSnapshots;
+    vtkSmartPointer<vtkFlyingEdges3D> m_isoSurface;
+    vtkSmartPointer<vtkTransformPolyDataFilter> m_placing;
+    vtkSmartPointer<vtkPolyDataNormals> m_normals;
 };
 
 // A fully saturated random hue (hue from 0..32767 over 32767) with value 1, from one
