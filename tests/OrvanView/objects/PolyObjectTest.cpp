@@ -1,10 +1,14 @@
 #include "OrvanView/ModalBoxRecorder.h"
+#include "OrvanView/objects/vtk/TCurveVTK.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 
 #include <vtkActor.h>
 #include <vtkCollisionDetectionFilter.h>
 #include <vtkCylinderSource.h>
+#include <vtkCellArray.h>
+#include <vtkIdList.h>
 #include <vtkImageData.h>
+#include <vtkRenderer.h>
 #include <vtkPolyData.h>
 #include <vtkTriangleFilter.h>
 
@@ -12,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -271,4 +276,62 @@ TEST(EditableVolume, ProtectionMaskPerLayoutAndMissingVolumes)
     bare.GetEditableVolume().offset1 = 100;
     bare.ApplyProtectionMask(0);
     EXPECT_EQ(*static_cast<double *>(bare.GetEditableVolume().volume->GetScalarPointer()), before);
+}
+
+TEST(CurveGeometry, DashesSolidLinesAndTubes)
+{
+    vtkNew<vtkRenderer> renderer;
+    TCurveVTK curve(renderer, TCurveVTK::kPanoramicCurve);
+    EXPECT_TRUE(renderer->HasViewProp(curve.GetActor()));
+    const double points[9] = {0, 0, 0, 6, 0, 0, 12, 0, 0};
+    const double up[3] = {0, 0, 1};
+
+    struct Case { int dash; int samples; std::vector<std::pair<int, int>> cells; };
+    const Case cases[] = {
+        {10, 30, {{0, 9}, {20, 29}}}, // length 12 at step 0.5: 24 samples become 30 to end on a full dash
+        {2, 24, {{0, 23}}},
+        {0, 24, {{0, 23}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dash);
+        curve.SetCurve(points, 3, 0.5, up, 0.0, c.dash);
+        vtkPolyData *line = curve.GetPolyData();
+        ASSERT_EQ(line->GetNumberOfPoints(), c.samples);
+        ASSERT_EQ(line->GetNumberOfLines(), vtkIdType(c.cells.size()));
+        vtkCellArray *lines = line->GetLines();
+        lines->InitTraversal();
+        vtkNew<vtkIdList> ids;
+        for (const auto &range : c.cells) {
+            ASSERT_TRUE(lines->GetNextCell(ids));
+            EXPECT_EQ(ids->GetId(0), range.first);
+            EXPECT_EQ(ids->GetId(ids->GetNumberOfIds() - 1), range.second);
+        }
+        double b[6];
+        line->GetBounds(b);
+        EXPECT_NEAR(b[0], 0.0, 1e-4);
+        EXPECT_NEAR(b[1], 12.0, 1e-4);
+    }
+    // An offset moves every sample along tangent x direction (here -y).
+    curve.SetCurve(points, 3, 0.5, up, 2.0, 0);
+    double b[6];
+    curve.GetPolyData()->GetBounds(b);
+    EXPECT_NEAR(b[2], -2.0, 1e-4);
+    EXPECT_NEAR(b[3], -2.0, 1e-4);
+
+    // The nerve canal: a bare line at radius 0, an 18-sided capped tube otherwise.
+    TCurveVTK canal(renderer, TCurveVTK::kNerveCanal);
+    canal.SetPoints(3, points, 0.0);
+    EXPECT_EQ(canal.GetPolyData()->GetNumberOfPolys(), 0);
+    EXPECT_GT(canal.GetPolyData()->GetNumberOfLines(), 0);
+    canal.SetPoints(3, points, 1.0);
+    canal.GetPolyData()->GetBounds(b);
+    EXPECT_NEAR(b[3] - b[2], 2.0, 0.05);
+    EXPECT_GT(canal.GetPolyData()->GetNumberOfPolys(), 2 * 18);
+    canal.SetPoints(0, nullptr, 1.0);
+    EXPECT_EQ(canal.GetCenterLine()->GetNumberOfPoints(), 0);
+
+    // Without a renderer nothing is built.
+    TCurveVTK bare(nullptr, TCurveVTK::kPanoramicCurve);
+    bare.SetPoints(3, points, 1.0);
+    EXPECT_EQ(bare.GetCenterLine()->GetNumberOfPoints(), 0);
 }

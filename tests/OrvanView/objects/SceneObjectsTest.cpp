@@ -15,6 +15,7 @@
 #include "OrvanView/objects/vtk/TImplantVTK.h"
 #include "OrvanView/objects/vtk/TItemRepresentation.h"
 #include "OrvanView/objects/vtk/TLineVTK.h"
+#include "OrvanView/objects/vtk/TCurveVTK.h"
 #include "OrvanView/objects/TItemLabel.h"
 #include "OrvanView/scene/xMarkerRepresentation.h"
 #include "OrvanView/scene/xMarkerVTK.h"
@@ -658,4 +659,44 @@ TEST_F(SceneObjectsTest, MarkersShowWithinTheSliceBandAndKeepTheirSurfaceSide)
     EXPECT_EQ(marker.GetRepresentation(axial), nullptr);
     EXPECT_EQ(marker.SaveUndoState(), 0);
     EXPECT_EQ(marker.RestoreUndoState(0), 1);
+}
+
+TEST_F(SceneObjectsTest, CurvesDrawTheirLineInSliceViewsButNotInThePanoramicView)
+{
+    ASSERT_TRUE(praxolite::test::WaitFor([&] {
+        for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
+            if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
+                return false;
+        return true;
+    }));
+    xViewWidgetBase *axial = layout->GetViewWidget(0);
+    xViewWidgetBase *view3D = layout->GetViewWidget(3);
+    double c[3];
+    axial->GetOrigin(c);
+    const double points[9] = {c[0] - 5, c[1], c[2], c[0], c[1] + 3, c[2], c[0] + 5, c[1], c[2]};
+    TCurveVTK curve(view3D->GetMainRenderer(), TCurveVTK::kPanoramicCurve);
+    curve.SetPoints(3, points, 0.0);
+    curve.OnViewWidgetEvent(axial, 0);
+    ASSERT_NE(curve.GetCurveRepresentation(axial), nullptr);
+    EXPECT_TRUE(curve.GetCurveRepresentation(axial)->IsSectionVisible());
+    EXPECT_EQ(curve.GetCurveRepresentation(axial)->GetSection()->GetNumberOfPoints(), 3);
+    // A new curve shows at once in the views that have its representation.
+    const double dashed[9] = {c[0] - 6, c[1], c[2], c[0], c[1], c[2], c[0] + 6, c[1], c[2]};
+    const double up[3] = {0, 0, 1};
+    curve.SetCurve(dashed, 3, 0.5, up, 0.0, 10);
+    EXPECT_EQ(curve.GetCurveRepresentation(axial)->GetSection()->GetNumberOfLines(), 2);
+    curve.OnViewWidgetEvent(view3D, 0);
+    EXPECT_EQ(curve.GetCurveRepresentation(view3D), nullptr);
+    if (xViewWidgetBase *panoramic = layout->GetViewWidget(4)) {
+        curve.OnViewWidgetEvent(panoramic, 0);
+        EXPECT_EQ(curve.GetCurveRepresentation(panoramic), nullptr);
+    }
+    // The nerve canal shows the section of its tube.
+    TCurveVTK canal(view3D->GetMainRenderer(), TCurveVTK::kNerveCanal);
+    canal.SetPoints(3, points, 1.0);
+    canal.OnViewWidgetEvent(axial, 0);
+    ASSERT_NE(canal.GetCurveRepresentation(axial), nullptr);
+    EXPECT_TRUE(canal.GetCurveRepresentation(axial)->IsSectionVisible());
+    curve.OnViewWidgetEvent(axial, 3);
+    EXPECT_EQ(curve.GetCurveRepresentation(axial), nullptr);
 }

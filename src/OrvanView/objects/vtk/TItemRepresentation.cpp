@@ -34,10 +34,7 @@ TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, vtkPolyData *mes
 }
 
 TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, const double first[3], const double second[3])
-    : m_view(view), m_mesh(vtkSmartPointer<vtkPolyData>::New()), m_pose(vtkSmartPointer<vtkTransform>::New()),
-      m_inversePose(vtkSmartPointer<vtkTransform>::New()), m_plane(vtkSmartPointer<vtkPlane>::New()),
-      m_cutter(vtkSmartPointer<vtkCutter>::New()), m_toWorld(vtkSmartPointer<vtkTransformPolyDataFilter>::New()),
-      m_actor(vtkSmartPointer<vtkActor>::New()), m_segment(true)
+    : TItemRepresentation(LinesTag{}, view, nullptr)
 {
     vtkNew<vtkPoints> points;
     points->InsertNextPoint(first);
@@ -47,6 +44,15 @@ TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, const double fir
     lines->InsertNextCell(2, ids);
     m_mesh->SetPoints(points);
     m_mesh->SetLines(lines);
+}
+
+TItemRepresentation::TItemRepresentation(LinesTag, xViewWidgetBase *view, vtkPolyData *lines)
+    : m_view(view), m_mesh(lines ? vtkSmartPointer<vtkPolyData>(lines) : vtkSmartPointer<vtkPolyData>::New()),
+      m_pose(vtkSmartPointer<vtkTransform>::New()), m_inversePose(vtkSmartPointer<vtkTransform>::New()),
+      m_plane(vtkSmartPointer<vtkPlane>::New()), m_cutter(vtkSmartPointer<vtkCutter>::New()),
+      m_toWorld(vtkSmartPointer<vtkTransformPolyDataFilter>::New()), m_actor(vtkSmartPointer<vtkActor>::New()),
+      m_segment(true)
+{
     m_toWorld->SetInputData(m_mesh);
     m_toWorld->SetTransform(m_pose);
     vtkNew<vtkPolyDataMapper> mapper;
@@ -93,13 +99,13 @@ void TItemRepresentation::SetMesh(vtkPolyData *mesh)
 
 void TItemRepresentation::Refresh()
 {
-    if (!m_view || !m_mesh || m_mesh->GetNumberOfPoints() == 0)
-        return;
-    if (m_segment) {
+    if (m_view && m_segment) {
         m_toWorld->Update();
         m_valid = true;
         return;
     }
+    if (!m_view || !m_mesh || m_mesh->GetNumberOfPoints() == 0)
+        return;
     double origin[3], normal[3], o[3], n[3];
     m_view->GetOrigin(origin);
     m_view->GetNormal(normal);

@@ -23,6 +23,10 @@ public:
     // The segment form: the straight segment between two world points drawn as a line
     // over the slice, uncut (an implant's axis seen from every 2D view).
     TItemRepresentation(xViewWidgetBase *view, const double first[3], const double second[3]);
+    // The line form: the lines of a mesh drawn uncut over the slice as they are (a curve's
+    // centre line); later changes of that mesh show at the next notice.
+    struct LinesTag {};
+    TItemRepresentation(LinesTag, xViewWidgetBase *view, vtkPolyData *lines);
     ~TItemRepresentation();
     TItemRepresentation(const TItemRepresentation &) = delete;
     TItemRepresentation &operator=(const TItemRepresentation &) = delete;
