@@ -109,6 +109,16 @@ protected:
         xExec();
     }
     TPresenterWindow *Presenter(int viewType) const { return layout->GetPresenterWindow(viewType, 1); }
+    // Waits until every visible presenter shows a valid view.
+    bool ViewsReady() const
+    {
+        return praxolite::test::WaitFor([&] {
+            for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
+                if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
+                    return false;
+            return true;
+        });
+    }
 
     ModalBoxRecorder recorder;
     HeadPhantom phantom{48, 48, 30, 0.4, 0.4, 0.5};
@@ -440,12 +450,7 @@ TEST_F(SceneObjectsTest, ModelSectionsShowInEverySliceView)
     triangles->Update();
     ASSERT_TRUE(xFileUtils::SaveMeshToBinarySTLFile(path, triangles->GetOutput()));
 
-    ASSERT_TRUE(praxolite::test::WaitFor([&] {
-        for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
-            if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(ViewsReady());
     auto *item = static_cast<TItem3D *>(form->items3D()->AddObject(kImplantObject, kMeshObject));
     ASSERT_NE(item, nullptr);
     xViewWidgetBase *view3D = layout->GetViewWidget(3);
@@ -496,12 +501,7 @@ TEST_F(SceneObjectsTest, ModelSectionsShowInEverySliceView)
 
 TEST_F(SceneObjectsTest, AxisLineIsATubeIn3DAndASegmentInEverySliceView)
 {
-    ASSERT_TRUE(praxolite::test::WaitFor([&] {
-        for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
-            if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(ViewsReady());
     xViewWidgetBase *view3D = layout->GetViewWidget(3);
     vtkRenderer *renderer = view3D->GetMainRenderer();
     double centre[3], normal[3];
@@ -594,12 +594,7 @@ TEST(ItemLabel, LinesFontAnchorAndMarkerRecord)
 
 TEST_F(SceneObjectsTest, MarkersShowWithinTheSliceBandAndKeepTheirSurfaceSide)
 {
-    ASSERT_TRUE(praxolite::test::WaitFor([&] {
-        for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
-            if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(ViewsReady());
     xViewWidgetBase *axial = layout->GetViewWidget(0);
     xViewWidgetBase *view3D = layout->GetViewWidget(3);
     xViewWidget3D surfaces(nullptr, 7, axial->GetVolume());
@@ -663,12 +658,7 @@ TEST_F(SceneObjectsTest, MarkersShowWithinTheSliceBandAndKeepTheirSurfaceSide)
 
 TEST_F(SceneObjectsTest, CurvesDrawTheirLineInSliceViewsButNotInThePanoramicView)
 {
-    ASSERT_TRUE(praxolite::test::WaitFor([&] {
-        for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
-            if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(ViewsReady());
     xViewWidgetBase *axial = layout->GetViewWidget(0);
     xViewWidgetBase *view3D = layout->GetViewWidget(3);
     double c[3];

@@ -24,13 +24,7 @@ TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, vtkPolyData *mes
     m_cutter->SetInputData(m_mesh);
     m_toWorld->SetInputConnection(m_cutter->GetOutputPort());
     m_toWorld->SetTransform(m_pose);
-    vtkNew<vtkPolyDataMapper> mapper;
-    mapper->SetInputConnection(m_toWorld->GetOutputPort());
-    mapper->ScalarVisibilityOff();
-    m_actor->SetMapper(mapper);
-    m_actor->GetProperty()->SetLineWidth(2.0f);
-    m_actor->GetProperty()->LightingOff();
-    m_actor->PickableOff();
+    BuildActor();
 }
 
 TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, const double first[3], const double second[3])
@@ -55,6 +49,12 @@ TItemRepresentation::TItemRepresentation(LinesTag, xViewWidgetBase *view, vtkPol
 {
     m_toWorld->SetInputData(m_mesh);
     m_toWorld->SetTransform(m_pose);
+    BuildActor();
+}
+
+// Lines of width 2, unlit and not pickable, from the world-coordinate output.
+void TItemRepresentation::BuildActor()
+{
     vtkNew<vtkPolyDataMapper> mapper;
     mapper->SetInputConnection(m_toWorld->GetOutputPort());
     mapper->ScalarVisibilityOff();

@@ -49,6 +49,7 @@ public:
 
 private:
     void Refresh();
+    void BuildActor();
 
     xViewWidgetBase *m_view;
     vtkSmartPointer<vtkPolyData> m_mesh;
