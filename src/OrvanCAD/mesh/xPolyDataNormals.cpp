@@ -163,10 +163,9 @@ void xPolyData::ComputeNormalsWithLinks(vtkPolyData *mesh, const xPointCellLinks
     if (!copy->GetPointData()->GetNormals() || !copy->GetCellData()->GetNormals() ||
         !vtkFloatArray::SafeDownCast(copy->GetCellData()->GetNormals()))
         ComputeNormalsWithLinks(copy, links, false);
-    xFeatureEdgeNormals feature(mesh, copy, links, 40.0f);
-    if (GetCellNormalsPointer(copy))
-        feature.SplitSharpVertices(std::cos(40.0f * 0.017453292f));
-    feature.BuildOutput(mesh);
+    xFeatureEdgeNormals feature(40.0f);
+    feature.FindSharpEdges(copy, links, 0, static_cast<int32_t>(copy->GetNumberOfPoints()));
+    feature.BuildOutput(copy, mesh, links);
 }
 
 void xPolyData::RecomputeNormalsWithLinks(vtkPolyData *mesh, const xPointCellLinks *links, bool weighted)

@@ -48,6 +48,11 @@ void SwapPolyData(vtkPolyData *first, vtkPolyData *second, bool lines);
 // polygons; target's attributes are cleared.
 void BuildPolyDataFromIds(vtkPoints *points, vtkIdTypeArray *ids, vtkPolyData *target);
 void TransformMesh(vtkPolyData *mesh, vtkTransform *transform, bool inverse);
+// Re-centres the frame of a mesh kept in local coordinates of transform: the new frame has
+// the rotation of transform (no scale) and its origin at the centre of the mesh's world
+// bounds; the mesh is re-expressed in it, origin receives the centre of the mesh's bounds
+// in the new frame and transform the new frame. Nothing for a mesh without points.
+void RecenterMeshFrame(vtkPolyData *mesh, double origin[3], vtkTransform *transform);
 
 // ---- Filters with the common clean settings (tolerance 1e-6 of the bounds' diagonal)
 // The target may be the source itself; showProgress runs the filter under the modal

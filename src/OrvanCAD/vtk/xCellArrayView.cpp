@@ -51,6 +51,17 @@ xTriangleCells::xTriangleCells(vtkCellArray *cells)
     Valid = true;
 }
 
+xTriangleCells xTriangleCells::Trusted(vtkCellArray *cells)
+{
+    xTriangleCells result;
+    if (!cell_array_view_detail::Make64Bit(cells) || cells->GetNumberOfConnectivityIds() != 3 * cells->GetNumberOfCells())
+        return result;
+    result.NumberOfTriangles = cells->GetNumberOfCells();
+    result.Ids = cells->GetConnectivityArray64()->GetPointer(0);
+    result.Valid = true;
+    return result;
+}
+
 vtkSmartPointer<vtkCellArray> xNewTriangleCellArray(vtkIdType numberOfTriangles)
 {
     auto offsets = vtkSmartPointer<vtkTypeInt64Array>::New();

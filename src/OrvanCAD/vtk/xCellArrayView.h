@@ -45,6 +45,10 @@ public:
 
     // The precondition of every triangle fast path: every cell has exactly three ids.
     static bool IsTriangleArray(vtkCellArray *cells);
+    // For arrays known to hold triangles only (the polygons of a mesh label, kept so by
+    // every operation on it): checks the id count, three per cell, in constant time
+    // instead of every offset. Local edits use it so that they cost nothing per cell.
+    static xTriangleCells Trusted(vtkCellArray *cells);
 
     bool IsValid() const { return Valid; }
     vtkIdType GetNumberOfTriangles() const { return NumberOfTriangles; }
