@@ -2,6 +2,7 @@
 // through the visual object record and the project's binary data.
 #include "OrvanCAD/core/xProjectContext.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,16 +28,26 @@ public:
     static const std::array<std::array<int, 3>, 9> &Points();
 };
 
-// Contact distances between objects.
+// Contact distances between objects: the contact range R (penetration depths from 0 to R
+// are coloured) and the two-colour display flag that the mesh labels' distance colour
+// maps read.
 class xComputeContact
 {
 public:
     static std::unique_ptr<xComputeContact> *Instance();
     void SetContactSet(const void *contactSet) { m_contactSet = contactSet; }
     const void *GetContactSet() const { return m_contactSet; }
+    float GetContactRange() const { return m_contactRange; }
+    void SetContactRange(float range) { m_contactRange = range; }
+    uint8_t GetTwoColors() const { return m_twoColors; }
+    void SetTwoColors(uint8_t on) { m_twoColors = on; }
+    // How far from a surface contacts are searched: the larger of 1 and R + 1.
+    float GetSearchRadius() const { return m_contactRange + 1.0f > 1.0f ? m_contactRange + 1.0f : 1.0f; }
 
 private:
     const void *m_contactSet = nullptr;
+    float m_contactRange = 1.0f;
+    uint8_t m_twoColors = 0;
 };
 
 // Catalogue of teeth libraries below a database folder.

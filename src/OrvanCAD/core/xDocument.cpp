@@ -36,6 +36,7 @@
 #include <vtkRenderer.h>
 #include <vtkTransform.h>
 
+#include <map>
 #include <algorithm>
 #include <cmath>
 
@@ -122,9 +123,35 @@ xVisualObject *xDocument::GetVisualObjectById(int id) const
     return nullptr;
 }
 
+namespace {
+namespace document_factory_detail {
+std::map<QString, xDocument::VisualObjectFactory> &Factories()
+{
+    static std::map<QString, xDocument::VisualObjectFactory> factories;
+    return factories;
+}
+} // namespace document_factory_detail
+} // namespace
+
+bool xDocument::RegisterVisualObjectFactory(const QString &tag, VisualObjectFactory factory)
+{
+    return document_factory_detail::Factories().emplace(tag, std::move(factory)).second;
+}
+
+std::shared_ptr<xVisualObject> xDocument::CreateVisualObject(const QString &tag)
+{
+    const auto &factories = document_factory_detail::Factories();
+    if (const auto found = factories.find(tag); found != factories.end())
+        return found->second();
+    if (tag == QLatin1String("VolumeLabel"))
+        return std::make_shared<xVolumeLabel>();
+    return std::make_shared<xVisualLabel>();
+}
+
 xMeshLabel *xDocument::GetMeshLabelById(int id) const
 {
-    return dynamic_cast<xMeshLabel *>(GetVisualObjectById(id));
+    xVisualObject *object = GetVisualObjectById(id);
+    return object ? object->AsMeshLabel() : nullptr;
 }
 
 xVolumeLabel *xDocument::GetVolumeLabelById(int id) const
@@ -136,7 +163,7 @@ std::vector<xMeshLabel *> xDocument::GetMeshLabelsOfType(int type) const
 {
     std::vector<xMeshLabel *> labels;
     for (const xVisualObjectPtr &object : m_objects)
-        if (auto *label = dynamic_cast<xMeshLabel *>(object.get()); label && label->GetObjectType() == type)
+        if (xMeshLabel *label = object ? object->AsMeshLabel() : nullptr; label && object->GetObjectType() == type)
             labels.push_back(label);
     return labels;
 }
@@ -344,14 +371,14 @@ int xDocument::DuplicateVisualObjectAt(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_objects.size()))
         return -1;
-    auto *source = dynamic_cast<xMeshLabel *>(m_objects[static_cast<std::size_t>(index)].get());
-    if (!source)
+    const xVisualObjectPtr &source = m_objects[static_cast<std::size_t>(index)];
+    if (!source || !source->AsMeshLabel())
         return -1;
     xUndoManager *undo = xUndoManager::Get();
     if (undo)
         undo->BeginOperation(QObject::tr("Duplicate Object"), 1, false);
     const int newId = NewObjectId();
-    auto copy = std::make_shared<xMeshLabel>(*source, newId, 0);
+    xVisualObjectPtr copy = source->Duplicate(newId);
     auto *command = new xDocumentAddVisualObjectUndo(this, copy);
     if (undo)
         undo->AddUndo(this, command, false);

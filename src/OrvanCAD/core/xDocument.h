@@ -71,6 +71,12 @@ public:
     // document owns what the list holds and drops it on Clear.
     std::vector<std::shared_ptr<xVisualDebugObject>> DebugObjects;
     xVisualObject *GetVisualObjectById(int id) const;
+    // Makers of the objects a project names by element (the libraries that define them
+    // register theirs when they are loaded); false when tag already has one.
+    using VisualObjectFactory = std::function<std::shared_ptr<xVisualObject>()>;
+    static bool RegisterVisualObjectFactory(const QString &tag, VisualObjectFactory factory);
+    // A new object for a project element: the registered maker, else a plain label.
+    static std::shared_ptr<xVisualObject> CreateVisualObject(const QString &tag);
     xMeshLabel *GetMeshLabelById(int id) const;
     xVolumeLabel *GetVolumeLabelById(int id) const;
     std::vector<xMeshLabel *> GetMeshLabelsOfType(int type) const;

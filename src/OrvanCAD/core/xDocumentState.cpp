@@ -184,7 +184,7 @@ void xDocumentState::OnToggleContact()
 {
     using namespace document_state_detail;
     xVisualObjectPtr object = TakeTarget(m_pendingIndex);
-    if (!object || !dynamic_cast<xMeshLabel *>(object.get()))
+    if (!object || !object->AsMeshLabel())
         return;
     RecordOperation(tr("Contact"), 2, object,
                     new xVisualObjectComputeContactUndo(object.get(), !object->IsComputeContacts()), false);

@@ -34,15 +34,6 @@ bool IsOneOf(const QString &tag, std::initializer_list<const char *> names)
     return false;
 }
 
-std::shared_ptr<xVisualObject> CreateVisualObject(const QString &tag)
-{
-    if (tag == QLatin1String("MeshLabel"))
-        return std::make_shared<xMeshLabel>();
-    if (tag == QLatin1String("VolumeLabel"))
-        return std::make_shared<xVolumeLabel>();
-    return std::make_shared<xVisualLabel>();
-}
-
 // The ids of a raw int array element; its "Size" must be backed by the decoded values.
 std::vector<int32_t> ReadIds(const QDomElement &element, bool &ok)
 {
@@ -248,7 +239,7 @@ bool xDocument::Read(const QDomElement &element, xLoadProject *context)
     }
 
     if (IsOneOf(tag, {"MeshLabel", "VolumeLabel", "VisualLabel"})) {
-        std::shared_ptr<xVisualObject> object = document_xml_detail::CreateVisualObject(tag);
+        std::shared_ptr<xVisualObject> object = xDocument::CreateVisualObject(tag);
         m_objects.push_back(object);
         return ReadChildren(object.get(), element, context, true);
     }

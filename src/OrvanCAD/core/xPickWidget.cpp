@@ -216,7 +216,7 @@ xMeshLabel *xPickWidget::GetPickedMeshLabel(int &index) const
     index = -1;
     const auto objects = pick_widget_detail::DocumentObjects();
     for (std::size_t i = 0; i < objects.size(); ++i)
-        if (auto *mesh = dynamic_cast<xMeshLabel *>(objects[i]); mesh && mesh->OwnsActor(m_pickedActor)) {
+        if (xMeshLabel *mesh = objects[i] ? objects[i]->AsMeshLabel() : nullptr; mesh && objects[i]->OwnsActor(m_pickedActor)) {
             index = static_cast<int>(i);
             return mesh;
         }

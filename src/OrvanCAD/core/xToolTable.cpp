@@ -43,7 +43,7 @@ bool SelectionHolds(int objectId, bool meshLabel)
     xVisualObject *object = document ? document->GetSelection().GetById(objectId) : nullptr;
     if (!object)
         return false;
-    return meshLabel ? dynamic_cast<xMeshLabel *>(object) != nullptr : dynamic_cast<xVolumeLabel *>(object) != nullptr;
+    return meshLabel ? object->AsMeshLabel() != nullptr : dynamic_cast<xVolumeLabel *>(object) != nullptr;
 }
 
 bool SelectionHasMeshLabel()
@@ -52,7 +52,7 @@ bool SelectionHasMeshLabel()
     if (!document)
         return false;
     for (xVisualObject *object : document->GetSelection())
-        if (dynamic_cast<xMeshLabel *>(object))
+        if (object && object->AsMeshLabel())
             return true;
     return false;
 }

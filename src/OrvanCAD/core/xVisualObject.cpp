@@ -14,7 +14,6 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
-#include <vtkPolyDataNormals.h>
 #include <vtkProperty.h>
 #include <vtkSMPTools.h>
 #include <vtkTransform.h>
@@ -766,38 +765,4 @@ bool xVisualObject::Read(const QDomElement &element, xLoadProject *context)
 void xVisualObject::PostRead(xLoadProject *)
 {
     ApplyProperties();
-}
-
-xMeshLabel::xMeshLabel(const xMeshLabel &source, int newId, int /*flag*/) : xVisualObject(source, newId, false)
-{
-    if (source.GetMesh() && GetMesh())
-        GetMesh()->DeepCopy(source.GetMesh());
-    UpdateMapper();
-}
-
-void xMeshLabel::SetComputeNormals(bool on)
-{
-    m_computeNormals = on;
-    if (on && !m_normals) {
-        vtkNew<vtkPolyDataNormals> normals;
-        normals->ComputePointNormalsOn();
-        normals->ComputeCellNormalsOff();
-        normals->SplittingOff();   // the rendered points stay the mesh's points
-        normals->ConsistencyOff(); // the mesh's winding is kept as it is
-        normals->AutoOrientNormalsOff();
-        m_normals = normals;
-    }
-    UpdateMapper();
-}
-
-void xMeshLabel::UpdateMapper()
-{
-    vtkPolyData *mesh = GetMesh();
-    if (!m_computeNormals || !mesh || !GetMapper()) {
-        xVisualObject::UpdateMapper();
-        return;
-    }
-    m_normals->SetInputData(mesh);
-    GetMapper()->SetInputConnection(m_normals->GetOutputPort());
-    GetMapper()->Update();
 }

@@ -34,6 +34,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class vtkActor;
@@ -43,6 +44,7 @@ class vtkPolyDataAlgorithm;
 class vtkPolyDataMapper;
 class vtkProperty;
 class vtkTransform;
+class xMeshLabel;
 
 class xVisualObject : public xLambdaObserver, public xObject, public xSerialize, public xUndo, public xRenderProperty
 {
@@ -64,6 +66,12 @@ public:
     ~xVisualObject() override;
 
     virtual QString GetElementName() const = 0;
+    // The mesh label behind this object, or null (the CAD core does not link the mesh
+    // labels and asks through this instead of a cast).
+    virtual xMeshLabel *AsMeshLabel() { return nullptr; }
+    virtual const xMeshLabel *AsMeshLabel() const { return nullptr; }
+    // A copy of the object carrying id, or null for objects that cannot be duplicated.
+    virtual std::shared_ptr<xVisualObject> Duplicate(int id) const { return nullptr; }
 
     // ---- identity
     int GetType() const { return m_type; }
@@ -179,6 +187,9 @@ public:
     virtual void UpdateMapper();
     void ResetMesh();
     void SetNotificationsEnabled(bool on) { m_notifications = on; }
+    // The notify flag: while it is off, changes of the mesh refresh nothing.
+    void SetNotify(bool on) { m_notifications = on; }
+    bool GetNotify() const { return m_notifications; }
     // World bounds (xmin, xmax, ymin, ymax, zmin, zmax) of the transformed mesh points;
     // the mesh itself is never modified.
     void GetBounds(double bounds[6]) const;
@@ -249,27 +260,6 @@ private:
     std::vector<std::shared_ptr<Thumbnail>> m_thumbnails;
 };
 
-// The mesh object of the document (element "MeshLabel").
-class xMeshLabel : public xVisualObject
-{
-public:
-    xMeshLabel() = default;
-    xMeshLabel(const QString &name, int type, int id) : xVisualObject(name, type, id) {}
-    // A copy of source carrying newId, with a deep copy of its mesh.
-    xMeshLabel(const xMeshLabel &source, int newId, int flag = 0);
-    QString GetElementName() const override { return QStringLiteral("MeshLabel"); }
-
-    // Renders the output of a point-normals generator over the mesh (on) or the mesh
-    // itself (off); the mesh is never changed.
-    void SetComputeNormals(bool on);
-    bool GetComputeNormals() const { return m_computeNormals; }
-    void UpdateMapper() override;
-
-private:
-    bool m_computeNormals = false;
-    vtkSmartPointer<vtkPolyDataAlgorithm> m_normals;
-};
-
 // The volume object of the document (element "VolumeLabel").
 class xVolumeLabel : public xVisualObject
 {
@@ -287,5 +277,4 @@ public:
 };
 
 Q_DECLARE_METATYPE(xVisualObject *)
-Q_DECLARE_METATYPE(xMeshLabel *)
 Q_DECLARE_METATYPE(xVolumeLabel *)

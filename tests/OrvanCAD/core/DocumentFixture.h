@@ -7,6 +7,7 @@
 #include "OrvanCAD/core/xReconstruction.h"
 #include "OrvanCAD/core/xUndoManager.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include "support/TestSupport.h"
 

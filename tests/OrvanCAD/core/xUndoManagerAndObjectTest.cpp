@@ -1,6 +1,7 @@
 #include "OrvanCAD/core/xObject.h"
 #include "OrvanCAD/core/xUndoManager.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <gtest/gtest.h>
 

@@ -217,6 +217,7 @@ TEST_F(xUndoManagerToolTest, HintsDecideTheViewNotice)
 #include "OrvanCAD/core/xDocumentUndo.h"
 #include "support/TestSupport.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <vtkCellArray.h>
 #include <vtkPoints.h>

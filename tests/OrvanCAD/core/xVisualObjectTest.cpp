@@ -1,5 +1,6 @@
 #include "OrvanCAD/core/xProjectContext.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <gtest/gtest.h>
 

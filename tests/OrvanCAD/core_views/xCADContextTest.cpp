@@ -16,6 +16,7 @@
 #include "OrvanCAD/core/xViewLayout.h"
 #include "OrvanCAD/core/xViewWidget.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 #include "OrvanCAD/core/xWidget.h"
 
 #include <vtkTransform.h>

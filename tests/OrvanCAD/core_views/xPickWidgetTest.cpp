@@ -5,6 +5,7 @@
 #include "OrvanCAD/core/xViewLayout.h"
 #include "OrvanCAD/core/xViewWidget.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 #include "OrvanCAD/core/xVisualObjectUndo.h"
 #include "OrvanCAD/core/xWidget.h"
 

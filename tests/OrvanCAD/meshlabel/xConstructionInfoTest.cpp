@@ -1,6 +1,6 @@
-#include "OrvanCAD/mesh/xConstructionInfo.h"
+#include "OrvanCAD/meshlabel/xConstructionInfo.h"
 
-#include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -93,11 +93,11 @@ TEST(xConstructionInfo, SetMeshShowsNormalsInTheRecordsFrame)
     EXPECT_TRUE(label->GetComputeNormals());
     EXPECT_TRUE(label->IsVisible());
     EXPECT_DOUBLE_EQ(label->GetOpacity(), 0.6);
+    // Shown through the split display, which carries normals of its own.
     vtkPolyData *rendered = label->GetMapper()->GetInput();
-    ASSERT_NE(rendered, nullptr);
+    ASSERT_EQ(rendered, label->GetDisplayMesh());
     ASSERT_NE(rendered->GetPointData()->GetNormals(), nullptr);
-    EXPECT_EQ(rendered->GetNumberOfPoints(), label->GetMesh()->GetNumberOfPoints());
-    EXPECT_EQ(label->GetMesh()->GetPointData()->GetNormals(), nullptr); // the mesh itself is unchanged
+    EXPECT_GE(rendered->GetNumberOfPoints(), label->GetMesh()->GetNumberOfPoints());
     // The object's own placement first, then the record's frame.
     double p[3] = {1, 0, 0};
     label->GetTransform()->TransformPoint(p, p);

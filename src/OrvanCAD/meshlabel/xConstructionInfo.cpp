@@ -1,7 +1,7 @@
-#include "OrvanCAD/mesh/xConstructionInfo.h"
+#include "OrvanCAD/meshlabel/xConstructionInfo.h"
 
 #include "OrvanCAD/core/xSerialize.h"
-#include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 
 #include <vtkLinearTransform.h>

@@ -1,0 +1,246 @@
+// xMeshLabel: the mesh object of the CAD document (element "MeshLabel").
+//
+// It holds one triangle mesh (an xPolyData) in a local frame T (world = T applied to
+// local; the inverse transform always holds T's inverse) and keeps, beside it, the search
+// structures the editing tools ask for on every pointer move: vertex-to-polygon links, a
+// static point locator and a cell locator. Around the mesh it keeps a protection mask (one
+// byte per vertex, 1 protected, or empty when nothing is protected), a restore stack of
+// earlier meshes with their masks, an optional texture, the normals state (feature-edge
+// split display or a bare reshape state) and the display mesh the split shows.
+//
+// Refresh: an observer on the mesh's Modified event rebuilds the locators, the links and
+// the normals once per change (three tasks in parallel over the mesh with its bounds
+// frozen), refreshes the 2D representations and sends the mesh-changed notice. Every bulk
+// change follows one order: SetNotify(false), change the mesh, SetNotify(true), mark the
+// mesh modified (one refresh), UpdateSplitNormals, and, for a replaced mesh, the
+// objects-change notice with code 9.
+//
+// Render flags (the base's "Render" value): bit 0 puts the actor into the 3D views whose
+// view mode matches, bit 1 makes a 2D representation in the slice views. GetRenderValue
+// is the lighting preset handed to a view: 1 while a texture is shown, else 0.
+//
+// Thread safety: GUI thread. The refresh and the split pass run parallel work inside.
+#pragma once
+
+#include "OrvanCAD/core/x2DRepresentation.h"
+#include "OrvanCAD/core/xEventInterfaces.h"
+#include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/mesh/xFeatureEdgeNormals.h"
+#include "OrvanCAD/mesh/xMeshReshapeState.h"
+
+#include <QHash>
+#include <QVariant>
+
+#include <vtkSmartPointer.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+class vtkCellLocator2;
+class vtkColorTransferFunction;
+class vtkDoubleArray;
+class vtkFloatArray;
+class vtkImageData;
+class vtkMatrix4x4;
+class vtkOpenGLTexture;
+class vtkStaticPointLocator2;
+class xCallbackCommand;
+class xPointCellLinks;
+class xPolyData;
+class xViewWidget;
+
+class xMeshLabel : public xVisualObject, public IxMeshLabelEvent
+{
+public:
+    using NormalsState = std::variant<xFeatureEdgeNormals, xMeshReshapeState>;
+    using ByteMask = std::vector<uint8_t>;
+
+    // Main form: with take, the label shows the given mesh object itself (not owned, kept
+    // alive by the caller, observed); otherwise it copies mesh's points, polygons and
+    // "Colors" into its own mesh (mesh may be null: an empty label).
+    xMeshLabel(const QString &name, int type, int id, vtkPolyData *mesh = nullptr, bool take = false,
+               int renderFlags = 3);
+    // Copy: visual state, split flag, mesh (or the source's mesh object with shareMesh),
+    // transforms, protection mask, origin and texture.
+    xMeshLabel(const xMeshLabel &source, int id, bool shareMesh = false);
+    // The same with another object type and without the protection mask.
+    xMeshLabel(const xMeshLabel &source, int type, int id, bool shareMesh);
+    // Loading form: connected to its mesh by PostRead.
+    xMeshLabel();
+    ~xMeshLabel() override;
+
+    QString GetElementName() const override { return QStringLiteral("MeshLabel"); }
+    xMeshLabel *AsMeshLabel() override { return this; }
+    const xMeshLabel *AsMeshLabel() const override { return this; }
+    std::shared_ptr<xVisualObject> Duplicate(int id) const override;
+
+    // ---- mesh replacement (empties the mask, the texture and the per-vertex cache)
+    // A copy of mesh becomes the label's mesh; with toLocal it is taken from world
+    // coordinates into the label's frame.
+    void SetPolyData(vtkPolyData *mesh, bool toLocal);
+    // mesh is in local coordinates of transform; origin null: the centre of its bounds.
+    void SetPolyDataAndTransform(vtkPolyData *mesh, vtkTransform *transform, const double *origin);
+
+    // ---- state
+    void SetComputeNormals(bool on);
+    bool GetSplitMesh() const { return m_splitMesh; }
+    bool GetComputeNormals() const { return m_splitMesh; }
+    void SetEditingWidget(bool on, xViewWidget *view);
+    bool IsEditing() const { return m_editing; }
+    xViewWidget *GetEditingView() const { return m_editingView; }
+    void SetFast2DUpdate(bool on);
+    void SetBuildLocator(bool on);
+    bool GetBuildLocator() const { return m_buildCellLocator; }
+    void SetUpdateState(bool on) { m_updateState = on; }
+    bool GetUpdateState() const { return m_updateState; }
+    void SetNormalsKept(bool on) { m_normalsKept = on; }
+    bool GetNormalsKept() const { return m_normalsKept; }
+    void SetRefineEdgeLength(float length) { m_refineEdgeLength = length; }
+    float GetRefineEdgeLength() const { return m_refineEdgeLength; }
+    void SetOrigin(double x, double y, double z);
+    void UpdateOrigin();
+    void ClearReshapeLists();
+    void SetOpacityCallback(std::function<void(double)> callback) { m_opacityCallback = std::move(callback); }
+
+    // ---- refresh
+    void Refresh();
+    void RebuildCellLocator();
+    void ConnectMeshObserver();
+
+    // ---- transform
+    virtual void SetMatrix(vtkMatrix4x4 *matrix);
+    void SetTransformMatrix(vtkMatrix4x4 *matrix) override { SetMatrix(matrix); }
+
+    // ---- normals state and split display
+    void ResetNormalsState();
+    void BindNormalsState();
+    void UpdateSplitNormals();
+    NormalsState &GetNormalsState() { return *m_normalsState; }
+    xMeshReshapeState &GetReshapeState();
+
+    // ---- frame, protection transfer and simplification
+    // A new frame (null: identity) without moving the surface in world space; origin
+    // null: the centre of the mesh's bounds.
+    void SetTransform(vtkTransform *transform, const double *origin);
+    // Re-centres the frame on the mesh (keeping T's rotation).
+    void ApplyOrigin();
+    void ResetLocators();
+    void RecomputeNormals();
+    // Protects the vertices nearest to the protected vertices of other (both in world).
+    void CopyProtectionFrom(xMeshLabel *other, bool skipBoundary, bool keepCurrentMask);
+    // Quadric decimation to (1 - reduction) of the triangles; with respectProtection the
+    // protected vertices stay (moved to the front of the points, in their order).
+    void Simplify(double reduction, bool respectProtection, bool showProgress);
+    // Clears (or, with keep, keeps) the mask; an empty mask is then sized to the points.
+    void ResetProtectionMask(bool keep);
+    void ClearProtectionMask() { m_protectionMask.clear(); }
+
+    // ---- display
+    void SetVisible(bool visible, bool rerender = false, void *sender = nullptr) override;
+    void SetPickable(bool pickable, bool rerender = false) override;
+    void SetColor(const Color &color, bool rerender = false) override;
+    void SetOpacity(double opacity, bool rerender = false, void *sender = nullptr) override;
+    void SetLocked(bool locked, bool rerender = false) override;
+    void SetComputeContacts(bool on, bool rerender = false) override;
+    void SetRenderOverlay(bool on) override;
+    virtual void DetachFromViews();
+    void RemoveFromViews() override { DetachFromViews(); }
+    void UpdateRenderProperty(xViewWidget *view, int mode) override { UpdateRender(view, mode); }
+    // mode 2 adds the actor to a matching view, 3 removes the props; slice views keep a
+    // 2D representation per view (render flag bit 1).
+    virtual void UpdateRender(xViewWidget *view, int mode);
+    int GetRenderValue() const;
+    int GetRenderFlags() const { return xVisualObject::GetRenderValue(); }
+    void UpdateMapperColoring();
+    void BuildDistanceColorMap();
+    // Both given: a copy becomes the texture when coords has 2 components and one tuple per
+    // point and image has points. Either null: applies the stored pair, if complete.
+    void SetTexture(vtkFloatArray *coords, vtkImageData *image);
+    void ClearTexture();
+    bool HasTexture() const;
+    vtkImageData *GetTextureImage() const;
+    vtkFloatArray *GetTextureCoordinates() const;
+    // Rebuilds the 2D representation of view, or of all views (null).
+    void Update2DRepresentations(xViewWidget *view);
+    x2DRepresentation *Get2DRepresentation(xViewWidget *view) const { return m_representations.Find(view); }
+    std::size_t Get2DRepresentationCount() const { return m_representations.Size(); }
+    vtkColorTransferFunction *GetDistanceColorMap() const;
+
+    // ---- persistence
+    bool Read(const QDomElement &element, xLoadProject *context) override;
+    QDomElement Write(QDomDocument &document, QDomElement &parent, xSaveProject *context) override;
+    void PostRead(xLoadProject *context) override;
+
+    // ---- restore stack
+    void PushRestoreMesh(vtkPolyData *mesh, const ByteMask &mask);
+    std::size_t GetRestoreDepth() const { return m_restoreMeshes.size(); }
+    vtkPolyData *GetRestoreMesh(std::size_t index) const;
+    const ByteMask &GetRestoreMask(std::size_t index) const { return m_restoreMasks[index]; }
+    vtkPolyData *GetLastRestoreMesh() const;
+
+    // ---- accessors
+    vtkIdType GetNumberOfPoints() const;
+    vtkIdType GetNumberOfCells() const;
+    float *GetPointsPointer() const;
+    // The triangles, in place (see xTriangleCells).
+    xTriangleCells GetTriangles() const;
+    const xPointCellLinks *GetLinks() const { return m_links.get(); }
+    vtkStaticPointLocator2 *GetPointLocator() const;
+    vtkCellLocator2 *GetCellLocator() const;
+    ByteMask &GetProtectionMask() { return m_protectionMask; }
+    const ByteMask &GetProtectionMask() const { return m_protectionMask; }
+    vtkDoubleArray *GetOriginArray() const;
+    void GetOrigin(double origin[3]) const;
+    vtkPolyData *GetDisplayMesh() const;
+    QHash<vtkIdType, QVariant> &GetVertexCache() { return m_vertexCache; }
+    std::vector<vtkIdType> &GetReshapeIds() { return m_reshapeIds; }
+    std::vector<float> &GetReshapeDistances() { return m_reshapeDistances; }
+
+protected:
+    // The external mesh given with take (observed, not owned); null for an own mesh.
+    vtkPolyData *m_externalMesh = nullptr;
+
+private:
+    void CreateMembers();
+    void CopyFrom(const xMeshLabel &source, bool shareMesh, bool copyMask);
+    void TakeOrCopyMesh(vtkPolyData *mesh, bool take);
+    void UseMapperInput();
+    void ReplaceMesh(vtkPolyData *mesh);
+    void NotifyMeshReplaced(bool always);
+    void Render(bool rerender);
+    bool ReadRestoreProtection(const QDomElement &element, xLoadProject *context);
+
+    std::vector<vtkIdType> m_reshapeIds;
+    std::vector<float> m_reshapeDistances;
+    std::function<void(double)> m_opacityCallback;
+    xViewWidget *m_editingView = nullptr;
+    vtkSmartPointer<vtkDoubleArray> m_origin;
+    vtkSmartPointer<xCallbackCommand> m_meshObserver;
+    unsigned long m_observerTag = 0;
+    vtkSmartPointer<vtkColorTransferFunction> m_distanceColorMap;
+    bool m_editing = false;
+    bool m_fast2DUpdate = false;
+    bool m_normalsKept = false;
+    bool m_buildCellLocator = true;
+    bool m_updateState = true;
+    vtkSmartPointer<vtkStaticPointLocator2> m_pointLocator;
+    std::unique_ptr<xPointCellLinks> m_links;
+    vtkSmartPointer<vtkCellLocator2> m_cellLocator;
+    ByteMask m_protectionMask;
+    QHash<vtkIdType, QVariant> m_vertexCache;
+    std::vector<vtkSmartPointer<vtkPolyData>> m_restoreMeshes;
+    std::vector<ByteMask> m_restoreMasks;
+    vtkSmartPointer<vtkImageData> m_textureImage;
+    vtkSmartPointer<vtkFloatArray> m_textureCoords;
+    vtkSmartPointer<vtkOpenGLTexture> m_texture;
+    std::unique_ptr<NormalsState> m_normalsState;
+    vtkSmartPointer<vtkPolyData> m_displayMesh;
+    float m_refineEdgeLength = 0.3f;
+    bool m_splitMesh = false;
+    x2DRepresentations m_representations;
+};
+
+Q_DECLARE_METATYPE(xMeshLabel *)
