@@ -137,3 +137,27 @@ x2DRepresentation *x2DRepresentations::Find(xViewWidget *view) const
     const auto found = m_map.find(view);
     return found == m_map.end() ? nullptr : found->second.get();
 }
+
+void x2DRepresentations::SetVisible(bool visible)
+{
+    for (auto &entry : m_map)
+        entry.second->SetVisible(visible);
+}
+
+void x2DRepresentations::SetColors(const float colour[4], double opacity)
+{
+    for (auto &entry : m_map)
+        entry.second->SetColors(colour, opacity);
+}
+
+void x2DRepresentations::RemoveProps()
+{
+    for (auto &entry : m_map)
+        entry.second->RemoveProps();
+}
+
+void x2DRepresentations::UpdateAll(int kind)
+{
+    for (auto &entry : m_map)
+        entry.second->UpdateKind(kind);
+}

@@ -72,6 +72,10 @@ public:
     void Clear() { m_map.clear(); }
     std::size_t Size() const { return m_map.size(); }
     bool Empty() const { return m_map.empty(); }
+    void SetVisible(bool visible);
+    void SetColors(const float colour[4], double opacity);
+    void RemoveProps();
+    void UpdateAll(int kind);
     // Each representation with its view, in view order.
     template <class F> void ForEach(F f)
     {

@@ -164,7 +164,7 @@ void xMeshLabel::Refresh()
                 representation.UpdateKind(2);
         });
     } else if (m_fast2DUpdate) {
-        m_representations.ForEach([](xViewWidget *, x2DRepresentation &representation) { representation.UpdateKind(1); });
+        m_representations.UpdateAll(1);
     }
     // The three tasks below read the mesh; its bounds must not be recomputed under them.
     mesh->GetBounds();
@@ -300,11 +300,7 @@ void xMeshLabel::SetEditingWidget(bool on, xViewWidget *view)
     m_editing = on;
     if (on)
         return;
-    vtkPolyData *mesh = GetMesh();
-    vtkDataArray *normals = mesh ? mesh->GetPointData()->GetNormals() : nullptr;
-    m_normalsKept = normals && normals->GetNumberOfTuples() == mesh->GetNumberOfPoints();
-    Refresh();
-    m_normalsKept = false;
+    RefreshKeepingNormals();
 }
 
 void xMeshLabel::SetFast2DUpdate(bool on)
@@ -313,9 +309,15 @@ void xMeshLabel::SetFast2DUpdate(bool on)
         return;
     m_fast2DUpdate = on;
     if (on) {
-        m_representations.ForEach([](xViewWidget *, x2DRepresentation &representation) { representation.UpdateKind(1); });
+        m_representations.UpdateAll(1);
         return;
     }
+    RefreshKeepingNormals();
+}
+
+// The full refresh at the end of a drag: normals that the tool kept up to date stay.
+void xMeshLabel::RefreshKeepingNormals()
+{
     vtkPolyData *mesh = GetMesh();
     vtkDataArray *normals = mesh ? mesh->GetPointData()->GetNormals() : nullptr;
     m_normalsKept = normals && normals->GetNumberOfTuples() == mesh->GetNumberOfPoints();

@@ -208,9 +208,9 @@ private:
     void CopyFrom(const xMeshLabel &source, bool shareMesh, bool copyMask);
     void TakeOrCopyMesh(vtkPolyData *mesh, bool take);
     void UseMapperInput();
+    void RefreshKeepingNormals();
     void ReplaceMesh(vtkPolyData *mesh);
     void NotifyMeshReplaced(bool always);
-    void Render(bool rerender);
     bool ReadRestoreProtection(const QDomElement &element, xLoadProject *context);
 
     std::vector<vtkIdType> m_reshapeIds;

@@ -2,6 +2,8 @@
 // visual-property overrides.
 #include "OrvanCAD/meshlabel/xMeshLabel.h"
 
+#include "OrvanCAD/meshlabel/xLabelDisplay.h"
+
 #include "OrvanCAD/core/x2DRepresentation.h"
 #include "OrvanCAD/core/xCADEnvironmentObjects.h"
 #include "OrvanCAD/core/xDocumentState.h"
@@ -37,31 +39,18 @@ void SetActorColor(vtkActor *actor, const double rgb[3])
 } // namespace mesh_label_display_detail
 } // namespace
 
-void xMeshLabel::Render(bool rerender)
-{
-    if (rerender)
-        if (xDocumentState *state = xDocumentState::Get())
-            state->RenderViews(nullptr);
-}
-
 // ---------------------------------------------------------------- property overrides
 
 void xMeshLabel::SetVisible(bool visible, bool rerender, void *sender)
 {
-    const bool appearing = visible && !IsVisible();
-    xVisualObject::SetVisible(visible, false, sender);
-    m_representations.ForEach([visible](xViewWidget *, x2DRepresentation &r) { r.SetVisible(visible); });
-    // A translucent surface drawn flat changes the depth peeling of every view.
-    if (appearing && GetOpacity() != 1.0 && GetRepresentation() == 1)
-        if (xDocumentState *state = xDocumentState::Get())
-            state->UpdateViews(false, nullptr);
-    Render(rerender);
+    label_display::SetVisible(*this, m_representations, visible, sender);
+    label_display::Render(rerender);
 }
 
 void xMeshLabel::SetPickable(bool pickable, bool rerender)
 {
     xVisualObject::SetPickable(pickable, false);
-    Render(rerender);
+    label_display::Render(rerender);
 }
 
 void xMeshLabel::SetColor(const Color &color, bool rerender)
@@ -73,8 +62,8 @@ void xMeshLabel::SetColor(const Color &color, bool rerender)
     const double white[3] = {1, 1, 1};
     const double own[3] = {color[0], color[1], color[2]};
     SetActorColor(GetActor(), m_texture ? white : own);
-    m_representations.ForEach([&](xViewWidget *, x2DRepresentation &r) { r.SetColors(color.data(), GetOpacity()); });
-    Render(rerender);
+    m_representations.SetColors(color.data(), GetOpacity());
+    label_display::Render(rerender);
 }
 
 void xMeshLabel::SetOpacity(double opacity, bool rerender, void *sender)
@@ -82,16 +71,16 @@ void xMeshLabel::SetOpacity(double opacity, bool rerender, void *sender)
     xVisualObject::SetOpacity(opacity, false, sender);
     BuildDistanceColorMap();
     const Color colour = GetColor();
-    m_representations.ForEach([&](xViewWidget *, x2DRepresentation &r) { r.SetColors(colour.data(), opacity); });
+    m_representations.SetColors(colour.data(), opacity);
     if (m_opacityCallback)
         m_opacityCallback(opacity);
-    Render(rerender);
+    label_display::Render(rerender);
 }
 
 void xMeshLabel::SetLocked(bool locked, bool rerender)
 {
     xVisualObject::SetLocked(locked, false);
-    Render(rerender);
+    label_display::Render(rerender);
 }
 
 void xMeshLabel::SetComputeContacts(bool on, bool rerender)
@@ -108,18 +97,12 @@ void xMeshLabel::SetComputeContacts(bool on, bool rerender)
     if (GetDocumentIndex() != -1)
         if (xDocumentState *state = xDocumentState::Get())
             state->NotifyObjectEvent(nullptr, 5, GetId());
-    Render(rerender);
+    label_display::Render(rerender);
 }
 
 void xMeshLabel::DetachFromViews()
 {
-    xViewLayout *layout = xViewLayout::Get();
-    if (!layout)
-        return;
-    for (int kind = 0; kind < 16; ++kind)
-        if (xViewWidget *view = layout->GetView(kind))
-            view->RemoveProp(GetActor());
-    m_representations.ForEach([](xViewWidget *, x2DRepresentation &r) { r.RemoveProps(); });
+    label_display::Detach(*this, m_representations);
 }
 
 void xMeshLabel::SetRenderOverlay(bool on)
@@ -150,13 +133,7 @@ void xMeshLabel::UpdateRender(xViewWidget *view, int mode)
                 view->RemoveProp(GetActor());
             return;
         }
-        if (GetRenderFlags() & 2) {
-            x2DRepresentation &representation =
-                m_representations.Ensure(view, GetMesh(), GetTransform(), GetInverseTransform());
-            representation.SetColors(GetColor().data(), GetOpacity());
-            representation.SetVisible(IsVisible());
-            representation.Update(mode, IsRenderOverlay());
-        }
+        label_display::UpdateOutline(*this, m_representations, view, mode);
     }
     if (mode == 2 && modesMatch && (GetRenderFlags() & 1))
         view->AddActor(GetActor(), IsRenderOverlay(), GetRenderValue());
@@ -175,7 +152,7 @@ void xMeshLabel::Update2DRepresentations(xViewWidget *view)
         return;
     }
     // Serial: the representations' cutters share VTK's pipeline executives.
-    m_representations.ForEach([](xViewWidget *, x2DRepresentation &r) { r.UpdateKind(0); });
+    m_representations.UpdateAll(0);
 }
 
 // ---------------------------------------------------------------- colouring

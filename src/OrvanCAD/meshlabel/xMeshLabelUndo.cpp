@@ -115,7 +115,23 @@ xMeshLabelOrientationUndo::xMeshLabelOrientationUndo(xMeshLabel *label, vtkTrans
 {
     transform->Update();
     m_transform->SetMatrix(transform->GetMatrix());
-    Undo();
+    using namespace mesh_label_undo_detail;
+    m_label->SetNotify(false);
+    vtkNew<vtkMatrix4x4> previous;
+    previous->DeepCopy(m_label->GetTransform()->GetMatrix());
+    m_points = vtkSmartPointer<vtkPoints>::New();
+    xPolyData::CopyPoints(m_label->GetMesh()->GetPoints(), m_points);
+    // M = S^-1 T: the new local points give under S what the old ones gave under T.
+    vtkNew<vtkMatrix4x4> inverseS;
+    vtkMatrix4x4::Invert(m_transform->GetMatrix(), inverseS);
+    vtkNew<vtkMatrix4x4> product;
+    vtkMatrix4x4::Multiply4x4(inverseS, previous, product);
+    vtkNew<vtkTransform> move;
+    move->SetMatrix(product);
+    xPolyData::TransformPoints(m_label->GetMesh()->GetPoints(), move, false);
+    m_label->SetMatrix(m_transform->GetMatrix());
+    m_transform->SetMatrix(previous);
+    FinishChange(m_label);
 }
 
 void xMeshLabelOrientationUndo::Undo()
@@ -124,17 +140,16 @@ void xMeshLabelOrientationUndo::Undo()
     m_label->SetNotify(false);
     vtkNew<vtkMatrix4x4> previous;
     previous->DeepCopy(m_label->GetTransform()->GetMatrix());
-    // M = S^-1 T: the new local points give under S what the old ones gave under T.
-    vtkNew<vtkMatrix4x4> inverseS;
-    vtkMatrix4x4::Invert(m_transform->GetMatrix(), inverseS);
-    vtkNew<vtkTransform> move;
-    vtkNew<vtkMatrix4x4> product;
-    vtkMatrix4x4::Multiply4x4(inverseS, previous, product);
-    move->SetMatrix(product);
-    xPolyData::TransformPoints(m_label->GetMesh()->GetPoints(), move, false);
+    xPolyData::SwapPoints(m_label->GetMesh()->GetPoints(), m_points);
+    m_label->GetMesh()->GetPoints()->Modified();
     m_label->SetMatrix(m_transform->GetMatrix());
     m_transform->SetMatrix(previous);
     FinishChange(m_label);
+}
+
+std::size_t xMeshLabelOrientationUndo::Size() const
+{
+    return 10 + static_cast<std::size_t>(m_points->GetNumberOfPoints()) * 12 / 1000;
 }
 
 // ---------------------------------------------------------------- update

@@ -69,16 +69,20 @@ private:
     std::vector<uint8_t> m_mask;
 };
 
+// The points of the other frame are kept, so that going back and forth restores them
+// exactly instead of transforming them again with round-off.
 class xMeshLabelOrientationUndo : public xUndoData
 {
 public:
     xMeshLabelOrientationUndo(xMeshLabel *label, vtkTransform *transform);
     void Undo() override;
     void Redo() override { Undo(); }
+    std::size_t Size() const override;
 
 private:
     xMeshLabel *m_label;
     vtkSmartPointer<vtkTransform> m_transform;
+    vtkSmartPointer<vtkPoints> m_points;
 };
 
 class xMeshLabelUpdateUndo : public xUndoData

@@ -1,5 +1,9 @@
 #include "OrvanCAD/meshlabel/xPinLabel.h"
 
+#include "OrvanCAD/meshlabel/xLabelDisplay.h"
+
+#include "common/Settings.h"
+
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xViewLayout.h"
@@ -13,6 +17,7 @@
 #include <vtkTransform.h>
 
 #include <algorithm>
+#include <cmath>
 
 xPinLabel::xPinLabel(const QString &name, int type, int id, vtkPolyData *mesh, int renderFlags)
     : xVisualObject(name, type, id, false, renderFlags)
@@ -29,22 +34,10 @@ xPinLabel::~xPinLabel()
     m_attached.clear();
 }
 
-void xPinLabel::Render(bool rerender)
-{
-    if (rerender)
-        if (xDocumentState *state = xDocumentState::Get())
-            state->RenderViews(nullptr);
-}
-
 void xPinLabel::SetVisible(bool visible, bool rerender, void *sender)
 {
-    const bool appearing = visible && !IsVisible();
-    xVisualObject::SetVisible(visible, false, sender);
-    m_representations.ForEach([visible](xViewWidget *, x2DRepresentation &r) { r.SetVisible(visible); });
-    if (appearing && GetOpacity() != 1.0 && GetRepresentation() == 1)
-        if (xDocumentState *state = xDocumentState::Get())
-            state->UpdateViews(false, nullptr);
-    Render(rerender);
+    label_display::SetVisible(*this, m_representations, visible, sender);
+    label_display::Render(rerender);
 }
 
 void xPinLabel::SetPickable(bool pickable, bool rerender)
@@ -52,23 +45,23 @@ void xPinLabel::SetPickable(bool pickable, bool rerender)
     xVisualObject::SetPickable(pickable, false);
     for (const auto &object : m_attached)
         object->SetPickable(pickable, false);
-    Render(rerender);
+    label_display::Render(rerender);
 }
 
 void xPinLabel::SetColor(const Color &color, bool rerender)
 {
     ClearImages();
     xVisualObject::SetColor(color, false);
-    m_representations.ForEach([&](xViewWidget *, x2DRepresentation &r) { r.SetColors(color.data(), GetOpacity()); });
-    Render(rerender);
+    m_representations.SetColors(color.data(), GetOpacity());
+    label_display::Render(rerender);
 }
 
 void xPinLabel::SetOpacity(double opacity, bool rerender, void *sender)
 {
     xVisualObject::SetOpacity(opacity, false, sender);
     const Color colour = GetColor();
-    m_representations.ForEach([&](xViewWidget *, x2DRepresentation &r) { r.SetColors(colour.data(), opacity); });
-    Render(rerender);
+    m_representations.SetColors(colour.data(), opacity);
+    label_display::Render(rerender);
 }
 
 void xPinLabel::SetLocked(bool locked, bool rerender)
@@ -76,7 +69,7 @@ void xPinLabel::SetLocked(bool locked, bool rerender)
     xVisualObject::SetLocked(locked, false);
     for (const auto &object : m_attached)
         object->SetLocked(locked, false);
-    Render(rerender);
+    label_display::Render(rerender);
 }
 
 void xPinLabel::SetComputeContacts(bool on, bool rerender)
@@ -87,7 +80,7 @@ void xPinLabel::SetComputeContacts(bool on, bool rerender)
     if (GetDocumentIndex() != -1)
         if (xDocumentState *state = xDocumentState::Get())
             state->NotifyObjectEvent(nullptr, 5, GetId());
-    Render(rerender);
+    label_display::Render(rerender);
 }
 
 void xPinLabel::SetMatrix(vtkMatrix4x4 *matrix)
@@ -102,13 +95,8 @@ void xPinLabel::SetMatrix(vtkMatrix4x4 *matrix)
 
 void xPinLabel::DetachFromViews()
 {
-    xViewLayout *layout = xViewLayout::Get();
-    if (!layout)
+    if (!label_display::Detach(*this, m_representations))
         return;
-    for (int kind = 0; kind < 16; ++kind)
-        if (xViewWidget *view = layout->GetView(kind))
-            view->RemoveProp(GetActor());
-    m_representations.ForEach([](xViewWidget *, x2DRepresentation &r) { r.RemoveProps(); });
     for (const auto &object : m_attached)
         object->RemoveFromViews();
 }
@@ -145,18 +133,33 @@ void xPinLabel::UpdateRender(xViewWidget *view, int mode)
     if (!view->Is3DView()) {
         if (mode == 3) {
             m_representations.Remove(view);
-        } else if (GetRenderValue() & 2) {
-            x2DRepresentation &representation =
-                m_representations.Ensure(view, GetMesh(), GetTransform(), GetInverseTransform());
-            representation.SetColors(GetColor().data(), GetOpacity());
-            representation.SetVisible(IsVisible());
-            representation.Update(mode, IsRenderOverlay());
+        } else {
+            label_display::UpdateOutline(*this, m_representations, view, mode);
         }
     }
     if (mode == 2 && modesMatch && (GetRenderValue() & 1))
         view->AddActor(GetActor(), IsRenderOverlay(), 0);
     for (const auto &object : m_attached)
         object->UpdateRenderProperty(view, mode);
+}
+
+std::shared_ptr<xPinLabel> xPinLabel::CreatePlanned(const QString &name, int id, vtkPolyData *mesh, bool pin,
+                                                   const double position[3], const double direction[3],
+                                                   double radius)
+{
+    auto label = std::make_shared<xPinLabel>(name, pin ? 33 : 22, id, mesh, 3);
+    std::copy(position, position + 3, label->m_position);
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                    direction[2] * direction[2]);
+    if (length > 0)
+        for (int k = 0; k < 3; ++k)
+            label->m_direction[k] = direction[k] / length;
+    label->m_diameter = 2.0 * radius;
+    label->m_isPin = pin ? 1 : 0;
+    label->m_supportDiameter =
+        pin ? ReadDoubleSetting(QStringLiteral("Guides"), QStringLiteral("PIN_SLEEVE_SUPPORT_DIAMETER"), 5.0)
+            : ReadDoubleSetting(QStringLiteral("Guides"), QStringLiteral("IMPLANT_SLEEVE_SUPPORT_DIAMETER"), 10.0);
+    return label;
 }
 
 void xPinLabel::ExtendMarginsToPins(vtkPolyData *mesh, xVisualObject *frameObject, float margins[6])

@@ -57,14 +57,20 @@ public:
     void UpdateRender(xViewWidget *view, int mode);
     x2DRepresentation *Get2DRepresentation(xViewWidget *view) const { return m_representations.Find(view); }
 
+    // The pin label of a planned pin (type 33) or implant (22) as the guide design loads
+    // it: render flags 3, the axis (direction normalised), the diameter 2 x radius and the
+    // sleeve-support diameter of the "Guides" settings ("PIN_SLEEVE_SUPPORT_DIAMETER",
+    // default 5, or "IMPLANT_SLEEVE_SUPPORT_DIAMETER", default 10).
+    static std::shared_ptr<xPinLabel> CreatePlanned(const QString &name, int id, vtkPolyData *mesh, bool pin,
+                                                    const double position[3], const double direction[3],
+                                                    double radius);
+
     // Grows the six margins (x-, x+, y-, y+, z-, z+) of a volume around mesh (in the frame
     // of frameObject) so that it holds the sleeve-support cube of every pin label of the
     // document.
     static void ExtendMarginsToPins(vtkPolyData *mesh, xVisualObject *frameObject, float margins[6]);
 
 private:
-    void Render(bool rerender);
-
     std::vector<std::shared_ptr<xVisualObject>> m_attached;
     double m_position[3] = {0, 0, 0};
     double m_direction[3] = {0, 0, 1};

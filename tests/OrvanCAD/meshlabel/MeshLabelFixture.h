@@ -2,6 +2,7 @@
 #pragma once
 
 #include "OrvanCAD/core/DocumentFixture.h"
+#include "OrvanCAD/meshalgo/xPointCellLinks.h"
 #include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <vtkCubeSource.h>

@@ -1,0 +1,121 @@
+// The mesh label's refresh (links, point and cell locators, normals) and its feature-edge
+// split display on a 1M-triangle mesh, each beside the VTK filters that do the same work.
+#include "OrvanCAD/mesh/xFeatureEdgeNormals.h"
+#include "OrvanCAD/meshalgo/xPointCellLinks.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vtkCellArray.h>
+#include <vtkNew.h>
+#include <vtkPlaneSource.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataNormals.h>
+#include <vtkStaticCellLocator.h>
+#include <vtkStaticPointLocator.h>
+#include <vtkTriangleFilter.h>
+
+#include <cmath>
+
+namespace {
+
+// A 708 x 708 grid (about 1M triangles) with a step every 10 columns: the one-column
+// ramps meet the flats at 45 degrees, sharp for a 40-degree feature angle.
+vtkPolyData *SteppedGrid()
+{
+    static vtkSmartPointer<vtkPolyData> mesh = [] {
+        const int n = 708;
+        vtkNew<vtkPlaneSource> plane;
+        plane->SetOrigin(0, 0, 0);
+        plane->SetPoint1(n, 0, 0);
+        plane->SetPoint2(0, n, 0);
+        plane->SetResolution(n, n);
+        vtkNew<vtkTriangleFilter> triangles;
+        triangles->SetInputConnection(plane->GetOutputPort());
+        triangles->Update();
+        auto result = vtkSmartPointer<vtkPolyData>::New();
+        result->DeepCopy(triangles->GetOutput());
+        vtkPoints *points = result->GetPoints();
+        for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+            double p[3];
+            points->GetPoint(i, p);
+            p[2] = std::floor((p[0] + 0.5) / 10.0);
+            points->SetPoint(i, p);
+        }
+        return result;
+    }();
+    return mesh;
+}
+
+void BM_Refresh_MeshLabel(benchmark::State &state)
+{
+    xMeshLabel label(QStringLiteral("Bench"), 0, 1, SteppedGrid());
+    for (auto _ : state) {
+        label.GetMesh()->Modified();
+        benchmark::DoNotOptimize(label.GetCellLocator());
+    }
+    state.counters["triangles"] = double(label.GetNumberOfCells());
+}
+
+void BM_Refresh_VtkLocatorsAndNormals(benchmark::State &state)
+{
+    vtkNew<vtkPolyData> mesh;
+    mesh->DeepCopy(SteppedGrid());
+    for (auto _ : state) {
+        vtkNew<vtkStaticPointLocator> points;
+        points->SetDataSet(mesh);
+        points->BuildLocator();
+        vtkNew<vtkStaticCellLocator> cells;
+        cells->SetDataSet(mesh);
+        cells->BuildLocator();
+        mesh->BuildLinks();
+        vtkNew<vtkPolyDataNormals> normals;
+        normals->SetInputData(mesh);
+        normals->SplittingOff();
+        normals->ConsistencyOff();
+        normals->ComputeCellNormalsOn();
+        normals->Update();
+        benchmark::DoNotOptimize(normals->GetOutput());
+    }
+}
+
+void BM_FeatureSplit_FeatureEdgeNormals(benchmark::State &state)
+{
+    xMeshLabel label(QStringLiteral("Bench"), 0, 1, SteppedGrid());
+    xFeatureEdgeNormals split(40.0f);
+    vtkNew<vtkPolyData> display;
+    vtkPolyData *mesh = label.GetMesh();
+    for (auto _ : state) {
+        split.Clear();
+        split.FindSharpEdges(mesh, label.GetLinks(), 0, static_cast<int32_t>(mesh->GetNumberOfPoints()));
+        split.BuildOutput(mesh, display, label.GetLinks());
+    }
+    state.counters["points"] = double(display->GetNumberOfPoints());
+}
+
+void BM_FeatureSplit_vtkPolyDataNormals(benchmark::State &state)
+{
+    vtkNew<vtkPolyData> mesh;
+    mesh->DeepCopy(SteppedGrid());
+    vtkIdType points = 0;
+    for (auto _ : state) {
+        vtkNew<vtkPolyDataNormals> normals;
+        normals->SetInputData(mesh);
+        normals->SplittingOn();
+        normals->SetFeatureAngle(40.0);
+        normals->ConsistencyOff();
+        normals->ComputeCellNormalsOn();
+        normals->Update();
+        points = normals->GetOutput()->GetNumberOfPoints();
+    }
+    state.counters["points"] = double(points);
+}
+
+} // namespace
+
+BENCHMARK(BM_Refresh_MeshLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Refresh_VtkLocatorsAndNormals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FeatureSplit_FeatureEdgeNormals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FeatureSplit_vtkPolyDataNormals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();
