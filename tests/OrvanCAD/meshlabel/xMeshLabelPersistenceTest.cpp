@@ -187,13 +187,13 @@ TEST(xMeshLabelPersistenceTest, DamagedRecordsAreRefused)
          [](Saved &s) { Child(s, "TextureCoordinates").setAttribute("NumberOfComponents", "0"); }},
         {"texture image of huge size",
          [](Saved &s) {
-             const int64_t at = Offset(Child(s, "TextureImage")) + 8;
+             const int64_t at = Offset(Child(s, "TextureImage")) + 8 + 48; // after origin and spacing
              const int32_t dims[3] = {1 << 20, 1 << 20, 1 << 10};
              std::memcpy(s.data.data() + at, dims, sizeof(dims));
          }},
         {"texture image of unknown type",
          [](Saved &s) {
-             const int64_t at = Offset(Child(s, "TextureImage")) + 8 + 12 + 48;
+             const int64_t at = Offset(Child(s, "TextureImage")) + 8 + 60; // after the dimensions
              const int32_t type = 99;
              std::memcpy(s.data.data() + at, &type, 4);
          }},
