@@ -1,5 +1,6 @@
 // The mesh label's refresh (links, point and cell locators, normals) and its feature-edge
-// split display on a 1M-triangle mesh, each beside the VTK filters that do the same work.
+// split display on a 1M-triangle mesh, and its contact distances between two 300k-triangle
+// labels, each beside the VTK filters that do the same work.
 #include "OrvanCAD/mesh/xFeatureEdgeNormals.h"
 #include "OrvanCAD/meshalgo/xPointCellLinks.h"
 #include "OrvanCAD/meshlabel/xMeshLabel.h"
@@ -7,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <vtkCellArray.h>
+#include <vtkDistancePolyDataFilter.h>
+#include <vtkSphereSource.h>
 #include <vtkNew.h>
 #include <vtkPlaneSource.h>
 #include <vtkPoints.h>
@@ -112,8 +115,47 @@ void BM_FeatureSplit_vtkPolyDataNormals(benchmark::State &state)
     state.counters["points"] = double(points);
 }
 
+// Two spheres of about 300k triangles each, overlapping by a quarter of their radius.
+vtkSmartPointer<vtkPolyData> ContactSphere(double x)
+{
+    vtkNew<vtkSphereSource> sphere;
+    sphere->SetRadius(10);
+    sphere->SetCenter(x, 0, 0);
+    sphere->SetThetaResolution(548);
+    sphere->SetPhiResolution(276);
+    sphere->Update();
+    auto mesh = vtkSmartPointer<vtkPolyData>::New();
+    mesh->DeepCopy(sphere->GetOutput());
+    return mesh;
+}
+
+void BM_Contact_MeshLabel(benchmark::State &state)
+{
+    xMeshLabel label(QStringLiteral("A"), 0, 1, ContactSphere(0));
+    xMeshLabel other(QStringLiteral("B"), 0, 2, ContactSphere(17.5));
+    for (auto _ : state)
+        label.ComputeContactDistance(&other, false);
+    state.counters["triangles"] = double(label.GetNumberOfCells());
+}
+
+void BM_Contact_vtkDistancePolyDataFilter(benchmark::State &state)
+{
+    auto a = ContactSphere(0), b = ContactSphere(17.5);
+    for (auto _ : state) {
+        vtkNew<vtkDistancePolyDataFilter> distance;
+        distance->SetInputData(0, a);
+        distance->SetInputData(1, b);
+        distance->SignedDistanceOn();
+        distance->ComputeSecondDistanceOff();
+        distance->Update();
+        benchmark::DoNotOptimize(distance->GetOutput());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Contact_MeshLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Contact_vtkDistancePolyDataFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Refresh_MeshLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Refresh_VtkLocatorsAndNormals)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FeatureSplit_FeatureEdgeNormals)->Unit(benchmark::kMillisecond)->UseRealTime();

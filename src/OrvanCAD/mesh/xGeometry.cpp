@@ -1,4 +1,6 @@
 #include "OrvanCAD/mesh/xGeometry.h"
+#include <vtkPolyData.h>
+#include <vtkCellArray.h>
 
 #include <QRect>
 
@@ -818,4 +820,25 @@ void SplineTangentAtPoint(vtkParametricSpline *spline, int index, float tangent[
     for (int k = 0; k < 3; ++k)
         tangent[k] = static_cast<float>(pl[k] - ph[k]);
     Normalize(tangent);
+}
+
+void MakeCirclePolyline(vtkPolyData *target, float radius, int count)
+{
+    if (!target)
+        return;
+    count = std::max(count, 3);
+    vtkNew<vtkPoints> points;
+    points->SetDataTypeToFloat();
+    points->SetNumberOfPoints(count);
+    vtkNew<vtkCellArray> line;
+    line->InsertNextCell(count + 1);
+    for (int i = 0; i < count; ++i) {
+        const double angle = 2.0 * vtkMath::Pi() * i / count;
+        points->SetPoint(i, radius * std::cos(angle), radius * std::sin(angle), 0.0);
+        line->InsertCellPoint(i);
+    }
+    line->InsertCellPoint(0);
+    target->Initialize();
+    target->SetPoints(points);
+    target->SetLines(line);
 }

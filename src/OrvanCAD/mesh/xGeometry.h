@@ -14,6 +14,7 @@
 class QRect;
 class vtkMatrix4x4;
 class vtkParametricSpline;
+class vtkPolyData;
 class vtkTransform;
 
 namespace xgeom {
@@ -73,6 +74,9 @@ bool Circumcircle(const double a[3], const double b[3], const double c[3], doubl
 
 // Rotations, frames and transforms
 void RotateTransformFromToF(const float a[3], const float b[3], vtkTransform *transform);
+// Replaces target by a closed polyline of count points (at least 3) on the circle of
+// radius about the origin in the plane z = 0, the first point on +x, counter-clockwise.
+void MakeCirclePolyline(vtkPolyData *target, float radius, int count);
 void RotateTransformFromTo(const double a[3], const double b[3], vtkTransform *transform);
 void RotateFromToFallbackAxisF(const float a[3], const float b[3], const float f[3], vtkTransform *transform);
 void RotateFromToFallbackAxis(const double a[3], const double b[3], const double f[3], vtkTransform *transform);

@@ -26,6 +26,7 @@
 #include "OrvanCAD/core/xEventInterfaces.h"
 #include "OrvanCAD/core/xVisualObject.h"
 #include "OrvanCAD/mesh/xFeatureEdgeNormals.h"
+#include "OrvanCAD/mesh/PointRef.h"
 #include "OrvanCAD/mesh/xMeshReshapeState.h"
 
 #include <QHash>
@@ -39,13 +40,16 @@
 #include <variant>
 #include <vector>
 
+class vtkCamera;
 class vtkCellLocator2;
 class vtkColorTransferFunction;
 class vtkDoubleArray;
 class vtkFloatArray;
+class vtkIdList;
 class vtkImageData;
 class vtkMatrix4x4;
 class vtkOpenGLTexture;
+class vtkPoints;
 class vtkStaticPointLocator2;
 class xCallbackCommand;
 class xPointCellLinks;
@@ -136,7 +140,61 @@ public:
     void Simplify(double reduction, bool respectProtection, bool showProgress);
     // Clears (or, with keep, keeps) the mask; an empty mask is then sized to the points.
     void ResetProtectionMask(bool keep);
-    void ClearProtectionMask() { m_protectionMask.clear(); }
+    // Sets every byte of the mask to 0; the size stays.
+    void ClearProtectionMask();
+    // Marks (after ResetProtectionMask(keep)) the vertices nearest to the open borders'
+    // points, the vertices within distance of another mesh (world coordinates), or the
+    // vertices nearest to points (world coordinates).
+    void ProtectBoundary(bool keep);
+    void ProtectNearMesh(vtkPolyData *other, bool keep, double distance);
+    void ProtectPoints(vtkPoints *points, bool keep);
+
+    // ---- queries (local coordinates unless world is set)
+    void GetCellCentroid(vtkIdType triangle, float centroid[3]) const;
+    void GetCellNormal(vtkIdType triangle, float normal[3]) const;
+    void GetPointNormal(vtkIdType vertex, float normal[3]) const;
+    void GetVertexNeighbors(vtkIdType vertex, vtkIdList *neighbors) const;
+    // Appends the other triangles around vertex (a corner of triangle) not yet listed.
+    void GetVertexFanCells(vtkIdType triangle, vtkIdType vertex, vtkIdList *cells) const;
+    // -1 without points; in editing mode the points are searched instead of the locator.
+    vtkIdType FindClosestPointId(const float point[3], bool world) const;
+    vtkIdType FindClosestPointIdD(const double point[3], bool world) const;
+    // The triangle nearest to point and the nearest point on it (local); option is the
+    // cell locator's worker slot.
+    vtkIdType FindClosestCellId(const ConstPointRef &point, const PointRef &closest, bool world, int option) const;
+    // Among the vertex's triangles, the one whose centroid is nearest to it; -1 for none.
+    vtkIdType FindNearestTriangleOfVertex(vtkIdType vertex) const;
+    vtkIdType FindClosestVertexWorld(const double point[3], double closest[3]) const;
+    bool IsPointProtected(const double point[3], bool world) const;
+    // Object types the reshape tools pick (2, 23, 24) and the selection tool reacts to.
+    bool IsReshapeTarget() const;
+    bool IsSelectableType() const;
+    // The largest half extent of the local bounds' axes taken to world by T.
+    double GetMaxHalfExtent() const;
+    // The line along direction through point (or the bounds' centre) against the bounds
+    // grown by margin: entry and exit (exit replaced by the point when one is given).
+    bool IntersectBoundsWithLine(const double direction[3], const double *point, double margin, double first[3],
+                                 double second[3], bool world) const;
+    // Moves the camera so that it looks at the label's centre from the same offset.
+    void FocusCamera(vtkCamera *camera) const;
+    // Breadth-first flood over the 1-rings keeping vertices within a path length of the
+    // seed (world lengths, each reached vertex's distance fixed when first reached).
+    void GrowRegionByPathLength(std::vector<vtkIdType> &queue, std::vector<float> &distances, vtkIdType seed,
+                                float maximumLength, std::vector<vtkIdType> &region) const;
+    // The vertices connected to the seed through triangles inside the world-space ball.
+    void GrowRegionBySphere(vtkIdType seed, float radius, std::vector<vtkIdType> &region,
+                            std::vector<float> *distances) const;
+    // A closed circle of radius around the vertex (world), normal to direction.
+    void MakeCursorCircle(vtkIdType vertex, float radius, vtkPolyData *target, const float direction[3],
+                          int points) const;
+    void MakeCursorCircleAlongNormal(vtkIdType vertex, float radius, vtkPolyData *target, bool useRegionNormal,
+                                     int points);
+
+    // ---- contacts
+    // Signed distances of the displayed vertices to other within the contact search
+    // radius, in the displayed mesh's "Distance" array (kept as the minimum with
+    // accumulate); the radius where other is farther.
+    void ComputeContactDistance(xMeshLabel *other, bool accumulate);
 
     // ---- display
     void SetVisible(bool visible, bool rerender = false, void *sender = nullptr) override;
@@ -175,6 +233,11 @@ public:
     void PostRead(xLoadProject *context) override;
 
     // ---- restore stack
+    // Pushes the current mesh with its mask (zeros without one).
+    void PushRestoreMesh();
+    // Pops the top entry and makes it current (its mesh only when it has triangles).
+    void RestoreMesh();
+    void CopyLastRestoreMesh(vtkPolyData *target, bool world) const;
     void PushRestoreMesh(vtkPolyData *mesh, const ByteMask &mask);
     std::size_t GetRestoreDepth() const { return m_restoreMeshes.size(); }
     vtkPolyData *GetRestoreMesh(std::size_t index) const;
@@ -242,5 +305,11 @@ private:
     bool m_splitMesh = false;
     x2DRepresentations m_representations;
 };
+
+// Every triangle sharing a vertex with triangle, once each, in first-seen order.
+void CollectTriangleNeighbourCells(const xTriangleCells &triangles, const xPointCellLinks &links, vtkIdType triangle,
+                                   std::vector<vtkIdType> &cells);
+// The triangles of the edge a-b into ids (left alone when there are none).
+void xMergeNeighborListsToIdList(vtkIdType a, vtkIdType b, const xPointCellLinks &links, vtkIdList *ids);
 
 Q_DECLARE_METATYPE(xMeshLabel *)
