@@ -103,11 +103,13 @@ void CSG::detectIntersections(const mesh::MeshSet<3> &a, const FaceBoxTree *tree
         matchVertexVertex(f, *candidates);
     for (const auto &[f, candidates] : ordered)
         matchVertexEdge(f, *candidates);
-    for (const auto &[f, candidates] : ordered)
-        f->forEachEdge([&](const mesh::HalfEdge *e1) {
+    for (const auto &entry : ordered) { // named, not bound: clang does not capture structured bindings
+        const auto *candidates = entry.second;
+        entry.first->forEachEdge([&](const mesh::HalfEdge *e1) {
             for (const mesh::Face *g : *candidates)
                 g->forEachEdge([&](const mesh::HalfEdge *e2) { matchEdgeEdge(e1, e2); });
         });
+    }
     for (const auto &[f, candidates] : ordered)
         matchVertexFace(f, *candidates);
     for (const auto &[f, candidates] : ordered)
