@@ -6,6 +6,7 @@
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xLambdaProgress.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
 #include "OrvanCAD/meshexchange/xMeshBytes.h"

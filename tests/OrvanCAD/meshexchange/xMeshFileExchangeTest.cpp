@@ -6,6 +6,7 @@
 #include "OrvanCAD/core/xDocumentNames.h"
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xVisualObject.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 #include "OrvanCAD/meshio/xFileUtils.h"
 #include "OrvanCAD/meshio/xOBJReader.h"
 #include "OrvanCAD/meshio/xOFFReader.h"
