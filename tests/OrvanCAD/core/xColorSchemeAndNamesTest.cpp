@@ -3,6 +3,8 @@
 
 #include "common/Settings.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +25,12 @@ TEST(xColorSchemeTest, EightBitRoundTripAndDefaults)
 
 TEST(xColorSchemeTest, RefreshReadsBackgroundsAndHonoursCustomSwitch)
 {
+    // The settings live in a folder of the test's own, never in the working directory.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString previousFolder = SettingsFolder();
+    CloseOptionsIni();
+    SetSettingsFolder(folder.path() + QLatin1Char('/'));
     OpenOptionsIni();
     WriteStringSetting("ColorScheme", "BackgroundStart", "10, 20, 30");
     WriteStringSetting("CADSettings", "START_BACKGROUND", "1, 2, 3");
@@ -43,6 +51,8 @@ TEST(xColorSchemeTest, RefreshReadsBackgroundsAndHonoursCustomSwitch)
     EXPECT_EQ(rgb[0], 8);
     WriteIntSetting("CADSettings", "CUSTOM_BACKGROUND", 0);
     scheme.RefreshFromSettings();
+    CloseOptionsIni();
+    SetSettingsFolder(previousFolder);
 }
 
 TEST(xDocumentNamesTest, CADTypeNamesDefaultsAndTables)
