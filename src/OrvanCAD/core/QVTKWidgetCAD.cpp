@@ -139,6 +139,7 @@ void QVTKWidgetCAD::doDeferredRender()
 {
     vtkRenderWindow *window = renderWindow();
     if (window && window->GetInteractor()) {
+        m_frameFromDeferredRender = true;
         window->GetInteractor()->Render();
         m_deferredRenderTimer.stop();
     }
@@ -154,7 +155,9 @@ void QVTKWidgetCAD::paintGL()
 {
     const bool wasInPaint = m_inPaint;
     m_inPaint = true;
-    if (m_deferRenderInPaintEvent && !m_cacheClean) {
+    const bool frameReady = m_frameFromDeferredRender;
+    m_frameFromDeferredRender = false;
+    if (m_deferRenderInPaintEvent && !m_cacheClean && !frameReady) {
         // Show the last frame now and render in the next event-loop pass.
         deferRender();
     } else {

@@ -76,6 +76,9 @@ private:
     double m_maxRenderRateForImageCache = 16.0;
     bool m_deferRenderInPaintEvent = false;
     bool m_inPaint = false;
+    // The deferred render drew a new frame: the paint it asks for shows it instead of
+    // deferring again (with no image cache, as under multisampling, it would loop).
+    bool m_frameFromDeferredRender = false;
     bool m_cacheClean = false;
     unsigned long m_frameObserver = 0;
     QTimer m_deferredRenderTimer;

@@ -69,6 +69,9 @@ TEST(QVTKWidgetCADTest, DeferredRenderRunsInNextPass)
     widget.repaint();
     EXPECT_TRUE(widget.IsDeferredRenderPending());
     EXPECT_TRUE(WaitFor([&] { return !widget.IsDeferredRenderPending(); }));
+    // With multisampling there is no image cache: the frame the deferred render drew is
+    // shown by the paint it asks for, which must not defer once more (an endless loop).
+    EXPECT_FALSE(WaitFor([&] { return widget.IsDeferredRenderPending(); }, 1000));
 }
 
 } // namespace
