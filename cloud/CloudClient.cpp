@@ -1,28 +1,6 @@
 #include "cloud/CloudClient.h"
 
-#include <cctype>
-
 namespace ruz {
-
-DateTime ParseIsoDateTime(const std::string &text)
-{
-    int numbers[6] = {0, 0, 0, 0, 0, 0};
-    int found = 0;
-    size_t i = 0;
-    while (i < text.size() && found < 6) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
-            ++i;
-            continue;
-        }
-        int value = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-            value = value * 10 + (text[i++] - '0');
-        numbers[found++] = value;
-    }
-    if (found < 6)
-        return DateTime();
-    return DateTime{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
-}
 
 RequestId Client::Prepare(Request request)
 {

@@ -9,6 +9,8 @@
 // and send further requests. Any thread.
 #pragma once
 
+#include "cloud/DateTime.h"
+
 #include <functional>
 #include <map>
 #include <mutex>
@@ -21,13 +23,6 @@ struct ClientEvent {
     bool success = false;
     int status = 0; // 20 on a create-project request: the account's patient limit
 };
-
-struct DateTime {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-// The first six numbers of an ISO 8601 text; all zero when it holds fewer than six.
-DateTime ParseIsoDateTime(const std::string &text);
 
 struct PatientData {
     std::string firstName;
