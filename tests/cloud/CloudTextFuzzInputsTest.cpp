@@ -1,4 +1,4 @@
-#include "CloudDatesCheck.h"
+#include "CloudTextCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,19 +7,19 @@
 
 namespace {
 
-TEST(CloudDatesFuzzInputs, SeedsAndFindingsHoldTheReadersProperty)
+TEST(CloudTextFuzzInputs, SeedsAndFindingsHoldTheReadersProperty)
 {
     int replayed = 0;
-    for (const char *folder : {"corpus/cloud_dates", "regressions"}) {
+    for (const char *folder : {"corpus/cloud_text", "regressions"}) {
         const QDir dir(QStringLiteral(PRAXOLITE_SOURCE_DIR "/tests/fuzz/") + QLatin1String(folder));
         const QStringList filter = QString::fromLatin1(folder) == QStringLiteral("regressions")
-                                       ? QStringList{QStringLiteral("cloud-dates-*")}
+                                       ? QStringList{QStringLiteral("cloud-text-*")}
                                        : QStringList{};
         for (const QString &name : dir.entryList(filter, QDir::Files)) {
             QFile file(dir.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();
-            EXPECT_TRUE(cloud_dates_check::Holds(reinterpret_cast<const uint8_t *>(bytes.constData()),
+            EXPECT_TRUE(cloud_text_check::Holds(reinterpret_cast<const uint8_t *>(bytes.constData()),
                                                  std::size_t(bytes.size())))
                 << name.toStdString();
             ++replayed;
