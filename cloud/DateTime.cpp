@@ -144,14 +144,7 @@ DateTime ParseIsoDateTime(const std::string &text)
     for (int k = 0; k < 6; ++k)
         if (!scanInt(text, pos, fields[k]) || !literal(text, pos, separators[k]))
             return DateTime();
-    DateTime date;
-    date.year = fields[0];
-    date.month = fields[1];
-    date.day = fields[2];
-    date.hour = fields[3];
-    date.minute = fields[4];
-    date.second = fields[5];
-    return date;
+    return DateTime{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
 }
 
 DateTime ParseHttpDate(const std::string &text)

@@ -11,14 +11,7 @@ namespace {
 
 ruz::DateTime date(int y, int mo, int d, int h, int mi, int s)
 {
-    ruz::DateTime result;
-    result.year = y;
-    result.month = mo;
-    result.day = d;
-    result.hour = h;
-    result.minute = mi;
-    result.second = s;
-    return result;
+    return ruz::DateTime{y, mo, d, h, mi, s};
 }
 
 const ruz::DateTime kUnset;
