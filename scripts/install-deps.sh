@@ -11,7 +11,7 @@ packages=(
   libgdcm-dev libgdcm-tools libtbb-dev libssl-dev libcurl4-openssl-dev libjsoncpp-dev zlib1g-dev
   libopenmesh-dev libeigen3-dev libbullet-dev libalglib-dev libpolyclipping-dev libnanoflann-dev
   libarchive-dev libfreetype-dev libxcb1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth libgl1-mesa-dri x11-utils imagemagick
   fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-roboto-unhinted
   p7zip-full clang libclang-rt-14-dev python3 python3-pydicom
