@@ -1,4 +1,5 @@
 #include "CacheMapCheck.h"
+#include "CloudReplyCheck.h"
 #include "CloudTextCheck.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ TEST(CloudFuzzInputs, SeedsAndFindingsHoldTheReadersProperties)
 {
     EXPECT_GE(replay("corpus/cloud_text", QStringLiteral("cloud-text-*"), cloud_text_check::Holds), 6);
     EXPECT_GE(replay("corpus/cloud_cache_map", QStringLiteral("cloud-cache-map-*"), cache_map_check::Holds), 3);
+    EXPECT_GE(replay("corpus/cloud_reply", QStringLiteral("cloud-reply-*"), cloud_reply_check::Holds), 6);
 }
 
 } // namespace
