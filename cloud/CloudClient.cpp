@@ -1,13 +1,122 @@
 #include "cloud/CloudClient.h"
 
+#include "cloud/HttpRequest.h"
+#include "cloud/RecordReaders.h"
+#include "cloud/ReplyRules.h"
+#include "cloud/TransferEngine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <strings.h>
+#include <system_error>
+
 namespace ruz {
+
+namespace {
+
+constexpr int MaxDownloadRetries = 5;
+
+bool isDownload(int kind)
+{
+    return kind == Request::GetProjectFileKind;
+}
+
+std::string tmpPathOf(const Request &request)
+{
+    return request.localPath + ".tmp";
+}
+
+void sortProjects(std::vector<Project> &projects)
+{
+    for (Project &project : projects) {
+        std::sort(project.files.begin(), project.files.end(), ProjectFileLess());
+        for (ProjectFile &file : project.files)
+            std::sort(file.shares.begin(), file.shares.end(), ProjectFileShareLess());
+        std::sort(project.sharedWith.begin(), project.sharedWith.end(), UserNameLess());
+    }
+    std::sort(projects.begin(), projects.end(), ProjectLess());
+}
+
+} // namespace
+
+// What one attempt of a download learns from the reply's headers (network thread).
+struct Client::Attempt {
+    std::string expectedLastModified; // empty: a fresh download
+    bool checked = false;
+    bool mismatch = false; // the server's file changed since the partial file was started
+};
+
+Client::Client() = default;
+
+Client::~Client()
+{
+    // Stops the threads first: completions still pending run while the client is whole.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    // Joins the threads; transfers still running complete as cancelled meanwhile.
+    if (m_engine)
+        m_engine.reset();
+}
+
+TransferEngine &Client::Engine()
+{
+    if (!m_engine)
+        m_engine = std::make_unique<TransferEngine>();
+    return *m_engine;
+}
+
+void Client::SetServer(const std::string &address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_baseUrl = address;
+    if (!m_baseUrl.empty() && m_baseUrl.back() != '/')
+        m_baseUrl += '/';
+}
+
+std::string Client::Server() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_baseUrl;
+}
+
+void Client::SetClientInfo(const std::string &module, const std::string &deviceId, const std::string &version,
+                           const std::string &buildDate)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clientInfo[0] = module;
+    m_clientInfo[1] = deviceId;
+    m_clientInfo[2] = version;
+    m_clientInfo[3] = buildDate;
+}
 
 RequestId Client::Prepare(Request request)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const RequestId id = std::to_string(m_nextId++);
+    request.id = id;
     m_pending.emplace_back(id, std::move(request));
     return id;
+}
+
+RequestId Client::OpenSession(const std::string &userName, const std::string &password, const std::string &server)
+{
+    if (!server.empty())
+        SetServer(server);
+    Request request;
+    request.kind = Request::OpenSessionKind;
+    request.userName = userName;
+    request.password = password;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::CloseSession()
+{
+    Request request;
+    request.kind = Request::CloseSessionKind;
+    return Prepare(std::move(request));
 }
 
 RequestId Client::AddProject(const Project &project)
@@ -49,6 +158,17 @@ RequestId Client::GetProjects()
     return Prepare(std::move(request));
 }
 
+RequestId Client::GetProjectFile(const std::string &projectName, const std::string &fileName,
+                                 const std::string &localPath)
+{
+    Request request;
+    request.kind = Request::GetProjectFileKind;
+    request.projectName = projectName;
+    request.fileName = fileName;
+    request.localPath = localPath;
+    return Prepare(std::move(request));
+}
+
 void Client::SendRequest(const RequestId &id, Completion completion)
 {
     Request request;
@@ -69,12 +189,250 @@ void Client::SendRequest(const RequestId &id, Completion completion)
     });
 }
 
-void Client::Transmit(const Request &, const Completion &done)
+bool Client::Cancel(const RequestId &id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_running.find(id);
+    return found != m_running.end() && m_engine && m_engine->Cancel(found->second);
+}
+
+void Client::Transmit(const Request &request, const Completion &done)
+{
+    if (Server().empty()) {
+        ClientEvent event;
+        event.success = false;
+        event.status = -1;
+        event.kind = request.kind;
+        done(event);
+        return;
+    }
+    StartTransfer(request, done);
+}
+
+std::unique_ptr<HttpRequest> Client::Build(const Request &request)
+{
+    // Under the client mutex.
+    auto http = std::make_unique<HttpRequest>(std::string());
+    auto endpoint = [&](const char *path, int method, bool session) {
+        http->url = m_baseUrl + path;
+        http->method = method;
+        if (session)
+            http->AddParam("session_id", m_sessionId);
+    };
+    switch (request.kind) {
+    case Request::OpenSessionKind:
+        endpoint("user/login", HttpRequest::Post, false);
+        http->AddParam("username", request.userName);
+        http->AddParam("password", request.password);
+        http->AddParam("client_module", m_clientInfo[0]);
+        http->AddParam("client_device_id", m_clientInfo[1]);
+        http->AddParam("client_version", m_clientInfo[2]);
+        http->AddParam("client_build_date", m_clientInfo[3]);
+        http->AddParam("client_platform", "linux");
+        break;
+    case Request::CloseSessionKind:
+        endpoint("user/logout", HttpRequest::Post, true);
+        break;
+    case Request::GetProjectsKind:
+        endpoint("project", HttpRequest::Get, true);
+        if (!m_projectsLastModified.empty())
+            http->AddHeader("If-Modified-Since", m_projectsLastModified);
+        break;
+    case Request::AddProjectKind:
+        endpoint("project", HttpRequest::Post, true);
+        http->AddParam("project_name", request.project.name);
+        http->AddParam("patient_data", JsonText(writePatient(request.project.patient)));
+        break;
+    case Request::GetProjectFileKind:
+        endpoint("project/file", HttpRequest::Get, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        http->transferMode = HttpRequest::DownloadToFile;
+        break;
+    case Request::UploadKind:
+        endpoint("project/file", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        http->AddParam("type", request.type);
+        http->AddIntParam("status", request.status);
+        if (request.created.year != 0)
+            http->AddParam("local_create_date", FormatIsoDateTime(request.created));
+        http->AddFilePart("file", request.localPath);
+        http->transferMode = HttpRequest::UploadWithFile;
+        break;
+    case Request::RemoveProjectFileKind:
+        endpoint("project/file", HttpRequest::Delete, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        break;
+    default:
+        return nullptr;
+    }
+    return http;
+}
+
+bool Client::ResumeOn() const
+{
+    return m_user.featureFlags.count("download_resume") > 0;
+}
+
+void Client::StartTransfer(const Request &request, const Completion &done)
+{
+    auto attempt = std::make_shared<Attempt>();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    std::unique_ptr<HttpRequest> http = Build(request);
+    bool prepared = false;
+    if (http && isDownload(request.kind)) {
+        const std::string tmp = tmpPathOf(request);
+        std::error_code error;
+        const auto remembered = m_resumeTable.find(tmp);
+        const bool resume = ResumeOn() && remembered != m_resumeTable.end() && !remembered->second.empty() &&
+                            std::filesystem::is_regular_file(tmp, error);
+        if (resume) {
+            attempt->expectedLastModified = remembered->second;
+            http->AddParam("offset", std::to_string(std::filesystem::file_size(tmp, error)));
+            prepared = http->PrepareResumedDownload(tmp);
+        } else {
+            const std::filesystem::path parent = std::filesystem::path(tmp).parent_path();
+            if (!parent.empty())
+                std::filesystem::create_directories(parent, error);
+            prepared = http->PrepareFileDownload(tmp);
+        }
+        // Network thread: remembers the server's version of a fresh download and stops a
+        // resumed one whose file has changed, so no bytes of two versions are joined.
+        http->headerHook = [this, attempt, tmp](const std::string &name, const std::string &value) {
+            if (name.size() != 13 || strcasecmp(name.c_str(), "Last-Modified") != 0 || attempt->checked)
+                return true;
+            attempt->checked = true;
+            std::lock_guard<std::mutex> hookLock(m_mutex);
+            if (!ResumeOn())
+                return true;
+            if (attempt->expectedLastModified.empty()) {
+                m_resumeTable.emplace(tmp, value);
+                return true;
+            }
+            attempt->mismatch = value != attempt->expectedLastModified;
+            return !attempt->mismatch;
+        };
+    } else if (http) {
+        prepared = http->Prepare();
+    }
+    if (!prepared || m_closing) {
+        lock.unlock();
+        ClientEvent event;
+        event.kind = request.kind;
+        event.status = m_closing ? NotKnownYet : NoReply;
+        done(event);
+        return;
+    }
+    // The transfer id is recorded before its completion can run: Complete takes this mutex.
+    const bool throttled = request.kind == Request::UploadKind || isDownload(request.kind);
+    const long long transfer = Engine().Start(
+        std::move(http),
+        [this, request, attempt, done](HttpRequest &finished, bool cancelled) {
+            Complete(request, finished, cancelled, *attempt, done);
+        },
+        nullptr, throttled);
+    m_running[request.id] = transfer;
+}
+
+void Client::Complete(const Request &request, HttpRequest &http, bool cancelled, const Attempt &attempt,
+                      const Completion &done)
 {
     ClientEvent event;
-    event.success = false;
-    event.status = -1;
+    event.kind = request.kind;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_running.erase(request.id);
+    if (cancelled || attempt.mismatch) {
+        event.status = NotKnownYet;
+        if (attempt.mismatch) {
+            // The partial file belongs to an older version: the next request starts afresh.
+            const std::string tmp = tmpPathOf(request);
+            m_resumeTable.erase(tmp);
+            std::remove(tmp.c_str());
+        }
+        lock.unlock();
+        done(event);
+        return;
+    }
+    switch (request.kind) {
+    case Request::OpenSessionKind: {
+        LoginResult login = ReadLoginReply(http);
+        m_user = login.user;
+        event.status = login.status;
+        if (login.status == Done) {
+            m_sessionId = login.sessionId;
+            m_userName = login.userName;
+            m_session = true;
+            m_resumeTable.clear();
+            m_projectsLastModified.clear();
+        }
+        break;
+    }
+    case Request::CloseSessionKind:
+        event.status = ReadResult(http);
+        m_sessionId.clear();
+        m_userName.clear();
+        m_user = User();
+        m_session = false;
+        break;
+    case Request::GetProjectsKind: {
+        ProjectListResult list = ReadProjectListReply(http);
+        event.status = list.status;
+        if (list.status == Done) {
+            sortProjects(list.projects);
+            m_projects = std::move(list.projects);
+            m_projectsLastModified = http.replyHeaders.Get("Last-Modified");
+        }
+        break;
+    }
+    case Request::AddProjectKind:
+        event.status = ReadAddProjectReply(http);
+        break;
+    case Request::GetProjectFileKind: {
+        event.status = ReadDownloadReply(http);
+        const std::string tmp = tmpPathOf(request);
+        if (event.status == NoReply && request.retryCount < MaxDownloadRetries) {
+            std::printf("retry file %s/%s\n", request.projectName.c_str(), request.fileName.c_str());
+            Request again = request;
+            ++again.retryCount;
+            lock.unlock();
+            StartTransfer(again, done); // resumes from the partial file when it may
+            return;
+        }
+        if (event.status == Done) {
+            m_resumeTable.erase(tmp);
+            std::error_code error;
+            std::filesystem::rename(tmp, request.localPath, error);
+            if (error) {
+                std::printf("file rename '%s' to '%s' failed: %d\n", tmp.c_str(), request.localPath.c_str(),
+                            error.value());
+                event.status = MoveFailed;
+            }
+        } else if (event.status == HttpError) {
+            m_resumeTable.erase(tmp);
+            std::remove(tmp.c_str());
+        }
+        break;
+    }
+    case Request::UploadKind:
+        event.status = ReadAddProjectFileReply(http).status;
+        break;
+    case Request::RemoveProjectFileKind:
+        event.status = ReadResult(http);
+        break;
+    default:
+        event.status = NoReply;
+    }
+    event.success = IsSuccess(event.status);
+    lock.unlock();
     done(event);
+}
+
+double Client::NetworkThreadCpuSeconds()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_engine ? m_engine->NetworkThreadCpuSeconds() : 0;
 }
 
 bool Client::HasSession() const
@@ -87,6 +445,24 @@ void Client::SetSession(bool open)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_session = open;
+}
+
+std::string Client::SessionId() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sessionId;
+}
+
+User Client::GetUser() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_user;
+}
+
+std::vector<Project> Client::Projects() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_projects;
 }
 
 std::vector<int> Client::GetPendingRequestKinds() const

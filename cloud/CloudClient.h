@@ -1,76 +1,106 @@
-// ruz::Client: the browser's cloud client as the project upload uses it. Requests are
-// prepared first (each operation returns a request id and sends nothing) and sent later by
-// SendRequest with a completion function, which is called once with the request's event.
+// ruz::Client: the browser's cloud client. Requests are prepared first (each operation
+// returns a request id and sends nothing) and sent later by SendRequest with a completion
+// function, which is called once with the request's event.
 //
-// This form keeps the prepared requests and hands a sent request to Transmit, the one
-// place where a transport carries it out; without a transport every request completes at
-// once with a failure (status -1). The request table is guarded by the client's mutex,
-// which is never held while a transport or completion runs, so completions may prepare
-// and send further requests. Any thread.
+// A sent request goes to Transmit, the one place where a transport carries it out. Without
+// a server address (SetServer) every request completes at once with a failure (status -1):
+// the browser then shows its offline message. With one, the request is built into an
+// HTTPS request of its kind and run by the client's TransferEngine (network and
+// completion threads); completions run on the completion thread. Downloads go to
+// "<localPath>.tmp" and are renamed into place when whole; a broken download is retried
+// up to five times and, when the session user's "download_resume" switch is on, continues
+// from its partial file as long as the server's Last-Modified is unchanged.
+//
+// The client's state is guarded by its mutex, which is never held while a transport or a
+// completion runs, so completions may prepare and send further requests. Any thread.
 #pragma once
 
-#include "cloud/DateTime.h"
+#include "cloud/Records.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ruz {
 
+class HttpRequest;
+class TransferEngine;
+
 struct ClientEvent {
     bool success = false;
-    int status = 0; // 20 on a create-project request: the account's patient limit
-};
-
-struct PatientData {
-    std::string firstName;
-    std::string lastName;
-    std::string notes;
-    DateTime dateOfBirth;
-    std::map<std::string, std::string> extra;
-};
-
-struct Project {
-    std::string name;
-    PatientData patient;
+    int status = 0; // the reply rules' codes; -1 when there is no server to send to
+    int kind = 0;
 };
 
 using RequestId = std::string; // empty: no request
 using Completion = std::function<void(const ClientEvent &)>;
 
 struct Request {
-    enum Kind { AddProjectKind = 1, RemoveProjectFileKind = 3, GetProjectsKind = 4, UploadKind = 8 };
+    enum Kind {
+        OpenSessionKind = 1,
+        CloseSessionKind = 2,
+        GetProjectsKind = 3,
+        AddProjectKind = 4,
+        GetProjectFileKind = 7,
+        UploadKind = 8,
+        RemoveProjectFileKind = 10,
+    };
     int kind = 0;
+    std::string id;          // set when prepared
     Project project;         // AddProject
     std::string projectName; // file requests
     std::string fileName;
-    std::string localPath;
-    std::string type; // "project", "mobile"
+    std::string localPath; // upload source, download destination
+    std::string type;      // "project", "mobile"
     int status = 0;
     DateTime created;
+    std::string userName; // OpenSession
+    std::string password;
+    int retryCount = 0; // downloads: attempts after the first
 };
 
 class Client
 {
 public:
-    Client() = default;
-    virtual ~Client() = default;
+    Client();
+    virtual ~Client();
     Client(const Client &) = delete;
     Client &operator=(const Client &) = delete;
 
+    // The service's base address ("https://host/api"); empty: offline.
+    void SetServer(const std::string &address);
+    std::string Server() const;
+    // Sent with the login: client module, device id, version, build date.
+    void SetClientInfo(const std::string &module, const std::string &deviceId, const std::string &version,
+                       const std::string &buildDate);
+
+    RequestId OpenSession(const std::string &userName, const std::string &password, const std::string &server);
+    RequestId CloseSession();
     RequestId AddProject(const Project &project);
     RequestId AddProjectFile(const std::string &projectName, const std::string &fileName, const std::string &localPath,
                              const std::string &type, int status, const DateTime &created);
     RequestId RemoveProjectFile(const std::string &projectName, const std::string &fileName);
     RequestId GetProjects();
+    // Downloads a project file to localPath (through "<localPath>.tmp").
+    RequestId GetProjectFile(const std::string &projectName, const std::string &fileName, const std::string &localPath);
     // Sends a prepared request (an empty or unknown id sends nothing).
     void SendRequest(const RequestId &id, Completion completion);
+    // Stops a sent request; it completes with status 4. False when it has already ended.
+    bool Cancel(const RequestId &id);
 
     bool HasSession() const;
     void SetSession(bool open);
-    // Kinds of the prepared and running requests, in the order they were prepared.
+    std::string SessionId() const;
+    User GetUser() const;
+    // The last project list received, newest first.
+    std::vector<Project> Projects() const;
+    // Processor seconds of the network thread; 0 before the first transfer.
+    double NetworkThreadCpuSeconds();
+    // Kinds of the prepared requests, in the order they were prepared.
     std::vector<int> GetPendingRequestKinds() const;
     // A copy of a prepared request; false when the id is unknown.
     bool PreparedRequest(const RequestId &id, Request &request) const;
@@ -81,11 +111,29 @@ protected:
 
 private:
     RequestId Prepare(Request request);
+    std::unique_ptr<HttpRequest> Build(const Request &request);
+    struct Attempt;
+    void StartTransfer(const Request &request, const Completion &done);
+    void Complete(const Request &request, HttpRequest &http, bool cancelled, const Attempt &attempt,
+                  const Completion &done);
+    bool ResumeOn() const;
+    TransferEngine &Engine();
 
     mutable std::mutex m_mutex;
     std::vector<std::pair<RequestId, Request>> m_pending;
     long long m_nextId = 1;
     bool m_session = false;
+    std::string m_baseUrl;
+    std::string m_sessionId;
+    std::string m_userName;
+    std::string m_clientInfo[4];
+    User m_user;
+    std::vector<Project> m_projects;
+    std::string m_projectsLastModified;
+    std::unordered_map<std::string, std::string> m_resumeTable; // partial file -> Last-Modified
+    std::map<RequestId, long long> m_running;                    // request -> transfer
+    std::unique_ptr<TransferEngine> m_engine;
+    bool m_closing = false; // the destructor runs: nothing new starts
 };
 
 } // namespace ruz

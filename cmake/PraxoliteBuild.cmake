@@ -11,6 +11,8 @@ option(PRAXOLITE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 # AddressSanitizer and UndefinedBehaviorSanitizer over every target (scripts/sanitize.sh
 # builds and runs the geometry tests this way in a build folder of their own).
 option(PRAXOLITE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# ThreadSanitizer over every target (scripts/tsan.sh runs the cloud client's threads this way).
+option(PRAXOLITE_TSAN "Build with ThreadSanitizer" OFF)
 
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -50,6 +52,10 @@ if(PRAXOLITE_SANITIZE)
   set(praxolite_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${praxolite_sanitizers})
   add_link_options(${praxolite_sanitizers})
+endif()
+if(PRAXOLITE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=thread)
 endif()
 
 set(CMAKE_UNITY_BUILD ${PRAXOLITE_UNITY})
