@@ -1,11 +1,13 @@
 #include "cloud/CloudClient.h"
 
+#include "cloud/ClientDelegate.h"
 #include "cloud/HttpRequest.h"
 #include "cloud/RecordReaders.h"
 #include "cloud/ReplyRules.h"
 #include "cloud/TransferEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <strings.h>
@@ -47,7 +49,7 @@ struct Client::Attempt {
     bool mismatch = false; // the server's file changed since the partial file was started
 };
 
-Client::Client() = default;
+Client::Client() : m_delegates(std::make_unique<MultiDelegate>()) {}
 
 Client::~Client()
 {
@@ -66,6 +68,84 @@ TransferEngine &Client::Engine()
     if (!m_engine)
         m_engine = std::make_unique<TransferEngine>();
     return *m_engine;
+}
+
+void Client::AddDelegate(ClientDelegate *listener)
+{
+    m_delegates->AddDelegate(listener);
+}
+
+void Client::RemoveDelegate(ClientDelegate *listener)
+{
+    m_delegates->RemoveDelegate(listener);
+}
+
+void Client::Report(const Request &request, ClientEvent event, const Completion &done)
+{
+    event.id = request.id;
+    event.kind = request.kind;
+    event.finished = 1;
+    event.client = this;
+    ClientProjectFileEvent fileEvent;
+    static_cast<ClientEvent &>(fileEvent) = event;
+    fileEvent.projectName = request.projectName;
+    fileEvent.fileName = request.fileName;
+    fileEvent.localPath = request.localPath;
+    fileEvent.fileType = request.type;
+    switch (request.kind) {
+    case Request::OpenSessionKind:
+        m_delegates->onOpenSessionEvent(event);
+        break;
+    case Request::GetProjectsKind: {
+        ClientProjectListEvent list;
+        static_cast<ClientEvent &>(list) = event;
+        list.projects = Projects();
+        m_delegates->onGetProjectsEvent(list);
+        break;
+    }
+    case Request::AddProjectKind:
+        m_delegates->onAddProjectEvent(event);
+        break;
+    case Request::GetProjectFileKind:
+        m_delegates->onGetProjectFileEvent(fileEvent);
+        break;
+    case Request::UploadKind:
+        m_delegates->onAddProjectFileEvent(fileEvent);
+        break;
+    case Request::RemoveProjectFileKind:
+        fileEvent.localPath.clear();
+        fileEvent.fileType.clear();
+        m_delegates->onRemoveProjectFileEvent(fileEvent);
+        break;
+    default:
+        break;
+    }
+    if (done)
+        done(event);
+    m_delegates->onEvent(event);
+}
+
+void Client::ReportProgress(const Request &request, double offset, double total, double current, double rate)
+{
+    ClientProjectFileEvent event;
+    event.id = request.id;
+    event.kind = request.kind;
+    event.finished = 0;
+    event.total = offset + total;
+    event.current = std::min(event.total, offset + current);
+    event.rate = rate;
+    event.status = NotKnownYet;
+    event.client = this;
+    event.projectName = request.projectName;
+    event.fileName = request.fileName;
+    event.localPath = request.localPath;
+    if (request.kind == Request::GetProjectFileKind) {
+        m_delegates->onGetProjectFileProgressEvent(event);
+    } else if (request.kind == Request::UploadKind) {
+        event.fileType = request.type;
+        m_delegates->onAddProjectFileProgressEvent(event);
+    }
+    m_delegates->onEvent(event);
 }
 
 void Client::SetServer(const std::string &address)
@@ -202,8 +282,7 @@ void Client::Transmit(const Request &request, const Completion &done)
         ClientEvent event;
         event.success = false;
         event.status = -1;
-        event.kind = request.kind;
-        done(event);
+        Report(request, event, done);
         return;
     }
     StartTransfer(request, done);
@@ -320,19 +399,43 @@ void Client::StartTransfer(const Request &request, const Completion &done)
     if (!prepared || m_closing) {
         lock.unlock();
         ClientEvent event;
-        event.kind = request.kind;
         event.status = m_closing ? NotKnownYet : NoReply;
-        done(event);
+        Report(request, event, done);
         return;
     }
     // The transfer id is recorded before its completion can run: Complete takes this mutex.
     const bool throttled = request.kind == Request::UploadKind || isDownload(request.kind);
+    TransferEngine::Progress progress;
+    if (throttled) {
+        // Completion thread. The rate counts this transfer's bytes only, once a second at most.
+        struct Rate {
+            double baseBytes = 0, rate = 0;
+            std::chrono::steady_clock::time_point baseTime;
+            bool started = false;
+        };
+        auto rate = std::make_shared<Rate>();
+        const double offset = static_cast<double>(http->resumeOffset);
+        progress = [this, request, offset, rate](double total, double current) {
+            if (total <= 0)
+                return; // no size known: nothing to report against
+            const auto now = std::chrono::steady_clock::now();
+            if (!rate->started) {
+                *rate = Rate{current, 0, now, true};
+            } else if (now - rate->baseTime >= std::chrono::seconds(1)) {
+                const double seconds = std::chrono::duration<double>(now - rate->baseTime).count();
+                rate->rate = (current - rate->baseBytes) / seconds;
+                rate->baseBytes = current;
+                rate->baseTime = now;
+            }
+            ReportProgress(request, offset, total, current, rate->rate);
+        };
+    }
     const long long transfer = Engine().Start(
         std::move(http),
         [this, request, attempt, done](HttpRequest &finished, bool cancelled) {
             Complete(request, finished, cancelled, *attempt, done);
         },
-        nullptr, throttled);
+        std::move(progress), throttled);
     m_running[request.id] = transfer;
 }
 
@@ -340,7 +443,6 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
                       const Completion &done)
 {
     ClientEvent event;
-    event.kind = request.kind;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_running.erase(request.id);
     if (cancelled || attempt.mismatch) {
@@ -352,7 +454,7 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
             std::remove(tmp.c_str());
         }
         lock.unlock();
-        done(event);
+        Report(request, event, done);
         return;
     }
     switch (request.kind) {
@@ -426,7 +528,7 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
     }
     event.success = IsSuccess(event.status);
     lock.unlock();
-    done(event);
+    Report(request, event, done);
 }
 
 double Client::NetworkThreadCpuSeconds()

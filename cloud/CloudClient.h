@@ -30,13 +30,29 @@ namespace ruz {
 class HttpRequest;
 class TransferEngine;
 
+using RequestId = std::string; // empty: no request
+class Client;
+class ClientDelegate;
+class MultiDelegate;
+
 struct ClientEvent {
+    RequestId id;
+    int kind = 0;
+    int finished = 1; // 0 for progress reports
+    double total = 0, current = 0; // bytes, progress reports only
+    double rate = 0;               // bytes per second of this transfer, progress reports only
     bool success = false;
     int status = 0; // the reply rules' codes; -1 when there is no server to send to
-    int kind = 0;
+    const Client *client = nullptr;
 };
 
-using RequestId = std::string; // empty: no request
+struct ClientProjectListEvent : ClientEvent {
+    std::vector<Project> projects; // the client's current list, also after a failure
+};
+
+struct ClientProjectFileEvent : ClientEvent {
+    std::string projectName, fileName, localPath, fileType;
+};
 using Completion = std::function<void(const ClientEvent &)>;
 
 struct Request {
@@ -98,6 +114,10 @@ public:
     User GetUser() const;
     // The last project list received, newest first.
     std::vector<Project> Projects() const;
+    // Listeners (see ClientDelegate.h); a listener registered twice is called once.
+    void AddDelegate(ClientDelegate *listener);
+    void RemoveDelegate(ClientDelegate *listener);
+
     // Processor seconds of the network thread; 0 before the first transfer.
     double NetworkThreadCpuSeconds();
     // Kinds of the prepared requests, in the order they were prepared.
@@ -116,6 +136,9 @@ private:
     void StartTransfer(const Request &request, const Completion &done);
     void Complete(const Request &request, HttpRequest &http, bool cancelled, const Attempt &attempt,
                   const Completion &done);
+    // Reports a final result: the kind's callback, the completion function, then onEvent.
+    void Report(const Request &request, ClientEvent event, const Completion &done);
+    void ReportProgress(const Request &request, double offset, double total, double current, double rate);
     bool ResumeOn() const;
     TransferEngine &Engine();
 
@@ -132,6 +155,7 @@ private:
     std::string m_projectsLastModified;
     std::unordered_map<std::string, std::string> m_resumeTable; // partial file -> Last-Modified
     std::map<RequestId, long long> m_running;                    // request -> transfer
+    std::unique_ptr<MultiDelegate> m_delegates;
     std::unique_ptr<TransferEngine> m_engine;
     bool m_closing = false; // the destructor runs: nothing new starts
 };

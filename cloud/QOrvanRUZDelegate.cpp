@@ -1,0 +1,89 @@
+#include "cloud/QOrvanRUZDelegate.h"
+
+#include <mutex>
+
+void RegisterCloudEventTypes()
+{
+    qRegisterMetaType<ruz::ClientEvent>("ruz::ClientEvent");
+    qRegisterMetaType<ruz::ClientProjectListEvent>("ruz::ClientProjectListEvent");
+    qRegisterMetaType<ruz::ClientProjectFileEvent>("ruz::ClientProjectFileEvent");
+}
+
+QOrvanRUZDelegate::QOrvanRUZDelegate(QObject *parent) : QObject(parent)
+{
+    RegisterCloudEventTypes();
+}
+
+void QOrvanRUZDelegate::onOpenSessionEvent(const ruz::ClientEvent &event)
+{
+    Q_EMIT signalOpenSessionEvent(event);
+}
+
+void QOrvanRUZDelegate::onGetProjectsEvent(const ruz::ClientProjectListEvent &event)
+{
+    Q_EMIT signalGetProjectsEvent(event);
+}
+
+void QOrvanRUZDelegate::onAddProjectEvent(const ruz::ClientEvent &event)
+{
+    Q_EMIT signalAddProjectEvent(event);
+}
+
+void QOrvanRUZDelegate::onGetProjectFileEvent(const ruz::ClientProjectFileEvent &event)
+{
+    Q_EMIT signalGetProjectFileEvent(event);
+}
+
+void QOrvanRUZDelegate::onGetProjectFileProgressEvent(const ruz::ClientProjectFileEvent &event)
+{
+    if (storeProgress(m_pendingDownloadProgress, event))
+        Q_EMIT signalGetProjectFileProgressEvent(event);
+}
+
+void QOrvanRUZDelegate::onAddProjectFileEvent(const ruz::ClientProjectFileEvent &event)
+{
+    Q_EMIT signalAddProjectFileEvent(event);
+}
+
+void QOrvanRUZDelegate::onAddProjectFileProgressEvent(const ruz::ClientProjectFileEvent &event)
+{
+    if (storeProgress(m_pendingUploadProgress, event))
+        Q_EMIT signalAddProjectFileProgressEvent(event);
+}
+
+void QOrvanRUZDelegate::onRemoveProjectFileEvent(const ruz::ClientProjectFileEvent &event)
+{
+    Q_EMIT signalRemoveProjectFileEvent(event);
+}
+
+void QOrvanRUZDelegate::onEvent(const ruz::ClientEvent &event)
+{
+    Q_EMIT signalEvent(event);
+}
+
+bool QOrvanRUZDelegate::storeProgress(QHash<QString, ruz::ClientProjectFileEvent> &pending,
+                                      const ruz::ClientProjectFileEvent &event)
+{
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    const QString id = QString::fromStdString(event.id);
+    const bool waiting = pending.contains(id);
+    pending.insert(id, event);
+    return !waiting;
+}
+
+ruz::ClientProjectFileEvent QOrvanRUZDelegate::take(QHash<QString, ruz::ClientProjectFileEvent> &pending,
+                                                    const QString &requestId)
+{
+    std::lock_guard<std::mutex> lock(m_progressMutex);
+    return pending.take(requestId);
+}
+
+ruz::ClientProjectFileEvent QOrvanRUZDelegate::takeDownloadProgressEvent(const QString &requestId)
+{
+    return take(m_pendingDownloadProgress, requestId);
+}
+
+ruz::ClientProjectFileEvent QOrvanRUZDelegate::takeUploadProgressEvent(const QString &requestId)
+{
+    return take(m_pendingUploadProgress, requestId);
+}

@@ -1,0 +1,65 @@
+// QOrvanRUZDelegate: the cloud client's listener for widgets. Each client callback becomes
+// a Qt signal carrying a copy of its event, so receivers on the GUI thread get results as
+// ordinary queued calls. Project file progress is coalesced: while a request's progress
+// signal waits for the GUI, later reports only replace the stored event, and the receiver
+// fetches the newest with takeDownloadProgressEvent / takeUploadProgressEvent.
+//
+// Construct on the GUI thread, connect, register with Client::AddDelegate; unregister with
+// Client::RemoveDelegate before destroying it. Callbacks come from the client's threads.
+#pragma once
+
+#include "cloud/ClientDelegate.h"
+
+#include <QHash>
+#include <QMetaType>
+#include <mutex>
+#include <QObject>
+#include <QString>
+
+Q_DECLARE_METATYPE(ruz::ClientEvent)
+Q_DECLARE_METATYPE(ruz::ClientProjectListEvent)
+Q_DECLARE_METATYPE(ruz::ClientProjectFileEvent)
+
+// Registers the event types under their names ("ruz::ClientEvent", ...) for queued signals.
+void RegisterCloudEventTypes();
+
+class QOrvanRUZDelegate : public QObject, public ruz::ClientDelegate
+{
+    Q_OBJECT
+public:
+    explicit QOrvanRUZDelegate(QObject *parent = nullptr);
+
+    void onOpenSessionEvent(const ruz::ClientEvent &event) override;
+    void onGetProjectsEvent(const ruz::ClientProjectListEvent &event) override;
+    void onAddProjectEvent(const ruz::ClientEvent &event) override;
+    void onGetProjectFileEvent(const ruz::ClientProjectFileEvent &event) override;
+    void onGetProjectFileProgressEvent(const ruz::ClientProjectFileEvent &event) override;
+    void onAddProjectFileEvent(const ruz::ClientProjectFileEvent &event) override;
+    void onAddProjectFileProgressEvent(const ruz::ClientProjectFileEvent &event) override;
+    void onRemoveProjectFileEvent(const ruz::ClientProjectFileEvent &event) override;
+    void onEvent(const ruz::ClientEvent &event) override;
+
+    // The newest unfetched progress event of a request; an empty event when none waits.
+    ruz::ClientProjectFileEvent takeDownloadProgressEvent(const QString &requestId);
+    ruz::ClientProjectFileEvent takeUploadProgressEvent(const QString &requestId);
+
+Q_SIGNALS:
+    void signalOpenSessionEvent(ruz::ClientEvent event);
+    void signalGetProjectsEvent(ruz::ClientProjectListEvent event);
+    void signalAddProjectEvent(ruz::ClientEvent event);
+    void signalGetProjectFileEvent(ruz::ClientProjectFileEvent event);
+    void signalGetProjectFileProgressEvent(ruz::ClientProjectFileEvent event);
+    void signalAddProjectFileEvent(ruz::ClientProjectFileEvent event);
+    void signalAddProjectFileProgressEvent(ruz::ClientProjectFileEvent event);
+    void signalRemoveProjectFileEvent(ruz::ClientProjectFileEvent event);
+    void signalEvent(ruz::ClientEvent event);
+
+private:
+    // True when a signal for this request must be emitted (none is waiting).
+    bool storeProgress(QHash<QString, ruz::ClientProjectFileEvent> &pending, const ruz::ClientProjectFileEvent &event);
+    ruz::ClientProjectFileEvent take(QHash<QString, ruz::ClientProjectFileEvent> &pending, const QString &requestId);
+
+    std::mutex m_progressMutex;
+    QHash<QString, ruz::ClientProjectFileEvent> m_pendingDownloadProgress;
+    QHash<QString, ruz::ClientProjectFileEvent> m_pendingUploadProgress;
+};
