@@ -1,5 +1,6 @@
 #include "cloud/CloudClient.h"
 
+#include "cloud/CacheKeys.h"
 #include "cloud/ClientDelegate.h"
 #include "cloud/HttpRequest.h"
 #include "cloud/RecordReaders.h"
@@ -249,6 +250,58 @@ RequestId Client::GetProjectFile(const std::string &projectName, const std::stri
     return Prepare(std::move(request));
 }
 
+RequestId Client::GetProjectFile(const std::string &projectName, const std::string &fileName)
+{
+    return GetProjectFile(projectName, fileName, ProjectFileCachePath(projectName, fileName));
+}
+
+void Client::SetCacheRoot(const std::string &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directory(folder, error);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cacheRoot = folder;
+    if (!m_userName.empty())
+        OpenProjectCache();
+}
+
+void Client::OpenProjectCache()
+{
+    // Under the client mutex. The user name is a path component too: it must stay inside.
+    if (m_cacheRoot.empty() || !IsSafeCacheKey(m_userName)) {
+        m_projectCache = LocalCache();
+        return;
+    }
+    m_projectCache.Open(m_cacheRoot + "/" + m_userName);
+}
+
+std::string Client::ProjectFileCachePath(const std::string &projectName, const std::string &fileName) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_projectCache.IsOpen())
+        return std::string();
+    return m_projectCache.PathOf(m_projectCache.ProjectFileKey(projectName, fileName));
+}
+
+bool Client::IsCachedAndCurrent(const Request &request) const
+{
+    // Under the client mutex: the copy on disk has the date the project list shows.
+    if (!m_projectCache.IsOpen())
+        return false;
+    const std::string key = m_projectCache.ProjectFileKey(request.projectName, request.fileName);
+    const DateTime cached = m_projectCache.GetDate(key);
+    std::error_code error;
+    if (cached.year == 0 || request.localPath != m_projectCache.PathOf(key) ||
+        !std::filesystem::is_regular_file(request.localPath, error))
+        return false;
+    for (const Project &project : m_projects)
+        if (project.name == request.projectName)
+            for (const ProjectFile &file : project.files)
+                if (file.name == request.fileName)
+                    return file.changeDate == cached;
+    return false;
+}
+
 void Client::SendRequest(const RequestId &id, Completion completion)
 {
     Request request;
@@ -359,7 +412,17 @@ void Client::StartTransfer(const Request &request, const Completion &done)
 {
     auto attempt = std::make_shared<Attempt>();
     std::unique_lock<std::mutex> lock(m_mutex);
-    std::unique_ptr<HttpRequest> http = Build(request);
+    if (isDownload(request.kind) && request.retryCount == 0 && IsCachedAndCurrent(request)) {
+        lock.unlock();
+        ClientEvent event;
+        event.success = true;
+        event.status = Done;
+        Report(request, event, done);
+        return;
+    }
+    // A download without a destination (a name the cache refuses) never starts.
+    std::unique_ptr<HttpRequest> http =
+        isDownload(request.kind) && request.localPath.empty() ? nullptr : Build(request);
     bool prepared = false;
     if (http && isDownload(request.kind)) {
         const std::string tmp = tmpPathOf(request);
@@ -468,6 +531,7 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
             m_session = true;
             m_resumeTable.clear();
             m_projectsLastModified.clear();
+            OpenProjectCache();
         }
         break;
     }
@@ -511,6 +575,13 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
                             error.value());
                 event.status = MoveFailed;
             }
+        }
+        if (event.status == Done && m_projectCache.IsOpen()) {
+            // The copy is current while the project list shows the date the server sent.
+            const std::string key = m_projectCache.ProjectFileKey(request.projectName, request.fileName);
+            if (request.localPath == m_projectCache.PathOf(key) &&
+                (!m_projectCache.SetDate(key, http.replyHeaders.GetDate("Last-Modified")) || !m_projectCache.WriteMap()))
+                std::printf("ERROR writing cache map\n");
         } else if (event.status == HttpError) {
             m_resumeTable.erase(tmp);
             std::remove(tmp.c_str());

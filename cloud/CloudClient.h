@@ -15,6 +15,7 @@
 // completion runs, so completions may prepare and send further requests. Any thread.
 #pragma once
 
+#include "cloud/LocalCache.h"
 #include "cloud/Records.h"
 
 #include <functional>
@@ -103,6 +104,14 @@ public:
     RequestId GetProjects();
     // Downloads a project file to localPath (through "<localPath>.tmp").
     RequestId GetProjectFile(const std::string &projectName, const std::string &fileName, const std::string &localPath);
+    // Downloads a project file into the session's cache, or serves it from there when the
+    // cached copy has the date of the project list. A name that would leave the cache folder
+    // fails the request (status 2).
+    RequestId GetProjectFile(const std::string &projectName, const std::string &fileName);
+    // The folder holding one project cache per user name; the session's cache opens in it.
+    void SetCacheRoot(const std::string &folder);
+    // The cache file of a project file; empty without an open cache or for an unsafe name.
+    std::string ProjectFileCachePath(const std::string &projectName, const std::string &fileName) const;
     // Sends a prepared request (an empty or unknown id sends nothing).
     void SendRequest(const RequestId &id, Completion completion);
     // Stops a sent request; it completes with status 4. False when it has already ended.
@@ -140,6 +149,8 @@ private:
     void Report(const Request &request, ClientEvent event, const Completion &done);
     void ReportProgress(const Request &request, double offset, double total, double current, double rate);
     bool ResumeOn() const;
+    void OpenProjectCache();
+    bool IsCachedAndCurrent(const Request &request) const;
     TransferEngine &Engine();
 
     mutable std::mutex m_mutex;
@@ -155,6 +166,8 @@ private:
     std::string m_projectsLastModified;
     std::unordered_map<std::string, std::string> m_resumeTable; // partial file -> Last-Modified
     std::map<RequestId, long long> m_running;                    // request -> transfer
+    std::string m_cacheRoot;
+    LocalCache m_projectCache;
     std::unique_ptr<MultiDelegate> m_delegates;
     std::unique_ptr<TransferEngine> m_engine;
     bool m_closing = false; // the destructor runs: nothing new starts

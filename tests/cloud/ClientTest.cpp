@@ -292,3 +292,45 @@ TEST_F(ClientTest, LoginRedirectedToPlainHttpIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The second request for an unchanged file is served from the session's cache; names that
+// would leave the cache folder fail without touching any file.
+TEST_F(ClientTest, DownloadIsACacheHitTheSecondTimeAndNamesStayInside)
+{
+    const std::string date = "Tue, 02 May 2023 10:07:09 GMT";
+    server.server().Get("/api/project", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"([{"name":"P","files":[{"name":"scan.stl","file":{"changeDate":"2023-05-02T10:07:09Z"}}]}])",
+                        "application/json");
+    });
+    std::atomic<int> hits{0};
+    const std::string bytes = patternBytes(100000);
+    server.server().Get("/api/project/file", [&](const httplib::Request &, httplib::Response &res) {
+        ++hits;
+        res.set_header("Last-Modified", date);
+        res.set_content(bytes, "application/octet-stream");
+    });
+    ruz::Client client;
+    client.SetCacheRoot(server.path("remote_cache"));
+    login(client);
+    ASSERT_TRUE(sendAndWait(client, client.GetProjects()).success);
+    const std::string cached = client.ProjectFileCachePath("P", "scan.stl");
+    EXPECT_EQ(cached, server.path("remote_cache") + "/a@x/P/scan.stl");
+    for (int round = 0; round < 2; ++round) {
+        const ruz::ClientEvent event = sendAndWait(client, client.GetProjectFile("P", "scan.stl"));
+        EXPECT_TRUE(event.success) << round;
+        EXPECT_EQ(hits.load(), 1) << round;
+        EXPECT_EQ(readFile(cached), bytes) << round;
+    }
+    EXPECT_NE(readFile(server.path("remote_cache") + "/a@x/map.txt").find("P/scan.stl"), std::string::npos);
+
+    EXPECT_EQ(client.ProjectFileCachePath("..", "x"), "");
+    EXPECT_EQ(sendAndWait(client, client.GetProjectFile("A/..", "x")).status, ruz::NoReply);
+    EXPECT_EQ(sendAndWait(client, client.GetProjectFile("P", "../../../outside")).status, ruz::NoReply);
+    EXPECT_EQ(hits.load(), 1);
+    EXPECT_FALSE(std::filesystem::exists(server.path("outside")));
+    EXPECT_FALSE(std::filesystem::exists(server.path("outside.tmp")));
+}
+
+} // namespace
