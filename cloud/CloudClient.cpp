@@ -7,6 +7,8 @@
 #include "cloud/ReplyRules.h"
 #include "cloud/TransferEngine.h"
 
+#include <json/writer.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -250,6 +252,127 @@ RequestId Client::GetProjectFile(const std::string &projectName, const std::stri
     return Prepare(std::move(request));
 }
 
+namespace {
+
+Request requestOf(int kind, const std::string &projectName = std::string(), const std::string &fileName = std::string())
+{
+    Request request;
+    request.kind = kind;
+    request.projectName = projectName;
+    request.fileName = fileName;
+    return request;
+}
+
+} // namespace
+
+RequestId Client::RegisterUser(const RegisterUserData &data, const std::string &server)
+{
+    SetServer(server);
+    Request request = requestOf(Request::RegisterUserKind);
+    request.registerData = data;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::RemoveProject(const std::string &projectName)
+{
+    return Prepare(requestOf(Request::RemoveProjectKind, projectName));
+}
+
+RequestId Client::ArchiveProject(const std::string &projectName)
+{
+    return Prepare(requestOf(Request::ArchiveProjectKind, projectName));
+}
+
+RequestId Client::RequestPasswordReset(const std::string &userName)
+{
+    Request request = requestOf(Request::PasswordResetKind);
+    request.withUser = userName;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::AddProjectFileShare(const std::string &projectName, const std::string &fileName,
+                                      const std::string &withUser, const std::string &message, bool anonymize,
+                                      bool editable)
+{
+    Request request = requestOf(Request::AddProjectFileShareKind, projectName, fileName);
+    request.withUser = withUser;
+    request.message = message;
+    request.anonymize = anonymize;
+    request.editable = editable;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::AddProjectShare(const std::string &projectName, const std::string &withUser,
+                                  const std::string &message, bool anonymize, bool editable)
+{
+    Request request = requestOf(Request::AddProjectShareKind, projectName);
+    request.withUser = withUser;
+    request.message = message;
+    request.anonymize = anonymize;
+    request.editable = editable;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::ChatAdd(const std::string &projectName, const std::string &fileName, const std::string &text)
+{
+    Request request = requestOf(Request::ChatAddKind, projectName, fileName);
+    request.type = text;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::ChatGet(const std::string &projectName, const std::string &fileName, const DateTime &since)
+{
+    Request request = requestOf(Request::ChatGetKind, projectName, fileName);
+    request.created = since;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::GetAssetList(const std::string &pool)
+{
+    return Prepare(requestOf(Request::GetAssetListKind, pool));
+}
+
+RequestId Client::SendUserEvent(const std::string &type, const std::string &data)
+{
+    return Prepare(requestOf(Request::UserEventKind, type, data));
+}
+
+RequestId Client::SetEditableAsPro(const std::string &projectName, const std::string &fileName, bool editable)
+{
+    Request request = requestOf(Request::SetEditableAsProKind, projectName, fileName);
+    request.editable = editable;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::SetProjectOwner(const std::string &projectName, const std::string &owner)
+{
+    Request request = requestOf(Request::SetProjectOwnerKind, projectName);
+    request.userName = owner;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::SetUserData(const std::string &key, const std::string &value)
+{
+    const std::string data =
+        "{ " + Json::valueToQuotedString(key.c_str()) + " : " + Json::valueToQuotedString(value.c_str()) + " }";
+    return Prepare(requestOf(Request::SetUserDataKind, std::string(), data));
+}
+
+RequestId Client::SetUserLanguage(const std::string &language)
+{
+    return SetUserData("language", language);
+}
+
+RequestId Client::AddDrillReport(const std::string &localPath, const std::string &patientName)
+{
+    return Prepare(requestOf(Request::DrillReportKind, patientName, localPath));
+}
+
+RequestId Client::GetSession()
+{
+    return Prepare(requestOf(Request::GetSessionKind));
+}
+
 RequestId Client::GetProjectFile(const std::string &projectName, const std::string &fileName)
 {
     return GetProjectFile(projectName, fileName, ProjectFileCachePath(projectName, fileName));
@@ -396,6 +519,86 @@ std::unique_ptr<HttpRequest> Client::Build(const Request &request)
         endpoint("project/file", HttpRequest::Delete, true);
         http->AddParam("project_name", request.projectName);
         http->AddParam("file_name", request.fileName);
+        break;
+    case Request::RegisterUserKind:
+        endpoint("user/register", HttpRequest::Post, false);
+        http->AddParam("email", request.registerData.email);
+        http->AddParam("password", request.registerData.password);
+        http->AddParam("data", JsonText(writeRegisterUserData(request.registerData)));
+        break;
+    case Request::RemoveProjectKind:
+        endpoint("project", HttpRequest::Delete, true);
+        http->AddParam("project_name", request.projectName);
+        break;
+    case Request::ArchiveProjectKind:
+        endpoint("project/archive", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        break;
+    case Request::PasswordResetKind:
+        endpoint("user/requestPasswordReset", HttpRequest::Post, false);
+        http->AddParam("username", request.withUser);
+        break;
+    case Request::AddProjectFileShareKind:
+        endpoint("project/file/share", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        http->AddParam("with_username", request.withUser);
+        http->AddParam("message", request.message);
+        http->AddBoolParam("anonymize", request.anonymize);
+        http->AddBoolParam("editable", request.editable);
+        break;
+    case Request::AddProjectShareKind:
+        endpoint("project/share", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("with_username", request.withUser);
+        http->AddParam("message", request.message);
+        http->AddBoolParam("anonymize", request.anonymize);
+        http->AddBoolParam("editable", request.editable);
+        break;
+    case Request::ChatAddKind:
+        endpoint("project/chat", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        http->AddParam("text", request.type);
+        break;
+    case Request::ChatGetKind:
+        endpoint("project/chat", HttpRequest::Get, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        http->AddParam("since", FormatIsoDateTime(request.created));
+        break;
+    case Request::GetAssetListKind:
+        endpoint("asset/list", HttpRequest::Get, true);
+        http->AddParam("pool", request.projectName);
+        break;
+    case Request::UserEventKind:
+        endpoint("user/event", HttpRequest::Post, true);
+        http->AddParam("event_type", request.projectName);
+        http->AddParam("event_data", request.fileName);
+        break;
+    case Request::SetEditableAsProKind:
+        endpoint("project/file/setEditableAsPro", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        http->AddBoolParam("editable", request.editable);
+        break;
+    case Request::SetProjectOwnerKind:
+        endpoint("project/setOwner", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("owner", request.userName);
+        break;
+    case Request::SetUserDataKind:
+        endpoint("user/data", HttpRequest::Post, true);
+        http->AddParam("data", request.fileName);
+        break;
+    case Request::DrillReportKind:
+        endpoint("drillReport", HttpRequest::Post, true);
+        http->AddParam("patient_name", request.projectName);
+        http->AddFilePart("file", request.fileName);
+        http->transferMode = HttpRequest::UploadWithFile;
+        break;
+    case Request::GetSessionKind:
+        endpoint("user/session", HttpRequest::Get, true);
         break;
     default:
         return nullptr;
@@ -591,7 +794,42 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
     case Request::UploadKind:
         event.status = ReadAddProjectFileReply(http).status;
         break;
+    case Request::RegisterUserKind:
+        event.status = ReadRegisterReply(http).status;
+        break;
+    case Request::ArchiveProjectKind:
+        event.status = ReadArchiveReply(http);
+        break;
+    case Request::AddProjectFileShareKind:
+        event.status = ReadFileShareReply(http).status;
+        break;
+    case Request::AddProjectShareKind:
+        event.status = ReadProjectShareReply(http);
+        break;
+    case Request::ChatGetKind:
+        event.status = ReadChatReply(http).status;
+        break;
+    case Request::GetAssetListKind:
+        event.status = ReadAssetListReply(http).status;
+        break;
+    case Request::DrillReportKind:
+        event.status = ReadDrillReportReply(http).status;
+        break;
+    case Request::GetSessionKind: {
+        const LoginResult session = ReadSessionReply(http);
+        event.status = session.status;
+        if (session.status == Done)
+            m_user = session.user;
+        break;
+    }
     case Request::RemoveProjectFileKind:
+    case Request::RemoveProjectKind:
+    case Request::PasswordResetKind:
+    case Request::ChatAddKind:
+    case Request::UserEventKind:
+    case Request::SetEditableAsProKind:
+    case Request::SetProjectOwnerKind:
+    case Request::SetUserDataKind:
         event.status = ReadResult(http);
         break;
     default:

@@ -58,13 +58,28 @@ using Completion = std::function<void(const ClientEvent &)>;
 
 struct Request {
     enum Kind {
+        RegisterUserKind = 0,
         OpenSessionKind = 1,
         CloseSessionKind = 2,
         GetProjectsKind = 3,
         AddProjectKind = 4,
+        RemoveProjectKind = 5,
+        ArchiveProjectKind = 6,
         GetProjectFileKind = 7,
         UploadKind = 8,
         RemoveProjectFileKind = 10,
+        PasswordResetKind = 12,
+        AddProjectFileShareKind = 13,
+        AddProjectShareKind = 15,
+        ChatAddKind = 16,
+        ChatGetKind = 17,
+        GetAssetListKind = 20,
+        UserEventKind = 22,
+        SetEditableAsProKind = 23,
+        SetProjectOwnerKind = 24,
+        SetUserDataKind = 25,
+        DrillReportKind = 26,
+        GetSessionKind = 29,
     };
     int kind = 0;
     std::string id;          // set when prepared
@@ -78,6 +93,11 @@ struct Request {
     std::string userName; // OpenSession
     std::string password;
     int retryCount = 0; // downloads: attempts after the first
+    std::string withUser; // shares, password reset
+    std::string message;  // share message
+    bool anonymize = false;
+    bool editable = false;
+    RegisterUserData registerData;
 };
 
 class Client
@@ -102,6 +122,28 @@ public:
                              const std::string &type, int status, const DateTime &created);
     RequestId RemoveProjectFile(const std::string &projectName, const std::string &fileName);
     RequestId GetProjects();
+    // Always sets the server address, also to empty.
+    RequestId RegisterUser(const RegisterUserData &data, const std::string &server);
+    RequestId RemoveProject(const std::string &projectName);
+    RequestId ArchiveProject(const std::string &projectName);
+    RequestId RequestPasswordReset(const std::string &userName);
+    RequestId AddProjectFileShare(const std::string &projectName, const std::string &fileName,
+                                  const std::string &withUser, const std::string &message, bool anonymize,
+                                  bool editable);
+    RequestId AddProjectShare(const std::string &projectName, const std::string &withUser, const std::string &message,
+                              bool anonymize, bool editable);
+    RequestId ChatAdd(const std::string &projectName, const std::string &fileName, const std::string &text);
+    RequestId ChatGet(const std::string &projectName, const std::string &fileName, const DateTime &since);
+    RequestId GetAssetList(const std::string &pool);
+    RequestId SendUserEvent(const std::string &type, const std::string &data);
+    RequestId SetEditableAsPro(const std::string &projectName, const std::string &fileName, bool editable);
+    RequestId SetProjectOwner(const std::string &projectName, const std::string &owner);
+    // Sends the one-member JSON object { "key" : "value" }.
+    RequestId SetUserData(const std::string &key, const std::string &value);
+    RequestId SetUserLanguage(const std::string &language);
+    // Uploads a drill report file for a patient.
+    RequestId AddDrillReport(const std::string &localPath, const std::string &patientName);
+    RequestId GetSession();
     // Downloads a project file to localPath (through "<localPath>.tmp").
     RequestId GetProjectFile(const std::string &projectName, const std::string &fileName, const std::string &localPath);
     // Downloads a project file into the session's cache, or serves it from there when the

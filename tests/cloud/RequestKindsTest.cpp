@@ -1,0 +1,98 @@
+#include "CloudTestFiles.h"
+#include "LoopbackHttpsServer.h"
+#include "cloud/CloudClient.h"
+#include "cloud/HttpRequest.h"
+#include "cloud/ReplyRules.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// Every request kind's method, path and parameters as the service receives them (parameters
+// sorted by name, values as sent; the session id of the login below is "s").
+TEST(RequestKinds, EachKindSendsItsEndpointAndParameters)
+{
+    LoopbackHttpsServer server;
+    ruz::HttpRequest::SetCertificateAuthorityFile(server.caFile());
+    std::mutex mutex;
+    std::string seen;
+    auto record = [&](const httplib::Request &req, httplib::Response &res) {
+        std::string line = req.method + " " + req.path;
+        for (const auto &param : req.params)
+            line += " " + param.first + "=" + param.second;
+        for (const auto &field : req.files)
+            line += " " + field.first + "=" + (field.first == "file" ? std::to_string(field.second.content.size()) : field.second.content);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            seen = line;
+        }
+        const bool list = req.method == "GET" && (req.path == "/api/project/chat" || req.path == "/api/asset/list");
+        res.set_content(list ? "[]"
+                             : req.path == "/api/user/login" ? R"({"success":true,"sessionid":"s","user":{"name":"n"}})"
+                                                             : R"({"success":true})",
+                        "application/json");
+    };
+    server.server().Get(".*", record);
+    server.server().Post(".*", record);
+    server.server().Delete(".*", record);
+    const std::string report = server.path("report.pdf");
+    cloud_test::writeFile(report, "1234");
+
+    ruz::Client client;
+    auto send = [&](const ruz::RequestId &id) {
+        auto promise = std::make_shared<std::promise<ruz::ClientEvent>>();
+        client.SendRequest(id, [promise](const ruz::ClientEvent &event) { promise->set_value(event); });
+        auto future = promise->get_future();
+        EXPECT_EQ(future.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+        const ruz::ClientEvent event = future.get();
+        EXPECT_TRUE(event.success) << event.kind << " " << event.status;
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen;
+    };
+    ruz::RegisterUserData data;
+    data.email = "e@x";
+    data.password = "pw";
+    data.city = "C";
+    const std::string registered = send(client.RegisterUser(data, server.baseUrl() + "/api"));
+    EXPECT_EQ(registered.rfind("POST /api/user/register data={\n\t\"address1\" : \"\",", 0), 0u) << registered;
+    EXPECT_NE(registered.find("\"city\" : \"C\""), std::string::npos);
+    EXPECT_NE(registered.find(" email=e@x password=pw"), std::string::npos);
+    EXPECT_EQ(send(client.OpenSession("u", "p", "")),
+              "POST /api/user/login client_build_date= client_device_id= client_module= client_platform=linux "
+              "client_version= password=p username=u");
+    struct Case {
+        ruz::RequestId id;
+        const char *expected;
+    } cases[] = {
+        {client.RemoveProject("P"), "DELETE /api/project project_name=P session_id=s"},
+        {client.ArchiveProject("P"), "POST /api/project/archive project_name=P session_id=s"},
+        {client.RequestPasswordReset("u"), "POST /api/user/requestPasswordReset username=u"},
+        {client.AddProjectFileShare("P", "f", "o", "hi", true, false),
+         "POST /api/project/file/share anonymize=true editable=false file_name=f message=hi project_name=P "
+         "session_id=s with_username=o"},
+        {client.AddProjectShare("P", "o", "m", false, true),
+         "POST /api/project/share anonymize=false editable=true message=m project_name=P session_id=s with_username=o"},
+        {client.ChatAdd("P", "f", "t"), "POST /api/project/chat file_name=f project_name=P session_id=s text=t"},
+        {client.ChatGet("P", "f", {}),
+         "GET /api/project/chat file_name=f project_name=P session_id=s since=0000-00-00T00:00:00Z"},
+        {client.GetAssetList("stl"), "GET /api/asset/list pool=stl session_id=s"},
+        {client.SendUserEvent("t", "d"), "POST /api/user/event event_data=d event_type=t session_id=s"},
+        {client.SetEditableAsPro("P", "f", true),
+         "POST /api/project/file/setEditableAsPro editable=true file_name=f project_name=P session_id=s"},
+        {client.SetProjectOwner("P", "o"), "POST /api/project/setOwner owner=o project_name=P session_id=s"},
+        {client.SetUserData("k\"", "v"), "POST /api/user/data data={ \"k\\\"\" : \"v\" } session_id=s"},
+        {client.SetUserLanguage("de"), "POST /api/user/data data={ \"language\" : \"de\" } session_id=s"},
+        {client.AddDrillReport(report, "Pat"), "POST /api/drillReport file=4 patient_name=Pat session_id=s"},
+        {client.GetSession(), "GET /api/user/session session_id=s"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(send(c.id), c.expected);
+    ruz::HttpRequest::SetCertificateAuthorityFile(std::string());
+}
+
+} // namespace
