@@ -130,6 +130,36 @@ void MultiDelegate::onRemoveProjectFileEvent(const ClientProjectFileEvent &event
     Dispatch([&](ClientDelegate *listener) { listener->onRemoveProjectFileEvent(event); });
 }
 
+void MultiDelegate::onRegisterUserEvent(const ClientRegisterUserEvent &event)
+{
+    Dispatch([&](ClientDelegate *listener) { listener->onRegisterUserEvent(event); });
+}
+
+void MultiDelegate::onRemoveProjectEvent(const ClientEvent &event)
+{
+    Dispatch([&](ClientDelegate *listener) { listener->onRemoveProjectEvent(event); });
+}
+
+void MultiDelegate::onGetAssetListEvent(const ClientAssetListEvent &event)
+{
+    Dispatch([&](ClientDelegate *listener) { listener->onGetAssetListEvent(event); });
+}
+
+void MultiDelegate::onChatGetEvent(const ClientChatGetEvent &event)
+{
+    Dispatch([&](ClientDelegate *listener) { listener->onChatGetEvent(event); });
+}
+
+void MultiDelegate::onAddProjectFileShareEvent(const ClientAddProjectFileShareEvent &event)
+{
+    Dispatch([&](ClientDelegate *listener) { listener->onAddProjectFileShareEvent(event); });
+}
+
+void MultiDelegate::onAddDrillReportEvent(const ClientAddDrillReportEvent &event)
+{
+    Dispatch([&](ClientDelegate *listener) { listener->onAddDrillReportEvent(event); });
+}
+
 void MultiDelegate::onEvent(const ClientEvent &event)
 {
     Dispatch([&](ClientDelegate *listener) { listener->onEvent(event); });

@@ -20,14 +20,20 @@ class ClientDelegate
 {
 public:
     virtual ~ClientDelegate() = default;
+    virtual void onRegisterUserEvent(const ClientRegisterUserEvent &) {}
     virtual void onOpenSessionEvent(const ClientEvent &) {}
     virtual void onGetProjectsEvent(const ClientProjectListEvent &) {}
     virtual void onAddProjectEvent(const ClientEvent &) {}
+    virtual void onRemoveProjectEvent(const ClientEvent &) {}
     virtual void onGetProjectFileEvent(const ClientProjectFileEvent &) {}
     virtual void onGetProjectFileProgressEvent(const ClientProjectFileEvent &) {}
     virtual void onAddProjectFileEvent(const ClientProjectFileEvent &) {}
     virtual void onAddProjectFileProgressEvent(const ClientProjectFileEvent &) {}
     virtual void onRemoveProjectFileEvent(const ClientProjectFileEvent &) {}
+    virtual void onGetAssetListEvent(const ClientAssetListEvent &) {}
+    virtual void onChatGetEvent(const ClientChatGetEvent &) {}
+    virtual void onAddProjectFileShareEvent(const ClientAddProjectFileShareEvent &) {}
+    virtual void onAddDrillReportEvent(const ClientAddDrillReportEvent &) {}
     // Every final result and every progress report of every kind.
     virtual void onEvent(const ClientEvent &) {}
 };
@@ -44,14 +50,20 @@ public:
     void AddDelegate(ClientDelegate *listener);
     void RemoveDelegate(ClientDelegate *listener);
 
+    void onRegisterUserEvent(const ClientRegisterUserEvent &event) override;
     void onOpenSessionEvent(const ClientEvent &event) override;
     void onGetProjectsEvent(const ClientProjectListEvent &event) override;
     void onAddProjectEvent(const ClientEvent &event) override;
+    void onRemoveProjectEvent(const ClientEvent &event) override;
     void onGetProjectFileEvent(const ClientProjectFileEvent &event) override;
     void onGetProjectFileProgressEvent(const ClientProjectFileEvent &event) override;
     void onAddProjectFileEvent(const ClientProjectFileEvent &event) override;
     void onAddProjectFileProgressEvent(const ClientProjectFileEvent &event) override;
     void onRemoveProjectFileEvent(const ClientProjectFileEvent &event) override;
+    void onGetAssetListEvent(const ClientAssetListEvent &event) override;
+    void onChatGetEvent(const ClientChatGetEvent &event) override;
+    void onAddProjectFileShareEvent(const ClientAddProjectFileShareEvent &event) override;
+    void onAddDrillReportEvent(const ClientAddDrillReportEvent &event) override;
     void onEvent(const ClientEvent &event) override;
 
 private:

@@ -83,7 +83,7 @@ void Client::RemoveDelegate(ClientDelegate *listener)
     m_delegates->RemoveDelegate(listener);
 }
 
-void Client::Report(const Request &request, ClientEvent event, const Completion &done)
+void Client::Report(const Request &request, ClientEvent event, const Completion &done, const ReplyExtras &extras)
 {
     event.id = request.id;
     event.kind = request.kind;
@@ -120,6 +120,58 @@ void Client::Report(const Request &request, ClientEvent event, const Completion 
         fileEvent.fileType.clear();
         m_delegates->onRemoveProjectFileEvent(fileEvent);
         break;
+    case Request::RegisterUserKind: {
+        ClientRegisterUserEvent registered;
+        static_cast<ClientEvent &>(registered) = event;
+        registered.sentActivationLink = extras.sentActivationLink;
+        m_delegates->onRegisterUserEvent(registered);
+        break;
+    }
+    case Request::RemoveProjectKind:
+        m_delegates->onRemoveProjectEvent(event);
+        break;
+    case Request::GetAssetListKind: {
+        ClientAssetListEvent list;
+        static_cast<ClientEvent &>(list) = event;
+        list.pool = request.projectName;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto found = m_assetLists.find(request.projectName);
+            if (found != m_assetLists.end())
+                list.assets = found->second;
+        }
+        m_delegates->onGetAssetListEvent(list);
+        break;
+    }
+    case Request::ChatGetKind: {
+        ClientChatGetEvent chat;
+        static_cast<ClientEvent &>(chat) = event;
+        chat.projectName = request.projectName;
+        chat.fileName = request.fileName;
+        chat.messages = extras.messages;
+        m_delegates->onChatGetEvent(chat);
+        break;
+    }
+    case Request::AddProjectFileShareKind: {
+        ClientAddProjectFileShareEvent share;
+        static_cast<ClientEvent &>(share) = event;
+        share.projectName = request.projectName;
+        share.fileName = request.fileName;
+        share.withUser = request.withUser;
+        share.editable = request.editable;
+        share.shareId = extras.shareId;
+        share.prescriptionUrl = extras.prescriptionUrl;
+        share.sharedWithStart = extras.sharedWithStart;
+        m_delegates->onAddProjectFileShareEvent(share);
+        break;
+    }
+    case Request::DrillReportKind: {
+        ClientAddDrillReportEvent report;
+        static_cast<ClientEvent &>(report) = event;
+        report.reportUrl = extras.reportUrl;
+        m_delegates->onAddDrillReportEvent(report);
+        break;
+    }
     default:
         break;
     }
@@ -709,6 +761,7 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
                       const Completion &done)
 {
     ClientEvent event;
+    ReplyExtras extras;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_running.erase(request.id);
     if (cancelled || attempt.mismatch) {
@@ -794,27 +847,45 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
     case Request::UploadKind:
         event.status = ReadAddProjectFileReply(http).status;
         break;
-    case Request::RegisterUserKind:
-        event.status = ReadRegisterReply(http).status;
+    case Request::RegisterUserKind: {
+        const RegisterResult registered = ReadRegisterReply(http);
+        event.status = registered.status;
+        extras.sentActivationLink = registered.sentActivationLink;
         break;
+    }
     case Request::ArchiveProjectKind:
         event.status = ReadArchiveReply(http);
         break;
-    case Request::AddProjectFileShareKind:
-        event.status = ReadFileShareReply(http).status;
+    case Request::AddProjectFileShareKind: {
+        const FileShareResult share = ReadFileShareReply(http);
+        event.status = share.status;
+        extras.shareId = share.shareId;
+        extras.prescriptionUrl = share.prescriptionUrl;
+        extras.sharedWithStart = share.sharedWithStart;
         break;
+    }
     case Request::AddProjectShareKind:
         event.status = ReadProjectShareReply(http);
         break;
-    case Request::ChatGetKind:
-        event.status = ReadChatReply(http).status;
+    case Request::ChatGetKind: {
+        ChatResult chat = ReadChatReply(http);
+        event.status = chat.status;
+        extras.messages = std::move(chat.messages);
         break;
-    case Request::GetAssetListKind:
-        event.status = ReadAssetListReply(http).status;
+    }
+    case Request::GetAssetListKind: {
+        AssetListResult list = ReadAssetListReply(http);
+        event.status = list.status;
+        if (list.status == Done)
+            m_assetLists[request.projectName] = std::move(list.assets);
         break;
-    case Request::DrillReportKind:
-        event.status = ReadDrillReportReply(http).status;
+    }
+    case Request::DrillReportKind: {
+        const DrillReportResult report = ReadDrillReportReply(http);
+        event.status = report.status;
+        extras.reportUrl = report.reportUrl;
         break;
+    }
     case Request::GetSessionKind: {
         const LoginResult session = ReadSessionReply(http);
         event.status = session.status;
@@ -837,7 +908,7 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
     }
     event.success = IsSuccess(event.status);
     lock.unlock();
-    Report(request, event, done);
+    Report(request, event, done, extras);
 }
 
 double Client::NetworkThreadCpuSeconds()

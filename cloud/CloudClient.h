@@ -54,6 +54,30 @@ struct ClientProjectListEvent : ClientEvent {
 struct ClientProjectFileEvent : ClientEvent {
     std::string projectName, fileName, localPath, fileType;
 };
+
+struct ClientRegisterUserEvent : ClientEvent {
+    bool sentActivationLink = false;
+};
+
+struct ClientAssetListEvent : ClientEvent {
+    std::string pool;
+    std::vector<AssetFile> assets; // the list the client holds for the pool (empty when none)
+};
+
+struct ClientChatGetEvent : ClientEvent {
+    std::string projectName, fileName;
+    std::vector<ChatMessage> messages;
+};
+
+struct ClientAddProjectFileShareEvent : ClientEvent {
+    std::string projectName, fileName, withUser, shareId, prescriptionUrl;
+    bool editable = false;
+    bool sharedWithStart = false;
+};
+
+struct ClientAddDrillReportEvent : ClientEvent {
+    std::string reportUrl;
+};
 using Completion = std::function<void(const ClientEvent &)>;
 
 struct Request {
@@ -98,6 +122,14 @@ struct Request {
     bool anonymize = false;
     bool editable = false;
     RegisterUserData registerData;
+};
+
+// What some kinds' replies add to their events.
+struct ReplyExtras {
+    bool sentActivationLink = false;
+    std::string shareId, prescriptionUrl, reportUrl;
+    bool sharedWithStart = false;
+    std::vector<ChatMessage> messages;
 };
 
 class Client
@@ -188,7 +220,7 @@ private:
     void Complete(const Request &request, HttpRequest &http, bool cancelled, const Attempt &attempt,
                   const Completion &done);
     // Reports a final result: the kind's callback, the completion function, then onEvent.
-    void Report(const Request &request, ClientEvent event, const Completion &done);
+    void Report(const Request &request, ClientEvent event, const Completion &done, const ReplyExtras &extras = ReplyExtras());
     void ReportProgress(const Request &request, double offset, double total, double current, double rate);
     bool ResumeOn() const;
     void OpenProjectCache();
@@ -205,6 +237,7 @@ private:
     std::string m_clientInfo[4];
     User m_user;
     std::vector<Project> m_projects;
+    std::unordered_map<std::string, std::vector<AssetFile>> m_assetLists;
     std::string m_projectsLastModified;
     std::unordered_map<std::string, std::string> m_resumeTable; // partial file -> Last-Modified
     std::map<RequestId, long long> m_running;                    // request -> transfer

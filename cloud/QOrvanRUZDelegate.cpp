@@ -7,6 +7,11 @@ void RegisterCloudEventTypes()
     qRegisterMetaType<ruz::ClientEvent>("ruz::ClientEvent");
     qRegisterMetaType<ruz::ClientProjectListEvent>("ruz::ClientProjectListEvent");
     qRegisterMetaType<ruz::ClientProjectFileEvent>("ruz::ClientProjectFileEvent");
+    qRegisterMetaType<ruz::ClientRegisterUserEvent>("ruz::ClientRegisterUserEvent");
+    qRegisterMetaType<ruz::ClientAssetListEvent>("ruz::ClientAssetListEvent");
+    qRegisterMetaType<ruz::ClientChatGetEvent>("ruz::ClientChatGetEvent");
+    qRegisterMetaType<ruz::ClientAddProjectFileShareEvent>("ruz::ClientAddProjectFileShareEvent");
+    qRegisterMetaType<ruz::ClientAddDrillReportEvent>("ruz::ClientAddDrillReportEvent");
 }
 
 QOrvanRUZDelegate::QOrvanRUZDelegate(QObject *parent) : QObject(parent)
@@ -59,6 +64,36 @@ void QOrvanRUZDelegate::onRemoveProjectFileEvent(const ruz::ClientProjectFileEve
 void QOrvanRUZDelegate::onEvent(const ruz::ClientEvent &event)
 {
     Q_EMIT signalEvent(event);
+}
+
+void QOrvanRUZDelegate::onRegisterUserEvent(const ruz::ClientRegisterUserEvent &event)
+{
+    Q_EMIT signalRegisterUserEvent(event);
+}
+
+void QOrvanRUZDelegate::onRemoveProjectEvent(const ruz::ClientEvent &event)
+{
+    Q_EMIT signalRemoveProjectEvent(event);
+}
+
+void QOrvanRUZDelegate::onGetAssetListEvent(const ruz::ClientAssetListEvent &event)
+{
+    Q_EMIT signalGetAssetListEvent(event);
+}
+
+void QOrvanRUZDelegate::onChatGetEvent(const ruz::ClientChatGetEvent &event)
+{
+    Q_EMIT signalChatGetEvent(event);
+}
+
+void QOrvanRUZDelegate::onAddProjectFileShareEvent(const ruz::ClientAddProjectFileShareEvent &event)
+{
+    Q_EMIT signalAddProjectFileShareEvent(event);
+}
+
+void QOrvanRUZDelegate::onAddDrillReportEvent(const ruz::ClientAddDrillReportEvent &event)
+{
+    Q_EMIT signalAddDrillReportEvent(event);
 }
 
 bool QOrvanRUZDelegate::storeProgress(QHash<QString, ruz::ClientProjectFileEvent> &pending,

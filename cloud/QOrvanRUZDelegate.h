@@ -19,6 +19,11 @@
 Q_DECLARE_METATYPE(ruz::ClientEvent)
 Q_DECLARE_METATYPE(ruz::ClientProjectListEvent)
 Q_DECLARE_METATYPE(ruz::ClientProjectFileEvent)
+Q_DECLARE_METATYPE(ruz::ClientRegisterUserEvent)
+Q_DECLARE_METATYPE(ruz::ClientAssetListEvent)
+Q_DECLARE_METATYPE(ruz::ClientChatGetEvent)
+Q_DECLARE_METATYPE(ruz::ClientAddProjectFileShareEvent)
+Q_DECLARE_METATYPE(ruz::ClientAddDrillReportEvent)
 
 // Registers the event types under their names ("ruz::ClientEvent", ...) for queued signals.
 void RegisterCloudEventTypes();
@@ -29,7 +34,13 @@ class QOrvanRUZDelegate : public QObject, public ruz::ClientDelegate
 public:
     explicit QOrvanRUZDelegate(QObject *parent = nullptr);
 
+    void onRegisterUserEvent(const ruz::ClientRegisterUserEvent &event) override;
     void onOpenSessionEvent(const ruz::ClientEvent &event) override;
+    void onRemoveProjectEvent(const ruz::ClientEvent &event) override;
+    void onGetAssetListEvent(const ruz::ClientAssetListEvent &event) override;
+    void onChatGetEvent(const ruz::ClientChatGetEvent &event) override;
+    void onAddProjectFileShareEvent(const ruz::ClientAddProjectFileShareEvent &event) override;
+    void onAddDrillReportEvent(const ruz::ClientAddDrillReportEvent &event) override;
     void onGetProjectsEvent(const ruz::ClientProjectListEvent &event) override;
     void onAddProjectEvent(const ruz::ClientEvent &event) override;
     void onGetProjectFileEvent(const ruz::ClientProjectFileEvent &event) override;
@@ -44,7 +55,13 @@ public:
     ruz::ClientProjectFileEvent takeUploadProgressEvent(const QString &requestId);
 
 Q_SIGNALS:
+    void signalRegisterUserEvent(ruz::ClientRegisterUserEvent event);
     void signalOpenSessionEvent(ruz::ClientEvent event);
+    void signalRemoveProjectEvent(ruz::ClientEvent event);
+    void signalGetAssetListEvent(ruz::ClientAssetListEvent event);
+    void signalChatGetEvent(ruz::ClientChatGetEvent event);
+    void signalAddProjectFileShareEvent(ruz::ClientAddProjectFileShareEvent event);
+    void signalAddDrillReportEvent(ruz::ClientAddDrillReportEvent event);
     void signalGetProjectsEvent(ruz::ClientProjectListEvent event);
     void signalAddProjectEvent(ruz::ClientEvent event);
     void signalGetProjectFileEvent(ruz::ClientProjectFileEvent event);

@@ -1,5 +1,6 @@
 #include "CloudTestFiles.h"
 #include "LoopbackHttpsServer.h"
+#include "cloud/ClientDelegate.h"
 #include "cloud/CloudClient.h"
 #include "cloud/HttpRequest.h"
 #include "cloud/ReplyRules.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <vector>
 #include <future>
 #include <mutex>
 #include <string>
@@ -31,10 +34,16 @@ TEST(RequestKinds, EachKindSendsItsEndpointAndParameters)
             std::lock_guard<std::mutex> lock(mutex);
             seen = line;
         }
-        const bool list = req.method == "GET" && (req.path == "/api/project/chat" || req.path == "/api/asset/list");
-        res.set_content(list ? "[]"
-                             : req.path == "/api/user/login" ? R"({"success":true,"sessionid":"s","user":{"name":"n"}})"
-                                                             : R"({"success":true})",
+        // Replies carry what the kinds' events report.
+        const std::map<std::string, std::string> replies = {
+            {"/api/user/login", R"({"success":true,"sessionid":"s","user":{"name":"n"}})"},
+            {"/api/user/register", R"({"success":true,"sentActivationLink":false})"},
+            {"/api/project/file/share", R"({"success":true,"shareId":7,"prescriptionUrl":"https://p","sharedWithStart":true})"},
+            {"/api/asset/list", R"([{"name":"a","pool":"stl"}])"},
+            {"/api/drillReport", R"({"success":true,"reportUrl":"https://r"})"}};
+        const auto found = replies.find(req.path);
+        const bool chat = req.method == "GET" && req.path == "/api/project/chat";
+        res.set_content(chat ? R"([{"text":"hi","type":"1"}])" : found != replies.end() ? found->second : R"({"success":true})",
                         "application/json");
     };
     server.server().Get(".*", record);
@@ -43,7 +52,37 @@ TEST(RequestKinds, EachKindSendsItsEndpointAndParameters)
     const std::string report = server.path("report.pdf");
     cloud_test::writeFile(report, "1234");
 
+    // The typed events, as a listener sees them.
+    struct Typed : ruz::ClientDelegate {
+        std::mutex mutex;
+        std::vector<std::string> seen;
+        void note(const std::string &line)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.push_back(line);
+        }
+        void onRegisterUserEvent(const ruz::ClientRegisterUserEvent &e) override
+        {
+            note("register " + std::to_string(e.sentActivationLink));
+        }
+        void onRemoveProjectEvent(const ruz::ClientEvent &e) override { note("removed " + std::to_string(e.success)); }
+        void onAddProjectFileShareEvent(const ruz::ClientAddProjectFileShareEvent &e) override
+        {
+            note("share " + e.withUser + " " + e.shareId + " " + e.prescriptionUrl + " " + std::to_string(e.sharedWithStart));
+        }
+        void onChatGetEvent(const ruz::ClientChatGetEvent &e) override
+        {
+            note("chat " + e.fileName + " " + std::to_string(e.messages.size()) +
+                 (e.messages.empty() ? "" : " " + e.messages[0].text + " " + std::to_string(e.messages[0].system)));
+        }
+        void onGetAssetListEvent(const ruz::ClientAssetListEvent &e) override
+        {
+            note("assets " + e.pool + " " + std::to_string(e.assets.size()));
+        }
+        void onAddDrillReportEvent(const ruz::ClientAddDrillReportEvent &e) override { note("report " + e.reportUrl); }
+    } typed;
     ruz::Client client;
+    client.AddDelegate(&typed);
     auto send = [&](const ruz::RequestId &id) {
         auto promise = std::make_shared<std::promise<ruz::ClientEvent>>();
         client.SendRequest(id, [promise](const ruz::ClientEvent &event) { promise->set_value(event); });
@@ -92,6 +131,9 @@ TEST(RequestKinds, EachKindSendsItsEndpointAndParameters)
     };
     for (const Case &c : cases)
         EXPECT_EQ(send(c.id), c.expected);
+    client.RemoveDelegate(&typed);
+    EXPECT_EQ(typed.seen, (std::vector<std::string>{"register 0", "removed 1", "share o 7 https://p 1",
+                                                    "chat f 1 hi 1", "assets stl 1", "report https://r"}));
     ruz::HttpRequest::SetCertificateAuthorityFile(std::string());
 }
 
