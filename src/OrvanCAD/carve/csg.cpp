@@ -65,6 +65,7 @@ void CSG::Hook::onOutputFaces(std::vector<mesh::Face *> &, const mesh::Face *, b
 void CSG::Hook::onResultFace(mesh::Face *, const mesh::Face *, bool) {}
 void CSG::Hook::onEdgeSplit(const mesh::HalfEdge *, size_t, const mesh::Vertex *, const mesh::Vertex *) {}
 CSG::Hook::~Hook() = default;
+CSG::Collector::~Collector() = default;
 
 CSG::~CSG() { clearHooks(); }
 

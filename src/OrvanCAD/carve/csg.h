@@ -8,6 +8,7 @@
 #pragma once
 
 #include "face_box_tree.h"
+#include "face_loops.h"
 #include "mesh.h"
 
 #include <array>
@@ -163,6 +164,34 @@ public:
         HOOK_LIST_COUNT = 4
     };
 
+    // The operation's rule for which face loops of a classified group become result
+    // faces; the driver makes one per mesh set and asks each for its result.
+    class Collector
+    {
+    public:
+        virtual void collectGroup(LoopGroup *group, CSG &csg) = 0;
+        // A new mesh set owning every face collected; the caller owns it.
+        virtual mesh::MeshSet<3> *buildResult(CSG &csg) = 0;
+        virtual ~Collector();
+    };
+
+    // Conditions that the stages survive but that leave the result incomplete; each is
+    // also reported on the standard error stream. Counted per computation.
+    struct Failures
+    {
+        size_t uncoveredFaces = 0;      // a polygon triangulated with an uncovered rest
+        size_t groupsWithoutClass = 0;  // a group without classification entries
+        size_t unclassifiedGroups = 0;  // a group whose entries decide nothing
+        size_t strayPaths = 0;          // a non-crossing path that lies in no piece
+        size_t uncontainedHoles = 0;    // a hole loop that lies in no face loop
+        size_t uncollectedGroups = 0;   // a group that no collector was given
+        size_t total() const
+        {
+            return uncoveredFaces + groupsWithoutClass + unclassifiedGroups + strayPaths + uncontainedHoles +
+                   uncollectedGroups;
+        }
+    };
+
     IntersectionTable intersections;
     IntersectionVertexTable intersectionVertices;
     VertexStore newVertices;
@@ -171,6 +200,7 @@ public:
     bool separateResults = false;
     IntersectionCurveList intersectionCurves;
     std::atomic<bool> cancelled{false};
+    Failures failures;
 
     CSG() = default;
     CSG(const CSG &) = delete;
