@@ -10,60 +10,26 @@
 
 #include <memory>
 
-namespace {
-namespace mesh_boolean_detail {
-
-bool HasTriangles(vtkPolyData *mesh)
-{
-    return mesh->GetNumberOfPoints() > 0 && mesh->GetNumberOfPolys() > 0;
-}
-
-// The result of an operation with at least one operand without triangles.
-void EmptyOperandResult(vtkPolyData *first, vtkPolyData *second, vtkPolyData *target, int operation)
-{
-    const bool a = HasTriangles(first), b = HasTriangles(second);
-    vtkPolyData *kept = nullptr;
-    switch (operation) {
-    case 1: // intersection
-        break;
-    case 2: // first minus second
-        kept = a ? first : nullptr;
-        break;
-    case 3: // second minus first
-        kept = b ? second : nullptr;
-        break;
-    default: // union, symmetric difference, all pieces
-        kept = a ? first : (b ? second : nullptr);
-    }
-    if (kept == target)
-        return;
-    if (kept)
-        CopyPolyData(kept, target, false, false);
-    else
-        mesh_targets::MakeEmpty(target);
-}
-
-} // namespace mesh_boolean_detail
-} // namespace
-
-using namespace mesh_boolean_detail;
 
 MeshBooleanResult MeshBoolean(vtkPolyData *first, vtkPolyData *second, vtkPolyData *target, vtkPolyData *curves,
-                              int operation, bool showProgress, const QString &text, bool hookOption,
-                              bool prePassOption, vtkPolyData *secondOutput, bool keepOption)
+                              int operation, bool showProgress, const QString &text, bool separateResults,
+                              bool separateTouching, vtkPolyData *secondOutput, bool keepOuterA)
 {
     if (!first || !second || !target)
         return {false, QStringLiteral("A mesh of the boolean operation is missing.")};
-    if (!HasTriangles(first) || !HasTriangles(second)) {
-        EmptyOperandResult(first, second, target, operation);
+    if (operation < 0 || operation > 5)
+        return {false, QStringLiteral("unknown boolean operation %1").arg(operation)};
+    const bool hasTriangles = first->GetNumberOfPoints() > 0 && first->GetNumberOfPolys() > 0 &&
+                              second->GetNumberOfPoints() > 0 && second->GetNumberOfPolys() > 0;
+    if (!hasTriangles) {
+        SeparatedBoolean(first, second, operation, separateResults, target, secondOutput);
         mesh_targets::MakeEmpty(curves);
-        mesh_targets::MakeEmpty(secondOutput);
         return {};
     }
     QString message;
     bool failed = false;
-    auto job = std::make_unique<xCarveProgress>(first, second, target, secondOutput, curves, operation, hookOption,
-                                                prePassOption, keepOption);
+    auto job = std::make_unique<xCarveProgress>(first, second, target, secondOutput, curves, operation, separateResults,
+                                                separateTouching, keepOuterA);
     job->SetMessageCallback([&](const QString &text) {
         failed = true;
         message = text;

@@ -201,6 +201,11 @@ public:
     IntersectionCurveList intersectionCurves;
     std::atomic<bool> cancelled{false};
     Failures failures;
+    // Creation numbers of loops and groups, which order them wherever order matters.
+    std::uint64_t nextSerial = 0;
+    // When set, the groups of B that meet no shared edge are judged by it instead of by
+    // A's mesh set (for an A that was cropped to B's neighbourhood).
+    std::function<PointLocation(const Vector3 &)> pointTestAgainstA;
 
     CSG() = default;
     CSG(const CSG &) = delete;
@@ -229,6 +234,50 @@ public:
     void detectIntersections(const mesh::MeshSet<3> &a, const FaceBoxTree *treeA, const mesh::MeshSet<3> &b,
                              const FaceBoxTree *treeB, IntersectionData &data);
 
+    // The boolean of A and B for an operation code (0 union, 1 intersection, 2 A - B,
+    // 3 B - A, 4 symmetric difference, 5 all): (first result, second result), owned by
+    // the caller; (null, null) for another code or when stopped. sharedOut receives the
+    // shared edges mapped onto the first result. Classification mode 1 votes around the
+    // shared edges, 0 uses point tests only.
+    std::pair<mesh::MeshSet<3> *, mesh::MeshSet<3> *> evaluate(const mesh::MeshSet<3> &a, const mesh::MeshSet<3> &b,
+                                                               int32_t operation, DirectedEdgeSet *sharedOut = nullptr,
+                                                               int classificationMode = 1);
+    std::pair<mesh::MeshSet<3> *, mesh::MeshSet<3> *>
+    evaluateWithCollectors(const mesh::MeshSet<3> &a, const mesh::MeshSet<3> &b, Collector &first, Collector *second,
+                           DirectedEdgeSet *sharedOut, int classificationMode);
+
+    // The intersection stage: tables, edge divisions, cuts, both sets divided into
+    // fragments, first point classes. Returns the loop-vertex count of each list.
+    std::pair<std::uint64_t, std::uint64_t> intersectMeshSets(const mesh::MeshSet<3> &a, const FaceBoxTree *treeA,
+                                                              const mesh::MeshSet<3> &b, const FaceBoxTree *treeB,
+                                                              VertexClassTable &classes, FaceFragmentList &fragmentsA,
+                                                              FaceFragmentList &fragmentsB);
+    void collectIntersectionData(IntersectionData &data);
+    void makeFaceCuts(IntersectionData &data);
+    std::uint64_t divideFaces(const mesh::MeshSet<3> &set, const IntersectionData &data, FaceFragmentList &out);
+
+    static void buildLoopEdgeMap(FaceFragmentList &loops, std::uint64_t edgeCount, LoopEdgeMap &map);
+    // Orders every entry's loops by creation number.
+    static void sortLoopEdgeMap(LoopEdgeMap &map);
+    static void collectSharedEdges(const LoopEdgeMap &mapA, const LoopEdgeMap &mapB, DirectedEdgeSet &shared);
+    void formLoopGroups(const mesh::MeshSet<3> &set, FaceFragmentList &loops, const LoopEdgeMap &map,
+                        const DirectedEdgeSet &shared, LoopGroupList &groups);
+
+    void classifyGroupsByEdges(const DirectedEdgeSet &shared, VertexClassTable &classes, const mesh::MeshSet<3> &a,
+                               const FaceBoxTree *treeA, LoopGroupList &groupsA, const LoopEdgeMap &mapA,
+                               const mesh::MeshSet<3> &b, const FaceBoxTree *treeB, LoopGroupList &groupsB,
+                               const LoopEdgeMap &mapB, Collector &first, Collector *second,
+                               IntersectionCurveList &curves, bool separate);
+    void classifyGroupsByPoints(const DirectedEdgeSet &shared, VertexClassTable &classes, const mesh::MeshSet<3> &a,
+                                const FaceBoxTree *treeA, LoopGroupList &groupsA, const LoopEdgeMap &mapA,
+                                const mesh::MeshSet<3> &b, const FaceBoxTree *treeB, LoopGroupList &groupsB,
+                                const LoopEdgeMap &mapB, Collector &collector);
+    static void extractIntersectionCurves(const DirectedEdgeSet &shared, IntersectionCurveList &curves);
+    // Shared edges onto the result vertices at exactly the same positions; an edge with
+    // an end not found is skipped with a warning.
+    static void mapSharedEdgesToResult(const DirectedEdgeSet &shared, const std::vector<const mesh::MeshSet<3> *> &sets,
+                                       DirectedEdgeSet &out);
+
 private:
     // Candidate lists walked in face order: A's faces, then B's.
     using OrderedPairs = std::vector<std::pair<mesh::Face *, const std::vector<mesh::Face *> *>>;
@@ -238,5 +287,17 @@ private:
     void matchVertexFace(const mesh::Face *f, const std::vector<mesh::Face *> &candidates);
     void matchEdgeFace(const mesh::Face *f, const std::vector<mesh::Face *> &candidates);
 };
+
+// Steps of the intersection stage.
+void addFacesAroundVertex(mesh::Vertex *v, const std::unordered_map<mesh::Vertex *, std::vector<mesh::HalfEdge *>> &edges,
+                          FaceSet &faces);
+void recordEdgeCrossing(mesh::Vertex *v, mesh::HalfEdge *e, const FaceSet &faces, IntersectionData &data);
+// The crossings of one edge from its start: by projection on the direction, larger
+// weight first, then by vertex.
+void orderEdgeDivision(const std::map<mesh::Vertex *, std::set<FaceWeight>> &crossings, const Vector3 &direction,
+                       const Vector3 &base, std::vector<mesh::Vertex *> &out);
+void chooseOrderingLine(const std::vector<mesh::Vertex *> &vertices, Vector3 &direction, Vector3 &base);
+void sortAlongLine(const std::vector<mesh::Vertex *> &vertices, const Vector3 &direction, const Vector3 &base,
+                   std::vector<mesh::Vertex *> &out);
 
 } // namespace carve::csg

@@ -2,6 +2,16 @@
 
 namespace carve::csg {
 
+VertexPair leastEdge(const DirectedEdgeSet &edges)
+{
+    const std::less<mesh::Vertex *> lower;
+    VertexPair best = *edges.begin();
+    for (const VertexPair &e : edges)
+        if (lower(e.first, best.first) || (e.first == best.first && lower(e.second, best.second)))
+            best = e;
+    return best;
+}
+
 void FaceFragmentList::append(FaceFragment *f)
 {
     f->next = nullptr;

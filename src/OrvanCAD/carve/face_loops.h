@@ -80,6 +80,9 @@ struct VertexPairHash
 using DirectedEdgeSet = std::unordered_set<VertexPair, VertexPairHash>;
 using LoopEdgeMap = std::unordered_map<VertexPair, std::vector<FaceFragment *>, VertexPairHash>;
 
+// The least edge of a non-empty edge set: by first vertex, then by second vertex.
+VertexPair leastEdge(const DirectedEdgeSet &edges);
+
 // A connected piece of one mesh set; its loops point back at it.
 struct LoopGroup
 {

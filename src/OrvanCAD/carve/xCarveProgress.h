@@ -1,22 +1,25 @@
-// The mesh boolean job: union (0), intersection (1), first minus second (2), second
-// minus first (3), symmetric difference (4) or all pieces (5) of two closed triangle
-// meshes, written into a target; the intersection curves go to a curve mesh as
-// polylines.
+// The mesh boolean job: union (0), intersection (1), A minus B (2), B minus A (3),
+// symmetric difference (4) or all pieces (5) of two triangle meshes, computed by the
+// boolean engine and written into caller-owned meshes: the result, optionally a second
+// result (the faces kept from B, when results are separated; always for 5) and the
+// intersection curves as polylines.
 //
-// This form runs VTK's boolean filter (intersection curves, then classification of the
-// split surfaces). Meshes whose surfaces do not cross are treated as disjoint (neither
-// inside the other): the union and the symmetric difference are both meshes side by
-// side, the intersection is empty, a difference is its first operand. The second-result
-// mesh receives the other difference for operations 2 and 3 (second minus first, first
-// minus second) and is emptied for the others. The hook, pre-pass and keep options are
-// accepted and have no effect here.
+// A is cropped to the neighbourhood of B (B's oriented box plus boxMargin); only the
+// near part enters the engine and the far part is appended back afterwards (unless
+// keepOuterA is off, for the intersection and for B minus A). An A that has no triangle
+// near B, or an empty operand, gets the operation's keep rules applied to whole meshes
+// (SeparatedBoolean).
 //
-// Failure (an exception, or an error reported by the filter): "xCarveProgress::" and the
-// message go to the CAD log, the first mesh is copied into the target and the message
-// callback receives the text. Progress is reported from 5 to 100.
+// Failure (any exception, a cancel, an unknown operation code, or a stage that left part
+// of the result out): the line "xCarveProgress::" and the text go to the CAD log, A is
+// copied into the output and onError receives the text. The result is built in meshes
+// of the job's own and copied into the output last, so the output may be A itself.
 //
-// Thread safety: Run may execute on a worker thread; the meshes must not be used
-// elsewhere meanwhile.
+// Progress: 5, 10, 15, 20 while preparing, 20 + round(70 x) for the engine's fractions,
+// 95 and 100 while writing back; emitted from the thread that runs Run.
+//
+// Thread safety: Run may execute on a worker thread while Cancel is called on the GUI
+// thread; the meshes must not be used elsewhere meanwhile.
 #pragma once
 
 #include "OrvanCAD/core/xLambdaProgress.h"
@@ -24,6 +27,7 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 class vtkPolyData;
 
@@ -31,17 +35,36 @@ class xCarveProgress : public xProgress
 {
     Q_OBJECT
 public:
-    xCarveProgress(vtkPolyData *first, vtkPolyData *second, vtkPolyData *target, vtkPolyData *secondOutput,
-                   vtkPolyData *curves, int operation, bool hookOption, bool prePassOption, bool keepOption);
+    xCarveProgress(vtkPolyData *meshA, vtkPolyData *meshB, vtkPolyData *output, vtkPolyData *splitOutput,
+                   vtkPolyData *curvesOutput, int operation, bool separateResults, bool separateTouching,
+                   bool keepOuterA);
+    ~xCarveProgress() override;
 
-    void SetMessageCallback(std::function<void(const QString &)> callback) { m_callback = std::move(callback); }
+    void SetMessageCallback(std::function<void(const QString &)> callback) { onError = std::move(callback); }
     void Run() override;
-    void Cancel() override {}
+    void Cancel() override;
+
+    std::function<void(const QString &)> onError;
+    double boxMargin = 1.0;
 
 private:
     void Compute();
+    void Fail(const QString &text);
+    void SetOnCancel(std::function<void()> cancel);
 
-    vtkPolyData *m_first, *m_second, *m_target, *m_secondOutput, *m_curves;
-    int m_operation;
-    std::function<void(const QString &)> m_callback;
+    vtkPolyData *meshA, *meshB, *output, *splitOutput, *curvesOutput;
+    int operation;
+    bool separateResults, separateTouching, keepOuterA;
+
+    std::mutex m_cancelMutex;
+    std::function<void()> onCancel;
+    bool m_cancelRequested = false;
 };
+
+// The operation's keep rules on two whole meshes that do not cross: A counts as outside
+// B; B as outside A unless it lies inside the whole of A (tested only when B's box lies
+// within A's). A's share goes to output; B's to splitOutput when separated (always for
+// operation 5), else to output. An output that gets nothing is emptied. Either mesh may
+// be empty or null.
+void SeparatedBoolean(vtkPolyData *meshA, vtkPolyData *meshB, int operation, bool separateResults,
+                      vtkPolyData *output, vtkPolyData *splitOutput);

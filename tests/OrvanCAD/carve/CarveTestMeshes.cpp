@@ -132,4 +132,17 @@ std::shared_ptr<carve::mesh::MeshSet<3>> toMeshSet(const TriangleMesh &mesh)
     return PolyDataToMeshSet(toPolyData(mesh, true));
 }
 
+double signedVolume(const carve::mesh::MeshSet<3> &set)
+{
+    double v = 0.0;
+    for (carve::mesh::Mesh *m : set.meshes)
+        for (carve::mesh::Face *f : m->faces)
+        {
+            const carve::Vector3 &a = f->edge->vertex->position;
+            for (carve::mesh::HalfEdge *e = f->edge->next; e->next != f->edge; e = e->next)
+                v += carve::dot(a, carve::cross(e->vertex->position, e->next->vertex->position)) / 6.0;
+        }
+    return v;
+}
+
 } // namespace carve_test

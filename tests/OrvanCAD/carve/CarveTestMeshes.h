@@ -33,4 +33,7 @@ TriangleMesh cylinder(const std::array<double, 3> &baseCenter, double radius, do
 vtkSmartPointer<vtkPolyData> toPolyData(const TriangleMesh &mesh, bool doublePoints = false);
 std::shared_ptr<carve::mesh::MeshSet<3>> toMeshSet(const TriangleMesh &mesh);
 
+// The signed volume enclosed by the faces of a mesh set (fans from each face's first vertex).
+double signedVolume(const carve::mesh::MeshSet<3> &set);
+
 } // namespace carve_test

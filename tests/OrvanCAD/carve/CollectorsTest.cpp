@@ -27,19 +27,6 @@ void fillGroup(LoopGroup &group, const MeshSet<3> &set, LoopClass cls, const car
     group.classification.push_back({about, cls});
 }
 
-double signedVolume(const MeshSet<3> &set)
-{
-    double v = 0.0;
-    for (carve::mesh::Mesh *m : set.meshes)
-        for (carve::mesh::Face *f : m->faces)
-        {
-            const carve::Vector3 &a = f->edge->vertex->position;
-            for (carve::mesh::HalfEdge *e = f->edge->next; e->next != f->edge; e = e->next)
-                v += carve::dot(a, carve::cross(e->vertex->position, e->next->vertex->position)) / 6.0;
-        }
-    return v;
-}
-
 } // namespace
 
 TEST(Collectors, ReduceAGroupsClassList)
@@ -108,7 +95,7 @@ TEST(Collectors, KeepRulesOfEachOperation)
         collector->collectGroup(&groupB, engine);
         std::unique_ptr<MeshSet<3>> result(collector->buildResult(engine));
         EXPECT_EQ(result->faceCount(), c.faces);
-        EXPECT_NEAR(signedVolume(*result), c.volume, 1e-12);
+        EXPECT_NEAR(carve_test::signedVolume(*result), c.volume, 1e-12);
         EXPECT_EQ(engine.failures.total(), 0u);
     }
     EXPECT_FALSE(createCollector(6, a.get(), b.get()));
