@@ -5,6 +5,8 @@
 
 #include "mesh.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -73,12 +75,13 @@ struct VertexPairHash
 {
     size_t operator()(const VertexPair &p) const
     {
-        const size_t a = std::hash<const void *>()(p.first);
-        return a ^ (std::hash<const void *>()(p.second) + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+        return hashPointerPair(p.first, p.second);
     }
 };
 using DirectedEdgeSet = std::unordered_set<VertexPair, VertexPairHash>;
-using LoopEdgeMap = std::unordered_map<VertexPair, std::vector<FaceFragment *>, VertexPairHash>;
+// The loops listed under a directed edge: usually one, kept inline.
+using LoopList = boost::container::small_vector<FaceFragment *, 2>;
+using LoopEdgeMap = std::unordered_map<VertexPair, LoopList, VertexPairHash>;
 
 // The least edge of a non-empty edge set: by first vertex, then by second vertex.
 VertexPair leastEdge(const DirectedEdgeSet &edges);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
@@ -138,5 +139,16 @@ struct PolygonLocation
     PointLocation location = LOCATION_OUTSIDE;
     int32_t index = -1; // vertex for ON_VERTEX, first vertex of the edge for ON_EDGE, else -1
 };
+
+// A well-mixed hash of two addresses (nearby addresses give unrelated values), for
+// tables keyed by vertex pairs.
+inline size_t hashPointerPair(const void *a, const void *b)
+{
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<std::uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
 
 } // namespace carve

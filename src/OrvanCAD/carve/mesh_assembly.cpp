@@ -127,6 +127,10 @@ void MeshAssembler::createMeshes(const std::vector<Face *> &faces, std::vector<M
 
 void MeshAssembler::collectEdges(const std::vector<Face *> &faces)
 {
+    size_t edgeCount = 0;
+    for (const Face *face : faces)
+        edgeCount += face->edgeCount;
+    edges_.reserve(edgeCount);
     for (size_t i = 0; i < faces.size(); ++i)
     {
         Face *face = faces[i];

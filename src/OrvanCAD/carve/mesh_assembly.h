@@ -11,6 +11,8 @@
 
 #include "mesh.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -62,16 +64,15 @@ public:
 
 private:
     using VertexPair = std::pair<Vertex *, Vertex *>;
-    using EdgeList = std::vector<HalfEdge *>;
+    // Most edges have one half-edge each way: kept inline, without an allocation.
+    using EdgeList = boost::container::small_vector<HalfEdge *, 2>;
     using Run = std::vector<HalfEdge *>;
     using Path = std::vector<Vertex *>;
     struct PairHash
     {
         size_t operator()(const VertexPair &p) const
         {
-            const auto a = reinterpret_cast<uintptr_t>(p.first);
-            const auto b = reinterpret_cast<uintptr_t>(p.second);
-            return a ^ ((b >> 16) | (b << 16));
+            return hashPointerPair(p.first, p.second);
         }
     };
 
