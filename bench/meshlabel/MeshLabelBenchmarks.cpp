@@ -1,6 +1,8 @@
 // The mesh label's refresh (links, point and cell locators, normals) and its feature-edge
 // split display on a 1M-triangle mesh, and its contact distances between two 300k-triangle
-// labels, each beside the VTK filters that do the same work.
+// labels, each beside the VTK filters that do the same work; one brush step (smoothing,
+// fill, material) at radii 1, 2 and 5 on 200k and 1M-triangle labels beside
+// vtkSmoothPolyDataFilter on the same patch for the same iterations.
 #include "OrvanCAD/mesh/xFeatureEdgeNormals.h"
 #include "OrvanCAD/meshalgo/xPointCellLinks.h"
 #include "OrvanCAD/meshlabel/xMeshLabel.h"
@@ -15,6 +17,9 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataNormals.h>
+#include <vtkSmoothPolyDataFilter.h>
+#include <vtkExtractPolyDataGeometry.h>
+#include <vtkSphere.h>
 #include <vtkStaticCellLocator.h>
 #include <vtkStaticPointLocator.h>
 #include <vtkTriangleFilter.h>
@@ -154,6 +159,75 @@ void BM_Contact_vtkDistancePolyDataFilter(benchmark::State &state)
 
 } // namespace
 
+// A sphere of radius 10 with about 200k (size 0) or 1M (size 1) triangles.
+vtkPolyData *BrushSphere(int size)
+{
+    static vtkSmartPointer<vtkPolyData> meshes[2];
+    if (!meshes[size]) {
+        const int resolution = size == 0 ? 317 : 708;
+        vtkNew<vtkSphereSource> sphere;
+        sphere->SetRadius(10);
+        sphere->SetThetaResolution(resolution);
+        sphere->SetPhiResolution(resolution);
+        sphere->Update();
+        meshes[size] = vtkSmartPointer<vtkPolyData>::New();
+        meshes[size]->DeepCopy(sphere->GetOutput());
+    }
+    return meshes[size];
+}
+
+constexpr int kBrushIterations = 4;
+
+// Arguments: size, radius, mode (0 smooth, 1 fill, 2 add material).
+void BM_BrushStep_MeshLabel(benchmark::State &state)
+{
+    xMeshLabel label(QStringLiteral("Bench"), 2, 1, BrushSphere(static_cast<int>(state.range(0))));
+    label.SetEditingWidget(true, nullptr); // as during a stroke: no point locator rebuild
+    label.SetBuildLocator(false);
+    const auto radius = static_cast<float>(state.range(1));
+    const auto mode = state.range(2);
+    double equator[3] = {10, 0, 0};
+    vtkIdType seed = label.FindClosestPointIdD(equator, false);
+    for (auto _ : state) {
+        if (mode == 2)
+            label.LocalMaterialStep(seed, radius, 0.005f, false);
+        else
+            label.LocalSmoothStep(seed, radius, 1.0f, kBrushIterations, mode == 1, false, false);
+    }
+    state.counters["region"] = static_cast<double>(label.GetReshapeState().RegionIds.size());
+}
+
+void BM_BrushStep_vtkSmoothPolyDataFilter(benchmark::State &state)
+{
+    vtkNew<vtkSphere> ball;
+    ball->SetCenter(10, 0, 0);
+    ball->SetRadius(static_cast<double>(state.range(1)));
+    vtkNew<vtkExtractPolyDataGeometry> extract;
+    extract->SetInputData(BrushSphere(static_cast<int>(state.range(0))));
+    extract->SetImplicitFunction(ball);
+    extract->Update();
+    vtkNew<vtkPolyData> patch;
+    patch->DeepCopy(extract->GetOutput());
+    for (auto _ : state) {
+        vtkNew<vtkSmoothPolyDataFilter> smooth;
+        smooth->SetInputData(patch);
+        smooth->SetNumberOfIterations(kBrushIterations);
+        smooth->Update();
+        benchmark::DoNotOptimize(smooth->GetOutput()->GetNumberOfPoints());
+    }
+    state.counters["region"] = static_cast<double>(patch->GetNumberOfPoints());
+}
+
+void BrushArguments(benchmark::internal::Benchmark *b, bool modes)
+{
+    for (int size : {0, 1})
+        for (int radius : {1, 2, 5})
+            for (int mode = 0; mode < (modes ? 3 : 1); ++mode)
+                b->Args({size, radius, mode});
+}
+
+BENCHMARK(BM_BrushStep_MeshLabel)->Apply([](auto *b) { BrushArguments(b, true); })->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BrushStep_vtkSmoothPolyDataFilter)->Apply([](auto *b) { BrushArguments(b, false); })->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Contact_MeshLabel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Contact_vtkDistancePolyDataFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Refresh_MeshLabel)->Unit(benchmark::kMillisecond)->UseRealTime();

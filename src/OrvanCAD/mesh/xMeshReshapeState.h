@@ -15,6 +15,29 @@
 //    triangle's angle at the vertex times twice its area when AngleWeighted is set.
 // The hash containers are cleared, never freed, so repeated steps do not allocate.
 //
+// Brush steps (one call per pointer move; protected and out-of-brush vertices never move):
+//  - SmoothRegion: N simultaneous relaxations of the free region vertices towards their
+//    neighbours' edge-length weighted centroid, half a step scaled by the falloff; in fill
+//    mode a vertex moves only where the step points to its normal's side (angle < 90
+//    degrees to the normal of before the step).
+//  - MoveMaterial: blends each free vertex towards the plain mean of its neighbours (by the
+//    falloff, from a snapshot of the positions) and pushes it along the mean normal of the
+//    free vertices by amount x falloff; the region is widened by a margin for radii below
+//    1 so that the normals around a small brush are refreshed too.
+//  - RefineRegion: splits every edge of the patch around the region longer than the limit
+//    (world length) at its midpoint, except edges between two locked vertices (patch rim,
+//    open border, protected), and re-triangulates each patch triangle by a fixed template
+//    (two split edges: the shorter diagonal). Old vertex ids stay; the kept triangles come
+//    first in ascending old order, then the new patch triangles; other point and cell
+//    arrays are emptied, new vertices are unprotected.
+//  - RemeshRegion: removes about a tenth of the patch's free triangles by quadric edge
+//    collapses with the rim and protected vertices locked; the mesh is renumbered
+//    (untouched vertices, rim, new interior; kept triangles, new patch triangles) and the
+//    seed id handed back in the new numbering.
+// Each step refreshes the normals of the touched triangles and region vertices and, given
+// the label's feature-edge split, the split records of every corner of the touched
+// triangles and the display mesh; last it marks the mesh modified.
+//
 // Thread safety: one step at a time. CollectRegionTopology reads only the links and the
 // connectivity and writes only VisitedSet and EdgeUses, so it may run beside a kernel
 // that moves vertices.
@@ -22,10 +45,16 @@
 
 #include "OrvanCAD/core/FlatHashMap.h"
 
+#include <vtkSmartPointer.h>
+
 #include <cstdint>
 #include <vector>
 
+class vtkFloatArray;
+class vtkIdTypeArray;
+class vtkPoints;
 class vtkPolyData;
+class xFeatureEdgeNormals;
 class xTriangleCells;
 class vtkTransform;
 class xPointCellLinks;
@@ -52,6 +81,31 @@ public:
     // Mean of the point normals of the region vertices (not normalised).
     void ComputeRegionNormal();
 
+    // split: the feature-edge display the state is part of, or null.
+    void SmoothRegion(const std::vector<uint8_t> &protectionMask, int32_t seed, float radius, float weight,
+                      int iterations, bool fill, xFeatureEdgeNormals *split = nullptr);
+    void SmoothVertices(float *points, const std::vector<int32_t> &free, const std::vector<float> &distances,
+                        float radius, float weight, int iterations, bool fill) const;
+    // amount: a signed length in local units (positive along the normals).
+    void MoveMaterial(const std::vector<uint8_t> &protectionMask, int32_t seed, float radius, float amount,
+                      xFeatureEdgeNormals *split = nullptr);
+    void BlendAndPush(float *points, const std::vector<int32_t> &free, const std::vector<float> &distances,
+                      float radius, float amount) const;
+    void PushAlongFreeNormal(float *points, const std::vector<int32_t> &free, const std::vector<float> &distances,
+                             float radius, float amount) const;
+    // links: the label's links (Links), rebuilt for the refined mesh.
+    void RefineRegion(std::vector<uint8_t> &protectionMask, int32_t seed, float radius, float edgeLength,
+                      xPointCellLinks *links, xFeatureEdgeNormals *split = nullptr);
+    void RemeshRegion(std::vector<uint8_t> &protectionMask, int32_t &seed, float radius, float fraction,
+                      float aggressiveness, xPointCellLinks *links, xFeatureEdgeNormals *split = nullptr);
+    // The template of a patch triangle with split case (edge 0-1) + 2 (edge 1-2) + 4 (edge
+    // 2-0), local ids 0-2 the corners, 3-5 the midpoints of 0-1, 1-2, 2-0: triangles of
+    // local ids, count returned.
+    static int SelectSplitTemplate(int splitCase, const float *const corners[6], const double m[16],
+                                   int out[4][3]);
+    // The region widening of the material brush: 1 up to radius 0.25, 0 from radius 1.
+    static float MaterialMargin(float radius);
+
     // Brush falloff: 1 at the centre, 0.5 at half the radius, 0 at and beyond the rim,
     // S-shaped in between.
     static float Falloff(float distance, float radius);
@@ -70,6 +124,22 @@ public:
 private:
     template <class Each> void UpdateCellNormalsOf(Each each);
     template <class Each> void UpdatePointNormalsOf(Each each);
+    // Point state (1 rim or border, 2 inside the patch) and triangle order (kept triangles
+    // ascending, then the patch triangles descending) of the collected patch; returns K.
+    int32_t PatchLayout(std::vector<uint8_t> &state, std::vector<int32_t> &order, std::vector<int32_t> &oldToNew) const;
+    // Empties every point and cell array of the mesh (names kept) and gives it the points,
+    // triangles and normals of a rebuilt patch.
+    static void InstallRebuiltMesh(vtkPolyData *mesh, vtkPoints *points, vtkIdTypeArray *connectivity,
+                                   vtkFloatArray *pointNormals, vtkFloatArray *cellNormals);
+    static vtkSmartPointer<vtkFloatArray> NewNormalsArray(int64_t tuples);
+    // Free region vertices with their distances from the brush centre.
+    void FreeRegionVerticesWithDistances(const std::vector<uint8_t> &protectionMask, std::vector<int32_t> &free,
+                                         std::vector<float> &distances) const;
+    // Distinct vertices sharing a triangle with vertex (links order, stored order).
+    void Neighbours(const xTriangleCells &cells, int32_t vertex, std::vector<int32_t> &out) const;
+    // Normals of the touched triangles and region vertices, the split's records and
+    // display, and the mesh's modified mark: the common end of a brush step.
+    void FinishStep(xFeatureEdgeNormals *split);
     void UpdatePointNormal(const xTriangleCells &cells, int32_t vertex, const float *points, const float *cellNormals,
                            float *pointNormals) const;
     bool Bound = false;

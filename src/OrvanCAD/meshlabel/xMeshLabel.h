@@ -22,6 +22,7 @@
 // Thread safety: GUI thread. The refresh and the split pass run parallel work inside.
 #pragma once
 
+#include "OrvanCAD/core/FlatHashMap.h"
 #include "OrvanCAD/core/x2DRepresentation.h"
 #include "OrvanCAD/core/xEventInterfaces.h"
 #include "OrvanCAD/core/xVisualObject.h"
@@ -190,11 +191,57 @@ public:
     void MakeCursorCircleAlongNormal(vtkIdType vertex, float radius, vtkPolyData *target, bool useRegionNormal,
                                      int points);
 
+    // ---- reshaping (GUI thread; an empty mesh, a vertex id outside the mesh, a protected
+    // vertex or an unset normals state make a step do nothing)
+    // One smoothing or fill step at vertex (radius r in world units); periodic marks a step
+    // that may instead refine the patch (robust: remesh it) while its edges are longer
+    // than the refinement edge length.
+    void LocalSmoothStep(vtkIdType &vertex, float radius, float weight, int iterations, bool fill, bool robust,
+                         bool periodic);
+    // One add (amount > 0, local units along the normals) or remove material step.
+    void LocalMaterialStep(vtkIdType &vertex, float radius, float amount, bool periodic);
+    // Gathers the region under the cursor (vertex -1: nothing) without changing the mesh.
+    void PreviewBrushRegion(vtkIdType vertex, float radius);
+    // The drag of the global reshape tool: the press gathers the vertices within 2R of the
+    // grabbed vertex (protected ones block), each drag moves them by the world displacement
+    // weighted by a Gaussian of their distance (sigma 0.35 R).
+    void BeginGlobalReshape(vtkIdType &vertex, float radius);
+    void GlobalReshape(float radius, const float displacement[3]);
+    static float GlobalReshapeWeight(float distance, float radius);
+    // For code that moved the mesh's points itself: refresh and split display.
+    void NotifyMeshEdited();
+    // The mesh's points taken to world coordinates and back, without a refresh; the
+    // transform stays as it is.
+    void TransformToWorld();
+    void TransformToLocal();
+
     // ---- contacts
     // Signed distances of the displayed vertices to other within the contact search
     // radius, in the displayed mesh's "Distance" array (kept as the minimum with
     // accumulate); the radius where other is farther.
     void ComputeContactDistance(xMeshLabel *other, bool accumulate);
+
+    // ---- surface reconstruction (defined in praxolite_cad_labelsurface)
+    // A screened Poisson surface through the vertices and their normals, in the label's
+    // local frame, into out (the label is not changed; an empty label gives nothing).
+    // With clipToBoundary the surface is built in a tighter cube and trimmed to the part
+    // enclosed by the longest open border on the label's side; a closed label, or a border
+    // whose inner side cannot be found, leaves it untrimmed. A failed reconstruction
+    // leaves out as it was.
+    void PoissonReconstruct(vtkPolyData *out, bool clipToBoundary);
+
+    // ---- projection onto the surface (defined in praxolite_cad_labelsurface)
+    // Triangle id -> indices of the points lying strictly inside it.
+    using TriangleHits = FlatHashMap<int64_t, FlatHashMap<int32_t, char>>;
+    // Snaps the points (world coordinates) to the nearest surface point, written back in
+    // world (world set) or local coordinates; a point whose barycentric weights are all at
+    // least 0.001 is recorded under its triangle.
+    void ProjectPointsOntoSurface(vtkPolyData *points, TriangleHits &hits, bool world);
+    // Resamples the closed curve (world coordinates) at about spacing through a closed
+    // spline of the given kind, snaps the samples to the surface and records those inside a
+    // triangle (weights at least 0.01); the curve's points become the samples (first and
+    // last coincide). Fewer than 3 points or 3 samples leave the curve as it is.
+    void ProjectCurveOntoSurface(vtkPolyData *curve, float spacing, TriangleHits &hits, int splineKind, bool world);
 
     // ---- display
     void SetVisible(bool visible, bool rerender = false, void *sender = nullptr) override;
@@ -274,6 +321,12 @@ private:
     void RefreshKeepingNormals();
     void ReplaceMesh(vtkPolyData *mesh);
     void NotifyMeshReplaced(bool always);
+    bool IsEditableVertex(vtkIdType vertex) const;
+    // The active reshape state (bound to the mesh) and the split display it belongs to;
+    // null without a normals state.
+    xMeshReshapeState *ActiveReshapeState(xFeatureEdgeNormals *&split);
+    // Runs a kernel with notices off and the kernel's normals kept, then refreshes once.
+    template <class Kernel> void RunReshapeKernel(Kernel kernel);
     bool ReadRestoreProtection(const QDomElement &element, xLoadProject *context);
 
     std::vector<vtkIdType> m_reshapeIds;
