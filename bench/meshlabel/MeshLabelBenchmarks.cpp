@@ -188,12 +188,15 @@ void BM_BrushStep_MeshLabel(benchmark::State &state)
     const auto mode = state.range(2);
     double equator[3] = {10, 0, 0};
     vtkIdType seed = label.FindClosestPointIdD(equator, false);
-    for (auto _ : state) {
+    const auto step = [&] {
         if (mode == 2)
             label.LocalMaterialStep(seed, radius, 0.005f, false);
         else
             label.LocalSmoothStep(seed, radius, 1.0f, kBrushIterations, mode == 1, false, false);
-    }
+    };
+    step(); // the first step of a stroke also sets up the reshape state
+    for (auto _ : state)
+        step();
     state.counters["region"] = static_cast<double>(label.GetReshapeState().RegionIds.size());
 }
 
