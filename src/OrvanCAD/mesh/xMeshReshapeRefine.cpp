@@ -108,11 +108,20 @@ int xMeshReshapeState::SelectSplitTemplate(int splitCase, const float *const cor
     return chosen->count;
 }
 
-int32_t xMeshReshapeState::PatchLayout(std::vector<uint8_t> &state, std::vector<int32_t> &order,
-                                       std::vector<int32_t> &oldToNew) const
+bool xMeshReshapeState::GatherPatch(int32_t seed, float radius, const xPointCellLinks *links, Patch &patch)
 {
+    patch.Points = xPolyData::GetPointsPointer(LabelMesh);
+    patch.CellNormals = xPolyData::GetCellNormalsPointer(LabelMesh);
+    patch.PointNormals = xPolyData::GetPointNormalsPointer(LabelMesh);
+    GatherRegion(seed, radius);
+    if (!patch.Points || !links || RegionIds.empty())
+        return false;
+    CollectRegionTopology(LabelMesh, links);
     const auto n = static_cast<std::size_t>(LabelMesh->GetNumberOfPoints());
     const auto c = static_cast<int32_t>(LabelMesh->GetNumberOfPolys());
+    patch.PointCount = static_cast<int32_t>(n);
+    patch.TriangleCount = c;
+    std::vector<uint8_t> &state = patch.State;
     state.assign(n, 0);
     for (const auto &entry : EdgeUses)
         if (entry.second == 1)
@@ -121,40 +130,35 @@ int32_t xMeshReshapeState::PatchLayout(std::vector<uint8_t> &state, std::vector<
         for (const uint64_t v : {entry.first >> 32, entry.first & 0xffffffffu})
             if (state[v] != 1)
                 state[v] = 2;
-    order.assign(static_cast<std::size_t>(c), 0);
-    oldToNew.assign(static_cast<std::size_t>(c), -1);
+    patch.Order.assign(static_cast<std::size_t>(c), 0);
+    patch.OldToNew.assign(static_cast<std::size_t>(c), -1);
     int32_t k = 0, back = c;
     for (int32_t t = 0; t < c; ++t) {
         if (VisitedSet.contains(t)) {
-            order[static_cast<std::size_t>(--back)] = t;
+            patch.Order[static_cast<std::size_t>(--back)] = t;
         } else {
-            oldToNew[static_cast<std::size_t>(t)] = k;
-            order[static_cast<std::size_t>(k++)] = t;
+            patch.OldToNew[static_cast<std::size_t>(t)] = k;
+            patch.Order[static_cast<std::size_t>(k++)] = t;
         }
     }
     for (int32_t i = k; i < c; ++i)
-        oldToNew[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = i;
-    return k;
+        patch.OldToNew[static_cast<std::size_t>(patch.Order[static_cast<std::size_t>(i)])] = i;
+    patch.Kept = k;
+    return true;
 }
 
 void xMeshReshapeState::RefineRegion(std::vector<uint8_t> &protectionMask, int32_t seed, float radius,
                                      float edgeLength, xPointCellLinks *links, xFeatureEdgeNormals *split)
 {
     vtkPolyData *mesh = LabelMesh;
-    const float *points = xPolyData::GetPointsPointer(mesh);
-    const float *oldCellNormals = xPolyData::GetCellNormalsPointer(mesh);
-    const float *oldPointNormals = xPolyData::GetPointNormalsPointer(mesh);
-    GatherRegion(seed, radius);
-    if (!points || !links || RegionIds.empty())
+    Patch layout;
+    if (!GatherPatch(seed, radius, links, layout))
         return;
-    CollectRegionTopology(mesh, links);
+    const float *points = layout.Points, *oldCellNormals = layout.CellNormals, *oldPointNormals = layout.PointNormals;
     const xTriangleCells cells = xTriangleCells::Trusted(mesh->GetPolys());
-    const auto n = static_cast<int32_t>(mesh->GetNumberOfPoints());
-    const auto c = static_cast<int32_t>(mesh->GetNumberOfPolys());
-
-    std::vector<uint8_t> state;
-    std::vector<int32_t> order, polygonMap;
-    const int32_t k = PatchLayout(state, order, polygonMap);
+    const int32_t n = layout.PointCount, c = layout.TriangleCount, k = layout.Kept;
+    const std::vector<uint8_t> &state = layout.State;
+    const std::vector<int32_t> &order = layout.Order, &polygonMap = layout.OldToNew;
     const auto locked = [&](vtkIdType v) {
         return state[static_cast<std::size_t>(v)] == 1 ||
                (!protectionMask.empty() && protectionMask[static_cast<std::size_t>(v)] != 0);

@@ -43,20 +43,14 @@ void xMeshReshapeState::RemeshRegion(std::vector<uint8_t> &protectionMask, int32
                                      xFeatureEdgeNormals *split)
 {
     vtkPolyData *mesh = LabelMesh;
-    const float *points = xPolyData::GetPointsPointer(mesh);
-    const float *oldCellNormals = xPolyData::GetCellNormalsPointer(mesh);
-    const float *oldPointNormals = xPolyData::GetPointNormalsPointer(mesh);
-    GatherRegion(seed, radius);
-    if (!points || !links || RegionIds.empty())
+    Patch layout;
+    if (!GatherPatch(seed, radius, links, layout))
         return;
-    CollectRegionTopology(mesh, links);
+    const float *points = layout.Points, *oldCellNormals = layout.CellNormals, *oldPointNormals = layout.PointNormals;
     const xTriangleCells cells = xTriangleCells::Trusted(mesh->GetPolys());
-    const auto n = static_cast<int32_t>(mesh->GetNumberOfPoints());
-    const auto c = static_cast<int32_t>(mesh->GetNumberOfPolys());
-
-    std::vector<uint8_t> state;
-    std::vector<int32_t> order, triangleMap;
-    const int32_t k = PatchLayout(state, order, triangleMap);
+    const int32_t n = layout.PointCount, c = layout.TriangleCount, k = layout.Kept;
+    const std::vector<uint8_t> &state = layout.State;
+    const std::vector<int32_t> &order = layout.Order, &triangleMap = layout.OldToNew;
     // Point order: untouched, rim, interior; each group in ascending id order.
     std::vector<int32_t> pointOrder(static_cast<std::size_t>(n)), pointMap(static_cast<std::size_t>(n));
     int32_t groups[3] = {0, 0, 0};

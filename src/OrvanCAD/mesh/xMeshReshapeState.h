@@ -124,9 +124,21 @@ public:
 private:
     template <class Each> void UpdateCellNormalsOf(Each each);
     template <class Each> void UpdatePointNormalsOf(Each each);
-    // Point state (1 rim or border, 2 inside the patch) and triangle order (kept triangles
-    // ascending, then the patch triangles descending) of the collected patch; returns K.
-    int32_t PatchLayout(std::vector<uint8_t> &state, std::vector<int32_t> &order, std::vector<int32_t> &oldToNew) const;
+    // The patch around a gathered region as the refinement and the remesh see it: the
+    // mesh's arrays before the edit, the point state (1 rim or border, 2 inside the patch)
+    // and the triangle order (kept triangles ascending, then the patch triangles
+    // descending) with its old-to-new map and the kept count K.
+    struct Patch {
+        const float *Points = nullptr;
+        const float *CellNormals = nullptr;
+        const float *PointNormals = nullptr;
+        int32_t PointCount = 0, TriangleCount = 0, Kept = 0;
+        std::vector<uint8_t> State;
+        std::vector<int32_t> Order, OldToNew;
+    };
+    // Gathers the region and lays out its patch; false (nothing gathered) without points,
+    // links or region.
+    bool GatherPatch(int32_t seed, float radius, const xPointCellLinks *links, Patch &patch);
     // Empties every point and cell array of the mesh (names kept) and gives it the points,
     // triangles and normals of a rebuilt patch.
     static void InstallRebuiltMesh(vtkPolyData *mesh, vtkPoints *points, vtkIdTypeArray *connectivity,
