@@ -166,29 +166,30 @@ void xMeshLabel::Refresh()
     } else if (m_fast2DUpdate) {
         m_representations.UpdateAll(1);
     }
-    // The three tasks below read the mesh; its bounds must not be recomputed under them.
-    mesh->GetBounds();
-    auto *frozen = xPolyData::SafeDownCast(mesh);
-    xPolyData::SetFreezeBounds(frozen, true);
-    const bool rebuildPoints = !m_editing;
-    const bool rebuildLinks = !m_editing || GetComputeContacts();
-    tbb::parallel_invoke([this] { RebuildCellLocator(); },
-                         [this, mesh, rebuildPoints] {
-                             if (!rebuildPoints)
-                                 return;
-                             auto locator = vtkSmartPointer<vtkStaticPointLocator2>::New();
-                             locator->SetDataSet(mesh);
-                             locator->BuildLocator();
-                             m_pointLocator = locator;
-                         },
-                         [this, mesh, rebuildLinks] {
-                             if (!rebuildLinks)
-                                 return;
-                             m_links->Build(mesh);
-                             if (!m_normalsKept)
-                                 xPolyData::ComputeNormalsWithLinks(mesh, m_links.get(), false);
-                         });
-    xPolyData::SetFreezeBounds(frozen, false);
+    // While a tool edits the mesh without contacts nothing is rebuilt here, and the pass
+    // over the bounds is skipped too: a brush step stays proportional to its region.
+    if (!m_editing || GetComputeContacts()) {
+        // The three tasks below read the mesh; its bounds must not be recomputed under them.
+        mesh->GetBounds();
+        auto *frozen = xPolyData::SafeDownCast(mesh);
+        xPolyData::SetFreezeBounds(frozen, true);
+        const bool rebuildPoints = !m_editing;
+        tbb::parallel_invoke([this] { RebuildCellLocator(); },
+                             [this, mesh, rebuildPoints] {
+                                 if (!rebuildPoints)
+                                     return;
+                                 auto locator = vtkSmartPointer<vtkStaticPointLocator2>::New();
+                                 locator->SetDataSet(mesh);
+                                 locator->BuildLocator();
+                                 m_pointLocator = locator;
+                             },
+                             [this, mesh] {
+                                 m_links->Build(mesh);
+                                 if (!m_normalsKept)
+                                     xPolyData::ComputeNormalsWithLinks(mesh, m_links.get(), false);
+                             });
+        xPolyData::SetFreezeBounds(frozen, false);
+    }
     if (!m_editing && !m_fast2DUpdate)
         Update2DRepresentations(nullptr);
     if (m_editingView)
