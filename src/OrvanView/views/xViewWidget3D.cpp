@@ -369,3 +369,8 @@ void xViewWidget3D::UpdateView(bool notify)
     GetRenderWindow()->Render();
     update();
 }
+
+vtkCellPicker *xViewWidget3D::GetCellPicker() const
+{
+    return m_cellPicker;
+}

@@ -74,6 +74,8 @@ public:
     void ShowHoverMarker(int x, int y, const QString &text, const QColor &color, double size);
     void HideHoverMarker();
     xMarkerVTK *GetHoverMarker() const { return m_hoverMarker.get(); }
+    // The picker of surface points and props; objects add their cell locators to it.
+    vtkCellPicker *GetCellPicker() const;
     void PlaceToothMarker(int x, int y);
     QTimer *GetFlyTimer() { return &m_flyTimer; }
 

@@ -1,6 +1,7 @@
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/objects/vtk/TCurveVTK.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+#include "OrvanView/ImageAnalysis/xCPRPlaneFunction.h"
 
 #include <vtkActor.h>
 #include <vtkCollisionDetectionFilter.h>
@@ -8,6 +9,8 @@
 #include <vtkCellArray.h>
 #include <vtkIdList.h>
 #include <vtkImageData.h>
+#include <vtkLineSource.h>
+#include <vtkOBBTree.h>
 #include <vtkRenderer.h>
 #include <vtkPolyData.h>
 #include <vtkTriangleFilter.h>
@@ -44,6 +47,27 @@ class EmptyObject : public TPolyObjectVTK
 public:
     EmptyObject() { SetInputConnection(nullptr); }
 };
+
+// Points and a line, no triangles.
+class LinesObject : public TPolyObjectVTK
+{
+public:
+    LinesObject() { SetInputConnection(line); }
+    vtkNew<vtkLineSource> line;
+};
+
+// VTK's own answer for two objects in their poses: 1 when they touch.
+int VtkFirstContact(TPolyObjectVTK &a, TPolyObjectVTK &b)
+{
+    vtkNew<vtkCollisionDetectionFilter> collision;
+    collision->SetCollisionModeToFirstContact();
+    collision->SetInputData(0, a.GetPolyData());
+    collision->SetInputData(1, b.GetPolyData());
+    collision->SetMatrix(0, a.GetActor()->GetMatrix());
+    collision->SetMatrix(1, b.GetActor()->GetMatrix());
+    collision->Update();
+    return collision->GetNumberOfContacts() > 0 ? 1 : 0;
+}
 
 TEST(PolyObject, SectionsAreCachedPerPlaneAndFollowThePose)
 {
@@ -110,16 +134,7 @@ TEST(PolyObject, AxesTurnsColoursAndContacts)
     a.SetAxes(upright, reference);
 
     // Contacts agree with the filter on touching and separated cylinders.
-    auto filter = [&] {
-        vtkNew<vtkCollisionDetectionFilter> collision;
-        collision->SetCollisionModeToFirstContact();
-        collision->SetInputData(0, a.GetPolyData());
-        collision->SetInputData(1, b.GetPolyData());
-        collision->SetMatrix(0, a.GetActor()->GetMatrix());
-        collision->SetMatrix(1, b.GetActor()->GetMatrix());
-        collision->Update();
-        return collision->GetNumberOfContacts() > 0 ? 1 : 0;
-    };
+    auto filter = [&] { return VtkFirstContact(a, b); };
     for (double x : {3.9, 4.5, 10.0}) {
         const double position[3] = {x, 0, 0};
         b.SetPosition(position);
@@ -155,6 +170,93 @@ TEST(PolyObject, AxesTurnsColoursAndContacts)
     a.SetOpacityPercent(50);
     EXPECT_EQ(a.GetOpacityPercent(), 50);
     EXPECT_DOUBLE_EQ(a.GetOpacity(), 0.8);
+}
+
+TEST(PolyObject, MeshIntersectionsAgreeWithTheCollisionFilterAndKeepTheirTrees)
+{
+    ModalBoxRecorder recorder;
+    CylinderObject a, b;
+    auto filter = [&] { return VtkFirstContact(a, b); };
+    // Side by side (radius 2 each), and b lying across a's top cap (a reaches y = 5).
+    struct Pose { double position[3]; double turn; int contact; };
+    const Pose poses[] = {{{3.9, 0, 0}, 0, 1}, {{4.5, 0, 0}, 0, 0}, {{10, 0, 0}, 0, 0},
+                          {{0, 6.5, 0}, 90, 1}, {{0, 7.5, 0}, 90, 0}, {{1, 0, 0}, 0, 1}};
+    for (const Pose &pose : poses) {
+        SCOPED_TRACE(pose.position[0] + 100 * pose.position[1]);
+        const double axis[3] = {std::sin(pose.turn * M_PI / 180), std::cos(pose.turn * M_PI / 180), 0};
+        const double reference[3] = {0, 0, 1};
+        b.SetPosition(pose.position);
+        b.SetAxes(axis, reference);
+        EXPECT_EQ(a.IntersectsMesh(&b), pose.contact == 1);
+        EXPECT_EQ(b.IntersectsMesh(&a), pose.contact == 1);
+        EXPECT_EQ(a.CollidesWith(&b), pose.contact);
+        EXPECT_EQ(filter(), pose.contact);
+    }
+    // The trees are built once and kept while the mesh stays; a changed mesh is seen.
+    ASSERT_TRUE(a.HasMeshTree());
+    ASSERT_NE(a.GetObbTree(), nullptr);
+    const vtkMTimeType built = a.GetObbTree()->GetBuildTime();
+    const double beside[3] = {3.5, 0, 0}, upright[3] = {0, 1, 0}, reference[3] = {0, 0, 1};
+    b.SetAxes(upright, reference);
+    b.SetPosition(beside);
+    EXPECT_EQ(a.CollidesWith(&b), 1);
+    EXPECT_EQ(a.GetObbTree()->GetBuildTime(), built);
+    a.cylinder->SetRadius(1.0);
+    EXPECT_EQ(a.CollidesWith(&b), 0);
+    EXPECT_FALSE(a.IntersectsMesh(&b));
+    EXPECT_EQ(a.CollidesWith(&b), filter());
+
+    // Invalid inputs answer false with their messages; points without triangles have no
+    // tree to test.
+    EmptyObject empty;
+    EXPECT_FALSE(a.IntersectsMesh(&empty));
+    EXPECT_FALSE(a.IntersectsMesh(nullptr));
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Invalid: target->GetPolyData()")));
+    LinesObject lines;
+    EXPECT_FALSE(a.IntersectsMesh(&lines));
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Invalid: mesh tree not built")));
+}
+
+TEST(PolyObject, CurveSectionsLieOnThePanoramicSurfaceAndKeepTheirCacheEntry)
+{
+    CylinderObject object; // along y, radius 2, y from -5 to 5
+    // A bent curve: the cylinder stands across its second leg, whose plane alone is the
+    // nearest everywhere on it, so the section lies exactly on the swept surface.
+    const double curve[] = {-20, -4, 0, 0, 1, 0, 20, -4, 0};
+    const double onSecondLeg[3] = {10, -1.5, 0};
+    object.SetPosition(onSecondLeg);
+    EXPECT_EQ(object.GetCurveCut(curve, 2, 0.0), nullptr);
+    vtkPolyData *section = object.GetCurveCut(curve, 3, 0.0);
+    ASSERT_NE(section, nullptr);
+    ASSERT_GT(section->GetNumberOfPoints(), 8);
+    vtkNew<xCPRPlaneFunction> surface;
+    surface->SetCurve(3, curve, nullptr);
+    for (vtkIdType i = 0; i < section->GetNumberOfPoints(); ++i) {
+        double p[3];
+        section->GetPoint(i, p);
+        EXPECT_NEAR(surface->FunctionValue(p), 0.0, 1e-6); // single-precision points
+        EXPECT_NEAR(std::hypot(p[0] - 10, p[2]), 2.0, 0.05); // on the cylinder's side
+    }
+    // Moved object: the section follows in world coordinates.
+    const double position[3] = {10, -1.5, 5};
+    object.SetPosition(position);
+    section = object.GetCurveCut(curve, 3, 0.0);
+    ASSERT_NE(section, nullptr);
+    double bounds[6];
+    section->GetBounds(bounds);
+    EXPECT_NEAR((bounds[4] + bounds[5]) / 2, 5.0, 0.05);
+    // Plane sections rotate around the one curve entry, which stays served.
+    const double up[3] = {0, 1, 0};
+    for (int i = 0; i < 9; ++i) {
+        const double origin[3] = {0, -4.0 + i, 0};
+        object.GetCut(origin, up, 0.0);
+    }
+    EXPECT_EQ(object.GetCurveCut(curve, 3, 0.0), section);
+    EXPECT_EQ(object.CachedCutCount(), TPolyObjectVTK::kCacheSize);
+    // A slab on the panoramic view holds the whole object.
+    vtkPolyData *slab = object.GetCurveCut(curve, 3, 4.0);
+    ASSERT_NE(slab, nullptr);
+    EXPECT_EQ(slab->GetNumberOfPoints(), object.GetPolyData()->GetNumberOfPoints());
 }
 
 TEST(PolyObject, RandomHuesStayInRange)

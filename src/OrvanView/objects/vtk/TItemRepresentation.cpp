@@ -1,8 +1,11 @@
 #include "OrvanView/objects/vtk/TItemRepresentation.h"
 
-#include "OrvanView/views/xViewWidgetBase.h"
+#include "OrvanView/ImageAnalysis/xCPRPlaneFunction.h"
+#include "OrvanView/scene/TCurveSource.h"
+#include "OrvanView/views/xViewWidgetCPR.h"
 
 #include <vtkActor.h>
+#include <vtkClipPolyData.h>
 #include <vtkCellArray.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
@@ -55,10 +58,10 @@ TItemRepresentation::TItemRepresentation(LinesTag, xViewWidgetBase *view, vtkPol
 // Lines of width 2, unlit and not pickable, from the world-coordinate output.
 void TItemRepresentation::BuildActor()
 {
-    vtkNew<vtkPolyDataMapper> mapper;
-    mapper->SetInputConnection(m_toWorld->GetOutputPort());
-    mapper->ScalarVisibilityOff();
-    m_actor->SetMapper(mapper);
+    m_mapper = vtkSmartPointer<vtkPolyDataMapper>::New();
+    m_mapper->SetInputConnection(m_toWorld->GetOutputPort());
+    m_mapper->ScalarVisibilityOff();
+    m_actor->SetMapper(m_mapper);
     m_actor->GetProperty()->SetLineWidth(2.0f);
     m_actor->GetProperty()->LightingOff();
     m_actor->PickableOff();
@@ -68,16 +71,21 @@ TItemRepresentation::~TItemRepresentation()
 {
     if (m_view && m_added)
         m_view->RemoveProp(m_actor);
+    RemoveSlab();
 }
 
 void TItemRepresentation::SetColor(double red, double green, double blue)
 {
     m_actor->GetProperty()->SetColor(red, green, blue);
+    if (m_slabActor)
+        m_slabActor->GetProperty()->SetColor(red, green, blue);
 }
 
 void TItemRepresentation::SetOpacity(double opacity)
 {
     m_actor->GetProperty()->SetOpacity(opacity);
+    if (m_slabActor)
+        m_slabActor->GetProperty()->SetOpacity(opacity);
 }
 
 void TItemRepresentation::SetVisibility(int visible)
@@ -86,6 +94,8 @@ void TItemRepresentation::SetVisibility(int visible)
         return;
     m_visible = visible;
     m_actor->SetVisibility(visible ? 1 : 0);
+    if (m_slabActor)
+        m_slabActor->SetVisibility(visible ? 1 : 0);
 }
 
 void TItemRepresentation::SetMesh(vtkPolyData *mesh)
@@ -106,6 +116,10 @@ void TItemRepresentation::Refresh()
     }
     if (!m_view || !m_mesh || m_mesh->GetNumberOfPoints() == 0)
         return;
+    if (qobject_cast<xViewWidgetCPR *>(m_view)) {
+        m_valid = RefreshPanoramic();
+        return;
+    }
     double origin[3], normal[3], o[3], n[3];
     m_view->GetOrigin(origin);
     m_view->GetNormal(normal);
@@ -114,7 +128,86 @@ void TItemRepresentation::Refresh()
     m_plane->SetOrigin(o);
     m_plane->SetNormal(n);
     m_toWorld->Update();
+    RefreshSlab(o, n);
     m_valid = true;
+}
+
+void TItemRepresentation::RefreshSlab(const double origin[3], const double normal[3])
+{
+    // Thin slices (mode 0) and the scout projection (4) have no slab of their own.
+    const int mode = m_view ? m_view->GetRenderMode() : 0;
+    const double half = mode != 0 && mode != 4 ? m_view->GetSlabThickness() / 2.0 : 0.0;
+    if (!m_showInSlab || half <= 0 || !m_mesh) {
+        RemoveSlab();
+        return;
+    }
+    if (!m_slabActor) {
+        m_slabLow = vtkSmartPointer<vtkPlane>::New();
+        m_slabHigh = vtkSmartPointer<vtkPlane>::New();
+        m_slabClipLow = vtkSmartPointer<vtkClipPolyData>::New();
+        m_slabClipHigh = vtkSmartPointer<vtkClipPolyData>::New();
+        m_slabClipLow->SetClipFunction(m_slabLow);
+        m_slabClipHigh->SetClipFunction(m_slabHigh);
+        m_slabClipHigh->SetInputConnection(m_slabClipLow->GetOutputPort());
+        vtkNew<vtkPolyDataMapper> mapper;
+        mapper->SetInputConnection(m_slabClipHigh->GetOutputPort());
+        mapper->ScalarVisibilityOff();
+        m_slabActor = vtkSmartPointer<vtkActor>::New();
+        m_slabActor->SetMapper(mapper);
+        m_slabActor->SetUserTransform(m_pose);
+        m_slabActor->PickableOff();
+        m_slabActor->GetProperty()->DeepCopy(m_actor->GetProperty());
+        m_slabActor->GetProperty()->LightingOn();
+        m_slabActor->SetVisibility(m_visible ? 1 : 0);
+    }
+    // Between the planes origin - half normal and origin + half normal (object frame).
+    m_slabLow->SetOrigin(origin[0] - half * normal[0], origin[1] - half * normal[1], origin[2] - half * normal[2]);
+    m_slabLow->SetNormal(normal[0], normal[1], normal[2]);
+    m_slabHigh->SetOrigin(origin[0] + half * normal[0], origin[1] + half * normal[1], origin[2] + half * normal[2]);
+    m_slabHigh->SetNormal(-normal[0], -normal[1], -normal[2]);
+    m_slabClipLow->SetInputData(m_mesh);
+    m_slabClipHigh->Update();
+    if (!m_slabAdded && m_added)
+        m_slabAdded = m_view->AddPropToLayer(m_slabActor, 1);
+}
+
+void TItemRepresentation::RemoveSlab()
+{
+    if (m_slabAdded && m_view)
+        m_view->RemoveProp(m_slabActor);
+    m_slabAdded = false;
+}
+
+bool TItemRepresentation::RefreshPanoramic()
+{
+    auto *panoramic = qobject_cast<xViewWidgetCPR *>(m_view);
+    TCPRReslicer *curve = panoramic ? panoramic->GetCurveSource() : nullptr;
+    if (!m_panoramicSection) {
+        m_panoramicSection = vtkSmartPointer<vtkPolyData>::New();
+        m_mapper->SetInputData(m_panoramicSection);
+    }
+    m_panoramicSection->Initialize();
+    if (!curve || curve->GetNumberOfPoints() < 3 || !panoramic->HasImage())
+        return false;
+    if (!m_curveSurface) {
+        m_curveSurface = vtkSmartPointer<xCPRPlaneFunction>::New();
+        m_cutter->SetCutFunction(m_curveSurface);
+    }
+    m_curveSurface->SetCurve(curve->GetNumberOfPoints(), curve->GetPoints(), m_inversePose);
+    m_toWorld->Update();
+    vtkPolyData *world = m_toWorld->GetOutput();
+    // Every contour point goes to its place on the panoramic image (column, 0, row).
+    vtkNew<vtkPoints> placed;
+    placed->SetNumberOfPoints(world->GetNumberOfPoints());
+    for (vtkIdType i = 0; i < world->GetNumberOfPoints(); ++i) {
+        double p[3], position[3];
+        world->GetPoint(i, p);
+        panoramic->WorldToCPR(p, position, nullptr, -1, true);
+        placed->SetPoint(i, position[0], 0.0, position[2]);
+    }
+    m_panoramicSection->SetPoints(placed);
+    m_panoramicSection->SetLines(world->GetLines());
+    return true;
 }
 
 void TItemRepresentation::Recompute()
@@ -139,11 +232,13 @@ void TItemRepresentation::OnViewEvent(int type)
         if (m_added)
             m_view->RemoveProp(m_actor);
         m_added = false;
+        RemoveSlab();
         break;
     case 3:
         if (m_added)
             m_view->RemoveProp(m_actor);
         m_added = false;
+        RemoveSlab();
         m_view = nullptr;
         break;
     default: break;
@@ -157,5 +252,7 @@ bool TItemRepresentation::IsSectionVisible() const
 
 vtkPolyData *TItemRepresentation::GetSection() const
 {
+    if (m_panoramicSection)
+        return m_panoramicSection;
     return m_toWorld->GetOutput();
 }

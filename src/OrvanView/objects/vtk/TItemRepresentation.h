@@ -3,15 +3,21 @@
 // the inverse pose) and the contour, back in world coordinates, is drawn as lines over
 // the slice. The section follows the view's notices: shown and changed add the lines and
 // recompute them, hidden removes them, destroyed removes them and forgets the view.
+// In a view with a thick slab (and show-in-slab on) the part of the mesh between the slab's
+// two planes is drawn as a surface as well. In the panoramic view the mesh is cut by the panoramic surface (the view's curve swept
+// along z) instead, and the contour is drawn at its panoramic image positions.
 // GUI thread only.
 #pragma once
 
 #include <vtkSmartPointer.h>
 
 class vtkActor;
+class vtkClipPolyData;
 class vtkCutter;
 class vtkPlane;
 class vtkPolyData;
+class vtkPolyDataMapper;
+class xCPRPlaneFunction;
 class vtkTransform;
 class vtkTransformPolyDataFilter;
 class xViewWidgetBase;
@@ -46,10 +52,17 @@ public:
     // True while the section is visible and not empty.
     bool IsSectionVisible() const;
     vtkPolyData *GetSection() const;
+    // True while the slab surface is drawn in the view.
+    bool IsSlabShown() const { return m_slabAdded; }
 
 private:
     void Refresh();
     void BuildActor();
+    // The panoramic view's section: false when the view has no curve yet.
+    bool RefreshPanoramic();
+    // The slab surface around the plane (object frame), shown while the view has a slab.
+    void RefreshSlab(const double origin[3], const double normal[3]);
+    void RemoveSlab();
 
     xViewWidgetBase *m_view;
     vtkSmartPointer<vtkPolyData> m_mesh;
@@ -59,6 +72,15 @@ private:
     vtkSmartPointer<vtkCutter> m_cutter;
     vtkSmartPointer<vtkTransformPolyDataFilter> m_toWorld;
     vtkSmartPointer<vtkActor> m_actor;
+    vtkSmartPointer<vtkPolyDataMapper> m_mapper;
+    vtkSmartPointer<xCPRPlaneFunction> m_curveSurface; // panoramic views only
+    vtkSmartPointer<vtkPolyData> m_panoramicSection;
+    vtkSmartPointer<vtkPlane> m_slabLow;
+    vtkSmartPointer<vtkPlane> m_slabHigh;
+    vtkSmartPointer<vtkClipPolyData> m_slabClipLow;
+    vtkSmartPointer<vtkClipPolyData> m_slabClipHigh;
+    vtkSmartPointer<vtkActor> m_slabActor;
+    bool m_slabAdded = false;
     int m_visible = 1;
     int m_showInSlab = 1;
     bool m_added = false;

@@ -1,6 +1,14 @@
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 
+#include "OrvanView/ImageAnalysis/vtkCollisionDetectionFilter2.h"
+#include "OrvanView/ImageAnalysis/xCPRPlaneFunction.h"
+#include "OrvanView/TLayoutManager.h"
+#include "OrvanView/TMainForm.h"
+#include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/objects/vtk/TItemRepresentation.h"
+#include "OrvanView/presenters/TPresenterWindow.h"
+#include "OrvanView/views/xViewWidget3D.h"
+#include "OrvanCAD/carve/MeshTreeIntersection.h"
 #include "OrvanView/objects/vtk/xPoseActor.h"
 #include "OrvanView/ViewerNameTables.h"
 #include "OrvanView/views/xViewWidget2D.h"
@@ -15,7 +23,9 @@
 
 #include <vtkActor.h>
 #include <vtkClipPolyData.h>
-#include <vtkCollisionDetectionFilter.h>
+#include <vtkCellLocator.h>
+#include <vtkCellPicker.h>
+#include <vtkOBBTree.h>
 #include <vtkCutter.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPlane.h>
@@ -30,6 +40,8 @@
 #include <cmath>
 #include <exception>
 #include <random>
+
+#include <tbb/parallel_invoke.h>
 
 namespace {
 namespace polyobject_detail {
@@ -80,7 +92,12 @@ TPolyObjectVTK::TPolyObjectVTK()
         entry.mesh = vtkSmartPointer<vtkPolyData>::New();
 }
 
-TPolyObjectVTK::~TPolyObjectVTK() = default;
+TPolyObjectVTK::~TPolyObjectVTK()
+{
+    // A picker of a view that outlives this object must not keep walking its locator.
+    if (m_pickLocator && m_picker)
+        m_picker->RemoveLocator(m_pickLocator);
+}
 
 vtkActor *TPolyObjectVTK::GetActor() const
 {
@@ -123,6 +140,8 @@ void TPolyObjectVTK::MeshChanged()
 {
     InvalidateCuts();
     ClearThumbnails();
+    DropObbTree();
+    DropMeshTree();
 }
 
 vtkPolyData *TPolyObjectVTK::GetPolyData()
@@ -391,11 +410,14 @@ int TPolyObjectVTK::CachedCutCount() const
     return count;
 }
 
-int TPolyObjectVTK::FindCut(const double origin[3], const double normal[3], double half) const
+int TPolyObjectVTK::FindCut(const double origin[3], const double normal[3], double half, double key) const
 {
     for (int i = 0; i < kCacheSize; ++i) {
         const CutEntry &entry = m_cuts[std::size_t(i)];
-        if (std::fabs(half - entry.halfThickness) >= kPolyTolerance || !NearPoint3(normal, entry.normal) || entry.curveKey >= 0)
+        if (std::fabs(half - entry.halfThickness) >= kPolyTolerance || !NearPoint3(normal, entry.normal))
+            continue;
+        const bool keysMatch = (key < 0 && entry.curveKey < 0) || std::fabs(key - entry.curveKey) < kPolyTolerance;
+        if (!keysMatch)
             continue;
         const double offset[3] = {origin[0] - entry.origin[0], origin[1] - entry.origin[1],
                                   origin[2] - entry.origin[2]};
@@ -405,9 +427,20 @@ int TPolyObjectVTK::FindCut(const double origin[3], const double normal[3], doub
     return -1;
 }
 
-void TPolyObjectVTK::StoreCut(vtkPolyData *section, const double origin[3], const double normal[3], double half)
+vtkPolyData *TPolyObjectVTK::StoreCut(vtkPolyData *section, const double origin[3], const double normal[3],
+                                      double half, double key)
 {
-    CutEntry &entry = m_cuts[std::size_t(m_nextCut)];
+    // One entry at most holds a curve section; plane sections rotate around it.
+    int slot = m_nextCut;
+    if (key > 0) {
+        for (int i = 0; i < kCacheSize; ++i)
+            if (m_cuts[std::size_t(i)].curveKey > 0)
+                slot = i;
+    } else if (m_cuts[std::size_t(slot)].curveKey > 0) {
+        m_nextCut = (m_nextCut + 1) % kCacheSize;
+        slot = m_nextCut;
+    }
+    CutEntry &entry = m_cuts[std::size_t(slot)];
     entry.present = section != nullptr;
     if (section)
         entry.mesh->ShallowCopy(section);
@@ -418,21 +451,32 @@ void TPolyObjectVTK::StoreCut(vtkPolyData *section, const double origin[3], cons
         entry.normal[i] = normal[i];
     }
     entry.halfThickness = half;
-    entry.curveKey = -1;
-    m_nextCut = (m_nextCut + 1) % kCacheSize;
+    entry.curveKey = key;
+    if (slot == m_nextCut)
+        m_nextCut = (m_nextCut + 1) % kCacheSize;
+    return section ? entry.mesh.Get() : nullptr;
+}
+
+vtkPolyData *TPolyObjectVTK::StoreInWorld(vtkPolyData *section, const double origin[3], const double normal[3],
+                                          double half, double key)
+{
+    if (section) {
+        m_toWorld->SetInputData(section);
+        m_toWorld->Update();
+        section = m_toWorld->GetOutput();
+    }
+    return StoreCut(section, origin, normal, half, key);
 }
 
 vtkPolyData *TPolyObjectVTK::GetCut(const double origin[3], const double normal[3], double thickness)
 {
     const double half = thickness / 2.0;
-    const int hit = FindCut(origin, normal, half);
+    const int hit = FindCut(origin, normal, half, -1);
     if (hit >= 0)
         return m_cuts[std::size_t(hit)].present ? m_cuts[std::size_t(hit)].mesh.Get() : nullptr;
     vtkPolyData *mesh = GetPolyData();
-    if (!MeshHasPoints(mesh)) {
-        StoreCut(nullptr, origin, normal, half);
-        return nullptr;
-    }
+    if (!MeshHasPoints(mesh))
+        return StoreCut(nullptr, origin, normal, half, -1);
     try {
         // The plane in the object's own frame.
         double o[3], n[3];
@@ -461,14 +505,46 @@ vtkPolyData *TPolyObjectVTK::GetCut(const double origin[3], const double normal[
             if (m_cutter->GetOutput()->GetNumberOfLines() > 0)
                 section = m_cutter->GetOutput();
         }
-        if (section) {
-            m_toWorld->SetInputData(section);
-            m_toWorld->Update();
-            section = m_toWorld->GetOutput();
+        return StoreInWorld(section, origin, normal, half, -1);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+vtkPolyData *TPolyObjectVTK::GetCurveCut(const double *curve, int count, double thickness)
+{
+    if (!curve || count < 3)
+        return nullptr;
+    const double half = thickness / 2.0;
+    double key = 0;
+    for (int i = 0; i < count; ++i)
+        key += std::fabs(curve[3 * i]) + 2 * std::fabs(curve[3 * i + 1]) + 10 * std::fabs(curve[3 * i + 2]);
+    // The pose is part of the key: the same curve crosses a moved object elsewhere.
+    double position[3], orientation[3];
+    m_actor->GetPosition(position);
+    m_actor->GetOrientation(orientation);
+    const int hit = FindCut(position, orientation, half, key);
+    if (hit >= 0)
+        return m_cuts[std::size_t(hit)].present ? m_cuts[std::size_t(hit)].mesh.Get() : nullptr;
+    vtkPolyData *mesh = GetPolyData();
+    if (!MeshHasPoints(mesh))
+        return StoreCut(nullptr, position, orientation, half, key);
+    try {
+        vtkSmartPointer<vtkPolyData> section;
+        if (half > 0) {
+            // A slab on the panoramic view shows the entire object.
+            section = mesh;
+        } else {
+            vtkNew<xCPRPlaneFunction> surface;
+            surface->SetCurve(count, curve, m_inversePose);
+            vtkNew<vtkCutter> cutter;
+            cutter->SetCutFunction(surface);
+            cutter->SetInputData(mesh);
+            cutter->Update();
+            if (cutter->GetOutput()->GetNumberOfLines() > 0)
+                section = cutter->GetOutput();
         }
-        StoreCut(section, origin, normal, half);
-        const int slot = (m_nextCut + kCacheSize - 1) % kCacheSize;
-        return section ? m_cuts[std::size_t(slot)].mesh.Get() : nullptr;
+        return StoreInWorld(section, position, orientation, half, key);
     } catch (const std::exception &) {
         return nullptr;
     }
@@ -564,12 +640,105 @@ int TPolyObjectVTK::CollidesWith(TPolyObjectVTK *other)
 {
     if (!CheckMeshes(other))
         return 0;
-    vtkNew<vtkCollisionDetectionFilter> collision;
+    vtkPolyData *meshes[2] = {GetPolyData(), other->GetPolyData()};
+    vtkSmartPointer<vtkOBBTree> *trees[2] = {&m_obbTree, &other->m_obbTree};
+    for (int i = 0; i < 2; ++i)
+        if (!*trees[i] || (*trees[i])->GetDataSet() != meshes[i])
+            trees[i]->TakeReference(vtkCollisionDetectionFilter2::NewOBBTree(meshes[i]));
+    vtkNew<vtkCollisionDetectionFilter2> collision;
     collision->SetCollisionModeToFirstContact();
-    collision->SetInputData(0, GetPolyData());
-    collision->SetInputData(1, other->GetPolyData());
+    for (int i = 0; i < 2; ++i) {
+        collision->SetInputData(i, meshes[i]);
+        collision->SetOBBTree(i, *trees[i]);
+    }
     collision->SetMatrix(0, m_actor->GetMatrix());
     collision->SetMatrix(1, other->m_actor->GetMatrix());
     collision->Update();
-    return collision->GetNumberOfContacts() > 0 ? 1 : 0;
+    return collision->GetContactsOutput()->GetNumberOfPoints() > 0 ? 1 : 0;
+}
+
+vtkOBBTree *TPolyObjectVTK::GetObbTree() const
+{
+    return m_obbTree;
+}
+
+vtkCellLocator *TPolyObjectVTK::GetPickLocator() const
+{
+    return m_pickLocator;
+}
+
+void TPolyObjectVTK::DropObbTree()
+{
+    m_obbTree = nullptr;
+}
+
+void TPolyObjectVTK::DropMeshTree()
+{
+    m_meshTree.reset();
+    m_meshTreeSource = nullptr;
+    m_meshTreeTime = 0;
+}
+
+bool TPolyObjectVTK::HasMeshTree() const
+{
+    return m_meshTree && m_meshTree->built;
+}
+
+xMeshTree *TPolyObjectVTK::EnsureMeshTree()
+{
+    // GetPolyData has run on the GUI thread before: only this object's tree is written here.
+    vtkPolyData *mesh = m_mapper->GetInput();
+    if (m_meshTree && m_meshTree->built && m_meshTreeSource == mesh && m_meshTreeTime == mesh->GetMTime())
+        return m_meshTree.get();
+    if (!m_meshTree)
+        m_meshTree = std::make_unique<xMeshTree>();
+    BuildMeshTree(mesh, *m_meshTree);
+    m_meshTreeSource = mesh;
+    m_meshTreeTime = mesh ? mesh->GetMTime() : 0;
+    return m_meshTree.get();
+}
+
+bool TPolyObjectVTK::IntersectsMesh(TPolyObjectVTK *other)
+{
+    if (!CheckMeshes(other))
+        return false;
+    vtkPolyData *mine = GetPolyData();
+    vtkPolyData *theirs = other->GetPolyData();
+    xMeshTree *first = nullptr;
+    xMeshTree *second = nullptr;
+    if (other == this)
+        first = second = EnsureMeshTree();
+    else // each task builds only its own object's tree
+        tbb::parallel_invoke([&] { first = EnsureMeshTree(); }, [&] { second = other->EnsureMeshTree(); });
+    try {
+        return MeshTreesIntersect(mine, *first, m_actor->GetMatrix(), theirs, *second, other->m_actor->GetMatrix(), 6);
+    } catch (const std::exception &error) {
+        // A mesh with points but no triangles has no tree to test.
+        ShowExceptionMessage(QString::fromLatin1("Invalid: ") + QString::fromLatin1(error.what()));
+        return false;
+    }
+}
+
+void TPolyObjectVTK::BuildPickLocator()
+{
+    vtkPolyData *mesh = GetPolyData();
+    if (m_pickLocator) {
+        m_pickLocator->SetDataSet(mesh);
+        m_pickLocator->BuildLocator();
+        return;
+    }
+    TMainForm *form = ViewerMainForm();
+    TLayoutManager *layout = form ? form->layoutManager() : nullptr;
+    TPresenterWindow *presenter = layout ? layout->GetPresenterWindow(3, 0) : nullptr;
+    auto *view = presenter ? dynamic_cast<xViewWidget3D *>(presenter->Get3DView()) : nullptr;
+    if (!view)
+        return;
+    m_pickLocator = vtkSmartPointer<vtkCellLocator>::New();
+    m_pickLocator->CacheCellBoundsOn();
+    m_pickLocator->SetDataSet(mesh);
+    m_pickLocator->AutomaticOff();
+    m_pickLocator->SetMaxLevel(4);
+    m_pickLocator->BuildLocator();
+    view->GetCellPicker()->AddLocator(m_pickLocator);
+    m_picker = view->GetCellPicker();
 }

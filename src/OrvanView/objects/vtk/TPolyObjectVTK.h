@@ -2,14 +2,17 @@
 // view, with its pose (position, orientation, the matrix and its inverse kept as two
 // transforms), colour, opacity, visibility and pickability; the object's sections in view
 // planes and slabs through a cache of seven entries; thumbnails through a cache of seven
-// entries; and the contact test between two objects in their poses. Subclasses
-// feed the mapper with their mesh pipeline.
+// entries; the contact tests between two objects in their poses (an OBB-tree test and an
+// exact triangle test over mesh trees, both trees built once per mesh and kept); and a cell
+// locator for picking in the 3D view. Subclasses feed the mapper with their mesh pipeline.
 //
 // Sections: a thin cut (thickness 0) is the mesh cut by the plane, a slab the part of the
 // mesh between the two planes at half the thickness on either side; both are computed in
 // the object's own frame (the plane brought there by the inverse pose) and returned in
 // world coordinates. A cached section serves every plane with the same normal and
-// thickness through a point of the cached plane.
+// thickness through a point of the cached plane. A section along a panoramic curve (the
+// surface the curve sweeps along the volume's z axis) takes at most one cache entry,
+// keyed by the curve and the object's pose, while plane sections rotate around it.
 //
 // GUI thread only.
 #pragma once
@@ -21,6 +24,7 @@
 #include <QImage>
 
 #include <vtkSmartPointer.h>
+#include <vtkWeakPointer.h>
 
 #include <QHash>
 
@@ -34,7 +38,11 @@ class vtkFlyingEdges3D;
 class vtkImageData;
 class vtkPolyDataNormals;
 class vtkClipPolyData;
+class vtkCellLocator;
+class vtkCellPicker;
 class vtkCutter;
+class vtkOBBTree;
+struct xMeshTree;
 class vtkPlane;
 class vtkPolyData;
 class vtkPolyDataAlgorithm;
@@ -102,6 +110,10 @@ public:
     // The section in the plane (thickness 0) or slab through origin with normal; null when
     // the mesh does not reach it. The result belongs to the cache.
     vtkPolyData *GetCut(const double origin[3], const double normal[3], double thickness);
+    // The section along the panoramic curve (count points, three doubles each, world): the
+    // mesh's line on the curved surface for thickness 0, the whole mesh for a slab; null
+    // for fewer than three points or no line.
+    vtkPolyData *GetCurveCut(const double *curve, int count, double thickness);
     int CachedCutCount() const;
     // The object's thumbnail at that size (background mode 1 black, 0 white, others the
     // selection colour); served from the cache while size and colour are the same.
@@ -110,6 +122,19 @@ public:
     // 1 when the two meshes touch in their current poses, else 0; an empty or missing
     // mesh shows its "Invalid: ..." message and answers 0.
     int CollidesWith(TPolyObjectVTK *other);
+    // True when the two meshes intersect or touch in their current poses (exact triangle
+    // test over the two mesh trees, built in parallel when missing). Invalid inputs as for
+    // CollidesWith, false.
+    bool IntersectsMesh(TPolyObjectVTK *other);
+    // The cached trees go; the next test builds them again from the current mesh.
+    void DropObbTree();
+    void DropMeshTree();
+    vtkOBBTree *GetObbTree() const;
+    bool HasMeshTree() const;
+    // The cell locator over the mesh, added to the 3D view's cell picker (once); later calls
+    // give it the current mesh and rebuild it.
+    void BuildPickLocator();
+    vtkCellLocator *GetPickLocator() const;
 
     // The editable volume of doubles some objects carry (surface, undercut, guide and tray
     // wizards, sculpting) and the surface generated from it as the iso-surface at offset 2.
@@ -169,8 +194,14 @@ private:
     };
 
     void PoseChanged();
-    int FindCut(const double origin[3], const double normal[3], double half) const;
-    void StoreCut(vtkPolyData *section, const double origin[3], const double normal[3], double half);
+    int FindCut(const double origin[3], const double normal[3], double half, double key) const;
+    vtkPolyData *StoreCut(vtkPolyData *section, const double origin[3], const double normal[3], double half,
+                          double key);
+    // The section (object frame, or null) in world coordinates, stored.
+    vtkPolyData *StoreInWorld(vtkPolyData *section, const double origin[3], const double normal[3], double half,
+                              double key);
+    // The mesh tree of the current mesh, built when missing or stale (this object only).
+    xMeshTree *EnsureMeshTree();
     bool CheckMeshes(TPolyObjectVTK *other);
 
     vtkSmartPointer<vtkPolyDataMapper> m_mapper;
@@ -193,6 +224,12 @@ private:
     std::array<float, 4> m_representationColor;
     QHash<xViewWidgetBase *, std::shared_ptr<TItemRepresentation>> m_representations;
     EditableVolume m_editable;
+    vtkSmartPointer<vtkOBBTree> m_obbTree;
+    std::unique_ptr<xMeshTree> m_meshTree;
+    vtkPolyData *m_meshTreeSource = nullptr; // the mesh and its time the tree was built from
+    unsigned long m_meshTreeTime = 0;
+    vtkSmartPointer<vtkCellLocator> m_pickLocator;
+    vtkWeakPointer<vtkCellPicker> m_picker; // the 3D view's picker holding the locator
     std::array<std::vector<double>, kRingSize> m_volumeSnapshots;
     vtkSmartPointer<vtkFlyingEdges3D> m_isoSurface;
     vtkSmartPointer<vtkTransformPolyDataFilter> m_placing;
