@@ -199,3 +199,11 @@ void TLayoutManager::AddMarker(int x, int y, xViewWidgetBase *view)
     m_markers.push_back({point[0], point[1], point[2]});
     UpdateVisiblePresenters();
 }
+
+TPresenterWindow *TLayoutManager::GetPresenterAt(int offset) const
+{
+    if (offset < 0 || offset > 3)
+        return nullptr;
+    const int index = m_groupIndex + offset;
+    return index >= 0 && index < m_presenters.size() ? m_presenters.at(index) : nullptr;
+}

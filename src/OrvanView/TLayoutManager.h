@@ -48,6 +48,11 @@ public:
     xVolumeVTK *GetVolume() const;
     QList<TPresenterWindow *> GetPresenters() const;
     QList<TPresenterWindow *> GetVisiblePresenters() const;
+    // The presenter at the current group index plus the offset (0 to 3), null beyond the
+    // presenters.
+    TPresenterWindow *GetPresenterAt(int offset) const;
+    void SetPresenterGroupIndex(int index) { m_groupIndex = index; }
+    int presenterGroupIndex() const { return m_groupIndex; }
 
     // With a view: renders that view; with null: updates every visible presenter.
     void UpdateViews(xViewWidgetBase *view);
@@ -74,4 +79,5 @@ private:
     int m_layoutType = 0;
     int m_desktopView = 0;
     int m_cameraNotices = 0;
+    int m_groupIndex = 0;
 };

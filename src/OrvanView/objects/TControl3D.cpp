@@ -59,15 +59,22 @@ void TControl3D::AssignOwners()
     if (!layout)
         return;
     SetLayoutType(layout->layoutType());
-    // Presenter groups of their own do not exist in the layouts built so far: a control
-    // bound to a group has no owners then.
-    if (m_objectSubType != kGroupSubtype) {
+    if (m_objectSubType == kGroupSubtype) {
+        for (int offset = 0; offset < 4; ++offset)
+            AddOwner(layout->GetPresenterAt(offset));
+        if (TPresenterWindow *group3D = layout->GetPresenterAt(3))
+            if (xViewWidgetBase *view = group3D->GetCurrentView(); view && view->GetViewType() == 3)
+                m_view3D = view;
+    } else {
         for (int viewType : {0, 1, 2})
             AddOwner(layout->GetPresenterWindow(viewType, 1));
         for (int viewType : {5, 6, 3, 4})
             AddOwner(layout->GetPresenterWindow(viewType, 0));
         if (TPresenterWindow *presenter3D = layout->GetPresenterWindow(3, 0))
             m_view3D = presenter3D->GetCurrentView();
+        if (m_objectType == kContrastControlObject && m_layoutType == 9)
+            for (int offset = 0; offset < 4; ++offset)
+                AddOwner(layout->GetPresenterAt(offset));
     }
     if (m_objectType == kContrastControlObject)
         CopyWindowLevel();

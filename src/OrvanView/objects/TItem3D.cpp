@@ -3,6 +3,7 @@
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/chrome/TNaviButtons.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "OrvanView/volume/TRawData.h"
 #include "common/MessageDialogs.h"
@@ -33,7 +34,11 @@ TItem3D::TItem3D()
     TItem3D::Init();
 }
 
-TItem3D::~TItem3D() = default;
+TItem3D::~TItem3D()
+{
+    m_naviButtons.reset();
+    m_representation.reset();
+}
 
 void TItem3D::Init()
 {

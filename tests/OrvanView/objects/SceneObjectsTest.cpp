@@ -17,6 +17,12 @@
 #include "OrvanView/objects/vtk/TLineVTK.h"
 #include "OrvanView/objects/vtk/TCurveVTK.h"
 #include "OrvanView/objects/TItemLabel.h"
+#include "OrvanView/chrome/TNaviButtons.h"
+#include "OrvanView/scene/TCurveSource.h"
+#include "OrvanView/views/xViewWidgetCPR.h"
+#include "browser/kit/TAnimSlider.h"
+#include "browser/kit/TTreeWidget.h"
+#include <QToolButton>
 #include "OrvanView/scene/xMarkerRepresentation.h"
 #include "OrvanView/scene/xMarkerVTK.h"
 #include "OrvanView/views/xViewWidget3D.h"
@@ -430,6 +436,22 @@ TEST_F(SceneObjectsTest, ControlsTakePartInTheViewsOfTheirLayout)
         control.SetEnabled(c.enabled);
         EXPECT_EQ(control.IsShownInView(c.view), c.shown) << c.layoutType << " " << c.subtype;
     }
+    // A control bound to a presenter group owns the four presenters from the group index
+    // on, and the 3D view when the fourth is the 3D presenter.
+    TControl3D group;
+    group.SetObjectSubType(TControl3D::kGroupSubtype);
+    const QList<TPresenterWindow *> presenters = layout->GetPresenters();
+    ASSERT_GE(presenters.size(), 5);
+    layout->SetPresenterGroupIndex(1);
+    group.AssignOwners();
+    ASSERT_EQ(group.GetOwners().size(), 4);
+    for (int offset = 0; offset < 4; ++offset)
+        EXPECT_EQ(group.GetOwners().at(offset), presenters.at(1 + offset));
+    EXPECT_EQ(group.Get3DView(), presenters.at(4)->GetCurrentView());
+    layout->SetPresenterGroupIndex(0);
+    group.AssignOwners();
+    EXPECT_EQ(group.Get3DView(), nullptr);
+    EXPECT_EQ(layout->GetPresenterAt(4), nullptr);
     control.ClearOwners();
     EXPECT_EQ(control.IsShownInView(slice), 0);
     control.SetSelected(1);
@@ -488,6 +510,23 @@ TEST_F(SceneObjectsTest, ModelSectionsShowInEverySliceView)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->GetNumberOfCells(), lines);
     EXPECT_EQ(item->GetRepresentation()->GetCut(centre, normal, 0.0), fresh);
+
+    // A thick slab shows the part of the model inside it as well, unless the object keeps
+    // to its contour.
+    xViewWidgetBase *axial = layout->GetViewWidget(0);
+    TItemRepresentation *axialSection = item->GetRepresentation()->GetRepresentation(axial);
+    ASSERT_NE(axialSection, nullptr);
+    EXPECT_FALSE(axialSection->IsSlabShown());
+    axial->SetSlabThickness(4.0);
+    item->OnViewWidgetEvent(axial, 2);
+    EXPECT_TRUE(axialSection->IsSlabShown());
+    item->GetRepresentation()->SetShowInSlab(false);
+    item->OnViewWidgetEvent(axial, 2);
+    EXPECT_FALSE(axialSection->IsSlabShown());
+    item->GetRepresentation()->SetShowInSlab(true);
+    axial->SetSlabThickness(0.0);
+    item->OnViewWidgetEvent(axial, 2);
+    EXPECT_FALSE(axialSection->IsSlabShown());
 
     // Moving the item away from the slices leaves no section there.
     const double away[3] = {0, 0, 500};
@@ -689,4 +728,122 @@ TEST_F(SceneObjectsTest, CurvesDrawTheirLineInSliceViewsButNotInThePanoramicView
     EXPECT_TRUE(canal.GetCurveRepresentation(axial)->IsSectionVisible());
     curve.OnViewWidgetEvent(axial, 3);
     EXPECT_EQ(curve.GetCurveRepresentation(axial), nullptr);
+}
+
+TEST_F(SceneObjectsTest, StepButtonsShowNearTheSelectedItemAndMoveItOneUndoStepAtATime)
+{
+    ASSERT_TRUE(ViewsReady());
+    TItem3D item;
+    item.SetObjectType(kPinObject);
+    item.SetRepresentation(std::make_unique<CylinderBody>());
+    double start[3];
+    layout->GetViewWidget(0)->GetOrigin(start);
+    item.SetPosition(start);
+    layout->UpdateVisiblePresenters();
+    QCoreApplication::processEvents();
+    item.SetSelected(1);
+    item.CreateNaviButtons();
+    TNaviButtons *buttons = item.GetNaviButtons();
+    ASSERT_NE(buttons, nullptr);
+    xViewWidgetBase *axial = Presenter(0)->GetCurrentView();
+    xViewWidgetBase *view3D = Presenter(3)->GetCurrentView();
+    double at[3];
+    axial->WorldToDisplay(start, at);
+    const int x = int(std::lround(at[0])), y = int(std::lround(at[1]));
+
+    // Never in a 3D view; near the item in a 2D view the four arrows of a pin appear.
+    item.UpdateNaviButtons(x, y, view3D);
+    EXPECT_FALSE(buttons->IsShown());
+    item.UpdateNaviButtons(x, y, axial);
+    ASSERT_TRUE(buttons->IsShown());
+    EXPECT_EQ(buttons->GetViewWidget(), axial);
+    for (int role : {TNaviButtons::Down, TNaviButtons::Up, TNaviButtons::Left, TNaviButtons::Right})
+        EXPECT_TRUE(buttons->GetButton(role)->isVisible()) << role;
+    EXPECT_FALSE(buttons->GetButton(TNaviButtons::Grow)->isVisible());
+    EXPECT_FALSE(buttons->GetSlider()->isVisible());
+    // Away from the item they go.
+    item.UpdateNaviButtons(x + 300, y + 300, axial);
+    EXPECT_FALSE(buttons->IsShown());
+    EXPECT_EQ(buttons->GetViewWidget(), nullptr);
+
+    // The up button moves the item one step along the view's second axis, as one undo step.
+    item.UpdateNaviButtons(x, y, axial);
+    ASSERT_TRUE(buttons->IsShown());
+    const int steps = form->UndoStepCount();
+    buttons->GetButton(TNaviButtons::Up)->click();
+    EXPECT_EQ(form->UndoStepCount(), steps + 1);
+    EXPECT_EQ(form->UndoText(), QStringLiteral("Move Object Up"));
+    double moved[3], yAxis[3];
+    item.GetOrigin(moved);
+    axial->GetYAxis(yAxis);
+    const double step = TRawData::Current()->MMToVoxels(buttons->GetStepValue());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(moved[i] - start[i], step * yAxis[i], 1e-9) << i;
+    // The buttons followed the item; undo puts it back exactly.
+    EXPECT_TRUE(buttons->IsShown());
+    ASSERT_TRUE(form->Undo());
+    item.GetOrigin(moved);
+    EXPECT_EQ(moved[0], start[0]);
+    EXPECT_EQ(moved[1], start[1]);
+    EXPECT_EQ(moved[2], start[2]);
+    // A role without a move (grow, for a pin) opens no undo step.
+    Q_EMIT buttons->naviButtonSignal(TNaviButtons::Grow);
+    EXPECT_EQ(form->UndoStepCount(), steps + 1);
+
+    // The slider reports its angle with the degree sign and turns the item in one step.
+    buttons->rotateSliderMoved(-180);
+    EXPECT_EQ(buttons->GetAngleField()->text(), QStringLiteral("-180") + QChar(0x00B0));
+    EXPECT_EQ(form->UndoText(), QStringLiteral("Rotate Object"));
+
+    // "ShowSteps" 0 keeps them away; an unselected item shows none.
+    buttons->HideButtons();
+    buttons->SetShowSteps(0);
+    item.UpdateNaviButtons(x, y, axial);
+    EXPECT_FALSE(buttons->IsShown());
+    buttons->SetShowSteps(1);
+    item.SetSelected(0);
+    item.UpdateNaviButtons(x, y, axial);
+    EXPECT_FALSE(buttons->IsShown());
+}
+
+TEST_F(SceneObjectsTest, ModelSectionsInThePanoramicViewLieOnItsImageAtTheCurve)
+{
+    ASSERT_TRUE(ViewsReady());
+    auto *panoramic = qobject_cast<xViewWidgetCPR *>(layout->GetViewWidget(4));
+    ASSERT_NE(panoramic, nullptr);
+    TCurveSource arch;
+    const std::vector<double> points = phantom.ArchInView(40, (phantom.TeethBottom() + phantom.TeethTop()) / 2.0);
+    const double up[3] = {0, 0, 1};
+    arch.SetSimpleSpline(40, points.data(), up);
+    panoramic->SetCurveSource(&arch, false);
+    panoramic->UpdateView(true);
+    ASSERT_TRUE(panoramic->HasImage());
+    const TCPRReslicer *curve = panoramic->GetCurveSource();
+    const int sample = curve->GetNumberOfPoints() / 2;
+
+    // A small cylinder (radius 0.5, height 1) centred on the curve.
+    TItem3D item;
+    item.SetRepresentation(std::make_unique<CylinderBody>());
+    item.SetPosition(curve->GetPoints() + 3 * sample);
+    item.OnViewWidgetEvent(panoramic, 0);
+    ASSERT_TRUE(item.HasSectionInView(panoramic));
+    vtkPolyData *section = item.GetRepresentation()->GetRepresentation(panoramic)->GetSection();
+    ASSERT_GT(section->GetNumberOfPoints(), 4);
+    // The contour stands on the image plane, around the sample's column, across the
+    // curve's row.
+    int dims[3];
+    panoramic->GetImageDimensions(dims);
+    for (vtkIdType i = 0; i < section->GetNumberOfPoints(); ++i) {
+        double p[3];
+        section->GetPoint(i, p);
+        EXPECT_EQ(p[1], 0.0);
+        EXPECT_NEAR(p[0], sample, 2.0);
+        EXPECT_NEAR(p[2], dims[1] / 2, 2.0);
+    }
+    // Away from the curve, across it, the object has no section there.
+    const double *normal = curve->GetNormals() + 3 * sample;
+    const double away[3] = {30 * normal[0], 30 * normal[1], 30 * normal[2]};
+    item.Move(away);
+    item.OnViewWidgetEvent(panoramic, 2);
+    EXPECT_FALSE(item.HasSectionInView(panoramic));
 }
