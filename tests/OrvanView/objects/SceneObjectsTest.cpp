@@ -43,6 +43,7 @@
 #include <QTimer>
 
 #include <vtkActor.h>
+#include <vtkCellLocator.h>
 #include <vtkCylinderSource.h>
 #include <vtkMatrix4x4.h>
 
@@ -510,6 +511,11 @@ TEST_F(SceneObjectsTest, ModelSectionsShowInEverySliceView)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->GetNumberOfCells(), lines);
     EXPECT_EQ(item->GetRepresentation()->GetCut(centre, normal, 0.0), fresh);
+
+    // The 3D picker walks the model through its cell locator, rebuilt on the next call.
+    item->GetRepresentation()->BuildPickLocator();
+    ASSERT_NE(item->GetRepresentation()->GetPickLocator(), nullptr);
+    EXPECT_EQ(item->GetRepresentation()->GetPickLocator()->GetDataSet(), item->GetRepresentation()->GetPolyData());
 
     // A thick slab shows the part of the model inside it as well, unless the object keeps
     // to its contour.
