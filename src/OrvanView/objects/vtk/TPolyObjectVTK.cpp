@@ -684,10 +684,10 @@ bool TPolyObjectVTK::HasMeshTree() const
     return m_meshTree && m_meshTree->built;
 }
 
-xMeshTree *TPolyObjectVTK::EnsureMeshTree()
+xMeshTree *TPolyObjectVTK::EnsureMeshTree(vtkPolyData *mesh)
 {
-    // GetPolyData has run on the GUI thread before: only this object's tree is written here.
-    vtkPolyData *mesh = m_mapper->GetInput();
+    // The mesh comes from GetPolyData on the GUI thread: here only this object's tree is
+    // written and no pipeline object is touched.
     if (m_meshTree && m_meshTree->built && m_meshTreeSource == mesh && m_meshTreeTime == mesh->GetMTime())
         return m_meshTree.get();
     if (!m_meshTree)
@@ -707,9 +707,9 @@ bool TPolyObjectVTK::IntersectsMesh(TPolyObjectVTK *other)
     xMeshTree *first = nullptr;
     xMeshTree *second = nullptr;
     if (other == this)
-        first = second = EnsureMeshTree();
+        first = second = EnsureMeshTree(mine);
     else // each task builds only its own object's tree
-        tbb::parallel_invoke([&] { first = EnsureMeshTree(); }, [&] { second = other->EnsureMeshTree(); });
+        tbb::parallel_invoke([&] { first = EnsureMeshTree(mine); }, [&] { second = other->EnsureMeshTree(theirs); });
     try {
         return MeshTreesIntersect(mine, *first, m_actor->GetMatrix(), theirs, *second, other->m_actor->GetMatrix(), 6);
     } catch (const std::exception &error) {

@@ -200,8 +200,8 @@ private:
     // The section (object frame, or null) in world coordinates, stored.
     vtkPolyData *StoreInWorld(vtkPolyData *section, const double origin[3], const double normal[3], double half,
                               double key);
-    // The mesh tree of the current mesh, built when missing or stale (this object only).
-    xMeshTree *EnsureMeshTree();
+    // The tree of the object's current mesh (given), built when missing or stale.
+    xMeshTree *EnsureMeshTree(vtkPolyData *mesh);
     bool CheckMeshes(TPolyObjectVTK *other);
 
     vtkSmartPointer<vtkPolyDataMapper> m_mapper;
