@@ -1,7 +1,7 @@
 // Sections and contact tests of scene objects against their VTK peers, on a synthetic jaw
 // of 500,000 triangles (a horseshoe tube) and a cylinder implant of 64 sides.
 //
-// Section: one new axial slice per iteration, the object's cut (cutter and the move back to
+// Section: one new axial slice per iteration, the object's cut (the parallel cutter and the move back to
 // world coordinates) against vtkCutter followed by vtkStripper on the same mesh.
 // Contact: the mesh-tree intersection test against vtkCollisionDetectionFilter (first
 // contact, vtkOBBTree), for an implant that enters the jaw and one that stands 0.5 units

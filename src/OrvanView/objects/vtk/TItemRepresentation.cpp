@@ -9,7 +9,7 @@
 #include <vtkCellArray.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
-#include <vtkCutter.h>
+#include "OrvanCAD/vtk/vtkCutter2.h"
 #include <vtkPlane.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
@@ -20,7 +20,7 @@
 TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, vtkPolyData *mesh, vtkTransform *pose,
                                          vtkTransform *inversePose)
     : m_view(view), m_mesh(mesh), m_pose(pose), m_inversePose(inversePose),
-      m_plane(vtkSmartPointer<vtkPlane>::New()), m_cutter(vtkSmartPointer<vtkCutter>::New()),
+      m_plane(vtkSmartPointer<vtkPlane>::New()), m_cutter(vtkSmartPointer<vtkCutter2>::New()),
       m_toWorld(vtkSmartPointer<vtkTransformPolyDataFilter>::New()), m_actor(vtkSmartPointer<vtkActor>::New())
 {
     m_cutter->SetCutFunction(m_plane);
@@ -46,7 +46,7 @@ TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, const double fir
 TItemRepresentation::TItemRepresentation(LinesTag, xViewWidgetBase *view, vtkPolyData *lines)
     : m_view(view), m_mesh(lines ? vtkSmartPointer<vtkPolyData>(lines) : vtkSmartPointer<vtkPolyData>::New()),
       m_pose(vtkSmartPointer<vtkTransform>::New()), m_inversePose(vtkSmartPointer<vtkTransform>::New()),
-      m_plane(vtkSmartPointer<vtkPlane>::New()), m_cutter(vtkSmartPointer<vtkCutter>::New()),
+      m_plane(vtkSmartPointer<vtkPlane>::New()), m_cutter(vtkSmartPointer<vtkCutter2>::New()),
       m_toWorld(vtkSmartPointer<vtkTransformPolyDataFilter>::New()), m_actor(vtkSmartPointer<vtkActor>::New()),
       m_segment(true)
 {

@@ -13,7 +13,7 @@
 
 class vtkActor;
 class vtkClipPolyData;
-class vtkCutter;
+class vtkCutter2;
 class vtkPlane;
 class vtkPolyData;
 class vtkPolyDataMapper;
@@ -69,7 +69,7 @@ private:
     vtkSmartPointer<vtkTransform> m_pose;
     vtkSmartPointer<vtkTransform> m_inversePose;
     vtkSmartPointer<vtkPlane> m_plane;
-    vtkSmartPointer<vtkCutter> m_cutter;
+    vtkSmartPointer<vtkCutter2> m_cutter;
     vtkSmartPointer<vtkTransformPolyDataFilter> m_toWorld;
     vtkSmartPointer<vtkActor> m_actor;
     vtkSmartPointer<vtkPolyDataMapper> m_mapper;

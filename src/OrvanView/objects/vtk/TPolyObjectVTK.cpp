@@ -26,7 +26,7 @@
 #include <vtkCellLocator.h>
 #include <vtkCellPicker.h>
 #include <vtkOBBTree.h>
-#include <vtkCutter.h>
+#include "OrvanCAD/vtk/vtkCutter2.h"
 #include <vtkMatrix4x4.h>
 #include <vtkPlane.h>
 #include <vtkPoints.h>
@@ -75,7 +75,7 @@ QColor RandomRepresentationColor()
 TPolyObjectVTK::TPolyObjectVTK()
     : m_mapper(vtkSmartPointer<vtkPolyDataMapper>::New()), m_actor(vtkSmartPointer<xPoseActor>::New()),
       m_pose(vtkSmartPointer<vtkTransform>::New()), m_inversePose(vtkSmartPointer<vtkTransform>::New()),
-      m_cutter(vtkSmartPointer<vtkCutter>::New()), m_clipLow(vtkSmartPointer<vtkClipPolyData>::New()),
+      m_cutter(vtkSmartPointer<vtkCutter2>::New()), m_clipLow(vtkSmartPointer<vtkClipPolyData>::New()),
       m_clipHigh(vtkSmartPointer<vtkClipPolyData>::New()), m_planeLow(vtkSmartPointer<vtkPlane>::New()),
       m_planeHigh(vtkSmartPointer<vtkPlane>::New()), m_toWorld(vtkSmartPointer<vtkTransformPolyDataFilter>::New())
 {
@@ -537,7 +537,7 @@ vtkPolyData *TPolyObjectVTK::GetCurveCut(const double *curve, int count, double 
         } else {
             vtkNew<xCPRPlaneFunction> surface;
             surface->SetCurve(count, curve, m_inversePose);
-            vtkNew<vtkCutter> cutter;
+            vtkNew<vtkCutter2> cutter;
             cutter->SetCutFunction(surface);
             cutter->SetInputData(mesh);
             cutter->Update();

@@ -40,7 +40,7 @@ class vtkPolyDataNormals;
 class vtkClipPolyData;
 class vtkCellLocator;
 class vtkCellPicker;
-class vtkCutter;
+class vtkCutter2;
 class vtkOBBTree;
 struct xMeshTree;
 class vtkPlane;
@@ -208,7 +208,7 @@ private:
     vtkSmartPointer<xPoseActor> m_actor;
     vtkSmartPointer<vtkTransform> m_pose;
     vtkSmartPointer<vtkTransform> m_inversePose;
-    vtkSmartPointer<vtkCutter> m_cutter;
+    vtkSmartPointer<vtkCutter2> m_cutter;
     vtkSmartPointer<vtkClipPolyData> m_clipLow;
     vtkSmartPointer<vtkClipPolyData> m_clipHigh;
     vtkSmartPointer<vtkPlane> m_planeLow;
