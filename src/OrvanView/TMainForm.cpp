@@ -1,4 +1,7 @@
 #include "OrvanView/TMainForm.h"
+#include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+
+#include <vtkTransform.h>
 
 #include "OrvanView/GuiUtilities.h"
 #include "OrvanView/TItem3DCollection.h"
@@ -63,6 +66,8 @@ TMainForm::~TMainForm()
         TRawData::SetCurrent(nullptr);
     m_rawData.reset();
     m_engine.reset();
+    if (m_volumeTransform)
+        m_volumeTransform->Delete();
     DeleteGuiFonts();
 }
 
@@ -350,4 +355,27 @@ int LoadRawData(TMainForm *form, int16_t *voxels, const int *dims, const double 
     return form->BuildRawData(voxels, dims, spacing, orientation, slicePositions, windowLevel, windowWidth, volumeKind)
                ? 1
                : 0;
+}
+
+void TMainForm::SetCurrentSurface(TPolyObjectVTK *surface, TPolyObjectVTK *volumeSource)
+{
+    m_currentSurface = surface;
+    m_currentVolumeSource = volumeSource;
+}
+
+TPolyObjectVTK *TMainForm::CurrentSurface() const
+{
+    return m_currentSurface.data();
+}
+
+TPolyObjectVTK *TMainForm::CurrentVolumeSource() const
+{
+    return m_currentVolumeSource.data();
+}
+
+vtkTransform *TMainForm::VolumeTransform()
+{
+    if (!m_volumeTransform)
+        m_volumeTransform = vtkTransform::New();
+    return m_volumeTransform;
 }

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -26,6 +27,8 @@ class TLayoutManager;
 class TRawData;
 class TObject3D;
 class TUndoObject;
+class TPolyObjectVTK;
+class vtkTransform;
 
 namespace ruz {
 class Client;
@@ -98,6 +101,14 @@ public:
     bool IsCUDAPaused() const { return m_cudaPaused; }
     void ShowHint(const QString &text);
     QString GetHint() const;
+    // The surface a surface wizard edits and the object holding its editable volume
+    // (either may be null); undo of a volume edit regenerates that surface.
+    void SetCurrentSurface(TPolyObjectVTK *surface, TPolyObjectVTK *volumeSource);
+    TPolyObjectVTK *CurrentSurface() const;
+    TPolyObjectVTK *CurrentVolumeSource() const;
+    // The volume transform of the undercut layout: the undercut surface is placed by it
+    // (identity until a wizard sets it).
+    vtkTransform *VolumeTransform();
     // Selects a scene object (null: none).
     void SelectObject(TObject3D *object) { m_selectedObject = object; }
     TObject3D *GetSelectedObject() const { return m_selectedObject; }
@@ -173,6 +184,9 @@ private:
     bool m_cudaPaused = false;
     int m_imagesAdded = 0;
     TObject3D *m_selectedObject = nullptr;
+    QPointer<TPolyObjectVTK> m_currentSurface;
+    QPointer<TPolyObjectVTK> m_currentVolumeSource;
+    vtkTransform *m_volumeTransform = nullptr; // owned (released in the destructor)
     QStringList m_itemNames;
     int m_refreshedDims[3] = {0, 0, 0};
 };

@@ -9,6 +9,9 @@
 #include <vtkCellArray.h>
 #include <vtkIdList.h>
 #include <vtkImageData.h>
+#include <vtkPointData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkScalarsToColors.h>
 #include <vtkLineSource.h>
 #include <vtkOBBTree.h>
 #include <vtkRenderer.h>
@@ -337,6 +340,47 @@ TEST(EditableVolume, SnapshotsRingRestoreAndRegeneration)
     voxels[1] = 0.0;
     object.RestoreUndoState(slot);
     EXPECT_NE(voxels[1], 1234.0);
+}
+
+TEST(EditableVolume, UndercutSurfacesAreColouredByTheOffsetImage)
+{
+    CylinderObject source, surface;
+    TPolyObjectVTK::EditableVolume &e = source.GetEditableVolume();
+    e.volume = BallVolume(21, 4.0);
+    // Offsets rise along x: -10 at the left face, +10 at the right.
+    e.offsetImage = vtkSmartPointer<vtkImageData>::New();
+    e.offsetImage->SetDimensions(21, 21, 21);
+    e.offsetImage->AllocateScalars(VTK_DOUBLE, 1);
+    auto *offsets = static_cast<double *>(e.offsetImage->GetScalarPointer());
+    for (int i = 0; i < 21 * 21 * 21; ++i)
+        offsets[i] = i % 21 - 10.0;
+    e.offsetColouring = 1;
+    for (int smoothing : {1, 0}) {
+        SCOPED_TRACE(smoothing);
+        e.smoothingOn = smoothing;
+        surface.RegenerateSurface(&source, 22);
+        vtkPolyData *mesh = surface.GetPolyData();
+        ASSERT_GT(mesh->GetNumberOfPoints(), 0);
+        vtkDataArray *values = mesh->GetPointData()->GetArray("Offset");
+        ASSERT_NE(values, nullptr);
+        ASSERT_EQ(values->GetNumberOfTuples(), mesh->GetNumberOfPoints());
+        for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); i += 17)
+            EXPECT_NEAR(values->GetTuple1(i), mesh->GetPoint(i)[0] - 10.0, 1e-4); // single-precision points
+        EXPECT_TRUE(surface.GetMapper()->GetScalarVisibility());
+        double below[3], above[3];
+        surface.GetMapper()->GetLookupTable()->GetColor(-1.0, below);
+        surface.GetMapper()->GetLookupTable()->GetColor(1.0, above);
+        EXPECT_EQ(below[2], smoothing ? 1.0 : 0.0); // blue below with smoothing on
+        EXPECT_EQ(above[0], smoothing ? 1.0 : 0.0);
+    }
+    // Without the option the surface is plain again.
+    e.offsetColouring = 0;
+    surface.RegenerateSurface(&source, 22);
+    EXPECT_FALSE(surface.GetMapper()->GetScalarVisibility());
+    double ambient, diffuse, specular, power;
+    surface.GetLighting(ambient, diffuse, specular, power);
+    EXPECT_EQ(diffuse, 0.0);
+    EXPECT_EQ(specular, 1.0);
 }
 
 TEST(EditableVolume, ProtectionMaskPerLayoutAndMissingVolumes)

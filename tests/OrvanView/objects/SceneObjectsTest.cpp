@@ -44,6 +44,7 @@
 
 #include <vtkActor.h>
 #include <vtkCellLocator.h>
+#include <vtkImageData.h>
 #include <vtkCylinderSource.h>
 #include <vtkMatrix4x4.h>
 
@@ -852,4 +853,40 @@ TEST_F(SceneObjectsTest, ModelSectionsInThePanoramicViewLieOnItsImageAtTheCurve)
     item.Move(away);
     item.OnViewWidgetEvent(panoramic, 2);
     EXPECT_FALSE(item.HasSectionInView(panoramic));
+}
+
+TEST_F(SceneObjectsTest, UndoOfAVolumeEditRegeneratesTheMainWindowsCurrentSurface)
+{
+    // A ball of radius r in a 21^3 volume of distances.
+    auto ball = [](double radius) {
+        auto volume = vtkSmartPointer<vtkImageData>::New();
+        volume->SetDimensions(21, 21, 21);
+        volume->AllocateScalars(VTK_DOUBLE, 1);
+        auto *v = static_cast<double *>(volume->GetScalarPointer());
+        for (int z = 0; z < 21; ++z)
+            for (int y = 0; y < 21; ++y)
+                for (int x = 0; x < 21; ++x)
+                    *v++ = std::sqrt((x - 10.0) * (x - 10.0) + (y - 10.0) * (y - 10.0) + (z - 10.0) * (z - 10.0)) - radius;
+        return volume;
+    };
+    auto width = [](vtkPolyData *mesh) {
+        double b[6];
+        mesh->GetBounds(b);
+        return b[1] - b[0];
+    };
+    CylinderBody source, surface;
+    source.GetEditableVolume().volume = ball(4.0);
+    form->SetCurrentSurface(&surface, &source);
+    const int slot = source.SaveUndoState();
+    auto *voxels = static_cast<double *>(source.GetEditableVolume().volume->GetScalarPointer());
+    const auto bigger = ball(7.0);
+    std::copy_n(static_cast<double *>(bigger->GetScalarPointer()), 21 * 21 * 21, voxels);
+    surface.RegenerateSurface(&source, layout->layoutType());
+    EXPECT_NEAR(width(surface.GetPolyData()), 14.0, 0.5);
+    // Restoring the source's snapshot regenerates the current surface from it.
+    EXPECT_EQ(source.RestoreUndoState(slot), 1);
+    EXPECT_NEAR(width(surface.GetPolyData()), 8.0, 0.5);
+    ASSERT_NE(surface.GetEditableVolume().baseMesh, nullptr);
+    EXPECT_EQ(source.GetEditableVolume().baseline.size(), std::size_t(21 * 21 * 21));
+    form->SetCurrentSurface(nullptr, nullptr);
 }

@@ -36,6 +36,8 @@ class vtkActor;
 class vtkAlgorithm;
 class vtkFlyingEdges3D;
 class vtkImageData;
+class vtkImageInterpolator;
+class vtkDoubleArray;
 class vtkPolyDataNormals;
 class vtkClipPolyData;
 class vtkCellLocator;
@@ -152,6 +154,8 @@ public:
         vtkSmartPointer<vtkTransform> volumeTransform;
         vtkSmartPointer<vtkTransform> volumeToScene;
         vtkSmartPointer<vtkPolyData> baseMesh; // the start of the next edit
+        vtkSmartPointer<vtkImageData> offsetImage; // sampled for the offset colours
+        int offsetColouring = 0;               // the undercut wizard's offset-colour option
     };
     EditableVolume &GetEditableVolume() { return m_editable; }
     // Snapshots of the volume in the undo ring: the live voxels (or the baseline) are
@@ -165,7 +169,11 @@ public:
     // The volume transform from the actor's matrix, once; the inverse is kept.
     void EnsureVolumeTransforms();
     // This object's surface becomes the iso-surface of source's volume (of its own without
-    // a source) at the source's offset 2; "source missing" without any volume.
+    // a source) at the source's offset 2; "source missing" without any volume. In the
+    // undercut layout the surface is placed by the main window's volume transform and,
+    // with the source's offset-colour option, coloured by the source's offset image
+    // around offset 1 (below blue and above red with smoothing on, the other way round
+    // without).
     void RegenerateSurface(TPolyObjectVTK *source, int layoutType);
 
 protected:
@@ -200,6 +208,8 @@ private:
     // The section (object frame, or null) in world coordinates, stored.
     vtkPolyData *StoreInWorld(vtkPolyData *section, const double origin[3], const double normal[3], double half,
                               double key);
+    // The undercut surface's colours from the source's offset image (or plain again).
+    void ColourByOffset(TPolyObjectVTK *source);
     // The tree of the object's current mesh (given), built when missing or stale.
     xMeshTree *EnsureMeshTree(vtkPolyData *mesh);
     bool CheckMeshes(TPolyObjectVTK *other);
@@ -234,6 +244,8 @@ private:
     vtkSmartPointer<vtkFlyingEdges3D> m_isoSurface;
     vtkSmartPointer<vtkTransformPolyDataFilter> m_placing;
     vtkSmartPointer<vtkPolyDataNormals> m_normals;
+    vtkSmartPointer<vtkImageInterpolator> m_offsetInterpolator;
+    vtkSmartPointer<vtkDoubleArray> m_offsetValues;
 };
 
 // A fully saturated random hue (hue from 0..32767 over 32767) with value 1, from one

@@ -2,10 +2,17 @@
 // regeneration of the surface by iso-surface extraction.
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 
+#include "OrvanView/TLayoutManager.h"
+#include "OrvanView/TMainForm.h"
+#include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/volumerender/xVolumeVTK.h"
 #include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
 
 #include <vtkActor.h>
+#include <vtkColorTransferFunction.h>
+#include <vtkImageInterpolator.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkDoubleArray.h>
 #include <vtkFlyingEdges3D.h>
 #include <vtkImageData.h>
@@ -75,11 +82,21 @@ int TPolyObjectVTK::RestoreUndoState(int slot)
         return 1;
     std::copy(snapshot.begin(), snapshot.end(), voxels);
     m_editable.volume->Modified();
-    EnsureVolumeTransforms();
-    RegenerateSurface(this, 0);
-    m_editable.baseMesh = vtkSmartPointer<vtkPolyData>::New();
-    m_editable.baseMesh->DeepCopy(GetPolyData());
-    m_editable.baseline.assign(voxels, voxels + count);
+    // The main window's current surface and its volume source follow (this object when
+    // the main window names none).
+    TMainForm *form = ViewerMainForm();
+    TPolyObjectVTK *surface = form && form->CurrentSurface() ? form->CurrentSurface() : this;
+    TPolyObjectVTK *source = form && form->CurrentVolumeSource() ? form->CurrentVolumeSource() : this;
+    TLayoutManager *layout = form ? form->layoutManager() : nullptr;
+    surface->EnsureVolumeTransforms();
+    surface->RegenerateSurface(source, layout ? layout->layoutType() : 0);
+    surface->m_editable.baseMesh = vtkSmartPointer<vtkPolyData>::New();
+    surface->m_editable.baseMesh->DeepCopy(surface->GetPolyData());
+    vtkIdType sourceCount = 0;
+    if (const double *held = volume_detail::Voxels(source->m_editable.volume, sourceCount))
+        source->m_editable.baseline.assign(held, held + sourceCount);
+    if (xVolumeVTK *volume = layout ? layout->GetVolume() : nullptr)
+        volume->RenderInteractive();
     return 1;
 }
 
@@ -114,10 +131,61 @@ void TPolyObjectVTK::EnsureVolumeTransforms()
     if (m_editable.volumeTransform)
         return;
     m_editable.volumeTransform = vtkSmartPointer<vtkTransform>::New();
-    m_editable.volumeTransform->SetMatrix(GetActor()->GetMatrix());
+    TMainForm *form = ViewerMainForm();
+    TLayoutManager *layout = form ? form->layoutManager() : nullptr;
+    if (layout && layout->layoutType() == volume_detail::kUndercutLayout) {
+        // The main window's volume transform, followed by the actor's matrix.
+        m_editable.volumeTransform->PostMultiply();
+        m_editable.volumeTransform->SetMatrix(form->VolumeTransform()->GetMatrix());
+        m_editable.volumeTransform->Concatenate(GetActor()->GetMatrix());
+    } else {
+        m_editable.volumeTransform->SetMatrix(GetActor()->GetMatrix());
+    }
     m_editable.volumeToScene = vtkSmartPointer<vtkTransform>::New();
     m_editable.volumeToScene->DeepCopy(m_editable.volumeTransform);
     m_editable.volumeTransform->Inverse();
+}
+
+void TPolyObjectVTK::ColourByOffset(TPolyObjectVTK *source)
+{
+    const EditableVolume &held = source->m_editable;
+    vtkPolyData *surface = m_isoSurface->GetOutput();
+    if (held.offsetColouring && held.offsetImage) {
+        SetLighting(0.0, 1.0, 0.01, 1.0);
+        GetMapper()->ScalarVisibilityOn();
+        if (!m_offsetInterpolator) {
+            m_offsetInterpolator = vtkSmartPointer<vtkImageInterpolator>::New();
+            m_offsetInterpolator->SetInterpolationModeToLinear();
+            m_offsetInterpolator->SetOutValue(held.offset1);
+            GetMapper()->InterpolateScalarsBeforeMappingOn();
+        }
+        m_offsetInterpolator->Initialize(held.offsetImage);
+        m_offsetInterpolator->Update();
+        vtkNew<vtkColorTransferFunction> colours;
+        const double below[3] = {held.smoothingOn ? 0.0 : 1.0, 0.0, held.smoothingOn ? 1.0 : 0.0};
+        colours->AddRGBPoint(held.offset1 - 1, below[0], below[1], below[2]);
+        colours->AddRGBPoint(held.offset1, 0.0, 1.0, 0.0);
+        colours->AddRGBPoint(held.offset1 + 1, below[2], below[1], below[0]);
+        GetMapper()->SetLookupTable(colours);
+        GetMapper()->UseLookupTableScalarRangeOn();
+        GetMapper()->SetScalarModeToUsePointData();
+        m_offsetValues = vtkSmartPointer<vtkDoubleArray>::New();
+        m_offsetValues->SetName("Offset");
+        m_offsetValues->SetNumberOfTuples(surface->GetNumberOfPoints());
+        for (vtkIdType i = 0; i < surface->GetNumberOfPoints(); ++i) {
+            double p[3];
+            surface->GetPoint(i, p);
+            m_offsetValues->SetValue(i, m_offsetInterpolator->Interpolate(p[0], p[1], p[2], 0));
+        }
+        surface->GetPointData()->AddArray(m_offsetValues);
+        surface->GetPointData()->SetActiveScalars("Offset");
+        return;
+    }
+    if (GetMapper()->GetScalarVisibility())
+        SetLighting(0.0, 0.0, 1.0, 1.0);
+    surface->GetPointData()->RemoveArray("Colors");
+    GetMapper()->ScalarVisibilityOff();
+    SetLighting(0.0, 0.0, 1.0, 1.0);
 }
 
 void TPolyObjectVTK::RegenerateSurface(TPolyObjectVTK *source, int layoutType)
@@ -145,7 +213,14 @@ void TPolyObjectVTK::RegenerateSurface(TPolyObjectVTK *source, int layoutType)
         m_placing->SetInputData(empty);
     }
     LogLine(QStringLiteral("Marching time ") + QString::number(timer.elapsed()));
-    m_placing->SetTransform(vtkSmartPointer<vtkTransform>::New());
+    const bool undercut = layoutType == volume_detail::kUndercutLayout;
+    if (undercut && source && present)
+        ColourByOffset(source);
+    auto placing = vtkSmartPointer<vtkTransform>::New();
+    TMainForm *form = undercut ? ViewerMainForm() : nullptr;
+    if (form)
+        placing->SetMatrix(form->VolumeTransform()->GetMatrix());
+    m_placing->SetTransform(placing);
     if (source && source != this)
         SetPose(source->GetPose());
     m_normals->SetInputConnection(m_placing->GetOutputPort());
