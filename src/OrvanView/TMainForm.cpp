@@ -1,5 +1,9 @@
 #include "OrvanView/TMainForm.h"
+#include "OrvanView/objects/TItem3D.h"
+#include "OrvanView/objects/vtk/TMeshVTK.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+
+#include <vtkActor.h>
 
 #include <vtkTransform.h>
 
@@ -378,4 +382,24 @@ vtkTransform *TMainForm::VolumeTransform()
     if (!m_volumeTransform)
         m_volumeTransform = vtkTransform::New();
     return m_volumeTransform;
+}
+
+TItem3D *TMainForm::AddSurfaceObject(vtkActor *actor, vtkPolyData *mesh, const QString &name, const QColor &color,
+                                     const QString &displayText)
+{
+    auto *item = m_items3D ? dynamic_cast<TItem3D *>(m_items3D->AddObject(kImplantObject, kMeshObject)) : nullptr;
+    if (!item)
+        return nullptr;
+    xViewWidgetBase *view3D = m_layoutManager ? m_layoutManager->GetViewWidget(3) : nullptr;
+    auto body = std::make_unique<TMeshVTK>(view3D ? view3D->GetMainRenderer() : nullptr, mesh);
+    if (actor) {
+        body->GetActor()->SetOrientation(actor->GetOrientation());
+        body->SetPosition(actor->GetPosition()); // the pose update takes the orientation too
+    }
+    body->SetColor(color);
+    item->SetName(name);
+    item->SetDisplayText(displayText);
+    item->SetRepresentation(std::move(body));
+    item->AssignOwners();
+    return item;
 }

@@ -8,6 +8,7 @@
 #include "OrvanCAD/core/xEventInterfaces.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -29,6 +30,9 @@ class TObject3D;
 class TUndoObject;
 class TPolyObjectVTK;
 class vtkTransform;
+class vtkActor;
+class vtkPolyData;
+class TItem3D;
 
 namespace ruz {
 class Client;
@@ -106,6 +110,11 @@ public:
     void SetCurrentSurface(TPolyObjectVTK *surface, TPolyObjectVTK *volumeSource);
     TPolyObjectVTK *CurrentSurface() const;
     TPolyObjectVTK *CurrentVolumeSource() const;
+    // A new mesh object (type 8, subtype 33) of the 3D collection showing the mesh, placed
+    // as the actor (when given), named and coloured; null when the collection is full or
+    // missing.
+    TItem3D *AddSurfaceObject(vtkActor *actor, vtkPolyData *mesh, const QString &name, const QColor &color,
+                              const QString &displayText);
     // The volume transform of the undercut layout: the undercut surface is placed by it
     // (identity until a wizard sets it).
     vtkTransform *VolumeTransform();

@@ -313,3 +313,8 @@ void TImplantLayoutSlider::SetValueSilently(int value)
     const QSignalBlocker blocker(m_slider);
     m_slider->setValue(value);
 }
+
+TPresenterWindow2D *TMPRZapperToolbar::GetBoundPresenter() const
+{
+    return m_bound;
+}

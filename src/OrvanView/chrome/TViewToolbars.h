@@ -86,7 +86,7 @@ public:
     TMPRZapperToolbar(TPresenterWindow *parent, TPresenterWindow2D *bound);
     void SetHintText(const QString &text);
     QSlider *GetSlider() const { return m_slider; }
-    TPresenterWindow2D *GetBoundPresenter() const { return m_bound; }
+    TPresenterWindow2D *GetBoundPresenter() const;
     void UpdateState() override;
 
 private:

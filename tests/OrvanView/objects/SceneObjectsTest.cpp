@@ -889,4 +889,18 @@ TEST_F(SceneObjectsTest, UndoOfAVolumeEditRegeneratesTheMainWindowsCurrentSurfac
     ASSERT_NE(surface.GetEditableVolume().baseMesh, nullptr);
     EXPECT_EQ(source.GetEditableVolume().baseline.size(), std::size_t(21 * 21 * 21));
     form->SetCurrentSurface(nullptr, nullptr);
+
+    // Without a source the surface becomes the scene's one "Surgical Guide" mesh object,
+    // which the main window then edits.
+    for (int round = 0; round < 2; ++round)
+        source.RegenerateSurface(nullptr, layout->layoutType());
+    const QList<TObject3D *> guides = form->items3D()->FindAllByName(QStringLiteral("Surgical Guide"), kImplantObject);
+    ASSERT_EQ(guides.size(), 1);
+    auto *guide = static_cast<TItem3D *>(guides.first());
+    EXPECT_EQ(guide->GetObjectSubType(), kMeshObject);
+    ASSERT_NE(guide->GetRepresentation(), nullptr);
+    EXPECT_EQ(form->CurrentSurface(), guide->GetRepresentation());
+    EXPECT_NEAR(width(guide->GetRepresentation()->GetPolyData()), 8.0, 0.5);
+    EXPECT_EQ(guide->GetRepresentation()->GetColor(), QColor(255, 192, 1));
+    form->SetCurrentSurface(nullptr, nullptr);
 }

@@ -2,7 +2,9 @@
 // regeneration of the surface by iso-surface extraction.
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 
+#include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
+#include "OrvanView/objects/TItem3D.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"
@@ -226,5 +228,20 @@ void TPolyObjectVTK::RegenerateSurface(TPolyObjectVTK *source, int layoutType)
     m_normals->SetInputConnection(m_placing->GetOutputPort());
     m_normals->SplittingOff();
     m_normals->ComputePointNormalsOn();
+    // Without a source the surface becomes a mesh object of its own in the scene (when
+    // there is a scene to hold it), which the main window then edits.
+    if (!source && present && form == nullptr)
+        form = ViewerMainForm();
+    if (!source && present && form && form->items3D()) {
+        m_normals->Update();
+        const QString name = undercut ? QStringLiteral("Undercut") : QStringLiteral("Surgical Guide");
+        TItem3DCollection *items = form->items3D();
+        for (TObject3D *old : items->FindAllByName(name, kImplantObject))
+            if (old->GetObjectSubType() == kMeshObject)
+                items->DeleteItem(old, true);
+        if (TItem3D *item = form->AddSurfaceObject(nullptr, m_normals->GetOutput(), name, QColor(255, 192, 1), QString()))
+            form->SetCurrentSurface(item->GetRepresentation(), this);
+        return;
+    }
     SetInputConnection(m_normals);
 }
