@@ -1,6 +1,7 @@
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/objects/vtk/TCurveVTK.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+#include "OrvanView/objects/vtk/TSleeveVTK.h"
 #include "OrvanView/ImageAnalysis/xCPRPlaneFunction.h"
 
 #include <vtkActor.h>
@@ -8,6 +9,7 @@
 #include <vtkCylinderSource.h>
 #include <vtkCellArray.h>
 #include <vtkIdList.h>
+#include <vtkFeatureEdges.h>
 #include <vtkImageData.h>
 #include <vtkPointData.h>
 #include <vtkPolyDataMapper.h>
@@ -480,4 +482,82 @@ TEST(CurveGeometry, DashesSolidLinesAndTubes)
     TCurveVTK bare(nullptr, TCurveVTK::kPanoramicCurve);
     bare.SetPoints(3, points, 1.0);
     EXPECT_EQ(bare.GetCenterLine()->GetNumberOfPoints(), 0);
+}
+
+namespace {
+
+// Edges used by one triangle only or by more than two: none on a closed surface.
+vtkIdType OpenOrNonManifoldEdges(vtkPolyData *mesh)
+{
+    vtkNew<vtkFeatureEdges> edges;
+    edges->SetInputData(mesh);
+    edges->BoundaryEdgesOn();
+    edges->NonManifoldEdgesOn();
+    edges->FeatureEdgesOff();
+    edges->ManifoldEdgesOff();
+    edges->Update();
+    return edges->GetOutput()->GetNumberOfLines();
+}
+
+// Points at radius r (within 1e-6) and height z.
+int PointsAt(vtkPolyData *mesh, double r, double z)
+{
+    int count = 0;
+    for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
+        const double *p = mesh->GetPoint(i);
+        count += std::fabs(std::hypot(p[0], p[1]) - r) < 1e-6 && std::fabs(p[2] - z) < 1e-9;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(Sleeve, TubeAndDetailedSleevesAreClosedWithTheirRingsCollarsAndFlat)
+{
+    TSleeveVTK tube(15, 20, 20);
+    double b[6];
+    tube.GetPolyData()->GetBounds(b);
+    EXPECT_NEAR(b[4], 0.0, 1e-9);
+    EXPECT_NEAR(b[5], 20.0, 1e-9);
+    EXPECT_NEAR(b[1] - b[0], 40.0, 0.1);
+    EXPECT_EQ(OpenOrNonManifoldEdges(tube.GetPolyData()), 0);
+
+    struct Case {
+        int segments;
+        double collar, lip, cut;
+        int ring;         // bore points per ring
+        int collarPoints; // collar corners at z = 0
+    };
+    const Case cases[] = {
+        {180, 8.0, 1.0, 0.0, 180, 6},   // hexagonal collar
+        {100, 8.0, 1.0, 0.0, 96, 6},    // segments down to a multiple of 6
+        {90, -8.0, 1.0, 0.0, 90, 90},   // circular collar: as many sides as the tube
+        {180, 8.0, 0.0, 0.0, 180, 0},   // no lip, no collar: the outer wall starts at 0
+        {180, 8.0, 1.0, 0.5, 180, 6},   // flat cut
+    };
+    const double length = 10, outer = 6, inner = 4;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.segments * 10 + c.collar + c.lip + c.cut);
+        vtkSmartPointer<vtkPolyData> mesh;
+        CreateSleeveMesh(mesh, length, c.collar, outer, inner, c.lip, c.cut, c.segments);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(OpenOrNonManifoldEdges(mesh), 0);
+        EXPECT_EQ(PointsAt(mesh, inner / 2, 0.0), c.ring);
+        EXPECT_EQ(PointsAt(mesh, inner / 2, length), c.ring);
+        EXPECT_EQ(PointsAt(mesh, std::fabs(c.collar) / 2, 0.0), c.collarPoints);
+        if (c.lip == 0)
+            EXPECT_EQ(PointsAt(mesh, outer / 2, 0.0), c.ring);
+        mesh->GetBounds(b);
+        // The flat lies at outer / 2 - cut towards -y; otherwise the circle reaches -outer / 2
+        // (or the collar beyond it).
+        if (c.cut > 0) {
+            double lowest = 0;
+            for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i)
+                if (mesh->GetPoint(i)[2] > c.lip + 1e-9)
+                    lowest = std::min(lowest, mesh->GetPoint(i)[1]);
+            EXPECT_NEAR(lowest, -(outer / 2 - c.cut), 1e-9);
+        } else {
+            EXPECT_EQ(PointsAt(mesh, outer / 2, length), c.ring);
+        }
+    }
 }
