@@ -2,6 +2,7 @@
 #include "OrvanView/objects/vtk/TCurveVTK.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "OrvanView/objects/vtk/TSleeveVTK.h"
+#include "OrvanView/objects/vtk/TImplantCollisionZoneVTK.h"
 #include "OrvanView/ImageAnalysis/xCPRPlaneFunction.h"
 
 #include <vtkActor.h>
@@ -560,4 +561,22 @@ TEST(Sleeve, TubeAndDetailedSleevesAreClosedWithTheirRingsCollarsAndFlat)
             EXPECT_EQ(PointsAt(mesh, outer / 2, length), c.ring);
         }
     }
+}
+
+TEST(Sleeve, SecurityZoneIsAnOpenCylinderEndingInACone)
+{
+    // Length 10, margin 2, radius 3: 12 units along z, the apex at one end, the other open.
+    TImplantCollisionZoneVTK zone(10, 2, 3);
+    vtkPolyData *mesh = zone.GetPolyData();
+    double b[6];
+    mesh->GetBounds(b);
+    EXPECT_NEAR(b[1] - b[0], 6.0, 1e-3);
+    EXPECT_NEAR(b[5] - b[4], 12.0, 1e-9);
+    // Only the open end's rim of 128 edges is a boundary.
+    EXPECT_EQ(OpenOrNonManifoldEdges(mesh), 128);
+    // The apex is the source's +y end, turned to -z.
+    vtkIdType apexes = 0;
+    for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i)
+        apexes += std::hypot(mesh->GetPoint(i)[0], mesh->GetPoint(i)[1]) < 1e-9 && std::fabs(mesh->GetPoint(i)[2] - b[4]) < 1e-9;
+    EXPECT_EQ(apexes, 1);
 }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 vtkStandardNewMacro(xImplantSource);
 
@@ -55,6 +57,18 @@ void xImplantSource::SetCapping(bool capping)
     Modified();
 }
 
+void xImplantSource::SetShapeMode(int mode)
+{
+    m_shapeMode = std::clamp(mode, 0, 3);
+    Modified();
+}
+
+void xImplantSource::SetSecondLength(double length)
+{
+    m_secondLength = std::max(0.0, length);
+    Modified();
+}
+
 int xImplantSource::RequestData(vtkInformation *, vtkInformationVector **, vtkInformationVector *outputVector)
 {
     vtkPolyData *output = vtkPolyData::GetData(outputVector);
@@ -62,29 +76,56 @@ int xImplantSource::RequestData(vtkInformation *, vtkInformationVector **, vtkIn
     vtkNew<vtkPoints> points;
     vtkNew<vtkCellArray> polys;
     points->SetDataTypeToDouble();
-    // Ring 0 at the top (first radius), ring 1 at the bottom (second radius).
-    const double top = m_center[1] + m_length / 2, bottom = m_center[1] - m_length / 2;
-    for (int ring = 0; ring < 2; ++ring) {
-        const double r = ring == 0 ? m_radius1 : m_radius2, y = ring == 0 ? top : bottom;
+    // Rings from the top down: (radius, height). Mode 2 adds the cylinder below the frustum.
+    const bool stacked = m_shapeMode == 2;
+    const double total = m_length + (stacked ? m_secondLength : 0.0);
+    const double top = m_center[1] + total / 2, bottom = m_center[1] - total / 2;
+    std::vector<std::pair<double, double>> rings = {{m_radius1, top}, {m_radius2, top - m_length}};
+    if (stacked)
+        rings.push_back({m_radius2, bottom});
+    // Each ring's point ids; a ring of radius 0 is a single apex point.
+    std::vector<std::vector<vtkIdType>> ids;
+    for (const auto &[r, y] : rings) {
+        std::vector<vtkIdType> ring;
+        if (r <= 0) {
+            ring.assign(std::size_t(n), points->InsertNextPoint(m_center[0], y, m_center[2]));
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const double a = 2.0 * M_PI * i / n;
+                ring.push_back(points->InsertNextPoint(m_center[0] + r * std::cos(a), y, m_center[2] - r * std::sin(a)));
+            }
+        }
+        ids.push_back(ring);
+    }
+    for (std::size_t ring = 0; ring + 1 < rings.size(); ++ring) {
+        const std::vector<vtkIdType> &upper = ids[ring], &lower = ids[ring + 1];
         for (int i = 0; i < n; ++i) {
-            const double a = 2.0 * M_PI * i / n;
-            points->InsertNextPoint(m_center[0] + r * std::cos(a), y, m_center[2] - r * std::sin(a));
+            const std::size_t k = std::size_t(i), l = std::size_t((i + 1) % n);
+            if (lower[k] != lower[l]) {
+                const vtkIdType a[3] = {upper[k], lower[k], lower[l]};
+                polys->InsertNextCell(3, a);
+            }
+            if (upper[k] != upper[l]) {
+                const vtkIdType b[3] = {upper[k], lower[l], upper[l]};
+                polys->InsertNextCell(3, b);
+            }
         }
     }
-    for (int i = 0; i < n; ++i) {
-        const vtkIdType j = (i + 1) % n;
-        const vtkIdType a[3] = {i, n + i, n + j}, b[3] = {i, n + j, j};
-        polys->InsertNextCell(3, a);
-        polys->InsertNextCell(3, b);
-    }
     if (m_capping) {
-        const vtkIdType topCentre = points->InsertNextPoint(m_center[0], top, m_center[2]);
-        const vtkIdType bottomCentre = points->InsertNextPoint(m_center[0], bottom, m_center[2]);
-        for (int i = 0; i < n; ++i) {
-            const vtkIdType j = (i + 1) % n;
-            const vtkIdType t[3] = {topCentre, i, j}, b[3] = {bottomCentre, n + j, n + i};
-            polys->InsertNextCell(3, t);
-            polys->InsertNextCell(3, b);
+        const std::vector<vtkIdType> &last = ids.back(), &first = ids.front();
+        if (rings.back().first > 0) {
+            const vtkIdType bottomCentre = points->InsertNextPoint(m_center[0], bottom, m_center[2]);
+            for (int i = 0; i < n; ++i) {
+                const vtkIdType b[3] = {bottomCentre, last[std::size_t((i + 1) % n)], last[std::size_t(i)]};
+                polys->InsertNextCell(3, b);
+            }
+        }
+        if (rings.front().first > 0) {
+            const vtkIdType topCentre = points->InsertNextPoint(m_center[0], top, m_center[2]);
+            for (int i = 0; i < n; ++i) {
+                const vtkIdType t[3] = {topCentre, first[std::size_t(i)], first[std::size_t((i + 1) % n)]};
+                polys->InsertNextCell(3, t);
+            }
         }
     }
     output->SetPoints(points);

@@ -1,7 +1,11 @@
-// xImplantSource: the surface of an implant-like body along y, centred on its centre: a
-// cylinder or frustum of a first (top, at +length / 2) and a second (bottom) radius over
-// the length, with caps. Setters clamp to 0 or more (resolution to 2..512) and call
-// Modified. Not thread-safe (as other VTK sources).
+// xImplantSource: the surface of an implant-like body along y, centred on its centre.
+// Shape mode 0 (and 1, 3): a cylinder or frustum of a first (top, at +length / 2) and a
+// second (bottom) radius over the length, with caps. Shape mode 2: a cylinder of the second
+// radius over the second length, continued upwards by a frustum over the length to the
+// first radius (a cone to a point for first radius 0); the whole body of second length +
+// length is centred, and capping closes its bottom (and a top of first radius > 0).
+// Setters clamp to 0 or more (resolution to 2..512, shape mode to 0..3) and call Modified.
+// Not thread-safe (as other VTK sources).
 #pragma once
 
 #include <vtkPolyDataAlgorithm.h>
@@ -18,6 +22,10 @@ public:
     void SetResolution(int resolution);
     void SetCenter(double x, double y, double z);
     void SetCapping(bool capping);
+    void SetShapeMode(int mode);
+    void SetSecondLength(double length);
+    int GetShapeMode() const { return m_shapeMode; }
+    double GetSecondLength() const { return m_secondLength; }
     double GetRadius1() const { return m_radius1; }
     double GetRadius2() const { return m_radius2; }
     double GetLength() const { return m_length; }
@@ -39,4 +47,6 @@ private:
     int m_resolution = 6;
     double m_center[3] = {0, 0, 0};
     bool m_capping = true;
+    int m_shapeMode = 0;
+    double m_secondLength = 0.0;
 };
