@@ -1,6 +1,7 @@
 #include "OrvanCAD/mesh/xOrientedBox.h"
 
 #include "OrvanCAD/mesh/xGeometry.h"
+#include "OrvanCAD/mesh/xPolyData.h"
 
 #include <vtkMath.h>
 #include <vtkNew.h>
@@ -67,4 +68,105 @@ void OrientedBoxTransform(const BoxSource &source, vtkTransform *transform, doub
     transform->Translate(corner);
     transform->Inverse();
     transform->Update();
+}
+
+void RotateFrameToAxes(vtkTransform *transform, const double zTarget[3], const double xTarget[3])
+{
+    if (!transform)
+        return;
+    transform->PostMultiply();
+    const double z[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+    RotateTransformFromTo(z, zTarget, transform);
+    transform->Update();
+    double turnedX[3];
+    transform->TransformNormal(x, turnedX);
+    RotateFromToFallbackAxis(turnedX, xTarget, zTarget, transform);
+    transform->Update();
+}
+
+void RebaseMeshOnTransform(vtkPolyData *mesh, double centre[3], vtkTransform *transform)
+{
+    if (!mesh || !transform || mesh->GetNumberOfPoints() < 1)
+        return;
+    vtkNew<vtkTransform> placed;
+    placed->SetMatrix(transform->GetMatrix());
+    xPolyData::TransformPolyData(mesh, placed, false);
+    mesh->Modified();
+    double placedCentre[3];
+    mesh->GetCenter(placedCentre);
+    // The frame: the transform's rotation about the placed centre.
+    placed->Identity();
+    placed->PostMultiply();
+    CopyRotation(transform, placed);
+    placed->Translate(placedCentre);
+    placed->Inverse();
+    placed->Update();
+    xPolyData::TransformPolyData(mesh, placed, false);
+    mesh->Modified();
+    mesh->GetCenter(centre);
+    placed->Inverse();
+    placed->Update();
+    transform->Identity();
+    transform->Concatenate(placed->GetMatrix());
+    transform->Update();
+}
+
+void MeanFrameOfMeshes(std::vector<vtkPolyData *> &meshes, std::vector<vtkTransform *> &transforms,
+                       vtkTransform *output)
+{
+    const auto release = [&] {
+        for (vtkPolyData *m : meshes)
+            if (m)
+                m->Delete();
+        for (vtkTransform *t : transforms)
+            if (t)
+                t->Delete();
+        meshes.clear();
+        transforms.clear();
+    };
+    if (!output || meshes.empty() || meshes.size() != transforms.size()) {
+        release();
+        return;
+    }
+    output->PostMultiply();
+    float zSum[3] = {0, 0, 0}, xSum[3] = {0, 0, 0}, centreSum[3] = {0, 0, 0};
+    const float z[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        vtkTransform *t = transforms[i];
+        if (!t || !meshes[i])
+            continue;
+        float tz[3], tx[3], c[3];
+        t->TransformNormal(z, tz);
+        t->TransformNormal(x, tx);
+        double centre[3];
+        meshes[i]->GetCenter(centre);
+        const float fc[3] = {float(centre[0]), float(centre[1]), float(centre[2])};
+        t->TransformPoint(fc, c);
+        for (int k = 0; k < 3; ++k) {
+            zSum[k] += tz[k];
+            xSum[k] += tx[k];
+            centreSum[k] += c[k];
+        }
+    }
+    if (vtkMath::Norm(zSum) != 0.0f)
+        vtkMath::Normalize(zSum);
+    if (vtkMath::Norm(xSum) != 0.0f)
+        vtkMath::Normalize(xSum);
+    const float count = static_cast<float>(meshes.size());
+    for (float &c : centreSum)
+        c /= count;
+    AlignDirectionsF(x, z, xSum, zSum, output);
+    output->Translate(centreSum[0], centreSum[1], centreSum[2]);
+    output->Update();
+    release();
+}
+
+void IntersectSegmentWithMesh(vtkPolyData *mesh, const double start[3], const double end[3], vtkPoints *out)
+{
+    if (!mesh || !out || mesh->GetNumberOfCells() < 1)
+        return;
+    vtkNew<vtkOBBTree> tree;
+    tree->SetDataSet(mesh);
+    tree->BuildLocator();
+    tree->IntersectWithLine(start, end, out, nullptr);
 }

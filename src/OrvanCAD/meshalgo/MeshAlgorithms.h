@@ -142,6 +142,12 @@ vtkIdType ClosestSegmentToPoint(vtkPolyData *segments, const float point[3], flo
 // ---- Other helpers of the mesh library
 void MakeBoxMesh(vtkPolyData *mesh, const double bounds[6]);
 void MakeBoxMesh(vtkPolyData *mesh, const float bounds[6]);
+// Welds points with identical coordinates (representatives numbered in order of first
+// appearance) and drops triangles that become degenerate; the target (which may be the
+// source) gets only points and triangles. A source whose triangles all degenerate is
+// copied unchanged.
+void MergeCoincidentPoints(vtkPolyData *source, vtkPolyData *target);
+void MergeCoincidentPointsInPlace(vtkPolyData *mesh);
 void MergeCoincidentPoints(vtkPolyData *mesh);
 
 // Neighbourhood lists

@@ -51,15 +51,16 @@ void MakeBoxMesh(vtkPolyData *mesh, const float bounds[6])
     MakeBoxMesh(mesh, widened);
 }
 
-void MergeCoincidentPoints(vtkPolyData *mesh)
+void MergeCoincidentPoints(vtkPolyData *source, vtkPolyData *target)
 {
-    if (!mesh_targets::HasPolys(mesh))
+    if (!target || !mesh_targets::HasPolys(source))
         return;
-    xTriangleCells tris(mesh->GetPolys());
-    const float *pts = mesh_targets::FloatPoints(mesh);
+    xTriangleCells tris(source->GetPolys());
+    const float *pts = mesh_targets::FloatPoints(source);
     if (!tris.IsValid() || !pts)
         return;
-    const vtkIdType nPts = mesh->GetNumberOfPoints();
+    // Representatives numbered in order of first appearance; exact coordinates only.
+    const vtkIdType nPts = source->GetNumberOfPoints();
     FlatHashMap<CoordKey, vtkIdType> unique;
     unique.reserve(static_cast<size_t>(nPts));
     std::vector<vtkIdType> map(static_cast<size_t>(nPts));
@@ -80,6 +81,11 @@ void MergeCoincidentPoints(vtkPolyData *mesh)
         if (a != b && b != d && a != d)
             conn.insert(conn.end(), {a, b, d});
     }
+    if (conn.empty()) {
+        // Nothing but degenerate triangles: the source as it is.
+        CopyPolyData(source, target, false, false);
+        return;
+    }
     vtkNew<vtkPoints> points;
     points->SetDataTypeToFloat();
     points->SetNumberOfPoints(static_cast<vtkIdType>(coords.size() / 3));
@@ -87,14 +93,24 @@ void MergeCoincidentPoints(vtkPolyData *mesh)
         std::memcpy(points->GetVoidPointer(0), coords.data(), coords.size() * sizeof(float));
     auto cells = xNewTriangleCellArray(static_cast<vtkIdType>(conn.size() / 3));
     xTriangleCells out(cells);
-    if (!conn.empty())
-        std::memcpy(out.Data(), conn.data(), conn.size() * sizeof(vtkIdType));
-    mesh->GetPointData()->Initialize();
-    mesh->GetCellData()->Initialize();
-    mesh->DeleteCells();
-    mesh->SetPoints(points);
-    mesh->SetPolys(cells);
-    mesh->Modified();
+    std::memcpy(out.Data(), conn.data(), conn.size() * sizeof(vtkIdType));
+    // Every read of the source is done: the target may be the source.
+    target->Initialize();
+    target->GetPointData()->Initialize();
+    target->GetCellData()->Initialize();
+    target->SetPoints(points);
+    target->SetPolys(cells);
+    target->Modified();
+}
+
+void MergeCoincidentPointsInPlace(vtkPolyData *mesh)
+{
+    MergeCoincidentPoints(mesh, mesh);
+}
+
+void MergeCoincidentPoints(vtkPolyData *mesh)
+{
+    MergeCoincidentPoints(mesh, mesh);
 }
 
 void xResizeToPointCount(std::vector<std::vector<vtkIdType>> &lists, vtkPolyData *mesh)
