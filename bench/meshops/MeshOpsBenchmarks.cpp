@@ -113,3 +113,5 @@ BENCHMARK(BM_Intersection_ComputeIntersectionCurve)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Intersection_vtkIntersectionPolyDataFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Geodesic_GeodesicPathsThroughVertices)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Geodesic_vtkDijkstraPerSegment)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

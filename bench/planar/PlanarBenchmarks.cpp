@@ -56,3 +56,5 @@ void BM_Delaunay_vtkDelaunay2D(benchmark::State &state)
 
 BENCHMARK(BM_Delaunay_xDelaunay2D)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Delaunay_vtkDelaunay2D)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // Filling planar outlines by ear clipping.
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/meshalgo/MeshTargets.h"
 #include "OrvanCAD/meshalgo/xEarcut.h"
 
 #include <vtkIdTypeArray.h>
@@ -23,19 +24,24 @@ void FillPolygonXY(vtkPoints *points, vtkPolyData *output)
         }
     });
     const std::vector<std::int64_t> triangles = Earcut(rings);
-    const vtkIdType m = static_cast<vtkIdType>(triangles.size() / 3);
-    if (m == 0)
+    mesh_targets::BuildFromTriangleIndices(points, triangles.data(), static_cast<vtkIdType>(triangles.size() / 3), output);
+}
+
+void mesh_targets::BuildFromTriangleIndices(vtkPoints *points, const std::int64_t *indices, vtkIdType count,
+                                            vtkPolyData *target)
+{
+    if (!points || !indices || !target || count < 1)
         return;
     vtkNew<vtkIdTypeArray> ids;
     ids->SetNumberOfComponents(4);
-    ids->SetNumberOfTuples(m);
+    ids->SetNumberOfTuples(count);
     vtkIdType *out = ids->GetPointer(0);
-    vtkSMPTools::For(0, m, [&](vtkIdType b, vtkIdType e) {
+    vtkSMPTools::For(0, count, [&](vtkIdType b, vtkIdType e) {
         for (vtkIdType t = b; t < e; ++t) {
             out[4 * t] = 3;
             for (int k = 0; k < 3; ++k)
-                out[4 * t + 1 + k] = static_cast<vtkIdType>(triangles[static_cast<size_t>(3 * t + k)]);
+                out[4 * t + 1 + k] = static_cast<vtkIdType>(indices[3 * t + k]);
         }
     });
-    BuildPolyDataFromIds(points, ids, output);
+    BuildPolyDataFromIds(points, ids, target);
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <vtkSmartPointer.h>
+#include <vtkType.h>
+
+#include <cstdint>
 
 class vtkCellArray;
 class vtkPoints;
@@ -28,5 +31,8 @@ bool HasLines(vtkPolyData *mesh);
 const float *FloatPoints(vtkPolyData *mesh);
 // Exchanges the coordinates (and counts) of two point sets.
 void SwapPointCoordinates(vtkPoints *a, vtkPoints *b);
+// points and triangles given as index triples (count triangles) become target's points
+// and polygons through BuildPolyDataFromIds; nothing for no triangle.
+void BuildFromTriangleIndices(vtkPoints *points, const std::int64_t *indices, vtkIdType count, vtkPolyData *target);
 
 } // namespace mesh_targets

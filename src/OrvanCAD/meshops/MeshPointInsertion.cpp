@@ -21,13 +21,17 @@
 #include <vector>
 
 namespace {
+namespace point_insertion_detail {
 
 struct Replacement {
     vtkIdType triangle = -1;
     std::vector<vtkIdType> ids; // three per new triangle
 };
 
+} // namespace point_insertion_detail
 } // namespace
+
+using namespace point_insertion_detail;
 
 void InsertPointsIntoTriangles(vtkPolyData *mesh, vtkPolyData *output, const xTrianglePointAssignment &assignment,
                                vtkPoints *newPoints)

@@ -19,13 +19,14 @@
 #include <cstring>
 
 namespace {
+namespace surface_curves_detail {
 
 float *FloatData(vtkPoints *points)
 {
     return static_cast<float *>(points->GetVoidPointer(0));
 }
 
-void Normalise(float v[3])
+void NormaliseCurveVector(float v[3])
 {
     const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (l != 0.0f)
@@ -33,7 +34,10 @@ void Normalise(float v[3])
             v[k] /= l;
 }
 
+} // namespace surface_curves_detail
 } // namespace
+
+using namespace surface_curves_detail;
 
 void GeodesicPathsThroughVertices(vtkPolyData *mesh, const std::vector<vtkIdType> &ids, std::vector<vtkPoints *> &paths,
                                   int iterations, int window)
@@ -180,9 +184,9 @@ void SplineCurveOnSurface(vtkPolyData *mesh, const std::vector<vtkIdType> &ids, 
             float P[3], S[3], tangent[3] = {0, 0, 0};
             guide.GetPoint(s, P);
             along.GetPoint(s, S, tangent);
-            Normalise(tangent);
+            NormaliseCurveVector(tangent);
             float dir[3] = {P[0] - S[0], P[1] - S[1], P[2] - S[2]};
-            Normalise(dir);
+            NormaliseCurveVector(dir);
             const double start[3] = {double(S[0]) + offset[0], double(S[1]) + offset[1], double(S[2]) + offset[2]};
             double D[3] = {start[0], start[1], start[2]};
             surface.Evaluate(start, D, 0);
@@ -193,11 +197,11 @@ void SplineCurveOnSurface(vtkPolyData *mesh, const std::vector<vtkIdType> &ids, 
                     v /= I;
             float w[3] = {tangent[1] * u[2] - tangent[2] * u[1], tangent[2] * u[0] - tangent[0] * u[2],
                           tangent[0] * u[1] - tangent[1] * u[0]};
-            Normalise(w);
+            NormaliseCurveVector(w);
             const float along_w = dir[0] * w[0] + dir[1] * w[1] + dir[2] * w[2];
             for (int a = 0; a < 3; ++a)
                 offset[a] = dir[a] - along_w * w[a];
-            Normalise(offset);
+            NormaliseCurveVector(offset);
             for (float &v : offset)
                 v *= I * 0.5f;
             output->InsertNextPoint(D);

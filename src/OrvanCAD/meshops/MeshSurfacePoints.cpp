@@ -2,7 +2,9 @@
 
 #include "OrvanCAD/core/xThreadIndexMap.h"
 #include "OrvanCAD/mesh/xPolyData.h"
+#include "OrvanCAD/mesh/xGeometry.h"
 #include "OrvanCAD/meshalgo/xPointCellLinks.h"
+#include "OrvanCAD/meshops/MeshSmoothing.h"
 #include "OrvanCAD/vtk/vtkCellLocator2.h"
 
 #include <vtkFloatArray.h>
@@ -10,6 +12,7 @@
 #include <vtkPointData.h>
 #include <vtkCellData.h>
 #include <vtkSMPTools.h>
+#include <vtkGenericCell.h>
 #include <vtkTriangle.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <vector>
 
 namespace {
+namespace surface_points_detail {
 
 vtkIdType ChunkGrain(vtkIdType n)
 {
@@ -42,7 +46,18 @@ float CornerAngle(const float *a, const float *g, const float *h)
     return std::acos(d);
 }
 
+// Moves the points onto the surface held by the locator (window 1, 5 passes): the mesh
+// library's smoothing of points on a mesh, which ends each pass on the surface and leaves
+// fewer than three points as they are.
+void SnapOntoSurface(vtkCellLocator2 *locator, vtkPoints *points)
+{
+    xPolyData::SmoothPolylineOnMesh(locator, nullptr, points, 1, 5, false);
+}
+
+} // namespace surface_points_detail
 } // namespace
+
+using namespace surface_points_detail;
 
 void SmoothPointNormalsWithLinks(vtkPolyData *mesh, const xPointCellLinks *links, int passes)
 {
@@ -131,4 +146,106 @@ void PushVerticesNearSurface(vtkPolyData *reference, vtkPolyData *moved, MovedVe
         xPolyData::RemoveNormals(moved);
     }
     moved->Modified();
+}
+
+void ProjectPointsOntoMeshAlongRays(vtkPoints *queries, vtkPolyData *mesh, vtkPoints *output, int relaxPasses,
+                                    const double *centre, const double *axis)
+{
+    if (!xPolyData::HasPolys(mesh) || !queries || queries->GetNumberOfPoints() < 1 || !output)
+        return;
+    double c[3];
+    if (centre)
+        std::copy(centre, centre + 3, c);
+    else
+        mesh->GetCenter(c);
+    double unitAxis[3] = {0, 0, 0};
+    if (axis) {
+        const double l = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+        for (int k = 0; k < 3; ++k)
+            unitAxis[k] = l > 0.0 ? axis[k] / l : 0.0;
+    }
+    vtkNew<vtkCellLocator2> locator;
+    locator->SetDataSet(mesh);
+    locator->LazyEvaluationOff();
+    locator->CacheCellBoundsOn();
+    locator->BuildLocator();
+
+    // Ray pass: each query point's ray, cast for real; the nearest hit from its start.
+    const vtkIdType n = queries->GetNumberOfPoints();
+    std::vector<char> selected(static_cast<size_t>(n), 0);
+    std::vector<float> starts(static_cast<size_t>(3 * n), 0.0f);
+    xThreadIndexMap map;
+    vtkSMPTools::For(0, n, ChunkGrain(n), [&](vtkIdType b, vtkIdType e) {
+        const int slot = static_cast<int>(map.GetThreadIndex());
+        for (vtkIdType i = b; i < e; ++i) {
+            double q[3];
+            queries->GetPoint(i, q);
+            double start[3] = {c[0], c[1], c[2]};
+            if (axis) {
+                const double along = (q[0] - c[0]) * unitAxis[0] + (q[1] - c[1]) * unitAxis[1] + (q[2] - c[2]) * unitAxis[2];
+                for (int k = 0; k < 3; ++k)
+                    start[k] = c[k] + along * unitAxis[k];
+            }
+            double d[3] = {q[0] - start[0], q[1] - start[1], q[2] - start[2]};
+            const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            if (l > 0.0)
+                for (double &v : d)
+                    v /= l;
+            const double end[3] = {start[0] + 1000.0 * d[0], start[1] + 1000.0 * d[1], start[2] + 1000.0 * d[2]};
+            double t = 0.0, x[3];
+            vtkIdType cell = -1;
+            if (locator->IntersectWithSegment(start, end, 0.0, t, x, cell, -1, slot) == 1) {
+                selected[static_cast<size_t>(i)] = 1;
+                for (int k = 0; k < 3; ++k)
+                    starts[static_cast<size_t>(3 * i + k)] = static_cast<float>(x[k]);
+            }
+        }
+    });
+    vtkNew<vtkPoints> pairedQueries;
+    pairedQueries->SetDataTypeToFloat();
+    std::vector<vtkIdType> order;
+    for (vtkIdType i = 0; i < n; ++i)
+        if (selected[static_cast<size_t>(i)])
+            order.push_back(i);
+    if (order.empty())
+        return;
+    const vtkIdType K = static_cast<vtkIdType>(order.size());
+    output->Reset();
+    output->SetDataTypeToFloat();
+    output->SetNumberOfPoints(K);
+    pairedQueries->SetNumberOfPoints(K);
+    for (vtkIdType k = 0; k < K; ++k) {
+        const vtkIdType i = order[static_cast<size_t>(k)];
+        output->SetPoint(k, starts.data() + 3 * i);
+        pairedQueries->SetPoint(k, queries->GetPoint(i));
+    }
+    output->Modified();
+    SnapOntoSurface(locator, output);
+    if (relaxPasses <= 0)
+        return;
+    SmoothPointsAndNormals(mesh, false, false, true, 10, 3, {});
+    const float *cellNormals = xPolyData::GetCellNormalsPointer(mesh);
+    if (!cellNormals)
+        return;
+    float *out = static_cast<float *>(output->GetVoidPointer(0));
+    const float *paired = static_cast<const float *>(pairedQueries->GetVoidPointer(0));
+    for (int pass = 0; pass < relaxPasses; ++pass) {
+        vtkSMPTools::For(0, K, ChunkGrain(K), [&](vtkIdType b, vtkIdType e) {
+            const int slot = static_cast<int>(map.GetThreadIndex());
+            vtkNew<vtkGenericCell> cell;
+            for (vtkIdType k = b; k < e; ++k) {
+                float *p = out + 3 * k;
+                float closest[3];
+                const vtkIdType id = xPolyData::FindClosestCell(locator, static_cast<const float *>(p), closest, cell, slot);
+                if (id < 0)
+                    continue;
+                float projected[3];
+                ProjectPointOnPlaneF(paired + 3 * k, p, cellNormals + 3 * id, projected);
+                for (int a = 0; a < 3; ++a)
+                    p[a] = 0.5f * (p[a] + projected[a]);
+            }
+        });
+        output->Modified();
+        SnapOntoSurface(locator, output);
+    }
 }

@@ -29,3 +29,13 @@ void SmoothPointNormalsWithLinks(vtkPolyData *mesh, const xPointCellLinks *links
 // otherwise removed.
 void PushVerticesNearSurface(vtkPolyData *reference, vtkPolyData *moved, MovedVertexRecord *records,
                              double distance);
+
+// Carries the query points onto the mesh along rays from the centre (the mesh's bounds
+// centre when null), or from the foot point on the axis through the centre when an axis is
+// given: each ray is cast 1000 units through its query point, and the points whose ray
+// meets the mesh start at the nearest hit. output gets those points, in query order,
+// snapped onto the surface; with relaxPasses, each pass moves them halfway to their query
+// points' projections on the local tangent planes (the mesh's cell normals are smoothed
+// first and keep that smoothing) and snaps again. No hit at all leaves output untouched.
+void ProjectPointsOntoMeshAlongRays(vtkPoints *queries, vtkPolyData *mesh, vtkPoints *output, int relaxPasses,
+                                    const double *centre, const double *axis);

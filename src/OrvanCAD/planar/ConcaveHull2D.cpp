@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 namespace {
+namespace concave_hull_detail {
 
 // One element of the outline ring: the edge from its point to its successor's.
 struct HullRingElement {
@@ -146,7 +147,10 @@ bool FindDigCandidate(const PointTree &points, const EdgeTree &edges, const xPoi
     }
 }
 
+} // namespace concave_hull_detail
 } // namespace
+
+using namespace concave_hull_detail;
 
 double SegmentSegmentDistance2(const xPoint2D &p0, const xPoint2D &p1, const xPoint2D &q0, const xPoint2D &q1)
 {

@@ -1,10 +1,10 @@
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/meshalgo/MeshTargets.h"
 #include "OrvanCAD/meshalgo/xEarcut.h"
 #include "OrvanCAD/planar/ConcaveHull2D.h"
 #include "OrvanCAD/planar/PlanarTriangulation.h"
 
-#include <vtkIdTypeArray.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -54,16 +54,5 @@ void ConcaveHullMeshXY(vtkPoints *points, vtkPolyData *output, double lengthThre
             xyz[3 * i + 2] = 0.0f;
         }
     });
-    vtkNew<vtkIdTypeArray> cells;
-    cells->SetNumberOfComponents(4);
-    cells->SetNumberOfTuples(m);
-    vtkIdType *c = cells->GetPointer(0);
-    vtkSMPTools::For(0, m, [&](vtkIdType b, vtkIdType e) {
-        for (vtkIdType t = b; t < e; ++t) {
-            c[4 * t] = 3;
-            for (int k = 0; k < 3; ++k)
-                c[4 * t + 1 + k] = static_cast<vtkIdType>(triangles[static_cast<size_t>(3 * t + k)]);
-        }
-    });
-    BuildPolyDataFromIds(flat, cells, output);
+    mesh_targets::BuildFromTriangleIndices(flat, triangles.data(), m, output);
 }

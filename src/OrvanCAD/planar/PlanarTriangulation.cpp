@@ -3,9 +3,9 @@
 #include "OrvanCAD/mesh/xGeometry.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/meshalgo/MeshTargets.h"
 #include "OrvanCAD/planar/xDelaunay2D.h"
 
-#include <vtkIdTypeArray.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
@@ -34,18 +34,9 @@ void TriangulatePointsXY(vtkPoints *points, vtkPolyData *output)
     const vtkIdType m = static_cast<vtkIdType>(delaunay.triangles.size() / 3);
     if (m < 1)
         return;
-    vtkNew<vtkIdTypeArray> ids;
-    ids->SetNumberOfComponents(4);
-    ids->SetNumberOfTuples(m);
-    vtkIdType *out = ids->GetPointer(0);
-    vtkSMPTools::For(0, m, [&](vtkIdType b, vtkIdType e) {
-        for (vtkIdType t = b; t < e; ++t) {
-            out[4 * t] = 3;
-            for (int k = 0; k < 3; ++k)
-                out[4 * t + 1 + k] = static_cast<vtkIdType>(delaunay.triangles[static_cast<size_t>(3 * t + k)]);
-        }
-    });
-    BuildPolyDataFromIds(floats, ids, output);
+    // The triangulator's unsigned indices read as the signed ones of the mesh ids.
+    mesh_targets::BuildFromTriangleIndices(floats, reinterpret_cast<const std::int64_t *>(delaunay.triangles.data()), m,
+                                     output);
 }
 
 std::vector<vtkIdType> TriangulateInTrianglePlane(const vtkIdType *corners, const float *points,

@@ -30,3 +30,11 @@ std::vector<vtkIdType> TriangulateInTrianglePlane(const vtkIdType *corners, cons
 // clipping. When the outline cannot be made or filled, output keeps the Delaunay
 // triangulation of the points; null arguments or 2 points or fewer change nothing.
 void ConcaveHullMeshXY(vtkPoints *points, vtkPolyData *output, double lengthThreshold, double concavity);
+
+// Fills the closed outline through points (in order, the first not repeated, in the xy
+// plane) with a triangulation that also holds one medial point per outline point (the
+// centre of the smallest circle touching the outline there and passing through another
+// outline point, on the side the in-plane normal cross(normal, tangent) points to),
+// constrained by the outline. output gets all outline and medial points and the
+// triangles inside the outline. 2 points or fewer change nothing.
+void FillPolygonWithMedialPointsXY(vtkPoints *points, const float normal[3], vtkPolyData *output);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 namespace {
+namespace delaunay_detail {
 
 constexpr double Epsilon = 2.220446049250313e-16;
 constexpr std::uint64_t ParallelSortThreshold = 5000;
@@ -50,7 +51,10 @@ bool Same(double x1, double y1, double x2, double y2)
     return std::fabs(x1 - x2) <= Epsilon && std::fabs(y1 - y2) <= Epsilon;
 }
 
+} // namespace delaunay_detail
 } // namespace
+
+using namespace delaunay_detail;
 
 void xDelaunay2D::Link(std::uint64_t a, std::uint64_t b)
 {

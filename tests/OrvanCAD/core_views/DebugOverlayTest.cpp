@@ -5,18 +5,23 @@
 #include "OrvanCAD/core/xViewLayout.h"
 #include "OrvanCAD/core/xViewWidget.h"
 #include "OrvanCAD/curves/xDebugLabels.h"
+#include "OrvanCAD/mesh/xAuxiliaryMeshLabel.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 
 #include "support/TestSupport.h"
+#include "support/TriangleMeshes.h"
 
+#include <QImage>
 #include <QWidget>
 #include <vtkActor.h>
 #include <vtkColorTransferFunction.h>
+#include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkProperty.h>
 #include <vtkRenderer.h>
+#include <vtkTransform.h>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +118,67 @@ TEST_F(DebugOverlayTest, OnlyUpdateRequestsAddTheActorsAndRampColours)
     label.GetColorFunction()->GetColor(label.GetMesh()->GetPointData()->GetScalars()->GetComponent(1, 0), rgb);
     EXPECT_EQ(rgb[2], 1.0);
     EXPECT_EQ(rgb[0], 0.0);
+}
+
+TEST_F(DebugOverlayTest, EntersOnlyTheViewOfItsIdAndLeavesEveryViewWhenDestroyed)
+{
+    ASSERT_TRUE(praxolite::test::WaitFor([] { return View(0)->isVisible() && View(1)->isVisible(); }));
+    auto sphere = triangle_meshes::Sphere(50.0, 24);
+    auto overlay = std::make_shared<xAuxiliaryMeshLabel>(sphere, xColorRGBA{1, 0, 0, 1}, 0);
+    sphere->GetPoints()->SetPoint(0, 1000, 0, 0); // the overlay holds its own copy
+    EXPECT_NE(overlay->GetMesh()->GetPoint(0)[0], 1000.0);
+    EXPECT_FALSE(overlay->GetActor()->GetPickable());
+    document->DebugObjects.push_back(overlay);
+    vtkActor *actor = overlay->GetActor();
+    EXPECT_FALSE(Shows(0, false, actor));
+
+    xPolyData::RefreshViews();
+    EXPECT_TRUE(Shows(0, false, actor));
+    EXPECT_FALSE(Shows(1, false, actor));
+    overlay->UpdateRenderProperty(View(1), 2); // another view's request
+    EXPECT_FALSE(Shows(1, false, actor));
+
+    // Drawn under the tool light: the sphere's middle faces the camera and shows red.
+    View(0)->ResetCameraAndZoom(1.0);
+    QImage image;
+    View(0)->RenderToImage(image, 200, 200);
+    ASSERT_FALSE(image.isNull());
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    EXPECT_GT(centre.red(), 150);
+    EXPECT_LT(centre.green(), 60);
+
+    actor->Register(nullptr);
+    document->DebugObjects.clear();
+    overlay.reset();
+    EXPECT_FALSE(Shows(0, false, actor));
+    actor->UnRegister(nullptr);
+}
+
+TEST_F(DebugOverlayTest, EmptyOverlayModesOpacityAndTransform)
+{
+    ASSERT_TRUE(praxolite::test::WaitFor([] { return View(0)->isVisible(); }));
+    xAuxiliaryMeshLabel overlay(nullptr, xColorRGBA{0, 1, 0, 0.5f}, 0);
+    EXPECT_EQ(overlay.GetMesh()->GetNumberOfPoints(), 0);
+    for (int mode : {0, 1})
+        overlay.UpdateRenderProperty(View(0), mode);
+    EXPECT_FALSE(Shows(0, false, overlay.GetActor()));
+    overlay.UpdateRenderProperty(View(0), 2);
+    EXPECT_TRUE(Shows(0, false, overlay.GetActor()));
+    View(0)->ForceRender();
+    overlay.UpdateRenderProperty(View(0), 3);
+    EXPECT_FALSE(Shows(0, false, overlay.GetActor()));
+
+    EXPECT_FLOAT_EQ(static_cast<float>(overlay.GetActor()->GetProperty()->GetOpacity()), 0.5f);
+    overlay.SetOpacity(0.25);
+    EXPECT_FLOAT_EQ(static_cast<float>(overlay.GetActor()->GetProperty()->GetOpacity()), 0.25f);
+    vtkNew<vtkTransform> move;
+    move->Translate(1, 2, 3);
+    overlay.SetTransform(move);
+    move->Translate(5, 5, 5); // not followed
+    vtkNew<vtkMatrix4x4> m;
+    overlay.GetActor()->GetMatrix(m);
+    EXPECT_EQ(m->GetElement(0, 3), 1.0);
+    EXPECT_EQ(m->GetElement(2, 3), 3.0);
 }
 
 TEST(DebugOverlayWithoutDocumentTest, NothingIsCreatedAndNothingFails)

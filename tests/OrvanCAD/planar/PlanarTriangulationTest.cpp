@@ -87,3 +87,45 @@ TEST(TriangulateInTrianglePlane, SplitsATiltedTriangleWithItsWinding)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FillPolygonWithMedialPointsXY, ANarrowRectangleGetsVerticesOnItsMiddleLine)
+{
+    // The rectangle [0, 20] x [0, 2], counter-clockwise, sampled every 0.5.
+    std::vector<float> xyz;
+    for (int i = 0; i < 40; ++i)
+        xyz.insert(xyz.end(), {0.5f * i, 0.0f, 0.0f});
+    for (int i = 0; i < 4; ++i)
+        xyz.insert(xyz.end(), {20.0f, 0.5f * i, 0.0f});
+    for (int i = 0; i < 40; ++i)
+        xyz.insert(xyz.end(), {20.0f - 0.5f * i, 2.0f, 0.0f});
+    for (int i = 0; i < 4; ++i)
+        xyz.insert(xyz.end(), {0.0f, 2.0f - 0.5f * i, 0.0f});
+    auto outline = Points(xyz);
+    const vtkIdType n = outline->GetNumberOfPoints();
+    const float up[3] = {0, 0, 1};
+    vtkNew<vtkPolyData> out;
+    FillPolygonWithMedialPointsXY(outline, up, out);
+    ASSERT_EQ(out->GetNumberOfPoints(), 2 * n);
+    ASSERT_GT(out->GetNumberOfPolys(), 0);
+    xTriangleCells tris(out->GetPolys());
+    int onMiddle = 0;
+    double area = 0.0;
+    for (vtkIdType t = 0; t < tris.GetNumberOfTriangles(); ++t) {
+        double a[3], b[3], c[3];
+        out->GetPoint(tris[t][0], a);
+        out->GetPoint(tris[t][1], b);
+        out->GetPoint(tris[t][2], c);
+        area += std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2;
+        for (const double *p : {a, b, c})
+            onMiddle += std::fabs(p[1] - 1.0) < 1e-3 && p[0] > 1.0 && p[0] < 19.0;
+    }
+    EXPECT_GT(onMiddle, 30);
+    EXPECT_NEAR(area, 40.0, 1e-3); // the rectangle, nothing outside it
+    vtkNew<vtkPolyData> untouched;
+    FillPolygonWithMedialPointsXY(Points({0, 0, 0, 1, 0, 0}), up, untouched);
+    EXPECT_EQ(untouched->GetNumberOfPoints(), 0);
+}
+
+} // namespace
