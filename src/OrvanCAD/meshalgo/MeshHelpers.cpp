@@ -151,7 +151,7 @@ void ComputePointRings(std::vector<std::vector<vtkIdType>> &lists, vtkPolyData *
             list.reserve(reserve);
             size_t ringStart = 0;
             std::vector<vtkIdType> frontier{p};
-            for (int r = 0; r < rings; ++r) {
+            for (int r = 0; r < std::max(rings, 1); ++r) { // 0 rings count as 1
                 ringStart = list.size();
                 for (vtkIdType v : frontier) {
                     const int n = links->GetNumberOfCells(v);

@@ -2,7 +2,9 @@
 
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/halfedge/HalfEdgeOperations.h"
 #include "OrvanCAD/meshalgo/xPointCellLinks.h"
+#include "OrvanCAD/meshalgo/xPseudoNormals.h"
 
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
@@ -213,4 +215,60 @@ void ExtrudeLongestBoundary(vtkPolyData *mesh, float distance, const float direc
     ExtrudeBoundaryLoop(mesh, FirstLinePoints(loops), distance, direction, reverse, rows);
     OrientMeshTriangles(mesh, mesh, false);
     xPolyData::RemoveNormals(mesh);
+}
+
+bool RunsWithMesh(vtkPolyData *mesh, vtkIdList *vertices, const xPointCellLinks &links)
+{
+    if (!xPolyData::HasPolys(mesh) || !vertices || vertices->GetNumberOfIds() < 2)
+        return false;
+    xTriangleCells tris(mesh->GetPolys());
+    const vtkIdType a = vertices->GetId(0), b = vertices->GetId(1);
+    if (!tris.IsValid() || a < 0 || b < 0 || a >= links.GetNumberOfPoints() || b >= links.GetNumberOfPoints())
+        return false;
+    std::vector<vtkIdType> shared;
+    xMergeNeighborLists(a, b, shared, links);
+    if (shared.empty())
+        return false;
+    const vtkIdType *t = tris[shared.front()];
+    for (int k = 0; k < 3; ++k)
+        if (t[k] == a && t[(k + 1) % 3] == b)
+            return true;
+    return false;
+}
+
+bool OrientPolylineOnMesh(vtkPolyData *mesh, vtkPoints *polyline, bool wantWithMesh)
+{
+    if (!xPolyData::HasPolys(mesh) || !polyline || polyline->GetNumberOfPoints() < 2)
+        return false;
+    vtkNew<vtkIdList> vertices;
+    FindClosestVertexIds(mesh, polyline, vertices);
+    xPointCellLinks links;
+    links.Build(mesh);
+    const bool runs = RunsWithMesh(mesh, vertices, links);
+    if (runs == wantWithMesh)
+        return false;
+    xPolyData::ReversePolyline(polyline, true);
+    return true;
+}
+
+void CapBoundaryLoopOnMesh(vtkPoints *loop, vtkPolyData *mesh, unsigned rings, unsigned smoothIterations)
+{
+    if (!loop || loop->GetNumberOfPoints() < 1)
+        return;
+    const bool usable = xPolyData::HasPolys(mesh);
+    if (usable && loop->GetNumberOfPoints() > 1)
+        OrientPolylineOnMesh(mesh, loop, true);
+    vtkNew<xPolyData> cap;
+    CapClosedPolyline(loop, cap, rings);
+    if (!usable)
+        return;
+    // Remesh the cap to the mesh's triangle size, its border (the loop) held in place.
+    const vtkIdType n = loop->GetNumberOfPoints();
+    std::vector<unsigned char> mask(static_cast<size_t>(cap->GetNumberOfPoints()), 0);
+    const unsigned N = std::max(rings, 1u);
+    for (vtkIdType i = 0; i < n; ++i)
+        mask[static_cast<size_t>(1 + i * N)] = 1;
+    RemeshAndSmoothMasked(cap, AverageEdgeLength(mesh, false), mask, cap, false, false,
+                          static_cast<int>(smoothIterations), true);
+    AppendMeshes(std::vector<vtkPolyData *>{mesh, cap.Get()}, mesh, false, false, false, false);
 }

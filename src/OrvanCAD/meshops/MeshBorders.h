@@ -7,8 +7,10 @@
 // like a boundary loop (the mesh on its left) gets triangles wound like the mesh.
 #pragma once
 
+class vtkIdList;
 class vtkPoints;
 class vtkPolyData;
+class xPointCellLinks;
 
 // target becomes the disc closing the polyline: point 0 the centroid, then rings (0 taken
 // as 1) of n points shrinking towards it (ring 0 the polyline itself, ring j at fraction
@@ -32,3 +34,17 @@ void ExtrudeBoundaryLoop(vtkPolyData *mesh, vtkPoints *loop, float distance, con
 // then one consistent winding for the whole mesh; a closed mesh is unchanged.
 void ExtrudeLongestBoundary(vtkPolyData *mesh, float distance, const float direction[3], bool reverse, bool shortest,
                             int rows);
+
+// True when the step from the first to the second listed vertex follows the winding of
+// the first triangle that holds both (the direction boundary loops run in); false
+// without triangles, with fewer than two ids or when the two share no triangle.
+bool RunsWithMesh(vtkPolyData *mesh, vtkIdList *vertices, const xPointCellLinks &links);
+// Reverses the closed polyline (keeping its first point) when its direction on the mesh
+// is not the one wanted; true when it was reversed.
+bool OrientPolylineOnMesh(vtkPolyData *mesh, vtkPoints *polyline, bool wantWithMesh);
+
+// Caps the loop (reversed in place first when it runs against the mesh) with the rings,
+// remeshes the cap to the mesh's average edge length with smoothIterations smoothing
+// steps and its border locked, and appends it to the mesh, cleaned so that the cap joins
+// the mesh along the loop.
+void CapBoundaryLoopOnMesh(vtkPoints *loop, vtkPolyData *mesh, unsigned rings, unsigned smoothIterations);

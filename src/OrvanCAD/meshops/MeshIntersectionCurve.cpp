@@ -11,9 +11,10 @@
 #include <vtkNew.h>
 #include <vtkStripper.h>
 #include <vtkTransform.h>
-#include <vtkTransformPolyDataFilter.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 void ComputeIntersectionCurve(vtkPolyData *first, vtkPolyData *second, vtkPolyData *output)
 {
@@ -27,27 +28,38 @@ void ComputeIntersectionCurve(vtkPolyData *first, vtkPolyData *second, vtkPolyDa
     vtkNew<vtkTransform> frame;
     double bounds[6] = {0, 0, 0, 0, 0, 0};
     OrientedBoxTransform(first, frame, bounds, 1.0, false);
-    vtkNew<vtkTransformPolyDataFilter> toBox;
-    toBox->SetInputData(second);
-    toBox->SetTransform(frame);
-    toBox->Update();
-    vtkNew<xPolyData> nearPart;
-    xPolyData::SplitByBounds(toBox->GetOutput(), bounds, nearPart, nullptr);
-    if (nearPart->GetNumberOfPoints() < 1) {
+    vtkNew<xPolyData> moved;
+    CopyPolyData(second, moved, false, false);
+    xPolyData::TransformPolyData(moved, frame, false);
+    // The triangles whose boxes meet the grown box, over all of the second mesh's points
+    // (the points no kept triangle uses do not matter to the intersection).
+    xTriangleCells tris(moved->GetPolys());
+    if (!tris.IsValid()) {
         xPolyData::ResetToEmptyMesh(output);
         return;
     }
-    frame->Inverse();
-    vtkNew<vtkTransformPolyDataFilter> back;
-    back->SetInputData(nearPart);
-    back->SetTransform(frame);
-    back->Update();
+    std::vector<char> mask(static_cast<size_t>(tris.GetNumberOfTriangles()), 0);
+    int nearCount = 0;
+    xPolyData::MarkCellsInBounds(moved, bounds, mask.data(), &nearCount);
+    if (nearCount < 1) {
+        xPolyData::ResetToEmptyMesh(output);
+        return;
+    }
+    auto nearCells = xNewTriangleCellArray(nearCount);
+    xTriangleCells kept(nearCells);
+    vtkIdType next = 0;
+    for (vtkIdType t = 0; t < tris.GetNumberOfTriangles(); ++t)
+        if (mask[static_cast<size_t>(t)])
+            std::copy(tris[t], tris[t] + 3, kept[next++]);
+    vtkNew<xPolyData> nearPart;
+    nearPart->SetPoints(moved->GetPoints());
+    nearPart->SetPolys(nearCells);
+    xPolyData::TransformPolyData(nearPart, frame, true);
 
-    vtkNew<vtkCleanPolyData> clean;
-    clean->SetInputData(first);
-    clean->Update();
+    // The first mesh welded at exactly coincident points (what a clean at tolerance 0
+    // merges; the points no triangle uses stay and do not matter to the intersection).
     vtkNew<xPolyData> welded;
-    CopyPolyData(clean->GetOutput(), welded, false, false);
+    CopyPolyData(first, welded, false, false);
     MergeCoincidentPointsInPlace(welded);
     if (!xPolyData::HasPolys(welded)) {
         xPolyData::ResetToEmptyMesh(output);
@@ -58,7 +70,7 @@ void ComputeIntersectionCurve(vtkPolyData *first, vtkPolyData *second, vtkPolyDa
     intersect->SplitFirstOutputOff();
     intersect->SplitSecondOutputOff();
     intersect->SetInputData(0, welded);
-    intersect->SetInputData(1, back->GetOutput());
+    intersect->SetInputData(1, nearPart);
     intersect->Update();
     vtkPolyData *segments = intersect->GetOutput(0);
     if (!segments || segments->GetNumberOfPoints() < 1) {

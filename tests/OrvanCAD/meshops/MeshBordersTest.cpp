@@ -38,6 +38,20 @@ bool ConsistentlyWound(vtkPolyData *mesh)
     return true;
 }
 
+// The loop's points in the other direction, the first kept first.
+void ReverseKeepingFirst(vtkPoints *loop)
+{
+    std::vector<double> xyz;
+    for (vtkIdType i = 0; i < loop->GetNumberOfPoints(); ++i) {
+        double p[3];
+        loop->GetPoint(i, p);
+        xyz.insert(xyz.end(), p, p + 3);
+    }
+    const vtkIdType n = loop->GetNumberOfPoints();
+    for (vtkIdType i = 1; i < n; ++i)
+        loop->SetPoint(i, &xyz[static_cast<size_t>(3 * (n - i))]);
+}
+
 // The boundary loop's points in walking order, without the closing repeat.
 vtkSmartPointer<vtkPoints> BorderLoop(vtkPolyData *mesh)
 {
@@ -115,6 +129,52 @@ TEST(ExtrudeBoundaryLoop, RowsBelowOrAboveTheBorderSharingItsVertices)
     auto closed = Box(0, 0, 0, 1, 1, 1);
     ExtrudeLongestBoundary(closed, 5.0f, up, false, false, 5);
     EXPECT_EQ(closed->GetNumberOfPolys(), 12);
+}
+
+TEST(OrientPolylineOnMesh, ABoundaryLoopRunsWithTheMesh)
+{
+    auto grid = Grid(3);
+    for (bool want : {true, false}) {
+        auto loop = BorderLoop(grid);
+        double second[3];
+        loop->GetPoint(1, second);
+        EXPECT_EQ(OrientPolylineOnMesh(grid, loop, want), !want);
+        double now[3];
+        loop->GetPoint(want ? 1 : loop->GetNumberOfPoints() - 1, now);
+        EXPECT_EQ(now[0], second[0]);
+        EXPECT_EQ(now[1], second[1]);
+    }
+    // First two points on vertices that share no triangle: never "with the mesh".
+    auto apart = Points({0, 0, 0, 3, 3, 0, 3, 0, 0});
+    EXPECT_TRUE(OrientPolylineOnMesh(grid, apart, true));
+    EXPECT_FALSE(OrientPolylineOnMesh(grid, apart, false));
+}
+
+TEST(CapBoundaryLoopOnMesh, ClosesTheHoleAndReversesALoopRunningAgainstTheMesh)
+{
+    // A box without its top: the loop given against the mesh's direction.
+    auto box = Box(0, 0, 0, 4, 4, 4);
+    xTriangleCells tris(box->GetPolys());
+    std::vector<float> xyz;
+    std::vector<vtkIdType> kept;
+    for (vtkIdType t = 0; t < tris.GetNumberOfTriangles(); ++t) {
+        bool top = true;
+        for (int k = 0; k < 3; ++k)
+            top = top && box->GetPoint(tris[t][k])[2] == 4.0;
+        if (!top)
+            kept.insert(kept.end(), tris[t], tris[t] + 3);
+    }
+    for (vtkIdType i = 0; i < box->GetNumberOfPoints(); ++i) {
+        double p[3];
+        box->GetPoint(i, p);
+        xyz.insert(xyz.end(), {float(p[0]), float(p[1]), float(p[2])});
+    }
+    auto open = MakeMesh(xyz, kept);
+    auto loop = BorderLoop(open);
+    ReverseKeepingFirst(loop);
+    CapBoundaryLoopOnMesh(loop, open, 5, 50);
+    EXPECT_FALSE(HasBoundary(open));
+    EXPECT_TRUE(ConsistentlyWound(open));
 }
 
 } // namespace
