@@ -3,6 +3,7 @@
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
 #include "OrvanCAD/meshalgo/xPointCellLinks.h"
+#include "OrvanCAD/meshops/MeshSurfacePoints.h"
 
 #include <vtkCellData.h>
 #include <vtkDataArray.h>
@@ -19,6 +20,7 @@ namespace {
 namespace smoothing_detail {
 
 constexpr float Epsilon = 1.1920929e-7f;
+constexpr float HoldWeight = 0.9999999f;
 
 void ParallelCopy(float *to, const float *from, vtkIdType count)
 {
@@ -191,5 +193,103 @@ void SmoothWithRings(vtkPolyData *mesh, const xSmoothingContext &context, bool s
             mesh->GetCellData()->GetNormals()->Modified();
         }
     }
+    mesh->Modified();
+}
+
+void SmoothPointsWeighted(vtkPolyData *mesh, const float *weights, std::uint32_t iterations, int rings)
+{
+    if (!xPolyData::HasPolys(mesh) || !weights)
+        return;
+    float *pts = xPolyData::GetPointsPointer(mesh);
+    if (!pts)
+        return;
+    xPointCellLinks links;
+    links.Build(mesh);
+    xRingLists ring;
+    xResizeToPointCount(ring, mesh);
+    ComputePointRings(ring, mesh, &links, std::max(rings, 1));
+    const vtkIdType n = mesh->GetNumberOfPoints();
+    std::vector<float> Q(static_cast<size_t>(3 * n));
+    for (std::uint32_t it = 0; it < iterations; ++it) {
+        ParallelCopy(Q.data(), pts, 3 * n);
+        vtkSMPTools::For(0, n, 1, [&](vtkIdType b, vtkIdType e) {
+            for (vtkIdType i = b; i < e; ++i) {
+                const float c = weights[i];
+                if (c > HoldWeight)
+                    continue;
+                const float *qi = Q.data() + 3 * i;
+                float S[3] = {0, 0, 0}, W = 0.0f;
+                for (vtkIdType j : ring[static_cast<size_t>(i)]) {
+                    const float *qj = Q.data() + 3 * j;
+                    const float d[3] = {qj[0] - qi[0], qj[1] - qi[1], qj[2] - qi[2]};
+                    const float h = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                    if (h < Epsilon)
+                        continue;
+                    for (int k = 0; k < 3; ++k)
+                        S[k] += h * d[k];
+                    W += h;
+                }
+                if (ring[static_cast<size_t>(i)].empty() || W < Epsilon)
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    pts[3 * i + k] = qi[k] + S[k] * (0.5f / W) * (1.0f - c);
+            }
+        });
+    }
+    mesh->GetPoints()->Modified();
+    mesh->Modified();
+}
+
+void OffsetAlongNormalsSmoothed(vtkPolyData *mesh, const xPointWeight &offsetWeight, const xPointWeight &smoothWeight,
+                                float distance, int steps)
+{
+    if (!xPolyData::HasPolys(mesh) || !offsetWeight || !smoothWeight)
+        return;
+    float *pts = xPolyData::GetPointsPointer(mesh);
+    if (!pts)
+        return;
+    xPointCellLinks links;
+    links.Build(mesh);
+    xRingLists ring;
+    xResizeToPointCount(ring, mesh);
+    ComputePointRings(ring, mesh, &links, 1);
+    const bool hadNormals = xPolyData::HasNormals(mesh);
+    xPolyData::RemoveNormals(mesh);
+    const vtkIdType n = mesh->GetNumberOfPoints();
+    const float step = steps > 0 ? distance / static_cast<float>(steps) : 0.0f;
+    std::vector<float> Q(static_cast<size_t>(3 * n));
+    for (int s = 0; s < steps; ++s) {
+        xPolyData::ComputeNormalsWithLinks(mesh, &links, false);
+        SmoothPointNormalsWithLinks(mesh, &links, 10);
+        const float *normals = xPolyData::GetPointNormalsPointer(mesh);
+        if (!normals)
+            break;
+        vtkSMPTools::For(0, n, 1, [&](vtkIdType b, vtkIdType e) {
+            for (vtkIdType i = b; i < e; ++i) {
+                const float f = (1.0f - offsetWeight(i)) * step;
+                for (int k = 0; k < 3; ++k)
+                    pts[3 * i + k] += normals[3 * i + k] * f;
+            }
+        });
+        ParallelCopy(Q.data(), pts, 3 * n);
+        vtkSMPTools::For(0, n, 1, [&](vtkIdType b, vtkIdType e) {
+            for (vtkIdType i = b; i < e; ++i) {
+                const float c = smoothWeight(i);
+                const auto &list = ring[static_cast<size_t>(i)];
+                if (c > HoldWeight || list.empty())
+                    continue;
+                float A[3] = {0, 0, 0};
+                for (vtkIdType j : list)
+                    for (int k = 0; k < 3; ++k)
+                        A[k] += Q[static_cast<size_t>(3 * j + k)];
+                for (int k = 0; k < 3; ++k)
+                    pts[3 * i + k] = c * pts[3 * i + k] + (1.0f - c) * (A[k] / static_cast<float>(list.size()));
+            }
+        });
+        mesh->GetPoints()->Modified();
+    }
+    xPolyData::RemoveNormals(mesh);
+    if (hadNormals)
+        xPolyData::ComputeNormalsWithLinks(mesh, &links, false);
     mesh->Modified();
 }

@@ -16,6 +16,7 @@
 #include <vtkType.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class vtkPolyData;
@@ -38,3 +39,16 @@ void SmoothPointsAndNormals(vtkPolyData *mesh, bool smoothPoints, bool smoothPoi
                             std::uint32_t iterations, int rings, const std::vector<unsigned char> &mask);
 void SmoothWithRings(vtkPolyData *mesh, const xSmoothingContext &context, bool smoothPoints, bool smoothPointNormals,
                      bool smoothCellNormals, std::uint32_t iterations, const std::vector<unsigned char> &mask);
+
+// Position relaxation whose step at point i is scaled by (1 - weights[i]); weights above
+// 0.9999999 (single precision) hold the point. weights has one entry per point.
+void SmoothPointsWeighted(vtkPolyData *mesh, const float *weights, std::uint32_t iterations, int rings);
+
+// Weight of a point by its id; called from several threads at once.
+using xPointWeight = std::function<float(vtkIdType)>;
+// Moves the surface by distance along its smoothed normals in steps; each step moves
+// point i by (1 - offsetWeight(i)) x distance / steps and then relaxes it towards the mean
+// of its one-ring, kept by smoothWeight(i) (above 0.9999999: not relaxed). Normals end
+// as they began: absent, or computed afresh.
+void OffsetAlongNormalsSmoothed(vtkPolyData *mesh, const xPointWeight &offsetWeight, const xPointWeight &smoothWeight,
+                                float distance, int steps);

@@ -92,6 +92,45 @@ TEST(SmoothPointsAndNormals, NormalSmoothingLeavesCoordinatesBitIdentical)
     }
 }
 
+TEST(SmoothPointsWeighted, WeightsDampTheStepAndHoldAboveTheThreshold)
+{
+    auto free = BumpyGrid(), held = BumpyGrid(), half = BumpyGrid(), reference = BumpyGrid();
+    const auto before = Coordinates(free);
+    std::vector<float> zeros(static_cast<size_t>(free->GetNumberOfPoints()), 0.0f);
+    std::vector<float> ones(zeros.size(), 1.0f), halves(zeros.size(), 0.5f);
+    SmoothPointsWeighted(free, zeros.data(), 1, 1);
+    SmoothPointsAndNormals(reference, true, false, false, 1, 1, {});
+    EXPECT_EQ(Coordinates(free), Coordinates(reference)); // weight 0: the plain step
+    SmoothPointsWeighted(held, ones.data(), 5, 1);
+    EXPECT_EQ(Coordinates(held), before);
+    SmoothPointsWeighted(half, halves.data(), 1, 1);
+    const auto a = Coordinates(free), h = Coordinates(half);
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(h[i] - before[i], 0.5f * (a[i] - before[i]), 1e-5f);
+}
+
+TEST(OffsetAlongNormalsSmoothed, InflatesASphereByTheDistanceWhereTheWeightIsZero)
+{
+    auto sphere = AsXPolyData(Sphere(5.0, 40));
+    OffsetAlongNormalsSmoothed(
+        sphere, [](vtkIdType) { return 0.0f; }, [](vtkIdType) { return 1.0f; }, 1.0f, 4);
+    for (vtkIdType i = 0; i < sphere->GetNumberOfPoints(); ++i) {
+        const double *p = sphere->GetPoint(i);
+        EXPECT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 6.0, 0.02);
+    }
+    EXPECT_EQ(sphere->GetPointData()->GetNormals(), nullptr); // it had none
+    // Offset weight 1: no displacement; zero steps: nothing moves, normals come back.
+    auto still = AsXPolyData(Sphere(5.0, 20));
+    xPolyData::ComputeNormalsFast(still, false);
+    const auto before = Coordinates(still);
+    OffsetAlongNormalsSmoothed(
+        still, [](vtkIdType) { return 1.0f; }, [](vtkIdType) { return 1.0f; }, 1.0f, 3);
+    OffsetAlongNormalsSmoothed(
+        still, [](vtkIdType) { return 0.0f; }, [](vtkIdType) { return 0.0f; }, 1.0f, 0);
+    EXPECT_EQ(Coordinates(still), before);
+    EXPECT_NE(still->GetPointData()->GetNormals(), nullptr);
+}
+
 TEST(ProjectPointsOntoMeshAlongRays, RaysFromTheCentreCarryPointsOntoTheSphere)
 {
     auto sphere = AsXPolyData(Sphere(1.0, 40));
