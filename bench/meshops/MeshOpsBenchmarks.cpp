@@ -1,7 +1,10 @@
 // Intersection curve of two crossing spheres of about 200 000 triangles each beside VTK's
 // intersection filter alone, and geodesic paths through 24 vertices of a sphere beside
-// VTK's Dijkstra filter run once per segment.
+// VTK's Dijkstra filter run once per segment; position smoothing of a sphere of about a
+// million vertices beside VTK's smoothing filter.
+#include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshops/MeshIntersectionCurve.h"
+#include "OrvanCAD/meshops/MeshSmoothing.h"
 #include "OrvanCAD/meshops/MeshSurfaceCurves.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkSmoothPolyDataFilter.h>
 #include <vtkSphereSource.h>
 #include <vtkStaticPointLocator.h>
 #include <vtkTriangleFilter.h>
@@ -107,8 +111,36 @@ void BM_Geodesic_vtkDijkstraPerSegment(benchmark::State &state)
     }
 }
 
+// Ten position iterations on a sphere of about a million vertices.
+void BM_Smooth_SmoothPointsAndNormals(benchmark::State &state)
+{
+    auto source = Sphere(1000, 0.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mesh = vtkSmartPointer<xPolyData>::New();
+        mesh->DeepCopy(source);
+        state.ResumeTiming();
+        SmoothPointsAndNormals(mesh, true, false, false, 10, 1, {});
+    }
+}
+
+void BM_Smooth_vtkSmoothPolyDataFilter(benchmark::State &state)
+{
+    auto source = Sphere(1000, 0.0);
+    for (auto _ : state) {
+        vtkNew<vtkSmoothPolyDataFilter> smooth;
+        smooth->SetInputData(source);
+        smooth->SetNumberOfIterations(10);
+        smooth->SetRelaxationFactor(0.5);
+        smooth->Update();
+        benchmark::DoNotOptimize(smooth->GetOutput()->GetNumberOfPoints());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Smooth_SmoothPointsAndNormals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Smooth_vtkSmoothPolyDataFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Intersection_ComputeIntersectionCurve)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Intersection_vtkIntersectionPolyDataFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Geodesic_GeodesicPathsThroughVertices)->Unit(benchmark::kMillisecond)->UseRealTime();
