@@ -1,13 +1,21 @@
 // Intersection curve of two crossing spheres of about 200 000 triangles each beside VTK's
 // intersection filter alone, and geodesic paths through 24 vertices of a sphere beside
 // VTK's Dijkstra filter run once per segment; position smoothing of a sphere of about a
-// million vertices beside VTK's smoothing filter.
+// million vertices beside VTK's smoothing filter; masked refinement and decimation beside
+// VTK's adaptive subdivision and OpenMesh's quadric decimater.
 #include "OrvanCAD/mesh/xPolyData.h"
+#include "OrvanCAD/geometry/xTriMesh.h"
 #include "OrvanCAD/meshops/MeshIntersectionCurve.h"
+#include "OrvanCAD/meshops/MeshMaskedRemesh.h"
 #include "OrvanCAD/meshops/MeshSmoothing.h"
 #include "OrvanCAD/meshops/MeshSurfaceCurves.h"
 
+#include <OpenMesh/Tools/Decimater/DecimaterT.hh>
+#include <OpenMesh/Tools/Decimater/ModQuadricT.hh>
+
 #include <benchmark/benchmark.h>
+
+#include <vtkAdaptiveSubdivisionFilter.h>
 
 #include <vtkCleanPolyData.h>
 #include <vtkDijkstraGraphGeodesicPath.h>
@@ -137,8 +145,73 @@ void BM_Smooth_vtkSmoothPolyDataFilter(benchmark::State &state)
     }
 }
 
+// One refinement pass splitting every edge of a sphere of about 250 000 vertices.
+void BM_Refine_RefineMeshMasked(benchmark::State &state)
+{
+    auto source = Sphere(500, 0.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mesh = vtkSmartPointer<xPolyData>::New();
+        mesh->DeepCopy(source);
+        std::vector<unsigned char> mask;
+        state.ResumeTiming();
+        RefineMeshMasked(mesh, mask, nullptr, 0.01f, 1);
+        state.counters["triangles"] = static_cast<double>(mesh->GetNumberOfPolys());
+    }
+}
+
+void BM_Refine_vtkAdaptiveSubdivisionFilter(benchmark::State &state)
+{
+    auto source = Sphere(500, 0.0);
+    for (auto _ : state) {
+        vtkNew<vtkAdaptiveSubdivisionFilter> refine;
+        refine->SetInputData(source);
+        refine->SetMaximumEdgeLength(0.01);
+        refine->SetMaximumNumberOfPasses(1);
+        refine->Update();
+        state.counters["triangles"] = static_cast<double>(refine->GetOutput()->GetNumberOfPolys());
+    }
+}
+
+// Halving a sphere of about a million vertices.
+void BM_Decimate_DecimateMeshMasked(benchmark::State &state)
+{
+    auto source = Sphere(1000, 0.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mesh = vtkSmartPointer<xPolyData>::New();
+        mesh->DeepCopy(source);
+        std::vector<unsigned char> mask;
+        state.ResumeTiming();
+        DecimateMeshMasked(mesh, mask, 0.5f, 1, 0.0f);
+        state.counters["triangles"] = static_cast<double>(mesh->GetNumberOfPolys());
+    }
+}
+
+void BM_Decimate_OpenMeshDecimater(benchmark::State &state)
+{
+    auto source = Sphere(1000, 0.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        xTriMesh mesh;
+        PolyDataToTriMesh(source, mesh);
+        state.ResumeTiming();
+        OpenMesh::Decimater::DecimaterT<xTriMesh> decimater(mesh);
+        OpenMesh::Decimater::ModQuadricT<xTriMesh>::Handle quadric;
+        decimater.add(quadric);
+        decimater.initialize();
+        decimater.decimate_to_faces(0, static_cast<size_t>(source->GetNumberOfPolys() / 2));
+        mesh.garbage_collection();
+        state.counters["triangles"] = static_cast<double>(mesh.n_faces());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Refine_RefineMeshMasked)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Refine_vtkAdaptiveSubdivisionFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Decimate_DecimateMeshMasked)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Decimate_OpenMeshDecimater)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Smooth_SmoothPointsAndNormals)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Smooth_vtkSmoothPolyDataFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Intersection_ComputeIntersectionCurve)->Unit(benchmark::kMillisecond)->UseRealTime();
