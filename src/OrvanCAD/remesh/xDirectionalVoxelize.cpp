@@ -41,7 +41,8 @@ void BoundsAsFloats(vtkPolyData *mesh, float out[6])
 // Steps shared by the three voxelising entries; direction already in doubles.
 double *VoxelizeInFrame(double result[2], vtkPolyData *mesh, vtkImageData *image, vtkTransform *transform,
                         const double direction[3], float offsetDistance, const float margins[6], int sampleCount,
-                        float voxelSize, bool signedDistance, bool marginsInFrame, const QString &label)
+                        float voxelSize, bool signedDistance, bool marginsInFrame, const QString &label,
+                        const ProgressSink &progress)
 {
     result[0] = result[1] = 0.0;
     if (!mesh || !image || !transform)
@@ -59,7 +60,7 @@ double *VoxelizeInFrame(double result[2], vtkPolyData *mesh, vtkImageData *image
         sampleCount = ComputeSampleCount(mesh, voxelSize);
     if (offsetDistance == 0.0f)
         offsetDistance = 0.2f;
-    const auto r = VoxelizeMesh(mesh, image, offsetDistance, signedDistance, framed, sampleCount, label);
+    const auto r = VoxelizeMesh(mesh, image, offsetDistance, signedDistance, framed, sampleCount, label, progress);
     result[0] = r.first;
     result[1] = r.second;
     saved.Restore();
@@ -131,28 +132,30 @@ void MarginsInFrame(vtkPolyData *mesh, vtkTransform *transform, const float marg
 
 double *VoxelizeAlongDirection(double result[2], vtkPolyData *mesh, vtkImageData *image, vtkTransform *transform,
                                const float direction[3], float offsetDistance, const float margins[6], int sampleCount,
-                               bool signedDistance, bool marginsInFrame, const QString &label)
+                               bool signedDistance, bool marginsInFrame, const QString &label,
+                               const ProgressSink &progress)
 {
     const double d[3] = {direction[0], direction[1], direction[2]};
     return VoxelizeInFrame(result, mesh, image, transform, d, offsetDistance, margins, sampleCount, 0.0f,
-                           signedDistance, marginsInFrame, label);
+                           signedDistance, marginsInFrame, label, progress);
 }
 
 double *VoxelizeAlongDirectionSized(double result[2], vtkPolyData *mesh, vtkImageData *image, vtkTransform *transform,
                                     const float direction[3], float offsetDistance, const float margins[6],
-                                    float voxelSize, bool signedDistance, bool marginsInFrame, const QString &label)
+                                    float voxelSize, bool signedDistance, bool marginsInFrame, const QString &label,
+                                    const ProgressSink &progress)
 {
     const double d[3] = {direction[0], direction[1], direction[2]};
     return VoxelizeInFrame(result, mesh, image, transform, d, offsetDistance, margins, 0, voxelSize, signedDistance,
-                           marginsInFrame, label);
+                           marginsInFrame, label, progress);
 }
 
 double *VoxelizeAlongMesh(double result[2], vtkPolyData *mesh, vtkImageData *image, vtkTransform *transform,
                           const double direction[3], float offsetDistance, const float margins[6], int sampleCount,
-                          bool signedDistance, bool marginsInFrame, const QString &label)
+                          bool signedDistance, bool marginsInFrame, const QString &label, const ProgressSink &progress)
 {
     return VoxelizeInFrame(result, mesh, image, transform, direction, offsetDistance, margins, sampleCount, 0.0f,
-                           signedDistance, marginsInFrame, label);
+                           signedDistance, marginsInFrame, label, progress);
 }
 
 } // namespace xVolumeLibrary

@@ -17,7 +17,8 @@
 namespace xVolumeLibrary {
 
 std::pair<double, double> ComputeDistanceVolume(vtkImageData *image, vtkTransform *transform, vtkPolyData *mesh,
-                                                float maximumDistance, bool signedDistance, const QString &progressText)
+                                                float maximumDistance, bool signedDistance, const QString &progressText,
+                                                const ProgressSink &progress)
 {
     if (!image || !mesh || image->GetNumberOfPoints() < 1 || !xPolyData::HasPolys(mesh) ||
         !image->GetPointData()->GetScalars())
@@ -57,6 +58,7 @@ std::pair<double, double> ComputeDistanceVolume(vtkImageData *image, vtkTransfor
     }
     run.distanceOverride = &CPUDistanceOverride();
     run.progressText = progressText;
+    run.progress = &progress;
     RunProcessorEngine(run);
 
     if (transform)

@@ -67,7 +67,7 @@ void MeshVolumeReconstruct(vtkPolyData *target, vtkImageData *volume, float isoV
 }
 
 std::pair<double, double> VolumeRemesh(vtkPolyData *mesh, float distance, bool signedDistance, float margin,
-                                       int sampleCount, const QString &progressText)
+                                       int sampleCount, const QString &progressText, const ProgressSink &progress)
 {
     if (!mesh)
         return {0.0, 0.0};
@@ -80,7 +80,8 @@ std::pair<double, double> VolumeRemesh(vtkPolyData *mesh, float distance, bool s
     frame->Inverse();
     vtkNew<vtkImageData> volume;
     const float margins[6] = {margin, margin, margin, margin, margin, margin};
-    const auto result = VoxelizeMesh(mesh, volume, distance, signedDistance, margins, sampleCount, progressText);
+    const auto result =
+        VoxelizeMesh(mesh, volume, distance, signedDistance, margins, sampleCount, progressText, progress);
     qDebug("%f", volume->GetSpacing()[2]);
     if (Reconstruct(mesh, volume, distance)) {
         TransformMesh(mesh, frame, false); // the new surface back into the mesh's frame

@@ -48,7 +48,7 @@ void Extents(const double b[6], double extent[3])
 
 std::pair<double, double> VoxelizeMesh(vtkDataSet *data, vtkImageData *image, float maximumDistance,
                                        bool signedDistance, const float margins[6], int sampleCount,
-                                       const QString &progressText)
+                                       const QString &progressText, const ProgressSink &progress)
 {
     QElapsedTimer timer;
     timer.start();
@@ -103,6 +103,7 @@ std::pair<double, double> VoxelizeMesh(vtkDataSet *data, vtkImageData *image, fl
     std::copy(b, b + 6, run.modelBounds);
     run.distanceOverride = &CPUDistanceOverride();
     run.progressText = progressText;
+    run.progress = &progress;
     RunProcessorEngine(run);
     qDebug("Modeller %f %i %i %i %f", static_cast<float>(timer.elapsed()) * 0.001f, dims[0], dims[1], dims[2], S);
 
@@ -112,7 +113,7 @@ std::pair<double, double> VoxelizeMesh(vtkDataSet *data, vtkImageData *image, fl
 
 std::pair<double, double> VoxelizeAligned(vtkPolyData *mesh, vtkImageData *image, vtkTransform *transform,
                                           float maximumDistance, bool signedDistance, float margin, int sampleCount,
-                                          const QString &progressText)
+                                          const QString &progressText, const ProgressSink &progress)
 {
     if (!mesh || !image || !transform)
         return {0.0, 0.0};
@@ -126,7 +127,8 @@ std::pair<double, double> VoxelizeAligned(vtkPolyData *mesh, vtkImageData *image
     mesh->Modified();
     transform->Inverse();
     const float margins[6] = {margin, margin, margin, margin, margin, margin};
-    const auto result = VoxelizeMesh(mesh, image, maximumDistance, signedDistance, margins, sampleCount, progressText);
+    const auto result =
+        VoxelizeMesh(mesh, image, maximumDistance, signedDistance, margins, sampleCount, progressText, progress);
     qDebug("%f", image->GetSpacing()[2]);
     saved.Restore();
     return result;

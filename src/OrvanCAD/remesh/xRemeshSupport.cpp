@@ -1,8 +1,7 @@
 #include "OrvanCAD/remesh/xRemeshSupport.h"
 
-#include "OrvanCAD/core/xLambdaProgress.h"
-#include "OrvanCAD/core/xVTKProgress.h"
 #include "OrvanCAD/curves/xDistanceMap.h"
+#include "OrvanCAD/vtk/xCallbackCommand.h"
 #include "OrvanCAD/volume/xVolumeLibrary.h"
 
 #include <vtkDataArray.h>
@@ -71,11 +70,25 @@ void RunProcessorEngine(const ProcessorEngineRun &run)
     band->AllocateScalars(VTK_UNSIGNED_CHAR, 1);
     MarkSurfaceBand(run.image, run.mesh, run.D, static_cast<unsigned char *>(band->GetScalarPointer()));
     modeller->SetMask(band);
-    if (run.progressText.isEmpty())
-        modeller->Update();
-    else
-        xProgressBar::RunModal(std::make_unique<xVTKProgress>(modeller), run.progressText, false, false);
+    // The modeller reports from the calling thread only, as whole rising percentages; no
+    // window is opened here.
+    const bool reports = run.progress && *run.progress;
+    int last = -1;
+    vtkNew<xCallbackCommand> observer;
+    if (reports) {
+        observer->SetEventFunction([&](vtkObject *, unsigned long, void *, void *data) {
+            const int percent = static_cast<int>(*static_cast<double *>(data) * 100.0);
+            if (percent > last) {
+                last = percent;
+                (*run.progress)(run.progressText, percent);
+            }
+        });
+        modeller->AddObserver(vtkCommand::ProgressEvent, observer);
+    }
+    modeller->Update();
     modeller->DistanceModifier = nullptr;
+    if (reports && last < 100)
+        (*run.progress)(run.progressText, 100);
 }
 
 } // namespace xVolumeLibrary

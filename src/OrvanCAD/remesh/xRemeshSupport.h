@@ -34,6 +34,7 @@ struct ProcessorEngineRun {
     double modelBounds[6] = {};
     const TriangleDistanceOverride *distanceOverride = nullptr;
     QString progressText;
+    const ProgressSink *progress = nullptr; // reports go here, none when null or empty
 };
 void RunProcessorEngine(const ProcessorEngineRun &run);
 

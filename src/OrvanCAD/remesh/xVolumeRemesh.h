@@ -15,12 +15,16 @@
 // engine is chosen only on a valid CUDA device and needs the GPU distance map job.
 //
 // Meshes that a function moves into another frame get their points back bit for bit.
-// With a progress text the engine runs under the modal progress dialog (GUI thread
-// only); with an empty text it runs on the calling thread.
+// Every function computes on the calling thread and opens no window: progress goes to
+// the ProgressSink the caller passes (none: no reports), with the progress text as its
+// caption. A caller that wants the modal progress dialog runs the whole call inside one
+// (xLambdaProgress::RunWithProgress); nothing here can be cancelled half-way, so a
+// returned volume is always complete.
 //
-// Thread safety: the calling thread blocks until done; the mesh and image must not be
-// used elsewhere meanwhile. The distance overrides are process-wide and must not change
-// while a distance volume is computed; the installed function runs on many threads.
+// Thread safety: the calling thread blocks until done and receives every progress report;
+// the mesh and image must not be used elsewhere meanwhile. The distance overrides are
+// process-wide and must not change while a distance volume is computed; the installed
+// function runs on many threads.
 #pragma once
 
 #include <vtkType.h>
@@ -47,6 +51,10 @@ using DistanceOverride = std::function<double(float a0, float a1, float a2, floa
 // closest point and distance.
 using TriangleDistanceOverride = std::function<double(vtkTriangle *triangle, double *closest, double distance)>;
 
+// Receives the caption and the share done in percent (0 to 100, rising, 100 last) of a
+// long computation, on the thread that called the library function.
+using ProgressSink = std::function<void(const QString &text, int percent)>;
+
 // Installs the function for the engine the device selects (GPU hook on a valid CUDA
 // device, else the processor hook, through the triangle adapter). An empty function
 // clears both hooks.
@@ -59,8 +67,8 @@ TriangleDistanceOverride &CPUDistanceOverride();
 // mesh, placed by the inverse of transform (may be null). The processor engine applies an
 // installed distance override and searches within D of the surface.
 std::pair<double, double> ComputeDistanceVolume(vtkImageData *image, vtkTransform *transform, vtkPolyData *mesh,
-                                                float maximumDistance, bool signedDistance,
-                                                const QString &progressText);
+                                                float maximumDistance, bool signedDistance, const QString &progressText,
+                                                const ProgressSink &progress = {});
 
 // Gives image a cubic float grid around the mesh's bounds (each side widened by the
 // larger of its margin and |maximumDistance|, then by two voxels), sampleCount samples
@@ -68,12 +76,12 @@ std::pair<double, double> ComputeDistanceVolume(vtkImageData *image, vtkTransfor
 // high y, low z, high z.
 std::pair<double, double> VoxelizeMesh(vtkDataSet *mesh, vtkImageData *image, float maximumDistance,
                                        bool signedDistance, const float margins[6], int sampleCount,
-                                       const QString &progressText);
+                                       const QString &progressText, const ProgressSink &progress = {});
 // VoxelizeMesh in the frame of the mesh's oriented box; transform is set to map that
 // frame to the mesh's frame.
 std::pair<double, double> VoxelizeAligned(vtkPolyData *mesh, vtkImageData *image, vtkTransform *transform,
                                           float maximumDistance, bool signedDistance, float margin, int sampleCount,
-                                          const QString &progressText);
+                                          const QString &progressText, const ProgressSink &progress = {});
 
 // ---- Voxelisation in a frame turned towards a direction ---------------------------------
 
@@ -88,14 +96,17 @@ void MarginsInFrame(vtkPolyData *mesh, vtkTransform *transform, const float marg
 // transform maps frame to world. Returns result, filled with (D / G, D).
 double *VoxelizeAlongDirection(double result[2], vtkPolyData *mesh, vtkImageData *image, vtkTransform *transform,
                                const float direction[3], float offsetDistance, const float margins[6], int sampleCount,
-                               bool signedDistance, bool marginsInFrame, const QString &label);
+                               bool signedDistance, bool marginsInFrame, const QString &label,
+                               const ProgressSink &progress = {});
 // The same with the sample count from a voxel size.
 double *VoxelizeAlongDirectionSized(double result[2], vtkPolyData *mesh, vtkImageData *image, vtkTransform *transform,
                                     const float direction[3], float offsetDistance, const float margins[6],
-                                    float voxelSize, bool signedDistance, bool marginsInFrame, const QString &label);
+                                    float voxelSize, bool signedDistance, bool marginsInFrame, const QString &label,
+                                    const ProgressSink &progress = {});
 double *VoxelizeAlongMesh(double result[2], vtkPolyData *mesh, vtkImageData *image, vtkTransform *transform,
                           const double direction[3], float offsetDistance, const float margins[6], int sampleCount,
-                          bool signedDistance, bool marginsInFrame, const QString &label);
+                          bool signedDistance, bool marginsInFrame, const QString &label,
+                          const ProgressSink &progress = {});
 
 // ---- Iso-surfaces -----------------------------------------------------------------------
 
@@ -107,6 +118,6 @@ void MeshVolumeReconstruct(vtkPolyData *target, vtkImageData *volume, float isoV
 // Replaces the mesh by the surface at distance from it, remeshed through a volume in the
 // frame of its oriented box (distance 0 with signed distances: a watertight remeshed copy).
 std::pair<double, double> VolumeRemesh(vtkPolyData *mesh, float distance, bool signedDistance, float margin,
-                                       int sampleCount, const QString &progressText);
+                                       int sampleCount, const QString &progressText, const ProgressSink &progress = {});
 
 } // namespace xVolumeLibrary

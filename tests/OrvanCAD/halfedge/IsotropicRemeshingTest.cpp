@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vtkMath.h>
+#include <vtkNew.h>
 #include <vtkPoints.h>
 
 #include <cmath>
@@ -123,4 +125,42 @@ TEST(HalfEdgeSmoothing, RemeshAndSmoothMaskFollowsTheMesh)
             const double *p = kept->GetPoint(i);
             EXPECT_TRUE(border.count({float(p[0]), float(p[1]), float(p[2])}));
         }
+}
+
+TEST(VolumeOffset, SphereGrowsAndShrinksByTheDistanceAndStaysPut)
+{
+    struct Case {
+        float distance;
+        double radius;
+    };
+    for (const Case c : {Case{1.0f, 6.0}, Case{-1.0f, 4.0}, Case{0.0f, 5.0}}) {
+        auto sphere = triangle_meshes::Sphere(5, 40);
+        const auto before = EdgeLengths(sphere);
+        double centre[3];
+        sphere->GetCenter(centre);
+        vtkNew<vtkPolyData> offset;
+        VolumeOffsetSurface(sphere, c.distance, offset, 60);
+        EXPECT_EQ(EdgeLengths(sphere), before);
+        ASSERT_GT(offset->GetNumberOfPolys(), 100) << c.distance;
+        EXPECT_TRUE(ClosedManifold(offset)) << c.distance;
+        // Every point of the surface lies at the offset radius (voxel size about 0.2).
+        for (vtkIdType i = 0; i < offset->GetNumberOfPoints(); ++i) {
+            double p[3];
+            offset->GetPoint(i, p);
+            const double r = std::sqrt(vtkMath::Distance2BetweenPoints(p, centre));
+            ASSERT_NEAR(r, c.radius, 0.1) << c.distance;
+        }
+        // Faces turned outwards: the enclosed volume counts positive.
+        double volume = 0.0;
+        for (const auto &t : triangle_meshes::Triangles(offset)) {
+            double a[3], b[3], d[3], n[3];
+            offset->GetPoint(t[0], a);
+            offset->GetPoint(t[1], b);
+            offset->GetPoint(t[2], d);
+            vtkMath::Cross(b, d, n);
+            volume += vtkMath::Dot(a, n) / 6.0;
+        }
+        EXPECT_NEAR(volume, 4.0 / 3.0 * vtkMath::Pi() * std::pow(c.radius, 3), 0.05 * std::pow(c.radius, 3))
+            << c.distance;
+    }
 }

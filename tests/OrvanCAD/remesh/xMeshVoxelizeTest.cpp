@@ -1,13 +1,15 @@
 #include "OrvanCAD/remesh/xVolumeRemesh.h"
 #include "RemeshFixtures.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <vtkNew.h>
 #include <vtkTransform.h>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace remeshtest;
 
@@ -166,18 +168,76 @@ TEST(VoxelizeAligned, MeshUnchangedAndTransformMapsTheGridIntoTheMeshFrame)
 
 namespace {
 
-TEST(VoxelizeMesh, WithAProgressTextTheEngineRunsUnderTheDialogAndGivesTheSameVolume)
+TEST(VoxelizeAligned, ASphereGetsItsDistancesInTheBoxFrame)
 {
-    praxolite::test::AllowModalDialogs dialogs; // the progress dialog closes itself
-    vtkNew<vtkImageData> plain, shown;
+    // An off-centre sphere of radius 5: the grid points, mapped into the mesh's frame,
+    // hold their signed distance to the sphere within the band, and -D deep inside.
+    auto sphere = Sphere(5.0, 48, 1, 2, 3);
+    const auto before = Coordinates(sphere);
+    vtkNew<vtkImageData> image;
+    vtkNew<vtkTransform> frame;
+    const auto [fraction, D] =
+        xVolumeLibrary::VoxelizeAligned(sphere, image, frame, 1.0f, true, 0.0f, 50, QStringLiteral("Mesh Offset"));
+    EXPECT_EQ(Coordinates(sphere), before);
+    ASSERT_GT(D, 1.0);
+    const int *dims = image->GetDimensions();
+    int band = 0, deep = 0, outside = 0;
+    for (int k = 0; k < dims[2]; ++k)
+        for (int j = 0; j < dims[1]; ++j)
+            for (int i = 0; i < dims[0]; ++i) {
+                double p[3], w[3];
+                Position(image, i, j, k, p);
+                frame->TransformPoint(p, w);
+                const double r = std::sqrt((w[0] - 1) * (w[0] - 1) + (w[1] - 2) * (w[1] - 2) + (w[2] - 3) * (w[2] - 3));
+                const float v = At(image, i, j, k);
+                if (std::fabs(r - 5) < D - 0.2) {
+                    ++band;
+                    ASSERT_NEAR(v, r - 5, 0.05) << i << " " << j << " " << k;
+                } else if (r < 5 - D - 0.2) {
+                    ++deep;
+                    ASSERT_FLOAT_EQ(v, -D);
+                } else if (r > 5 + D + 0.2) {
+                    ++outside;
+                    ASSERT_FLOAT_EQ(v, D);
+                }
+            }
+    EXPECT_GT(band, 5000);
+    EXPECT_GT(deep, 1000);
+    EXPECT_GT(outside, 100);
+}
+
+TEST(VoxelizeMesh, ProgressGoesToTheCallersSinkAndNoDialogOpens)
+{
+    // No modal dialog is allowed here: one that opened would fail the test.
+    vtkNew<vtkImageData> plain, reported;
     const auto a = xVolumeLibrary::VoxelizeMesh(Sphere(2.0, 16), plain, 0.5f, true, kNoMargins, 30, QString());
-    const auto b =
-        xVolumeLibrary::VoxelizeMesh(Sphere(2.0, 16), shown, 0.5f, true, kNoMargins, 30, QStringLiteral("Offset"));
+    std::vector<int> percents;
+    const auto caller = std::this_thread::get_id();
+    bool otherThread = false;
+    const auto b = xVolumeLibrary::VoxelizeMesh(Sphere(2.0, 16), reported, 0.5f, true, kNoMargins, 30,
+                                                QStringLiteral("Offset"), [&](const QString &text, int percent) {
+                                                    EXPECT_EQ(text, QStringLiteral("Offset"));
+                                                    otherThread |= std::this_thread::get_id() != caller;
+                                                    percents.push_back(percent);
+                                                });
     EXPECT_EQ(a, b);
-    ASSERT_EQ(plain->GetNumberOfPoints(), shown->GetNumberOfPoints());
+    ASSERT_EQ(plain->GetNumberOfPoints(), reported->GetNumberOfPoints());
     const float *p = static_cast<float *>(plain->GetScalarPointer()),
-                *q = static_cast<float *>(shown->GetScalarPointer());
+                *q = static_cast<float *>(reported->GetScalarPointer());
     EXPECT_TRUE(std::equal(p, p + plain->GetNumberOfPoints(), q));
+    EXPECT_FALSE(otherThread);
+    ASSERT_GE(percents.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(std::adjacent_find(percents.begin(), percents.end()), percents.end());
+    EXPECT_EQ(percents.back(), 100);
+
+    // The remeshing road reports through the same sink, also without a dialog.
+    int reports = 0;
+    auto mesh = Sphere(3.0, 16);
+    xVolumeLibrary::VolumeRemesh(mesh, 0.0f, true, 0.0f, 30, QStringLiteral("Remesh"),
+                                 [&](const QString &, int) { ++reports; });
+    EXPECT_GT(reports, 0);
+    EXPECT_EQ(BoundaryEdges(mesh), 0);
 }
 
 } // namespace
