@@ -18,6 +18,7 @@
 #include <vtkPolyData.h>
 #include <vtkSMPTools.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -66,7 +67,10 @@ bool IsBinary(const QByteArray &data)
 // A triangle soup (three points of its own per triangle) becomes the target's points and
 // polygons with equal points merged: points with the same coordinates (-0 as +0) become
 // one, numbered in order of first occurrence, and triangles that lose a distinct corner
-// are dropped. One pass over an open-addressing hash table of the points kept so far.
+// are dropped. The merge runs in parallel with a result independent of the thread count:
+// the corners are grouped by the high bits of their hash (stable, so each group keeps
+// corner order), each group finds the first corner of every coordinate triple in a small
+// hash table of its own, and a scan over the first occurrences numbers the points.
 uint32_t CoordinateBits(float value)
 {
     value += 0.0f; // -0 becomes +0
@@ -83,85 +87,169 @@ uint64_t HashPoint(uint32_t x, uint32_t y, uint32_t z)
     return h ^ (h >> 32);
 }
 
+// Splits [0, n) into fixed blocks (the same for every thread count) and runs
+// work(block, first, last) for each, in parallel.
+constexpr std::size_t kBlock = 1 << 16;
+template <class Work> void ForBlocks(std::size_t n, const Work &work)
+{
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    vtkSMPTools::For(0, static_cast<vtkIdType>(blocks), 1, [&](vtkIdType b0, vtkIdType b1) {
+        for (vtkIdType b = b0; b < b1; ++b) {
+            const std::size_t first = static_cast<std::size_t>(b) * kBlock;
+            work(static_cast<std::size_t>(b), first, std::min(n, first + kBlock));
+        }
+    });
+}
+
+// Exclusive prefix sums of per-block counts, in place; returns the total.
+uint64_t PrefixSums(std::vector<uint64_t> &counts)
+{
+    uint64_t total = 0;
+    for (uint64_t &c : counts) {
+        const uint64_t value = c;
+        c = total;
+        total += value;
+    }
+    return total;
+}
+
 // corner(i, xyz) copies the coordinates of soup point i (three per triangle).
 template <class Corner> void SetTriangleSoup(vtkPolyData *target, vtkIdType count, const Corner &corner)
 {
     const vtkIdType triangles = count / 3;
     if (triangles == 0)
         return;
-    // A soup has fewer than 2^32 points (larger counts are refused before this point). The
-    // table starts for a mesh whose points are shared by about six corners each and doubles
-    // when it is half full.
+    // A soup has fewer than 2^32 points (larger counts are refused before this point).
+    const std::size_t n = static_cast<std::size_t>(count);
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    int groupBits = 0; // about 4k corners per group, at most 4096 groups
+    while (groupBits < 12 && (n >> groupBits) > 4096)
+        ++groupBits;
+    const std::size_t groups = std::size_t(1) << groupBits;
+    const auto groupOf = [groupBits](uint64_t hash) {
+        return groupBits ? static_cast<std::size_t>(hash >> (64 - groupBits)) : std::size_t(0);
+    };
+
+    // Coordinate bits and hashes of every corner, and the group sizes of every block.
+    std::unique_ptr<uint32_t[]> keys(new uint32_t[3 * n]);
+    std::unique_ptr<uint64_t[]> hashes(new uint64_t[n]);
+    std::vector<uint64_t> placed(blocks * groups, 0); // [group][block] after the scan
+    ForBlocks(n, [&](std::size_t block, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            float p[3];
+            corner(static_cast<vtkIdType>(i), p);
+            uint32_t *key = keys.get() + 3 * i;
+            for (int d = 0; d < 3; ++d)
+                key[d] = CoordinateBits(p[d]);
+            hashes[i] = HashPoint(key[0], key[1], key[2]);
+            ++placed[groupOf(hashes[i]) * blocks + block];
+        }
+    });
+    PrefixSums(placed); // group-major: each group's corners in block order, so in corner order
+    std::vector<uint64_t> groupStart(groups + 1);
+    for (std::size_t g = 0; g < groups; ++g)
+        groupStart[g] = placed[g * blocks];
+    groupStart[groups] = n;
+    std::unique_ptr<uint32_t[]> order(new uint32_t[n]);
+    ForBlocks(n, [&](std::size_t block, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            order[placed[groupOf(hashes[i]) * blocks + block]++] = static_cast<uint32_t>(i);
+    });
+
+    // Each corner's first occurrence: groups are independent, and inside one the corners
+    // come in corner order, so the first one entered is the first occurrence.
     constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
-    std::size_t capacity = 1024;
-    while (capacity < static_cast<std::size_t>(count) / 3)
-        capacity *= 2;
-    std::unique_ptr<uint32_t[]> table(new uint32_t[capacity]);
-    std::fill(table.get(), table.get() + capacity, kEmpty);
-    std::unique_ptr<uint32_t[]> pointOf(new uint32_t[static_cast<std::size_t>(count)]);
-    std::vector<uint32_t> keys; // the coordinate bits of the points kept, three per point
-    keys.reserve(static_cast<std::size_t>(count) * 3);
-    std::vector<float> coordinates;
-    coordinates.reserve(static_cast<std::size_t>(count) * 3);
-    const auto slotOf = [&](const uint32_t *key) { return HashPoint(key[0], key[1], key[2]) & (capacity - 1); };
-    for (vtkIdType i = 0; i < count; ++i) {
-        float p[3];
-        corner(i, p);
-        const uint32_t key[3] = {CoordinateBits(p[0]), CoordinateBits(p[1]), CoordinateBits(p[2])};
-        std::size_t slot = slotOf(key);
-        uint32_t id = kEmpty;
-        while (table[slot] != kEmpty) {
-            const uint32_t *kept = keys.data() + 3 * std::size_t(table[slot]);
-            if (kept[0] == key[0] && kept[1] == key[1] && kept[2] == key[2]) {
-                id = table[slot];
-                break;
-            }
-            slot = (slot + 1) & (capacity - 1);
-        }
-        if (id == kEmpty) {
-            id = static_cast<uint32_t>(keys.size() / 3);
-            table[slot] = id;
-            keys.insert(keys.end(), key, key + 3);
-            coordinates.insert(coordinates.end(), p, p + 3);
-            if (std::size_t(id + 1) * 2 > capacity) { // rehash the points kept into a table twice as large
+    std::unique_ptr<uint32_t[]> firstOf(new uint32_t[n]);
+    vtkSMPTools::For(0, static_cast<vtkIdType>(groups), 1, [&](vtkIdType g0, vtkIdType g1) {
+        std::vector<uint32_t> table;
+        for (vtkIdType g = g0; g < g1; ++g) {
+            const std::size_t begin = groupStart[static_cast<std::size_t>(g)],
+                              end = groupStart[static_cast<std::size_t>(g) + 1];
+            std::size_t capacity = 16;
+            while (capacity < 2 * (end - begin))
                 capacity *= 2;
-                table.reset(new uint32_t[capacity]);
-                std::fill(table.get(), table.get() + capacity, kEmpty);
-                for (uint32_t k = 0; k <= id; ++k) {
-                    std::size_t s = slotOf(keys.data() + 3 * std::size_t(k));
-                    while (table[s] != kEmpty)
-                        s = (s + 1) & (capacity - 1);
-                    table[s] = k;
+            table.assign(capacity, kEmpty);
+            for (std::size_t o = begin; o < end; ++o) {
+                const uint32_t i = order[o];
+                const uint32_t *key = keys.get() + 3 * std::size_t(i);
+                std::size_t slot = hashes[i] & (capacity - 1);
+                uint32_t found = kEmpty;
+                while (table[slot] != kEmpty) {
+                    const uint32_t *kept = keys.get() + 3 * std::size_t(table[slot]);
+                    if (kept[0] == key[0] && kept[1] == key[1] && kept[2] == key[2]) {
+                        found = table[slot];
+                        break;
+                    }
+                    slot = (slot + 1) & (capacity - 1);
                 }
+                if (found == kEmpty)
+                    table[slot] = found = i;
+                firstOf[i] = found;
             }
         }
-        pointOf[static_cast<std::size_t>(i)] = id;
-    }
-    table.reset();
-    auto ids = vtkSmartPointer<vtkIdTypeArray>::New();
-    ids->SetNumberOfValues(triangles * 3);
-    vtkIdType *connectivity = ids->GetPointer(0);
-    vtkIdType kept = 0;
-    for (vtkIdType t = 0; t < triangles; ++t) {
-        const vtkIdType a = pointOf[std::size_t(3 * t)], b = pointOf[std::size_t(3 * t + 1)],
-                        c = pointOf[std::size_t(3 * t + 2)];
-        if (a != b && b != c && a != c) {
-            connectivity[3 * kept] = a;
-            connectivity[3 * kept + 1] = b;
-            connectivity[3 * kept + 2] = c;
-            ++kept;
-        }
-    }
-    ids->Resize(kept * 3);
-    ids->SetNumberOfValues(kept * 3);
+    });
+    order.reset();
+    hashes.reset();
+    keys.reset();
+
+    // Point ids in order of first occurrence: a scan over the blocks' first occurrences.
+    std::vector<uint64_t> firsts(blocks, 0);
+    ForBlocks(n, [&](std::size_t block, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            firsts[block] += firstOf[i] == i;
+    });
+    const uint64_t pointCount = PrefixSums(firsts);
     auto points = vtkSmartPointer<vtkPoints>::New();
     points->SetDataTypeToFloat();
-    points->SetNumberOfPoints(static_cast<vtkIdType>(coordinates.size() / 3));
-    std::memcpy(points->GetVoidPointer(0), coordinates.data(), coordinates.size() * sizeof(float));
+    points->SetNumberOfPoints(static_cast<vtkIdType>(pointCount));
+    auto *coordinates = static_cast<float *>(points->GetVoidPointer(0));
+    std::unique_ptr<uint32_t[]> pointOf(new uint32_t[n]);
+    ForBlocks(n, [&](std::size_t block, std::size_t first, std::size_t last) {
+        uint64_t next = firsts[block];
+        for (std::size_t i = first; i < last; ++i)
+            if (firstOf[i] == i) {
+                pointOf[i] = static_cast<uint32_t>(next);
+                corner(static_cast<vtkIdType>(i), coordinates + 3 * next);
+                ++next;
+            }
+    });
+    // A later corner's first occurrence is earlier, in this block or one before: numbered.
+    ForBlocks(n, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            if (firstOf[i] != i)
+                pointOf[i] = pointOf[firstOf[i]];
+    });
+    firstOf.reset();
+
+    // The triangles with three distinct points, in order.
+    const std::size_t triangleBlocks = (static_cast<std::size_t>(triangles) + kBlock - 1) / kBlock;
+    std::vector<uint64_t> keptIn(triangleBlocks, 0);
+    const auto distinct = [&](std::size_t t) {
+        const uint32_t a = pointOf[3 * t], b = pointOf[3 * t + 1], c = pointOf[3 * t + 2];
+        return a != b && b != c && a != c;
+    };
+    ForBlocks(static_cast<std::size_t>(triangles), [&](std::size_t block, std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t)
+            keptIn[block] += distinct(t);
+    });
+    const vtkIdType kept = static_cast<vtkIdType>(PrefixSums(keptIn));
+    auto ids = vtkSmartPointer<vtkIdTypeArray>::New();
+    ids->SetNumberOfValues(kept * 3);
+    vtkIdType *connectivity = ids->GetPointer(0);
     auto offsets = vtkSmartPointer<vtkIdTypeArray>::New();
     offsets->SetNumberOfValues(kept + 1);
-    for (vtkIdType t = 0; t <= kept; ++t)
-        offsets->SetValue(t, 3 * t);
+    vtkIdType *offset = offsets->GetPointer(0);
+    ForBlocks(static_cast<std::size_t>(triangles), [&](std::size_t block, std::size_t first, std::size_t last) {
+        std::size_t next = keptIn[block];
+        for (std::size_t t = first; t < last; ++t)
+            if (distinct(t)) {
+                for (int k = 0; k < 3; ++k)
+                    connectivity[3 * next + k] = pointOf[3 * t + k];
+                offset[next] = static_cast<vtkIdType>(3 * next);
+                ++next;
+            }
+    });
+    offset[kept] = 3 * kept;
     auto polys = vtkSmartPointer<vtkCellArray>::New();
     polys->SetData(offsets, ids);
     target->SetPoints(points);

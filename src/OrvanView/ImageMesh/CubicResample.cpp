@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -56,6 +57,56 @@ AxisSpans MakeSpans(int n, double f, int dim, vtkIdType increment)
     return a;
 }
 
+// L when every output index i of the axis sums the L consecutive samples L i .. L i + L - 1
+// (unit increment, no clamped index), else 0.
+int XStride(const AxisSpans &a, int n, vtkIdType increment)
+{
+    if (increment != 1 || n < 1)
+        return 0;
+    const size_t L = a.First[1] - a.First[0];
+    for (int i = 0; i < n; ++i) {
+        const size_t first = a.First[static_cast<size_t>(i)];
+        if (a.First[static_cast<size_t>(i) + 1] - first != L)
+            return 0;
+        for (size_t t = 0; t < L; ++t)
+            if (a.Offset[first + t] != static_cast<vtkIdType>(L * static_cast<size_t>(i) + t))
+                return 0;
+    }
+    return static_cast<int>(L);
+}
+
+// total / divisor rounded to the nearest integer, halves away from zero.
+int64_t RoundedQuotient(int64_t total, int64_t divisor)
+{
+    const int64_t magnitude = (2 * (total < 0 ? -total : total) + divisor) / (2 * divisor);
+    return total < 0 ? -magnitude : magnitude;
+}
+
+// Adds the x sums of one input row to sums[0 .. n).
+void AddRowSums(const short *row, const AxisSpans &a, int n, int stride, int64_t *sums)
+{
+    if (stride == 2) { // the common halving: pairs of neighbours
+        for (int i = 0; i < n; ++i)
+            sums[i] += row[2 * i] + row[2 * i + 1];
+        return;
+    }
+    if (stride > 0) {
+        for (int i = 0; i < n; ++i) {
+            int64_t s = 0;
+            for (int t = 0; t < stride; ++t)
+                s += row[stride * i + t];
+            sums[i] += s;
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        int64_t s = 0;
+        for (size_t t = a.First[static_cast<size_t>(i)]; t < a.First[static_cast<size_t>(i) + 1]; ++t)
+            s += row[a.Offset[t]];
+        sums[i] += s;
+    }
+}
+
 } // namespace
 
 double BoxAverage(double cx, double cy, double cz, double fx, double fy, double fz, const short *samples,
@@ -94,7 +145,7 @@ std::shared_ptr<Images3D_S> ResampleToCubicVoxels(vtkImageData *image, float vox
         f[a] = spacing[a] / voxelSize;
         n[a] = static_cast<int>(std::round(dims[a] * spacing[a] / voxelSize));
     }
-    auto out = std::make_shared<Images3D_S>(n[0], n[1], n[2], short(0));
+    auto out = std::make_shared<Images3D_S>(n[0], n[1], n[2]); // every sample is written below
     const AxisSpans sx = MakeSpans(n[0], f[0], dims[0], increments[0]);
     const AxisSpans sy = MakeSpans(n[1], f[1], dims[1], increments[1]);
     const AxisSpans sz = MakeSpans(n[2], f[2], dims[2], increments[2]);
@@ -106,7 +157,41 @@ std::shared_ptr<Images3D_S> ResampleToCubicVoxels(vtkImageData *image, float vox
     };
     const bool unitWeights = ones(sx) && ones(sy) && ones(sz);
     // Every output voxel depends on the input alone: output slices are spread over the
-    // processors with x fastest inside, so that the input is read along its rows.
+    // processors.
+    if (unitWeights) {
+        // Whole-voxel boxes: the sums are exact in integers, so they are formed row by row
+        // (x along each input row, then over the y and z samples) into a plane of the slice.
+        const int strideX = XStride(sx, n[0], increments[0]);
+        // A whole box volume (the usual case) divides in integers: the quotient of a sum of
+        // shorts by a small whole number is never within a double's rounding of a half, so
+        // this is the rounding of the double quotient.
+        const int64_t wholeVolume =
+            volume == std::floor(volume) && volume >= 1.0 && volume < 65536.0 ? static_cast<int64_t>(volume) : 0;
+        tbb::parallel_for(tbb::blocked_range<int>(0, n[2], 1), [&](const tbb::blocked_range<int> &r) {
+            std::vector<int64_t> plane(static_cast<size_t>(n[0]) * static_cast<size_t>(n[1]));
+            for (int k = r.begin(); k < r.end(); ++k) {
+                std::fill(plane.begin(), plane.end(), 0);
+                const size_t z0 = sz.First[static_cast<size_t>(k)], z1 = sz.First[static_cast<size_t>(k) + 1];
+                for (int j = 0; j < n[1]; ++j) {
+                    int64_t *sums = plane.data() + static_cast<size_t>(j) * static_cast<size_t>(n[0]);
+                    for (size_t c = z0; c < z1; ++c)
+                        for (size_t b = sy.First[static_cast<size_t>(j)]; b < sy.First[static_cast<size_t>(j) + 1]; ++b)
+                            AddRowSums(samples + sz.Offset[c] + sy.Offset[b], sx, n[0], strideX, sums);
+                }
+                short *slice = out->slices[static_cast<size_t>(k)]->data.get();
+                for (int i = 0; i < n[0]; ++i)
+                    for (int j = 0; j < n[1]; ++j) {
+                        const int64_t total = plane[i + static_cast<size_t>(j) * n[0]];
+                        slice[j + static_cast<size_t>(i) * n[1]] = static_cast<short>(
+                            wholeVolume ? RoundedQuotient(total, wholeVolume)
+                                        : std::round(static_cast<double>(total) / volume));
+                    }
+            }
+        });
+        return out;
+    }
+    // The weighted sum in the fixed order x, then y, then z, x fastest inside a slice so
+    // that the input is read along its rows.
     tbb::parallel_for(tbb::blocked_range<int>(0, n[2], 1), [&](const tbb::blocked_range<int> &r) {
         for (int k = r.begin(); k < r.end(); ++k) {
             short *slice = out->slices[static_cast<size_t>(k)]->data.get();
@@ -115,19 +200,6 @@ std::shared_ptr<Images3D_S> ResampleToCubicVoxels(vtkImageData *image, float vox
                 const size_t y0 = sy.First[static_cast<size_t>(j)], y1 = sy.First[static_cast<size_t>(j) + 1];
                 for (int i = 0; i < n[0]; ++i) {
                     double sum = 0.0;
-                    if (unitWeights) { // whole-voxel boxes: the same sum, exact in integers
-                        long long total = 0;
-                        for (size_t a = sx.First[static_cast<size_t>(i)]; a < sx.First[static_cast<size_t>(i) + 1]; ++a)
-                            for (size_t b = y0; b < y1; ++b) {
-                                const short *column = samples + sx.Offset[a] + sy.Offset[b];
-                                for (size_t c = z0; c < z1; ++c)
-                                    total += column[sz.Offset[c]];
-                            }
-                        slice[j + static_cast<size_t>(i) * n[1]] =
-                            static_cast<short>(std::round(static_cast<double>(total) / volume));
-                        continue;
-                    }
-                    // The sum in the fixed order x, then y, then z.
                     for (size_t a = sx.First[static_cast<size_t>(i)]; a < sx.First[static_cast<size_t>(i) + 1]; ++a) {
                         const short *row = samples + sx.Offset[a];
                         const double wx = sx.Weight[a];

@@ -24,11 +24,19 @@ Images2D_S::Images2D_S(int r, int c, short fill) : data(new short[SampleCount(r,
     std::fill(data.get(), data.get() + SampleCount(r, c), fill);
 }
 
-Images3D_S::Images3D_S(int x, int y, int z, short fill) : dimX(x), dimY(y), dimZ(z)
+Images2D_S::Images2D_S(int r, int c) : data(new short[SampleCount(r, c)]), rows(r), cols(c) {}
+
+Images3D_S::Images3D_S(int x, int y, int z, short fill) : Images3D_S(x, y, z)
+{
+    for (auto &slice : slices)
+        std::fill(slice->data.get(), slice->data.get() + SampleCount(x, y), fill);
+}
+
+Images3D_S::Images3D_S(int x, int y, int z) : dimX(x), dimY(y), dimZ(z)
 {
     slices.reserve(static_cast<size_t>(std::max(z, 0)));
     for (int k = 0; k < z; ++k)
-        slices.push_back(std::make_shared<Images2D_S>(x, y, fill));
+        slices.push_back(std::make_shared<Images2D_S>(x, y));
     for (int i = 0; i < x; ++i)
         planesX.push_back(std::make_shared<Images2D_S>(1, 1, short(0)));
     for (int j = 0; j < y; ++j)

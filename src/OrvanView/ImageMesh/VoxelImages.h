@@ -19,6 +19,8 @@ class Images2D_S
 public:
     // rows x cols samples set to fill; a negative count throws std::bad_array_new_length.
     Images2D_S(int rows, int cols, short fill);
+    // The samples left unset, for a producer that writes every one of them.
+    Images2D_S(int rows, int cols);
     Images2D_S(const Images2D_S &) = delete;
     Images2D_S &operator=(const Images2D_S &) = delete;
 
@@ -35,6 +37,9 @@ class Images3D_S
 {
 public:
     Images3D_S(int dimX, int dimY, int dimZ, short fill);
+    // The samples left unset (allocated, not touched), for a producer that writes every
+    // one of them, so that the pages are first touched by the producer's threads.
+    Images3D_S(int dimX, int dimY, int dimZ);
 
     // Slice z, shared (it outlives the volume while held).
     std::shared_ptr<Images2D_S> GetSlice(int z) const { return slices[static_cast<size_t>(z)]; }

@@ -12,7 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+
+#include <array>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -107,6 +114,68 @@ TEST(xSTLFilesTest, ShortAndDamagedData)
     xFileUtils::LoadSTLFromStreamData("solid\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 5 5 5\nvertex 6 6 6\n",
                                       partial);
     EXPECT_EQ(partial->GetNumberOfPolys(), 1);
+}
+
+TEST(xSTLFilesTest, MergeOfALargeSoupIsTheFirstOccurrenceNumberingOnAnyThreadCount)
+{
+    // 100k triangles whose corners come from a pool of 5k points (with -0 beside +0):
+    // many corner blocks and hash groups, shared points far apart in the file.
+    std::mt19937 random(7);
+    std::vector<std::array<float, 3>> pool(5000);
+    for (auto &p : pool)
+        for (float &c : p)
+            c = static_cast<float>(static_cast<int>(random() % 200) - 100) * 0.5f; // 0 among them
+    pool[17] = {-0.0f, 0.0f, -0.0f};
+    pool[18] = {0.0f, 0.0f, 0.0f};
+    const uint32_t triangles = 100000;
+    QByteArray bytes(84 + 50 * int(triangles), '\0');
+    std::memcpy(bytes.data() + 80, &triangles, 4);
+    std::vector<std::array<float, 3>> corners;
+    for (uint32_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+            corners.push_back(pool[random() % pool.size()]);
+            std::memcpy(bytes.data() + 84 + 50 * t + 12 + 12 * k, corners.back().data(), 12);
+        }
+
+    // The reference: numbering in order of first occurrence (-0 as +0, the first
+    // occurrence's own coordinates kept), triangles with three distinct points.
+    std::map<std::array<float, 3>, vtkIdType> idOf;
+    std::vector<float> points;
+    std::vector<vtkIdType> ids;
+    for (size_t t = 0; t < triangles; ++t) {
+        vtkIdType tri[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto &c = corners[3 * t + size_t(k)];
+            const std::array<float, 3> key = {c[0] + 0.0f, c[1] + 0.0f, c[2] + 0.0f};
+            auto [at, added] = idOf.emplace(key, vtkIdType(idOf.size()));
+            if (added)
+                points.insert(points.end(), c.begin(), c.end());
+            tri[k] = at->second;
+        }
+        if (tri[0] != tri[1] && tri[1] != tri[2] && tri[0] != tri[2])
+            ids.insert(ids.end(), tri, tri + 3);
+    }
+
+    for (int threads : {1, 3, 0}) {
+        std::unique_ptr<tbb::global_control> limit;
+        if (threads > 0)
+            limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                          static_cast<size_t>(threads));
+        auto mesh = vtkSmartPointer<vtkPolyData>::New();
+        xFileUtils::LoadSTLFromStreamData(bytes, mesh);
+        ASSERT_EQ(mesh->GetNumberOfPoints() * 3, vtkIdType(points.size())) << threads;
+        const auto *read = static_cast<const float *>(mesh->GetPoints()->GetVoidPointer(0));
+        EXPECT_EQ(std::memcmp(read, points.data(), points.size() * sizeof(float)), 0) << threads; // bits, -0 too
+        std::vector<vtkIdType> readIds;
+        vtkIdType n = 0;
+        const vtkIdType *cell = nullptr;
+        for (vtkIdType c = 0; c < mesh->GetNumberOfPolys(); ++c) {
+            mesh->GetPolys()->GetCellAtId(c, n, cell);
+            ASSERT_EQ(n, 3);
+            readIds.insert(readIds.end(), cell, cell + 3);
+        }
+        EXPECT_EQ(readIds, ids) << threads;
+    }
 }
 
 TEST(xSTLFilesTest, FilesLibraryMeshesAndNames)

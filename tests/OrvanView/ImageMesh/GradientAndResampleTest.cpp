@@ -110,6 +110,34 @@ TEST(ResampleTest, SameSizeCopiesAndHalvingAveragesBlocks)
     EXPECT_EQ(odd->At(0, 0, 0), -9);
 }
 
+TEST(ResampleTest, EveryVoxelIsTheBoxAverageOfItsFootprint)
+{
+    // Whole-voxel boxes of 2, 3 and 4 samples, fractional boxes, and extents whose last
+    // box reaches past the border (clamped), over the whole short range.
+    auto f = [](int x, int y, int z) { return short(((x * 7919 + y * 104729 + z * 1299709) % 65536) - 32768); };
+    struct Case {
+        int nx, ny, nz;
+        double spacing;
+        float voxel;
+    };
+    for (const Case c : {Case{12, 10, 8, 0.25, 0.5f}, Case{13, 9, 7, 0.25, 0.5f}, Case{12, 9, 6, 0.25, 0.75f},
+                         Case{16, 8, 8, 0.25, 1.0f}, Case{11, 10, 9, 0.2, 0.3f}}) {
+        auto image = Ct(c.nx, c.ny, c.nz, c.spacing, f);
+        auto out = ResampleToCubicVoxels(image, c.voxel);
+        const double fx = c.spacing / c.voxel;
+        const int dims[3] = {c.nx, c.ny, c.nz};
+        const vtkIdType *inc = image->GetIncrements();
+        const vtkIdType increments[3] = {inc[0], inc[1], inc[2]};
+        const auto *samples = static_cast<const short *>(image->GetScalarPointer());
+        for (int k = 0; k < out->dimZ; ++k)
+            for (int j = 0; j < out->dimY; ++j)
+                for (int i = 0; i < out->dimX; ++i)
+                    ASSERT_EQ(out->At(i, j, k), BoxAverage((i + 0.5) / fx, (j + 0.5) / fx, (k + 0.5) / fx, fx, fx, fx,
+                                                           samples, dims, increments))
+                        << c.nx << " " << c.voxel << " at " << i << " " << j << " " << k;
+    }
+}
+
 TEST(ResampleTest, BoxAverageRoundsHalvesAwayFromZeroAndRefusesOtherInput)
 {
     const short two[2] = {10, 11};
