@@ -4,6 +4,7 @@
 #include "OrvanCAD/halfedge/xPointTriangleDistance.h"
 
 #include <tbb/parallel_invoke.h>
+#include <tbb/parallel_sort.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,16 +14,21 @@
 
 class xFaceBSPNode
 {
-  public:
+public:
     std::vector<xTriMesh::FaceHandle> faces;
+    // While the node waits to be split: its corners (j = 3 x list position + corner)
+    // sorted along x, y and z by coordinate, then by j. A child's lists are its parent's
+    // filtered (list positions keep their order in the children), so only the root sorts.
+    std::vector<std::uint32_t> sorted[3];
     std::unique_ptr<xFaceBSPNode> positive, other;
     double plane[4] = {0, 0, 0, 0};
-    double min[3], max[3];     // the partition's box (chooses the split axis)
+    double min[3], max[3];                 // the partition's box (chooses the split axis)
     double bounds[6] = {0, 0, 0, 0, 0, 0}; // the box of the node's triangles (prunes queries)
-    std::vector<double> corners;             // a leaf's triangles, nine coordinates each
+    std::vector<double> corners;           // a leaf's triangles, nine coordinates each
 };
 
-xFaceBSP::xFaceBSP(const xTriMesh &mesh) : m_mesh(mesh) {}
+xFaceBSP::xFaceBSP(const xTriMesh &mesh) : m_mesh(mesh)
+{}
 
 xFaceBSP::~xFaceBSP() = default;
 
@@ -89,6 +95,20 @@ void xFaceBSP::build(int maxFaces, int maxDepth)
             }
     }
     Bound(m_root.get());
+    const size_t n = m_root->faces.size();
+    if (maxDepth != 0 && n > static_cast<size_t>(std::max(maxFaces, 0))) {
+        auto sortAxis = [&](int axis) {
+            std::vector<std::pair<double, std::uint32_t>> keys(3 * n);
+            for (std::uint32_t j = 0; j < 3 * n; ++j)
+                keys[j] = {m_corners[3 * static_cast<size_t>(m_root->faces[j / 3].idx()) + j % 3][axis], j};
+            tbb::parallel_sort(keys.begin(), keys.end()); // the pairs are distinct: same order as a stable sort
+            auto &order = m_root->sorted[axis];
+            order.resize(3 * n);
+            for (size_t i = 0; i < keys.size(); ++i)
+                order[i] = keys[i].second;
+        };
+        tbb::parallel_invoke([&] { sortAxis(0); }, [&] { sortAxis(1); }, [&] { sortAxis(2); });
+    }
     Split(m_root.get(), maxFaces, maxDepth);
 }
 
@@ -116,51 +136,91 @@ void xFaceBSP::Split(xFaceBSPNode *node, int maxFaces, int depth)
         axis = 1;
     if (extent[2] > extent[axis])
         axis = 2;
-    // The corners sorted stably along the axis (by value, then by list position), points
-    // equal to their predecessor dropped, the middle one of the rest.
-    thread_local std::vector<std::pair<double, std::uint32_t>> keys;
-    keys.clear();
-    keys.reserve(3 * n);
+    // The corners sorted along the axis (by value, then by list position), points equal to
+    // their predecessor dropped, the middle one of the rest.
+    const std::vector<std::uint32_t> &keys = node->sorted[axis];
     auto corner = [&](std::uint32_t j) -> const xTriMesh::Point & {
         return m_corners[3 * static_cast<size_t>(node->faces[j / 3].idx()) + j % 3];
     };
-    for (std::uint32_t j = 0; j < 3 * n; ++j)
-        keys.emplace_back(corner(j)[axis], j);
-    std::sort(keys.begin(), keys.end());
-    size_t kept = 0;
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (kept == 0 || !(corner(keys[i].second) == corner(keys[kept - 1].second)))
-            keys[kept++] = keys[i];
-    const xTriMesh::Point split = corner(keys[kept / 2].second);
+    auto keptRun = [&](size_t stopAt) { // the number kept, or the stopAt-th kept key's index
+        size_t kept = 0, last = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (kept == 0 || !(corner(keys[i]) == corner(keys[last]))) {
+                if (kept == stopAt)
+                    return i;
+                last = i;
+                ++kept;
+            }
+        return kept;
+    };
+    const size_t kept = keptRun(std::numeric_limits<size_t>::max());
+    const xTriMesh::Point split = corner(keys[keptRun(kept / 2)]);
     double plane[4] = {0, 0, 0, -split[axis]};
     plane[axis] = 1;
     std::vector<xTriMesh::FaceHandle> positive, other;
     positive.reserve(n / 2);
     other.reserve(n / 2);
-    for (auto face : node->faces) {
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> positiveAt(n, kNone), otherAt(n, kNone); // list positions in the children
+    for (size_t p = 0; p < n; ++p) {
         const xTriMesh::Point *c[3];
-        Corners(face, c);
+        Corners(node->faces[p], c);
         bool isPositive = false, isOther = false;
         for (int k = 0; k < 3; ++k) {
             const double value = (*c[k])[axis] + plane[3];
             isPositive = isPositive || value > 0;
             isOther = isOther || !(value > 0);
         }
-        if (isPositive)
-            positive.push_back(face);
-        if (isOther)
-            other.push_back(face);
+        if (isPositive) {
+            positiveAt[p] = static_cast<std::uint32_t>(positive.size());
+            positive.push_back(node->faces[p]);
+        }
+        if (isOther) {
+            otherAt[p] = static_cast<std::uint32_t>(other.size());
+            other.push_back(node->faces[p]);
+        }
     }
     if (positive.size() == n || other.size() == n) {
+        for (auto &list : node->sorted)
+            std::vector<std::uint32_t>().swap(list);
         MakeLeaf(node);
         return;
     }
+    // The children's sorted corners, for the children that will be split.
+    const auto willSplit = [&](size_t faces) {
+        return depth - 1 != 0 && faces > static_cast<size_t>(std::max(maxFaces, 0));
+    };
+    const bool splitPositive = willSplit(positive.size()), splitOther = willSplit(other.size());
+    std::vector<std::uint32_t> positiveSorted[3], otherSorted[3];
+    auto filter = [&](int a) {
+        if (splitPositive)
+            positiveSorted[a].reserve(3 * positive.size());
+        if (splitOther)
+            otherSorted[a].reserve(3 * other.size());
+        for (const std::uint32_t j : node->sorted[a]) {
+            const std::uint32_t p = j / 3, k = j % 3;
+            if (splitPositive && positiveAt[p] != kNone)
+                positiveSorted[a].push_back(3 * positiveAt[p] + k);
+            if (splitOther && otherAt[p] != kNone)
+                otherSorted[a].push_back(3 * otherAt[p] + k);
+        }
+        std::vector<std::uint32_t>().swap(node->sorted[a]);
+    };
+    if (n > 4096)
+        tbb::parallel_invoke([&] { filter(0); }, [&] { filter(1); }, [&] { filter(2); });
+    else
+        for (int a = 0; a < 3; ++a)
+            filter(a);
     std::vector<xTriMesh::FaceHandle>().swap(node->faces);
     std::copy(plane, plane + 4, node->plane);
     node->positive = std::make_unique<xFaceBSPNode>();
     node->other = std::make_unique<xFaceBSPNode>();
     node->positive->faces.swap(positive);
     node->other->faces.swap(other);
+    for (int a = 0; a < 3; ++a) {
+        node->positive->sorted[a].swap(positiveSorted[a]);
+        node->other->sorted[a].swap(otherSorted[a]);
+    }
     m_nodes += 2;
     for (xFaceBSPNode *child : {node->positive.get(), node->other.get()}) {
         std::copy(node->min, node->min + 3, child->min);
@@ -233,8 +293,8 @@ std::unique_ptr<xFaceBSP> BuildFaceBSP(const xTriMesh &mesh)
     return tree;
 }
 
-xTriMesh::Point FindNearestSurfacePoint(const xTriMesh &reference, const xTriMesh::Point &p,
-                                        xTriMesh::FaceHandle &face, const xFaceBSP &tree, double *distance)
+xTriMesh::Point FindNearestSurfacePoint(const xTriMesh &reference, const xTriMesh::Point &p, xTriMesh::FaceHandle &face,
+                                        const xFaceBSP &tree, double *distance)
 {
     double measured = 0;
     face = tree.Nearest(p.data(), measured);
