@@ -160,7 +160,7 @@ std::shared_ptr<Images3D_S> ResampleToCubicVoxels(vtkImageData *image, float vox
     // processors.
     if (unitWeights) {
         // Whole-voxel boxes: the sums are exact in integers, so they are formed row by row
-        // (x along each input row, then over the y and z samples) into a plane of the slice.
+        // (x along each input row, then over the y and z samples) for one output row.
         const int strideX = XStride(sx, n[0], increments[0]);
         // A whole box volume (the usual case) divides in integers: the quotient of a sum of
         // shorts by a small whole number is never within a double's rounding of a half, so
@@ -168,24 +168,20 @@ std::shared_ptr<Images3D_S> ResampleToCubicVoxels(vtkImageData *image, float vox
         const int64_t wholeVolume =
             volume == std::floor(volume) && volume >= 1.0 && volume < 65536.0 ? static_cast<int64_t>(volume) : 0;
         tbb::parallel_for(tbb::blocked_range<int>(0, n[2], 1), [&](const tbb::blocked_range<int> &r) {
-            std::vector<int64_t> plane(static_cast<size_t>(n[0]) * static_cast<size_t>(n[1]));
+            std::vector<int64_t> sums(static_cast<size_t>(n[0])); // one output row along x
             for (int k = r.begin(); k < r.end(); ++k) {
-                std::fill(plane.begin(), plane.end(), 0);
+                short *slice = out->slices[static_cast<size_t>(k)]->data.get();
                 const size_t z0 = sz.First[static_cast<size_t>(k)], z1 = sz.First[static_cast<size_t>(k) + 1];
                 for (int j = 0; j < n[1]; ++j) {
-                    int64_t *sums = plane.data() + static_cast<size_t>(j) * static_cast<size_t>(n[0]);
+                    std::fill(sums.begin(), sums.end(), 0);
                     for (size_t c = z0; c < z1; ++c)
                         for (size_t b = sy.First[static_cast<size_t>(j)]; b < sy.First[static_cast<size_t>(j) + 1]; ++b)
-                            AddRowSums(samples + sz.Offset[c] + sy.Offset[b], sx, n[0], strideX, sums);
-                }
-                short *slice = out->slices[static_cast<size_t>(k)]->data.get();
-                for (int i = 0; i < n[0]; ++i)
-                    for (int j = 0; j < n[1]; ++j) {
-                        const int64_t total = plane[i + static_cast<size_t>(j) * n[0]];
+                            AddRowSums(samples + sz.Offset[c] + sy.Offset[b], sx, n[0], strideX, sums.data());
+                    for (int i = 0; i < n[0]; ++i)
                         slice[j + static_cast<size_t>(i) * n[1]] = static_cast<short>(
-                            wholeVolume ? RoundedQuotient(total, wholeVolume)
-                                        : std::round(static_cast<double>(total) / volume));
-                    }
+                            wholeVolume ? RoundedQuotient(sums[static_cast<size_t>(i)], wholeVolume)
+                                        : std::round(static_cast<double>(sums[static_cast<size_t>(i)]) / volume));
+                }
             }
         });
         return out;
