@@ -160,6 +160,16 @@ void MultiDelegate::onAddDrillReportEvent(const ClientAddDrillReportEvent &event
     Dispatch([&](ClientDelegate *listener) { listener->onAddDrillReportEvent(event); });
 }
 
+void MultiDelegate::onGetAssetFileEvent(const ClientAssetFileEvent &event)
+{
+    Dispatch([&](ClientDelegate *listener) { listener->onGetAssetFileEvent(event); });
+}
+
+void MultiDelegate::onGetAssetFileProgressEvent(const ClientAssetFileEvent &event)
+{
+    Dispatch([&](ClientDelegate *listener) { listener->onGetAssetFileProgressEvent(event); });
+}
+
 void MultiDelegate::onEvent(const ClientEvent &event)
 {
     Dispatch([&](ClientDelegate *listener) { listener->onEvent(event); });

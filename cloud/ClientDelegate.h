@@ -31,6 +31,8 @@ public:
     virtual void onAddProjectFileProgressEvent(const ClientProjectFileEvent &) {}
     virtual void onRemoveProjectFileEvent(const ClientProjectFileEvent &) {}
     virtual void onGetAssetListEvent(const ClientAssetListEvent &) {}
+    virtual void onGetAssetFileEvent(const ClientAssetFileEvent &) {}
+    virtual void onGetAssetFileProgressEvent(const ClientAssetFileEvent &) {}
     virtual void onChatGetEvent(const ClientChatGetEvent &) {}
     virtual void onAddProjectFileShareEvent(const ClientAddProjectFileShareEvent &) {}
     virtual void onAddDrillReportEvent(const ClientAddDrillReportEvent &) {}
@@ -61,6 +63,8 @@ public:
     void onAddProjectFileProgressEvent(const ClientProjectFileEvent &event) override;
     void onRemoveProjectFileEvent(const ClientProjectFileEvent &event) override;
     void onGetAssetListEvent(const ClientAssetListEvent &event) override;
+    void onGetAssetFileEvent(const ClientAssetFileEvent &event) override;
+    void onGetAssetFileProgressEvent(const ClientAssetFileEvent &event) override;
     void onChatGetEvent(const ClientChatGetEvent &event) override;
     void onAddProjectFileShareEvent(const ClientAddProjectFileShareEvent &event) override;
     void onAddDrillReportEvent(const ClientAddDrillReportEvent &event) override;

@@ -24,7 +24,7 @@ constexpr int MaxDownloadRetries = 5;
 
 bool isDownload(int kind)
 {
-    return kind == Request::GetProjectFileKind;
+    return kind == Request::GetProjectFileKind || kind == Request::GetAssetFileKind;
 }
 
 std::string tmpPathOf(const Request &request)
@@ -130,6 +130,16 @@ void Client::Report(const Request &request, ClientEvent event, const Completion 
     case Request::RemoveProjectKind:
         m_delegates->onRemoveProjectEvent(event);
         break;
+    case Request::GetAssetFileKind: {
+        ClientAssetFileEvent asset;
+        static_cast<ClientEvent &>(asset) = event;
+        asset.pool = request.projectName;
+        asset.name = request.fileName;
+        asset.localPath = request.localPath;
+        asset.cacheDate = extras.cacheDate;
+        m_delegates->onGetAssetFileEvent(asset);
+        break;
+    }
     case Request::GetAssetListKind: {
         ClientAssetListEvent list;
         static_cast<ClientEvent &>(list) = event;
@@ -199,6 +209,13 @@ void Client::ReportProgress(const Request &request, double offset, double total,
     } else if (request.kind == Request::UploadKind) {
         event.fileType = request.type;
         m_delegates->onAddProjectFileProgressEvent(event);
+    } else if (request.kind == Request::GetAssetFileKind) {
+        ClientAssetFileEvent asset;
+        static_cast<ClientEvent &>(asset) = event;
+        asset.pool = request.projectName;
+        asset.name = request.fileName;
+        asset.localPath = request.localPath;
+        m_delegates->onGetAssetFileProgressEvent(asset);
     }
     m_delegates->onEvent(event);
 }
@@ -384,6 +401,23 @@ RequestId Client::GetAssetList(const std::string &pool)
     return Prepare(requestOf(Request::GetAssetListKind, pool));
 }
 
+RequestId Client::GetAssetFile(const std::string &pool, const std::string &name)
+{
+    Request request = requestOf(Request::GetAssetFileKind, pool, name);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_assetCache.IsOpen())
+            request.localPath = m_assetCache.PathOf(AssetCacheKey(pool, name));
+    }
+    return Prepare(std::move(request));
+}
+
+void Client::OpenAssetCache(const std::string &folder)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_assetCache.Open(folder);
+}
+
 RequestId Client::SendUserEvent(const std::string &type, const std::string &data)
 {
     return Prepare(requestOf(Request::UserEventKind, type, data));
@@ -460,15 +494,26 @@ std::string Client::ProjectFileCachePath(const std::string &projectName, const s
 
 bool Client::IsCachedAndCurrent(const Request &request) const
 {
-    // Under the client mutex: the copy on disk has the date the project list shows.
-    if (!m_projectCache.IsOpen())
+    // Under the client mutex: the copy on disk has the date the project or asset list shows.
+    const bool asset = request.kind == Request::GetAssetFileKind;
+    const LocalCache &cache = asset ? m_assetCache : m_projectCache;
+    if (!cache.IsOpen())
         return false;
-    const std::string key = m_projectCache.ProjectFileKey(request.projectName, request.fileName);
-    const DateTime cached = m_projectCache.GetDate(key);
+    const std::string key = asset ? AssetCacheKey(request.projectName, request.fileName)
+                                  : cache.ProjectFileKey(request.projectName, request.fileName);
+    const DateTime cached = cache.GetDate(key);
     std::error_code error;
-    if (cached.year == 0 || request.localPath != m_projectCache.PathOf(key) ||
+    if (cached.year == 0 || request.localPath != cache.PathOf(key) ||
         !std::filesystem::is_regular_file(request.localPath, error))
         return false;
+    if (asset) {
+        const auto list = m_assetLists.find(request.projectName);
+        if (list != m_assetLists.end())
+            for (const AssetFile &file : list->second)
+                if (file.name == request.fileName)
+                    return file.changeDate == cached;
+        return false;
+    }
     for (const Project &project : m_projects)
         if (project.name == request.projectName)
             for (const ProjectFile &file : project.files)
@@ -652,6 +697,12 @@ std::unique_ptr<HttpRequest> Client::Build(const Request &request)
     case Request::GetSessionKind:
         endpoint("user/session", HttpRequest::Get, true);
         break;
+    case Request::GetAssetFileKind:
+        endpoint("asset", HttpRequest::Get, true);
+        http->AddParam("pool", request.projectName);
+        http->AddParam("name", request.fileName);
+        http->transferMode = HttpRequest::DownloadToFile;
+        break;
     default:
         return nullptr;
     }
@@ -668,11 +719,14 @@ void Client::StartTransfer(const Request &request, const Completion &done)
     auto attempt = std::make_shared<Attempt>();
     std::unique_lock<std::mutex> lock(m_mutex);
     if (isDownload(request.kind) && request.retryCount == 0 && IsCachedAndCurrent(request)) {
+        ReplyExtras extras;
+        if (request.kind == Request::GetAssetFileKind)
+            extras.cacheDate = m_assetCache.GetDate(AssetCacheKey(request.projectName, request.fileName));
         lock.unlock();
         ClientEvent event;
         event.success = true;
         event.status = Done;
-        Report(request, event, done);
+        Report(request, event, done, extras);
         return;
     }
     // A download without a destination (a name the cache refuses) never starts.
@@ -811,7 +865,8 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
     case Request::AddProjectKind:
         event.status = ReadAddProjectReply(http);
         break;
-    case Request::GetProjectFileKind: {
+    case Request::GetProjectFileKind:
+    case Request::GetAssetFileKind: {
         event.status = ReadDownloadReply(http);
         const std::string tmp = tmpPathOf(request);
         if (event.status == NoReply && request.retryCount < MaxDownloadRetries) {
@@ -832,16 +887,21 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
                 event.status = MoveFailed;
             }
         }
-        if (event.status == Done && m_projectCache.IsOpen()) {
-            // The copy is current while the project list shows the date the server sent.
-            const std::string key = m_projectCache.ProjectFileKey(request.projectName, request.fileName);
-            if (request.localPath == m_projectCache.PathOf(key) &&
-                (!m_projectCache.SetDate(key, http.replyHeaders.GetDate("Last-Modified")) || !m_projectCache.WriteMap()))
+        const bool asset = request.kind == Request::GetAssetFileKind;
+        LocalCache &cache = asset ? m_assetCache : m_projectCache;
+        const std::string key = asset ? AssetCacheKey(request.projectName, request.fileName)
+                                      : cache.ProjectFileKey(request.projectName, request.fileName);
+        if (event.status == Done && cache.IsOpen()) {
+            // The copy is current while the list shows the date the server sent.
+            if (request.localPath == cache.PathOf(key) &&
+                (!cache.SetDate(key, http.replyHeaders.GetDate("Last-Modified")) || !cache.WriteMap()))
                 std::printf("ERROR writing cache map\n");
-        } else if (event.status == HttpError) {
+        } else if (event.status == HttpError && !asset) {
             m_resumeTable.erase(tmp);
             std::remove(tmp.c_str());
         }
+        if (asset)
+            extras.cacheDate = cache.GetDate(key);
         break;
     }
     case Request::UploadKind:

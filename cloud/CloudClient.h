@@ -55,6 +55,11 @@ struct ClientProjectFileEvent : ClientEvent {
     std::string projectName, fileName, localPath, fileType;
 };
 
+struct ClientAssetFileEvent : ClientEvent {
+    std::string pool, name, localPath;
+    DateTime cacheDate; // the asset's date in the cache; unset in progress reports
+};
+
 struct ClientRegisterUserEvent : ClientEvent {
     bool sentActivationLink = false;
 };
@@ -98,6 +103,7 @@ struct Request {
         ChatAddKind = 16,
         ChatGetKind = 17,
         GetAssetListKind = 20,
+        GetAssetFileKind = 21,
         UserEventKind = 22,
         SetEditableAsProKind = 23,
         SetProjectOwnerKind = 24,
@@ -130,6 +136,7 @@ struct ReplyExtras {
     std::string shareId, prescriptionUrl, reportUrl;
     bool sharedWithStart = false;
     std::vector<ChatMessage> messages;
+    DateTime cacheDate;
 };
 
 class Client
@@ -167,6 +174,11 @@ public:
     RequestId ChatAdd(const std::string &projectName, const std::string &fileName, const std::string &text);
     RequestId ChatGet(const std::string &projectName, const std::string &fileName, const DateTime &since);
     RequestId GetAssetList(const std::string &pool);
+    // Downloads an asset into the asset cache, or serves it from there when the cached copy
+    // has the date of the asset list.
+    RequestId GetAssetFile(const std::string &pool, const std::string &name);
+    // The folder of the asset cache, shared by all users.
+    void OpenAssetCache(const std::string &folder);
     RequestId SendUserEvent(const std::string &type, const std::string &data);
     RequestId SetEditableAsPro(const std::string &projectName, const std::string &fileName, bool editable);
     RequestId SetProjectOwner(const std::string &projectName, const std::string &owner);
@@ -243,6 +255,7 @@ private:
     std::map<RequestId, long long> m_running;                    // request -> transfer
     std::string m_cacheRoot;
     LocalCache m_projectCache;
+    LocalCache m_assetCache;
     std::unique_ptr<MultiDelegate> m_delegates;
     std::unique_ptr<TransferEngine> m_engine;
     bool m_closing = false; // the destructor runs: nothing new starts

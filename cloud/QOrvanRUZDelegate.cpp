@@ -9,6 +9,7 @@ void RegisterCloudEventTypes()
     qRegisterMetaType<ruz::ClientProjectFileEvent>("ruz::ClientProjectFileEvent");
     qRegisterMetaType<ruz::ClientRegisterUserEvent>("ruz::ClientRegisterUserEvent");
     qRegisterMetaType<ruz::ClientAssetListEvent>("ruz::ClientAssetListEvent");
+    qRegisterMetaType<ruz::ClientAssetFileEvent>("ruz::ClientAssetFileEvent");
     qRegisterMetaType<ruz::ClientChatGetEvent>("ruz::ClientChatGetEvent");
     qRegisterMetaType<ruz::ClientAddProjectFileShareEvent>("ruz::ClientAddProjectFileShareEvent");
     qRegisterMetaType<ruz::ClientAddDrillReportEvent>("ruz::ClientAddDrillReportEvent");
@@ -94,6 +95,16 @@ void QOrvanRUZDelegate::onAddProjectFileShareEvent(const ruz::ClientAddProjectFi
 void QOrvanRUZDelegate::onAddDrillReportEvent(const ruz::ClientAddDrillReportEvent &event)
 {
     Q_EMIT signalAddDrillReportEvent(event);
+}
+
+void QOrvanRUZDelegate::onGetAssetFileEvent(const ruz::ClientAssetFileEvent &event)
+{
+    Q_EMIT signalGetAssetFileEvent(event);
+}
+
+void QOrvanRUZDelegate::onGetAssetFileProgressEvent(const ruz::ClientAssetFileEvent &event)
+{
+    Q_EMIT signalGetAssetFileProgressEvent(event);
 }
 
 bool QOrvanRUZDelegate::storeProgress(QHash<QString, ruz::ClientProjectFileEvent> &pending,

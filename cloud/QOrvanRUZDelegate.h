@@ -21,6 +21,7 @@ Q_DECLARE_METATYPE(ruz::ClientProjectListEvent)
 Q_DECLARE_METATYPE(ruz::ClientProjectFileEvent)
 Q_DECLARE_METATYPE(ruz::ClientRegisterUserEvent)
 Q_DECLARE_METATYPE(ruz::ClientAssetListEvent)
+Q_DECLARE_METATYPE(ruz::ClientAssetFileEvent)
 Q_DECLARE_METATYPE(ruz::ClientChatGetEvent)
 Q_DECLARE_METATYPE(ruz::ClientAddProjectFileShareEvent)
 Q_DECLARE_METATYPE(ruz::ClientAddDrillReportEvent)
@@ -38,6 +39,9 @@ public:
     void onOpenSessionEvent(const ruz::ClientEvent &event) override;
     void onRemoveProjectEvent(const ruz::ClientEvent &event) override;
     void onGetAssetListEvent(const ruz::ClientAssetListEvent &event) override;
+    void onGetAssetFileEvent(const ruz::ClientAssetFileEvent &event) override;
+    // Not coalesced: every report is emitted.
+    void onGetAssetFileProgressEvent(const ruz::ClientAssetFileEvent &event) override;
     void onChatGetEvent(const ruz::ClientChatGetEvent &event) override;
     void onAddProjectFileShareEvent(const ruz::ClientAddProjectFileShareEvent &event) override;
     void onAddDrillReportEvent(const ruz::ClientAddDrillReportEvent &event) override;
@@ -59,6 +63,8 @@ Q_SIGNALS:
     void signalOpenSessionEvent(ruz::ClientEvent event);
     void signalRemoveProjectEvent(ruz::ClientEvent event);
     void signalGetAssetListEvent(ruz::ClientAssetListEvent event);
+    void signalGetAssetFileEvent(ruz::ClientAssetFileEvent event);
+    void signalGetAssetFileProgressEvent(ruz::ClientAssetFileEvent event);
     void signalChatGetEvent(ruz::ClientChatGetEvent event);
     void signalAddProjectFileShareEvent(ruz::ClientAddProjectFileShareEvent event);
     void signalAddDrillReportEvent(ruz::ClientAddDrillReportEvent event);

@@ -334,3 +334,36 @@ TEST_F(ClientTest, DownloadIsACacheHitTheSecondTimeAndNamesStayInside)
 }
 
 } // namespace
+
+namespace {
+
+// Assets: downloaded into the shared asset cache under a digest key, then served from it
+// while the asset list shows the same date; the event carries the cached date.
+TEST_F(ClientTest, AssetDownloadIsACacheHitTheSecondTime)
+{
+    server.server().Get("/api/asset/list", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"([{"name":"lib.zip","pool":"stl","file":{"changeDate":"2023-05-02T10:07:09Z"}}])",
+                        "application/json");
+    });
+    std::atomic<int> hits{0};
+    server.server().Get("/api/asset", [&](const httplib::Request &req, httplib::Response &res) {
+        ++hits;
+        res.set_header("Last-Modified", "Tue, 02 May 2023 10:07:09 GMT");
+        res.set_content(req.get_param_value("pool") + "/" + req.get_param_value("name"), "application/zip");
+    });
+    ruz::Client client;
+    client.OpenAssetCache(server.path("asset_cache"));
+    login(client);
+    ASSERT_TRUE(sendAndWait(client, client.GetAssetList("stl")).success);
+    for (int round = 0; round < 2; ++round) {
+        ruz::Request prepared;
+        const ruz::RequestId id = client.GetAssetFile("stl", "lib.zip");
+        ASSERT_TRUE(client.PreparedRequest(id, prepared));
+        EXPECT_EQ(prepared.localPath.rfind(server.path("asset_cache") + "/", 0), 0u);
+        EXPECT_TRUE(sendAndWait(client, id).success) << round;
+        EXPECT_EQ(hits.load(), 1) << round;
+        EXPECT_EQ(readFile(prepared.localPath), "stl/lib.zip");
+    }
+}
+
+} // namespace
