@@ -135,5 +135,5 @@ bool ConfirmStudyDeletion(QWidget *parent, const QString &studyText)
     SetupDialogButtons(&dialog, form.okButton, form.cancelButton, form.cancelXButton);
     form.studyId->setText(studyText.trimmed() + QLatin1Char('?'));
     ExecStyledDialog(&dialog, 650, 175);
-    return dialog.resultCode() == kDialogYes;
+    return dialog.answer == kDialogYes;
 }

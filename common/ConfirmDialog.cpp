@@ -4,6 +4,7 @@
 #include "common/Compositor.h"
 #include "common/ModalDialogRunner.h"
 #include "common/ScreenScaling.h"
+#include "common/Settings.h"
 #include "common/StyleSheet.h"
 #include "common/UserDataFolder.h"
 
@@ -18,8 +19,12 @@
 namespace {
 namespace confirm_dialog_detail {
 
-constexpr int kSmallButtonSize = 26;
-constexpr int kButtonIconSize = 20;
+constexpr int kButtonIconSize = 26;
+
+QSize ScaledIconSize()
+{
+    return QSize(ScaleToScreenWidth(kButtonIconSize), ScaleToScreenHeight(kButtonIconSize));
+}
 
 std::unique_ptr<QWidget> MakeOverlay(QWidget *parent)
 {
@@ -76,6 +81,11 @@ TConfirmDialog::TConfirmDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {}
 
+void TConfirmDialog::showEvent(QShowEvent *)
+{
+    Q_EMIT dialogShowEvent();
+}
+
 QString DialogOkIconPath()
 {
     return ResourcesFolder() + QStringLiteral("32x32/TB_18_a.png");
@@ -91,40 +101,58 @@ void SetupDialogButtons(TConfirmDialog *dialog, QAbstractButton *okButton, QAbst
 {
     const auto fixIconSize = [](QAbstractButton *button) {
         if (qobject_cast<TPButton *>(button))
-            button->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
+            AdjustIconForResolution(button, ScaledIconSize());
     };
     if (okButton) {
         okButton->setIcon(QIcon(DialogOkIconPath()));
+        QObject::connect(okButton, &QAbstractButton::clicked, dialog, [dialog] { dialog->answer = kDialogYes; });
         fixIconSize(okButton);
-        QObject::connect(okButton, &QAbstractButton::clicked, dialog, [dialog] { dialog->setResultCode(kDialogYes); });
     }
     if (cancelButton) {
         cancelButton->setIcon(QIcon(DialogCancelIconPath()));
+        QObject::connect(cancelButton, &QAbstractButton::clicked, dialog, [dialog] { dialog->answer = kDialogNo; });
         fixIconSize(cancelButton);
-        QObject::connect(cancelButton, &QAbstractButton::clicked, dialog,
-                         [dialog] { dialog->setResultCode(kDialogNo); });
     }
-    if (closeButton) {
-        closeButton->setText(QString());
-        closeButton->setIcon(QIcon(DialogCancelIconPath()));
-        fixIconSize(closeButton);
-        QObject::connect(closeButton, &QAbstractButton::clicked, dialog,
-                         [dialog] { dialog->setResultCode(kDialogNo); });
-    }
+    if (!closeButton)
+        return;
+    closeButton->setIcon(QIcon(DialogCancelIconPath()));
+    closeButton->setText(QString());
+    QObject::connect(closeButton, &QAbstractButton::clicked, dialog, [dialog] { dialog->answer = kDialogNo; });
+    fixIconSize(closeButton);
 }
 
 void AddDialogButton(TConfirmDialog *dialog, QAbstractButton *button, int code, const QString &caption,
                      const QString &iconPath)
 {
-    if (!iconPath.isEmpty())
-        button->setIcon(QIcon(iconPath));
+    button->setIcon(iconPath.isEmpty() ? QIcon() : QIcon(iconPath));
     button->setText(caption);
-    if (qobject_cast<TPButton *>(button))
-        button->setFixedSize(ScaleToScreenWidth(kSmallButtonSize), ScaleToScreenHeight(kSmallButtonSize));
     QObject::connect(button, &QAbstractButton::clicked, dialog, [dialog, code] {
-        dialog->setResultCode(code);
+        dialog->answer = code;
         dialog->accept();
     });
+    if (qobject_cast<TPButton *>(button))
+        AdjustIconForResolution(button, ScaledIconSize());
+}
+
+void AdjustIconForResolution(QAbstractButton *button, const QSize &size)
+{
+    if (ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("AdjustForResolution"), 0) == 1)
+        button->setIcon(RescaleIcon(button->icon(), size));
+    button->setIconSize(size);
+}
+
+QIcon RescaleIcon(const QIcon &icon, const QSize &size)
+{
+    static const QIcon::Mode modes[] = {QIcon::Selected, QIcon::Active, QIcon::Normal, QIcon::Disabled};
+    QIcon scaled;
+    for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+        for (const QIcon::Mode mode : modes) {
+            const QPixmap pixmap = icon.pixmap(size, mode, state);
+            if (!pixmap.isNull())
+                scaled.addPixmap(pixmap.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation), mode, state);
+        }
+    }
+    return scaled;
 }
 
 int ExecStyledDialog(QDialog *dialog, int width, int height)

@@ -94,7 +94,7 @@ int ShowQuestionDialog(const QString &message, const QString &title, bool showSe
     if (!showSecondButton)
         ui.cancelButton->hide();
     ExecStyledDialog(&dialog, 650, height);
-    return dialog.resultCode();
+    return dialog.answer;
 }
 
 int ShowButtonsDialog(const QString &title, const QString &message, const QList<QPair<int, QString>> &buttons,
@@ -114,7 +114,7 @@ int ShowButtonsDialog(const QString &title, const QString &message, const QList<
         ui.buttonFrame->layout()->addWidget(button);
     }
     ExecStyledDialog(&dialog, 650, 175);
-    return dialog.resultCode();
+    return dialog.answer;
 }
 
 void ShowInformation(const char *message, QWidget *parent)

@@ -12,7 +12,7 @@ packages=(
   libopenmesh-dev libeigen3-dev libbullet-dev libalglib-dev libpolyclipping-dev libnanoflann-dev
   libarchive-dev libfreetype-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth libgl1-mesa-dri x11-utils imagemagick
+  xvfb xauth libgl1-mesa-dri x11-utils imagemagick poppler-utils
   fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-roboto-unhinted
   p7zip-full clang libclang-rt-14-dev python3 python3-pydicom
   invesalius-examples

@@ -49,8 +49,8 @@ TDoubleScan::TDoubleScan(QWidget *parent) : TConfirmDialog(parent)
 QString TDoubleScan::run(const QString &patientName, bool &importFolder)
 {
     m_patient->setText(patientName);
-    setResultCode(kDialogNo);
+    answer = kDialogNo;
     ExecStyledDialog(this, 700, 320);
     importFolder = m_folder->isChecked();
-    return resultCode() == kDialogYes ? m_name->text().trimmed() : QString();
+    return answer == kDialogYes ? m_name->text().trimmed() : QString();
 }

@@ -1,6 +1,5 @@
 #include "browser/kit/TRuler.h"
 
-#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -27,15 +26,4 @@ void TRuler::paint(double pixelsPerMM, int offset, int length)
         painter.drawLine(x, base, x, base - tick);
     }
     painter.drawText(end + 4, base, QStringLiteral("%1 mm").arg(millimetres));
-}
-
-TBitmap::TBitmap(int width, int height) : QPixmap(width, height)
-{
-    fill(Qt::black);
-}
-
-void TBitmap::drawImage(const QImage &image)
-{
-    QPainter painter(this);
-    painter.drawImage(0, 0, image);
 }

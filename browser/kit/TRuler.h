@@ -1,5 +1,4 @@
-// TRuler: a millimetre scale drawn onto a picture (report snapshots of the views), and
-// TBitmap, a pixmap canvas on which a picture is drawn.
+// TRuler: a millimetre scale drawn onto a picture (report snapshots of the views).
 //
 // The ruler stands in the lower left corner: a white base line of the given length in
 // pixels with a tick every millimetre (longer every 5 and 10), thinned to every 5 or 10
@@ -8,8 +7,6 @@
 #pragma once
 
 #include <QPixmap>
-
-class QImage;
 
 class TRuler
 {
@@ -21,11 +18,4 @@ public:
 
 private:
     QPixmap *m_pixmap;
-};
-
-class TBitmap : public QPixmap
-{
-public:
-    TBitmap(int width, int height);
-    void drawImage(const QImage &image);
 };

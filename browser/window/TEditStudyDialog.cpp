@@ -42,7 +42,7 @@ TEditStudyDialog::TEditStudyDialog(QWidget *parent, Qt::WindowFlags flags) : QDi
     m_cancel->setIcon(QIcon(ButtonImagePath(QStringLiteral("TB_17_a.png"))));
     for (TPButton *button : {m_ok, m_cancel}) {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        AdjustIconForResolution(button, QSize(25, 25));
+        AdjustIconForResolution(button, QSize(ScaleToScreenWidth(25), ScaleToScreenHeight(25)));
         buttons->addWidget(button);
     }
     buttons->addStretch(1);

@@ -162,7 +162,7 @@ TProjectTableItem::TProjectTableItem(QWidget *parent) : TBaseTableItem(parent)
         setup.button->setImages(ButtonImagePath(QLatin1String(setup.on)), ButtonImagePath(QLatin1String(setup.normal)));
         AdjustIconForResolution(setup.button, QSize(ScaleToScreenWidth(32), ScaleToScreenHeight(32)));
         setup.button->setFixedSize(ScaleToScreenWidth(85), ScaleToScreenHeight(52));
-        TButton::setTextAndStyle(setup.button, tr(setup.caption), Qt::ToolButtonTextUnderIcon);
+        setup.button->setTextAndStyle(tr(setup.caption), Qt::ToolButtonTextUnderIcon);
     }
     m_shareBtn->hide();
     m_overwriteBtn->hide();

@@ -184,10 +184,11 @@ TSeriesTableItem::TSeriesTableItem(QWidget *parent, Qt::WindowFlags flags) : TBa
         b->setObjectName(QLatin1String(name));
         b->setMinimumSize(55, 52);
         h->addWidget(b);
-        b->setImages(ButtonImagePath(QLatin1String(normal)), ButtonImagePath(QLatin1String(hover)));
-        AdjustIconForResolution(b, QSize(32, 32));
+        b->setImages(ButtonImagePath(QLatin1String(hover)), ButtonImagePath(QLatin1String(normal)), QString(),
+                     ButtonImagePath(QLatin1String(hover)));
+        AdjustIconForResolution(b, QSize(ScaleToScreenWidth(32), ScaleToScreenHeight(32)));
         b->setFixedSize(ScaleToScreenWidth(65), ScaleToScreenHeight(52));
-        TButton::setTextAndStyle(b, tr(caption), Qt::ToolButtonTextUnderIcon);
+        b->setTextAndStyle(tr(caption), Qt::ToolButtonTextUnderIcon);
         return b;
     };
     // Light captions on the row's dark ground.

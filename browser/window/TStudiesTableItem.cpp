@@ -209,9 +209,10 @@ void TStudiesTableItem::ensureActionButtons()
     QFont buttonFont(QStringLiteral("Roboto Regular"));
     buttonFont.setPixelSize(ScaledFontSize(11));
     for (const ButtonSetup &setup : setups) {
-        AdjustIconForResolution(setup.button, QSize(32, 32));
-        TButton::setTextAndStyle(setup.button, tr(setup.text), Qt::ToolButtonTextUnderIcon);
-        setup.button->setImages(ButtonImagePath(QLatin1String(setup.normal)),
+        AdjustIconForResolution(setup.button, QSize(ScaleToScreenWidth(32), ScaleToScreenHeight(32)));
+        setup.button->setTextAndStyle(tr(setup.text), Qt::ToolButtonTextUnderIcon);
+        setup.button->setImages(ButtonImagePath(QLatin1String(setup.highlighted)),
+                                ButtonImagePath(QLatin1String(setup.normal)), QString(),
                                 ButtonImagePath(QLatin1String(setup.highlighted)));
         setup.button->setFixedSize(ScaleToScreenWidth(95), ScaleToScreenHeight(52));
         setup.button->setFont(buttonFont);

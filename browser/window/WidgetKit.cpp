@@ -4,12 +4,21 @@
 #include "common/ScreenScaling.h"
 #include "common/Settings.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QHash>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 QString ButtonImagesFolder()
 {
@@ -64,53 +73,127 @@ QPixmap ButtonPicture(const QString &path)
     return picture;
 }
 
+namespace {
+// A modal colour picker without parent, run through the program's modal-dialog seam; an
+// invalid colour when cancelled.
+QColor PickColor(const QColor &initial)
+{
+    QColorDialog dialog;
+    dialog.setWindowTitle(QString());
+    dialog.setCurrentColor(initial);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return QColor();
+    return dialog.selectedColor();
+}
+} // namespace
+
 TButton::TButton(QWidget *parent) : QToolButton(parent)
 {}
 
-void TButton::enterEvent(QEvent *event)
-{
-    QToolButton::enterEvent(event);
-    Q_EMIT buttonEnterSignal();
-}
-
-void TButton::setImages(const QString &normal, const QString &highlighted, const QString &hover, const QString &pressed,
+void TButton::setImages(const QString &onImage, const QString &normal, const QString &onHover, const QString &hover,
                         const QString &disabled)
 {
-    setMouseTracking(true);
-    const QString hoverPath = hover.isEmpty() ? highlighted : hover;
-    const QString pressedPath = pressed.isEmpty() ? highlighted : pressed;
-    if (!normal.isEmpty() || !highlighted.isEmpty()) {
-        const auto picture = [](const QString &path) { return ButtonPicture(path); };
+    onImagePath = onImage;
+    const QString onHoverPath = onHover.isEmpty() ? normal : onHover;
+    const QString hoverPath = hover.isEmpty() ? normal : hover;
+    if (!onImage.isEmpty() || !normal.isEmpty()) {
         QIcon icon;
-        icon.addPixmap(picture(normal), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(picture(hoverPath), QIcon::Active, QIcon::Off);
-        icon.addPixmap(picture(highlighted), QIcon::Selected, QIcon::Off);
-        icon.addPixmap(picture(highlighted), QIcon::Normal, QIcon::On);
-        icon.addPixmap(picture(highlighted), QIcon::Selected, QIcon::On);
-        icon.addPixmap(picture(pressedPath), QIcon::Active, QIcon::On);
-        icon.addPixmap(picture(disabled), QIcon::Disabled, QIcon::Off);
-        icon.addPixmap(picture(disabled), QIcon::Disabled, QIcon::On);
+        const auto add = [&icon](const QString &path, QIcon::Mode mode, QIcon::State state) {
+            icon.addPixmap(ButtonPicture(path), mode, state);
+        };
+        add(normal, QIcon::Selected, QIcon::Off);
+        add(hoverPath, QIcon::Active, QIcon::Off);
+        add(normal, QIcon::Normal, QIcon::Off);
+        add(disabled, QIcon::Disabled, QIcon::Off);
+        add(normal, QIcon::Selected, QIcon::On);
+        add(onHoverPath, QIcon::Active, QIcon::On);
+        add(onImage, QIcon::Normal, QIcon::On);
+        add(disabled, QIcon::Disabled, QIcon::On);
         setIcon(icon);
     }
+    setMouseTracking(true);
     setPopupMode(QToolButton::InstantPopup);
     setAutoRaise(true);
+    m_menu = nullptr;
 }
 
-void TButton::setTextAndStyle(QToolButton *button, const QString &caption, Qt::ToolButtonStyle style)
+void TButton::setTextAndStyle(const QString &caption, Qt::ToolButtonStyle style)
 {
-    button->setText(caption);
-    button->setToolButtonStyle(style);
+    setText(caption);
+    setToolButtonStyle(style);
 }
 
-void AdjustIconForResolution(QAbstractButton *button, const QSize &size)
+void TButton::showTextUnderIcon(bool under)
 {
-    if (ReadStringSetting(QStringLiteral("MainSettings"), QStringLiteral("AdjustForResolution"), QStringLiteral("0")) ==
-        QLatin1String("1")) {
-        const QSize scaled(ScaleToScreenWidth(size.width()), ScaleToScreenHeight(size.height()));
-        button->setIconSize(scaled);
+    setToolButtonStyle(under ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    repaint();
+}
+
+bool TButton::containsPoint(const QPointF &point) const
+{
+    return frameGeometry().contains(point.toPoint());
+}
+
+void TButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton)
         return;
-    }
-    button->setIconSize(size);
+    QToolButton::mousePressEvent(event);
+}
+
+void TButton::enterEvent(QEvent *event)
+{
+    Q_EMIT buttonEnterSignal();
+    QToolButton::enterEvent(event);
+}
+
+void TButton::leaveEvent(QEvent *event)
+{
+    Q_EMIT buttonLeftSignal();
+    QToolButton::leaveEvent(event);
+}
+
+void TButton::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!fitIconToText)
+        return;
+    int lineHeight = QFontMetrics(QApplication::font()).height();
+    if (text().contains(QLatin1Char('\n')))
+        lineHeight *= 2;
+    AdjustIconForResolution(this, QSize(iconBaseSize.width(), event->size().height() - lineHeight - 10));
+}
+
+void TButton::showColorDialogue()
+{
+    QColorDialog dialog;
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    MakeColorIcon(this, dialog.selectedColor());
+}
+
+void MakeColorIcon(TButton *button, const QColor &colour)
+{
+    button->m_color = colour;
+    QPixmap swatch(int(std::round(button->width() * 0.66)), int(std::round(button->height() * 0.66)));
+    swatch.fill(colour);
+    button->setIcon(QIcon(swatch));
+}
+
+void SetButtonBorderStyle(TButton *button, const QString &width, const QString &radius, const QString &colour)
+{
+    button->setStyleSheet(button->styleSheet() + QStringLiteral("TButton {border-style: outset;border-width: ") +
+                          width + QStringLiteral("px; border-radius: ") + radius +
+                          QStringLiteral("px; border-color: ") + colour + QStringLiteral(";}"));
+}
+
+void SetToolButtonMenu(TButton *button, QMenu *menu)
+{
+    if (!menu)
+        return;
+    button->m_menu = menu;
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
 }
 
 void SetWidgetToolTip(QWidget *widget, const QString &text)
@@ -118,8 +201,61 @@ void SetWidgetToolTip(QWidget *widget, const QString &text)
     widget->setToolTip(text);
 }
 
+TColorButton::TColorButton(QWidget *parent) : QPushButton(parent)
+{}
+
+void TColorButton::setColor(const QColor &colour)
+{
+    if (!colour.isValid())
+        return;
+    QPixmap swatch(16, 16);
+    swatch.fill(colour);
+    setIcon(QIcon(swatch));
+    m_color = colour;
+}
+
+void TColorButton::pickColour()
+{
+    setColor(PickColor(Qt::white));
+    Q_EMIT clicked(false);
+}
+
+void TColorButton::mousePressEvent(QMouseEvent *event)
+{
+    QAbstractButton::mousePressEvent(event);
+    pickColour();
+}
+
+void TColorButton::keyPressEvent(QKeyEvent *event)
+{
+    QPushButton::keyPressEvent(event);
+    pickColour();
+}
+
+TDoubleSpinBox::TDoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{}
+
+void TDoubleSpinBox::lineEditClicked()
+{
+    Q_EMIT doubleSpinBoxPressed(value());
+    lineEdit()->selectAll();
+}
+
 TNoGrayLabel::TNoGrayLabel(QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags)
 {}
+
+void TNoGrayLabel::paintEvent(QPaintEvent *event)
+{
+    if (isEnabled()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const QPixmap picture = pixmap(Qt::ReturnByValue);
+    if (picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(rect(), picture);
+}
 
 bool TTableWidgetItemName::operator<(const QTableWidgetItem &other) const
 {

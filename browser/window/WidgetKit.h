@@ -5,11 +5,17 @@
 // GUI thread only.
 #pragma once
 
+#include "common/ConfirmDialog.h"
+
 #include <QColor>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QTableWidgetItem>
+#include <QPushButton>
 #include <QToolButton>
+
+class QMenu;
 
 // "<application folder>/../Resources/32x32" (no trailing slash).
 QString ButtonImagesFolder();
@@ -28,34 +34,107 @@ QColor StringToColor(const QString &text);
 // The two texts joined by a line break; an empty part gives the other part alone.
 QString JoinLines(const QString &first, const QString &second);
 
+// The house tool button: five state pictures, hover signals, an optional colour swatch.
+// Right and middle presses are ignored (neither pressed nor reported). With fitIconToText
+// set, every resize makes the icon (iconBaseSize's width) x (height - line height - 10),
+// two line heights when the text holds a line break.
 class TButton : public QToolButton
 {
     Q_OBJECT
 public:
     explicit TButton(QWidget *parent = nullptr);
 
-    // normal, highlighted, hover, pressed, disabled: an empty hover or pressed picture takes
-    // the highlighted one; the icon is built only when normal or highlighted is given.
-    void setImages(const QString &normal, const QString &highlighted, const QString &hover = QString(),
-                   const QString &pressed = QString(), const QString &disabled = QString());
-    static void setTextAndStyle(QToolButton *button, const QString &caption, Qt::ToolButtonStyle style);
+    // on-state, normal, on-state hover, hover, disabled picture files: an empty hover
+    // picture takes the normal one. The icon is built (at 42 x 42) only when the on-state
+    // or the normal picture is given; mouse tracking, instant pop-up, auto-raise always.
+    void setImages(const QString &onImage, const QString &normal, const QString &onHover = QString(),
+                   const QString &hover = QString(), const QString &disabled = QString());
+    void setTextAndStyle(const QString &caption, Qt::ToolButtonStyle style);
+    void showTextUnderIcon(bool under);
+    QColor color() const { return m_color; }
+    // True when the point lies inside the button's frame geometry.
+    virtual bool containsPoint(const QPointF &point) const;
+
+    QString onImagePath;
+    bool fitIconToText = false;
+    QSize iconBaseSize;
+
+public Q_SLOTS:
+    // A modal colour picker; an accepted colour becomes the swatch.
+    void showColorDialogue();
 
 Q_SIGNALS:
     void buttonEnterSignal();
+    void buttonLeftSignal();
+    void rightButtonSignal();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend void MakeColorIcon(TButton *button, const QColor &colour);
+    friend void SetToolButtonMenu(TButton *button, QMenu *menu);
+    QMenu *m_menu = nullptr; // not owned
+    QColor m_color;
 };
 
-// Sets the button's icon size (screen-scaled when "MainSettings/AdjustForResolution" is 1).
-void AdjustIconForResolution(QAbstractButton *button, const QSize &size);
+// Stores the colour in the button and makes its icon a swatch of 0.66 of its size.
+void MakeColorIcon(TButton *button, const QColor &colour);
+// Appends a "TButton {border-style: outset; ...}" rule to the button's style sheet.
+void SetButtonBorderStyle(TButton *button, const QString &width, const QString &radius, const QString &colour);
+// Gives the button the menu (instant pop-up); a null menu changes nothing.
+void SetToolButtonMenu(TButton *button, QMenu *menu);
 void SetWidgetToolTip(QWidget *widget, const QString &text);
 
+// A push button that picks a colour: any press or key opens the platform's picker (white
+// first); the picked colour (none when cancelled) becomes a 16 x 16 swatch, and clicked(false)
+// follows in either case.
+class TColorButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit TColorButton(QWidget *parent = nullptr);
+    QColor color() const { return m_color; }
+    // An invalid colour changes nothing.
+    void setColor(const QColor &colour);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void pickColour();
+    QColor m_color;
+};
+
+// A spin box that reports a click into its text with its value and selects the text.
+class TDoubleSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+public:
+    explicit TDoubleSpinBox(QWidget *parent = nullptr);
+
+public Q_SLOTS:
+    void lineEditClicked();
+
+Q_SIGNALS:
+    void doubleSpinBoxPressed(double value);
+    void spinMousePress();
+};
+
+// A label whose picture keeps its colours when disabled: drawn stretched over the whole
+// label, without greying (and nothing when it has no picture).
 class TNoGrayLabel : public QLabel
 {
     Q_OBJECT
 public:
     explicit TNoGrayLabel(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 class TTableWidgetItemName : public QTableWidgetItem
