@@ -308,6 +308,8 @@ protected:
     QString currentSeries;
     QString currentProject;
     QString currentSeriesId;
+    // Whether the last project opened through projectPressed reached the viewer.
+    bool m_lastProjectOpened = false;
 
 private:
     void BuildMainForm();

@@ -54,6 +54,7 @@ void OrvanOpen::projectPressed(QString text, QString dir, TProjectActions action
     const QString prefix = dir + QLatin1Char('/');
     switch (action) {
     case OpenProject: {
+        m_lastProjectOpened = false;
         const QString projectFile = prefix + text + QStringLiteral(".pr");
         if (!QFileInfo::exists(projectFile)) {
             // A project that so far exists only in the cloud: its archive would come from the
@@ -72,7 +73,7 @@ void OrvanOpen::projectPressed(QString text, QString dir, TProjectActions action
         loader->projectSourceText.clear();
         loader->studyFolder = prefix;
         LogLine(QStringLiteral("open project ") + projectFile);
-        loader->Load();
+        m_lastProjectOpened = loader->Load();
         break;
     }
     case DeleteProject: {

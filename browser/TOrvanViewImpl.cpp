@@ -290,9 +290,9 @@ void TOrvanViewImpl::FillSettingsDialog()
                                 0);
     ui.openLoginBtn->setEnabled(false); // no cloud service in this build
     ui.btnStlLibrary->setVisible(!isCDMode());
-    // Backup, restore and the patient export are not offered yet.
-    for (QPushButton *button : {ui.backupNowBtn, ui.restoreDBBtn, ui.zipEveryPatient})
-        button->setEnabled(false);
+    connect(ui.backupNowBtn, &QPushButton::clicked, this, &TOrvanViewImpl::backupNowBtnClicked);
+    connect(ui.restoreDBBtn, &QPushButton::clicked, this, &TOrvanViewImpl::restoreDbBtnClicked);
+    connect(ui.zipEveryPatient, &QPushButton::clicked, this, &TOrvanViewImpl::zipEachPatientInDB);
     connect(ui.emptyDBBtn, &QPushButton::clicked, this, &OrvanOpen::emptyDBPressed);
 
     connect(ui.showSettingsFolderBtn, &QPushButton::clicked, this, &OrvanOpen::showSettingsFolderBtnPressed);
@@ -310,6 +310,9 @@ void TOrvanViewImpl::finishStartup()
     searchLineEdit->setClearButtonEnabled(true);
     reloadStudiesTable();
     getDiskFreeSpaceInGB(QCoreApplication::applicationDirPath());
+    OfferUnsavedProjectRecovery();
+    if (periodicBackupDue())
+        backupNowBtnClicked();
 }
 
 void TOrvanViewImpl::showSettings()

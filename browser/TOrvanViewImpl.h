@@ -20,8 +20,16 @@ public:
     explicit TOrvanViewImpl(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~TOrvanViewImpl() override;
 
-    // Runs once, right after the window is first shown: lists the studies.
+    // Runs once, right after the window is first shown: lists the studies, offers an
+    // unsaved project for recovery and makes a periodic back-up when one is due.
     void finishStartup();
+    // Offers the first project the viewer left in a study's "Recovery" folder. Its folder
+    // is removed only after the project was opened from a copy; cancelled, it stays and
+    // is offered again at the next start.
+    void OfferUnsavedProjectRecovery();
+    // "DataBase/PeriodicBackup" is 1 and at least "DataBase/DBBackupInterval" whole days
+    // passed since the last back-up.
+    bool periodicBackupDue() const;
 
     QTabWidget *tabWidget() const { return m_tabWidget; }
     // Holder layout of a page by its object name ("projectsHolderLayout", ...).
@@ -39,6 +47,15 @@ public Q_SLOTS:
     void dbPeriodChanged(int value);
     void dbPeriodicCBClicked(bool checked);
     void adjustToResolutionChanged(bool checked);
+    // Writes the database into a ZIP in the back-up folder; the date is stored and "Backup
+    // finished" shown only for an archive that was read back whole.
+    void backupNowBtnClicked();
+    void finishedExportSlot();
+    // Restores the database from a back-up the user picks; the database in use changes
+    // only when the archive unpacked whole into a readable database.
+    void restoreDbBtnClicked();
+    // One ZIP per study of the studies table into a folder the user picks.
+    void zipEachPatientInDB();
     void smallFormatBtnClicked(bool toggled);
     void tabWidgetChanged(int index);
 

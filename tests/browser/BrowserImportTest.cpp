@@ -13,7 +13,10 @@
 #include "browser/window/TSeriesTable.h"
 #include "browser/window/TStudiesTable.h"
 #include "browser/window/TStudiesTableItem.h"
+#include "browser/window/TSettingsDialog.h"
 #include "browser/window/WidgetKit.h"
+#include "common/ModalDialogRunner.h"
+#include "support/TestSupport.h"
 #include "common/UserDataFolder.h"
 
 #include <QAction>
@@ -26,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -563,3 +567,163 @@ TEST_F(BrowserImport, EmptyingTheDatabaseRemovesStorageAndLeavesEmptyTables)
 }
 
 } // namespace
+
+// The settings dialog's database actions, answered as a user would: a file dialog gets
+// its file, a question its OK, every other message is read and closed.
+class DatabaseActions
+{
+public:
+    QStringList messages;
+    QString fileToPick;
+    ScopedModalResponder responder{[this](QDialog &dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&dialog)) {
+            files->selectFile(fileToPick);
+            QMetaObject::invokeMethod(files, "accept");
+            return;
+        }
+        const QString text = DialogText(dialog);
+        messages << (text.isEmpty() ? dialog.windowTitle() : text);
+        const bool question = text.contains(QStringLiteral("Proceed?")) ||
+                              text.contains(QStringLiteral("Do you want to open it?"));
+        if (!question || !ClickDialogButton(dialog, QStringLiteral("okButton")))
+            dialog.reject();
+    }};
+};
+
+TEST_F(BrowserImport, BackupFromTheSettingsDialogRestoresTheSameStudiesAndABadArchiveChangesNothing)
+{
+    TOrvanViewImpl &window = Window();
+    {
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("first"))), false);
+    }
+    const QString backups = m_sources.filePath(QStringLiteral("backups"));
+    QDir().mkpath(backups);
+    window.databaseSettings()->setValue(QStringLiteral("DataBase/DBBackupFolder"), backups);
+    ASSERT_TRUE(window.settingsDialog->backupNowBtn->isEnabled());
+    {
+        DatabaseActions user;
+        window.settingsDialog->backupNowBtn->click();
+        ASSERT_EQ(user.messages.size(), 1);
+        EXPECT_TRUE(user.messages[0].contains(QStringLiteral("Database backuping finished"))) << user.messages[0].toStdString();
+    }
+    const QStringList archives = QDir(backups).entryList({QStringLiteral("database-backup-*.zip")}, QDir::Files);
+    ASSERT_EQ(archives.size(), 1);
+    EXPECT_FALSE(window.databaseSettings()->value(QStringLiteral("DataBase/DBBackupDate")).toString().isEmpty());
+
+    // Another patient arrives after the back-up; the restore brings back the state of the back-up.
+    Identity other;
+    other.patientName = "Roe^Rick";
+    other.patientId = "P2";
+    other.studyUid = "9.8.7";
+    other.seriesUid = "9.8.7.1";
+    {
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("other")), other), false);
+    }
+    ASSERT_EQ(window.studiesTable->displayedStudies().size(), 2);
+
+    // A hostile archive is refused and the database in use stays.
+    const QString hostile = m_sources.filePath(QStringLiteral("hostile.zip"));
+    {
+        QProcess sevenZip;
+        QDir().mkpath(m_sources.filePath(QStringLiteral("h/sub")));
+        praxolite::test::WriteAll(m_sources.filePath(QStringLiteral("h/sub/x.txt")), "x");
+        QFile::link(QStringLiteral("/etc"), m_sources.filePath(QStringLiteral("h/sub/link")));
+        sevenZip.start(QStringLiteral("7za"), {QStringLiteral("a"), QStringLiteral("-snl"), hostile,
+                                               m_sources.filePath(QStringLiteral("h/sub"))});
+        ASSERT_TRUE(sevenZip.waitForFinished(30000));
+    }
+    {
+        DatabaseActions user;
+        user.fileToPick = hostile;
+        window.settingsDialog->restoreDBBtn->click();
+        ASSERT_EQ(user.messages.size(), 2) << user.messages.join(" | ").toStdString();
+        EXPECT_TRUE(user.messages[1].contains(QStringLiteral("Error restoring database!")));
+    }
+    EXPECT_EQ(window.studiesTable->displayedStudies().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(m_database.chopped(1) + QStringLiteral("-original")));
+
+    {
+        DatabaseActions user;
+        user.fileToPick = QDir(backups).filePath(archives.first());
+        window.settingsDialog->restoreDBBtn->click();
+        ASSERT_EQ(user.messages.size(), 2) << user.messages.join(" | ").toStdString();
+        EXPECT_TRUE(user.messages[1].contains(QStringLiteral("Database restore finished.")));
+    }
+    ASSERT_EQ(window.studiesTable->displayedStudies().size(), 1);
+    EXPECT_EQ(window.studiesTable->displayedStudies().first().study_instance_UID, QStringLiteral("1.2.3.4"));
+    EXPECT_EQ(SeriesOf(QStringLiteral("1.2.3.4")).size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(m_database.chopped(1) + QStringLiteral("-original/Storage/9.8.7")));
+    QDir(m_database.chopped(1) + QStringLiteral("-original")).removeRecursively();
+}
+
+TEST_F(BrowserImport, EveryPatientIsExportedUnderASafeNameAndFailuresAreNamed)
+{
+    TOrvanViewImpl &window = Window();
+    Identity hostile;
+    hostile.patientName = "../../Evil^One";
+    hostile.patientId = "P2";
+    hostile.studyUid = "9.8.7";
+    hostile.seriesUid = "9.8.7.1";
+    {
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("first"))), false);
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("hostile")), hostile), false);
+    }
+    const QString target = m_sources.filePath(QStringLiteral("export/inside"));
+    QDir().mkpath(target);
+    {
+        DatabaseActions user;
+        user.fileToPick = target;
+        window.settingsDialog->zipEveryPatient->click();
+        ASSERT_FALSE(user.messages.isEmpty());
+        EXPECT_TRUE(user.messages.last().contains(QStringLiteral("Export finished. Open target folder?")))
+            << user.messages.join(" | ").toStdString();
+    }
+    QStringList written = QDir(target).entryList(QDir::Files);
+    written.sort();
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[0], QStringLiteral("Doe_Jane.zip"));
+    EXPECT_TRUE(written[1].endsWith(QStringLiteral("Evil_One.zip"))) << written[1].toStdString();
+    EXPECT_FALSE(written[1].contains(QStringLiteral("..")));
+    EXPECT_EQ(QDir(m_sources.filePath(QStringLiteral("export"))).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(ArchiveEntryCount(QDir(target).filePath(QStringLiteral("Doe_Jane.zip"))), 3);
+
+    // Run again: every archive exists, so each patient is named as not exported.
+    {
+        DatabaseActions user;
+        user.fileToPick = target;
+        window.settingsDialog->zipEveryPatient->click();
+        ASSERT_FALSE(user.messages.isEmpty());
+        EXPECT_TRUE(user.messages.last().contains(QStringLiteral("these patients were not exported")))
+            << user.messages.last().toStdString();
+    }
+}
+
+TEST_F(BrowserImport, AnUnsavedProjectIsOfferedAtStartAndKeptWhenCancelled)
+{
+    {
+        TOrvanViewImpl &window = Window();
+        DialogCounter dialogs;
+        window.importDirectory(WriteSeries(m_sources.filePath(QStringLiteral("first"))), false);
+    }
+    const QString recovery = m_database + QStringLiteral("Storage/1.2.3.4/Recovery/auto1");
+    QDir().mkpath(recovery);
+    praxolite::test::WriteAll(recovery + QStringLiteral("/Plan.pr"), "project");
+    praxolite::test::WriteAll(recovery + QStringLiteral("/Plan.prinfo"), "info");
+    QStringList asked;
+    {
+        ScopedModalResponder cancel([&](QDialog &dialog) {
+            asked << DialogText(dialog);
+            dialog.reject();
+        });
+        m_window->OfferUnsavedProjectRecovery();
+        m_window->OfferUnsavedProjectRecovery(); // as at the next start
+    }
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("We found an unsaved project Plan.")));
+    EXPECT_EQ(asked[0], asked[1]);
+    EXPECT_TRUE(QFileInfo::exists(recovery + QStringLiteral("/Plan.pr")));
+    EXPECT_EQ(QDir(m_database + QStringLiteral("Storage/1.2.3.4/Projects")).entryList(QDir::Files), QStringList());
+}
