@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSettings>
 
 #include <cmath>
@@ -89,7 +90,13 @@ void TOrvanViewImpl::backupNowBtnClicked()
     QString failure;
     {
         WaitCursor cursor;
-        failure = WriteDatabaseBackup(DatabaseFolder(), archive);
+        QProgressDialog progress(tr("Exporting DataBase. Please wait, this might take a minute!"), QString(), 0, 100,
+                                 this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        failure = WriteDatabaseBackup(DatabaseFolder(), archive, [&progress](int done, int total) {
+            progress.setValue(total > 0 ? done * 100 / total : 100);
+        });
     }
     if (!failure.isEmpty()) {
         // The date stays the last back-up that was written.

@@ -1,7 +1,6 @@
 #include "browser/archive/DatabaseBackup.h"
 
 #include "browser/archive/ArchiveExtraction.h"
-#include "browser/archive/ExternalArchiver.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -97,24 +96,81 @@ bool ListArchiveEntries(const QString &archive, QStringList &names)
     }
 }
 
-QString WriteDatabaseBackup(const QString &databaseFolder, const QString &archive)
+QString WriteFolderZip(const QString &folder, const QString &archive, const std::function<void(int, int)> &progress)
 {
-    const QDir database(databaseFolder);
+    const QDir root(folder);
+    QStringList folders, files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink())
+            return QStringLiteral("The database holds a link: %1").arg(info.filePath());
+        (info.isDir() ? folders : files) << root.relativeFilePath(info.filePath());
+    }
+    folders.sort();
+    files.sort();
+
+    std::unique_ptr<struct archive, int (*)(struct archive *)> writer(archive_write_new(), archive_write_free);
+    archive_write_set_format_zip(writer.get());
+    // Deflate at level 5, the level 7za's ZIP uses by default.
+    archive_write_set_format_option(writer.get(), "zip", "compression", "deflate");
+    archive_write_set_format_option(writer.get(), "zip", "compression-level", "5");
+    if (archive_write_open_filename(writer.get(), QFile::encodeName(archive).constData()) != ARCHIVE_OK)
+        return QStringLiteral("The archive %1 cannot be created.").arg(archive);
+    std::unique_ptr<struct archive_entry, void (*)(struct archive_entry *)> entry(archive_entry_new(),
+                                                                                 archive_entry_free);
+    const auto header = [&](const QString &name, const QFileInfo &info, bool isFolder) {
+        archive_entry_clear(entry.get());
+        const QByteArray utf8 = (isFolder ? name + QLatin1Char('/') : name).toUtf8();
+        archive_entry_set_pathname_utf8(entry.get(), utf8.constData());
+        archive_entry_set_filetype(entry.get(), isFolder ? AE_IFDIR : AE_IFREG);
+        archive_entry_set_perm(entry.get(), isFolder ? 0755 : 0644);
+        archive_entry_set_size(entry.get(), isFolder ? 0 : info.size());
+        archive_entry_set_mtime(entry.get(), info.lastModified().toSecsSinceEpoch(), 0);
+        return archive_write_header(writer.get(), entry.get()) == ARCHIVE_OK;
+    };
+    for (const QString &name : qAsConst(folders)) {
+        if (!header(name, QFileInfo(root.filePath(name)), true))
+            return QStringLiteral("The archive cannot be written: %1").arg(QString::fromUtf8(archive_error_string(writer.get())));
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &name = files.at(i);
+        QFile file(root.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("%1 cannot be read.").arg(file.fileName());
+        if (!header(name, QFileInfo(file), false))
+            return QStringLiteral("The archive cannot be written: %1").arg(QString::fromUtf8(archive_error_string(writer.get())));
+        qint64 left = file.size();
+        while (left > 0) {
+            const qint64 got = file.read(buffer.data(), std::min<qint64>(buffer.size(), left));
+            if (got <= 0)
+                return QStringLiteral("%1 cannot be read whole.").arg(file.fileName());
+            if (archive_write_data(writer.get(), buffer.constData(), size_t(got)) != got)
+                return QStringLiteral("The archive cannot be written: %1").arg(QString::fromUtf8(archive_error_string(writer.get())));
+            left -= got;
+        }
+        if (progress)
+            progress(i + 1, files.size());
+    }
+    if (archive_write_close(writer.get()) != ARCHIVE_OK)
+        return QStringLiteral("The archive cannot be completed: %1").arg(QString::fromUtf8(archive_error_string(writer.get())));
+    return QString();
+}
+
+QString WriteDatabaseBackup(const QString &databaseFolder, const QString &archive,
+                            const std::function<void(int, int)> &progress)
+{
     if (!HoldsDatabaseTables(databaseFolder))
         return QStringLiteral("The database folder %1 holds no database.").arg(databaseFolder);
-    QStringList top;
-    for (const QFileInfo &entry :
-         database.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        top << entry.absoluteFilePath();
     const QStringList expected = FilesBelow(databaseFolder);
-
-    // ".zip" at the end: the archiver chooses the format by the name.
-    const QString partial = UniqueSibling(archive, QStringLiteral(".partial-")) + QStringLiteral(".zip");
-    const int result = ZipWith7za(top, partial);
-    if (result != kSevenZipDone) {
+    const QString partial = UniqueSibling(archive, QStringLiteral(".partial-"));
+    const QString written = WriteFolderZip(databaseFolder, partial, progress);
+    if (!written.isEmpty()) {
         QFile::remove(partial);
-        return result == kSevenZipMissing ? QStringLiteral("The archive program 7za is missing.")
-                                          : QStringLiteral("The archive program failed.");
+        return written;
     }
     QStringList listed;
     if (!ListArchiveEntries(partial, listed)) {

@@ -1,13 +1,13 @@
 // Back-up and restore of the study database folder as one ZIP archive.
 //
-// A back-up is written under a temporary name beside its target and renamed into place
-// only after the archiver ended normally and the archive was read back: every file of the
+// A back-up is a ZIP written by libarchive under a temporary name beside its target and
+// renamed into place only after it was completed and read back: every file of the
 // database folder must be listed in it, the three table files among them. A restore
 // unpacks into a private folder beside the database (the checked extraction of outside
 // archives: no escaping names or links), checks that the three table files are there and
 // that the caller can read them, and only then swaps folders: the database folder moves to
 // its "-original" name and the unpacked folder takes its place. Any failure leaves the
-// database folder as it was and removes what was unpacked. GUI thread (the archiver shows
+// database folder as it was and removes what was unpacked. GUI thread (the extraction shows
 // a progress window).
 #pragma once
 
@@ -26,8 +26,15 @@ bool HoldsDatabaseTables(const QString &folder);
 // displayFormat with "/" and ":" turned into "_" and blanks removed.
 QString BackupArchivePath(const QString &backupFolder, const QDateTime &now, const QString &displayFormat);
 
+// A ZIP (deflate, level 5) of everything below the folder, names relative to it; a link
+// anywhere below refuses the folder. progress(done, total) follows the files. Empty on
+// success, else why not (the archive may then be partly written: the caller removes it).
+QString WriteFolderZip(const QString &folder, const QString &archive,
+                       const std::function<void(int, int)> &progress = nullptr);
+
 // Empty on success (the archive is in place), else why it failed (no archive left).
-QString WriteDatabaseBackup(const QString &databaseFolder, const QString &archive);
+QString WriteDatabaseBackup(const QString &databaseFolder, const QString &archive,
+                            const std::function<void(int, int)> &progress = nullptr);
 
 // The entry names of a ZIP archive (folders end in "/"); false when it cannot be read
 // whole.
