@@ -111,6 +111,27 @@ void x2DSliceIndicators::SetLineColor(int line, const double rgb[3])
     ClearHighlight();
 }
 
+void x2DSliceIndicators::PlaceLineThrough(int line, const double centre[3], const double direction[3])
+{
+    const int *size = m_indicatorView->GetMainRenderer()->GetSize();
+    const double rect[4] = {0, 0, double(size[0]), double(size[1])};
+    double far0[3], far1[3];
+    for (int i = 0; i < 3; ++i) {
+        far0[i] = centre[i] + 1e6 * direction[i];
+        far1[i] = centre[i] - 1e6 * direction[i];
+    }
+    double d0[3], d1[3];
+    m_indicatorView->WorldToDisplay(far0, d0);
+    m_indicatorView->WorldToDisplay(far1, d1);
+    if (!ClipLineToViewRect(d0, d1, rect))
+        return;
+    d0[2] = d1[2] = 0.0;
+    double w0[3], w1[3];
+    m_indicatorView->DisplayToWorld(d0, w0);
+    m_indicatorView->DisplayToWorld(d1, w1);
+    SetLineEnds(line, d0, d1, w0, w1);
+}
+
 void x2DSliceIndicators::SetLineEnds(int line, const double d0[2], const double d1[2], const double w0[3],
                                      const double w1[3])
 {

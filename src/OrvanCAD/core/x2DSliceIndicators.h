@@ -42,6 +42,9 @@ public:
     // Top, bottom, left and right letter.
     virtual QString GetOrientationLetters() const { return QStringLiteral("APRL"); }
 
+    // Line i through centre along direction (view world coordinates), clipped to the
+    // main renderer's rectangle; a line that misses the view keeps its old geometry.
+    void PlaceLineThrough(int line, const double centre[3], const double direction[3]);
     // Line i from display point d0 to d1; its handles at the world points w0 and w1.
     void SetLineEnds(int line, const double d0[2], const double d1[2], const double w0[3], const double w1[3]);
     bool GetLineEnds(int line, double d0[2], double d1[2]) const;

@@ -366,8 +366,3 @@ void x2DViewWidget::FollowPlane()
     UpdateCamera();
     Render();
 }
-
-xDentalCurveViewWidget::xDentalCurveViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags,
-                                               const QSurfaceFormat &format)
-    : x2DViewWidget(kind, parent, flags, format)
-{}

@@ -29,7 +29,10 @@ class vtkCubeSource;
 class vtkCutter;
 class vtkImageResliceMapper;
 class vtkImageSlice;
+class vtkActor2D;
 class vtkPlane;
+class vtkPolyDataMapper2D;
+class vtkTransformCoordinateSystems;
 class xCallbackCommand;
 class xInputMode;
 
@@ -97,7 +100,13 @@ private:
 // looking along the plane normal (two blanks for a pair without a close axis).
 QString MPROrientationLetters(const double viewUp[3], const double normal[3]);
 
-class xMPRViewWidget : public x2DViewWidget, public x2DSliceIndicators, public IxActiveCameraEvent
+// Lets the slice slider of the frame of a view kind follow the slices.
+void SyncViewSlider(int kind);
+
+class xMPRViewWidget : public x2DViewWidget,
+                       public x2DSliceIndicators,
+                       public IxActiveCameraEvent,
+                       public IxViewLayoutChangeEvent
 {
     Q_OBJECT
 public:
@@ -106,7 +115,12 @@ public:
 
     // Moved planes: camera, indicators and props follow (visible views only).
     void OnResliceNotice2(IxResliceChangeEvent *sender) override;
+    // A centre moved to a point picked in another view: pan onto it.
+    void OnResliceNotice6(IxResliceChangeEvent *sender) override;
     void OnActiveCameraChanged(IxActiveCameraEvent *sender, xViewWidget *view) override;
+    // The curve overlay (kind 3) shows in the dental-curve layouts only.
+    void OnLayoutTypeChanged(void *sender, int newType, int oldType) override;
+    vtkActor2D *GetCurveOverlay() const;
 
     void UpdateIndicators() override;
     QString GetOrientationLetters() const override;
@@ -118,12 +132,55 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void RefreshCurveOverlay(int layoutType);
+
     xInputMode *m_cameraSource = nullptr;
+    vtkSmartPointer<vtkTransformCoordinateSystems> m_curveTransform;
+    vtkSmartPointer<vtkPolyDataMapper2D> m_curveMapper;
+    vtkSmartPointer<vtkActor2D> m_curveActor;
 };
 
-class xDentalCurveViewWidget : public x2DViewWidget
+// Rotates v by the unit quaternion q = (w, x, y, z) as q v q^-1.
+void RotateVectorByQuaternion(const double q[4], const double v[3], double out[3]);
+
+// The two slices of the panoramic reslice (kind 4: the cross-section across the curve,
+// kind 5: the panoramic image along it), in panoramic coordinates. Line 0 of the
+// indicators runs along the curve, line 1 along the vertical axis, both through the CAD
+// volume's slice centre mapped into the panoramic image, tilted about the image's y axis
+// as far as the axial plane is tilted against the vertical axis. A handle drag moves the
+// CAD volume's planes along the curve (line 1) or up and down (line 0) and turns them to
+// the curve there.
+class xDentalCurveViewWidget : public x2DViewWidget, public x2DSliceIndicators, public IxActiveCameraEvent
 {
     Q_OBJECT
 public:
     xDentalCurveViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format);
+    ~xDentalCurveViewWidget() override;
+
+    // Moved panoramic reslice: indicators, slider, camera and props follow (visible views
+    // only); moved planes and a centre moved to a picked point come to the same.
+    void OnResliceNotice5(IxResliceChangeEvent *sender) override;
+    void OnResliceNotice2(IxResliceChangeEvent *sender) override;
+    void OnResliceNotice6(IxResliceChangeEvent *sender) override;
+    void OnActiveCameraChanged(IxActiveCameraEvent *sender, xViewWidget *view) override;
+
+    void UpdateIndicators() override;
+    QString GetOrientationLetters() const override { return QStringLiteral("SIRL"); }
+    void DragStart(int handle, const double point[3]) override;
+    void Drag(int handle, const double previous[3], const double current[3], int state) override;
+
+    const double *GetIndicatorDirection(int line) const { return m_directions[line]; }
+    const double *GetDragAxis(int line) const { return m_dragAxes[line]; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Moves the CAD volume's planes to the panoramic position (millimetres), its curve
+    // index clamped onto the curve, turned to the curve there.
+    void AlignPlanesAt(const double position[3]);
+
+    xInputMode *m_cameraSource = nullptr;
+    double m_directions[2][3] = {{1, 0, 0}, {0, 0, 1}};
+    double m_dragAxes[2][3] = {{0, 0, 0}, {0, 0, 0}};
 };

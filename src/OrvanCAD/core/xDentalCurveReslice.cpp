@@ -183,12 +183,27 @@ bool xDentalCurveReslice::IsVoxelIndexInside(const int index[3]) const
     return true;
 }
 
+void xDentalCurveReslice::PointToIndex(const double point[3], int index[3]) const
+{
+    for (int a = 0; a < 3; ++a)
+        index[a] = RoundHalfAway(point[a] / m_spacing[a]);
+}
+
 bool xDentalCurveReslice::IsPointInside(const double point[3]) const
 {
     int index[3];
-    for (int a = 0; a < 3; ++a)
-        index[a] = RoundHalfAway(point[a] / m_spacing[a]);
+    PointToIndex(point, index);
     return IsVoxelIndexInside(index);
+}
+
+void xDentalCurveReslice::GetCrossSectionFrame(const int index[3], double world[3], double up[3],
+                                               double across[3]) const
+{
+    IndexToWorld(index, world);
+    GetUpDirection(up);
+    const std::array<double, 3> t = GetTangent(index[0]);
+    for (int c = 0; c < 3; ++c)
+        across[c] = -t[c];
 }
 
 void xDentalCurveReslice::IndexToWorld(const int index[3], double world[3]) const
@@ -204,6 +219,25 @@ void xDentalCurveReslice::IndexToWorld(const int index[3], double world[3]) cons
         const double normal = m_baseNormals ? m_baseNormals[3 * sample + c] : 0.0;
         world[c] = m_basePoints[3 * sample + c] + up * m_up[c] + across * normal;
     }
+}
+
+vtkIdType xDentalCurveReslice::MapPoint(const double point[3], double out[3]) const
+{
+    const vtkIdType i = FindClosestCurvePoint(point, true);
+    if (i < 0 || !m_basePoints)
+        return -1;
+    double v[3], along = 0.0, across = 0.0, up = 0.0;
+    for (int c = 0; c < 3; ++c)
+        v[c] = point[c] - m_basePoints[3 * i + c];
+    for (int c = 0; c < 3; ++c) {
+        along += v[c] * (m_baseTangents ? m_baseTangents[3 * i + c] : 0.0);
+        across += v[c] * (m_baseNormals ? m_baseNormals[3 * i + c] : 0.0);
+        up += v[c] * m_up[c];
+    }
+    out[0] = double(i) * m_spacing[0] + along;
+    out[1] = m_dimensions[1] * 0.5 * m_spacing[1] + across;
+    out[2] = m_dimensions[2] * 0.5 * m_spacing[2] + up;
+    return i;
 }
 
 std::array<double, 3> xDentalCurveReslice::GetTangent(int sample) const

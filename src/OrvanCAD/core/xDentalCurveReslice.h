@@ -117,8 +117,18 @@ public:
     bool IsPointInside(const double point[3]) const;
     // The CAD point of a panoramic index, the sample index clamped onto the curve.
     void IndexToWorld(const int index[3], double world[3]) const;
+    // Panoramic millimetres to voxel indices (divided by the spacing, halves away from 0).
+    void PointToIndex(const double point[3], int index[3]) const;
+    // Where the CAD volume's planes stand for a cross-section at a panoramic index: the
+    // CAD point, the up direction and the direction against the curve at its sample.
+    void GetCrossSectionFrame(const int index[3], double world[3], double up[3], double across[3]) const;
     // Unit direction of the base curve's segment that ends at sample (0 outside).
     std::array<double, 3> GetTangent(int sample) const;
+    // Maps a CAD point into panoramic millimetres (the inverse of IndexToWorld at whole
+    // indices): the nearest base sample i, then x = i s0 + the offset along its tangent,
+    // y = D1 s1 / 2 + the offset along its normal, z = D2 s2 / 2 + the offset along the
+    // up direction. Answers i; -1 (and out unchanged) without a curve.
+    vtkIdType MapPoint(const double point[3], double out[3]) const;
 
     // ---- Direct set-up without a CT image -------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "OrvanCAD/core/x2DViewWidget.h"
 #include "OrvanCAD/core/xCADVolume.h"
 #include "OrvanCAD/core/xCursorWidget.h"
+#include "OrvanCAD/core/xDentalCurveReslice.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xInputMode.h"
@@ -206,13 +207,29 @@ bool xInteractorStyle::NavigateToPoint(bool dentalCurveView, const double *point
         const double *picked = pick->GetPickedPoint();
         std::copy(picked, picked + 3, target);
     }
-    if (dentalCurveView)
-        return false; // the panoramic image has no straight world position of its own here
-    if (auto *slice = qobject_cast<x2DViewWidget *>(m_view))
-        if (vtkPlane *plane = slice->GetSlicePlane())
-            vtkPlane::ProjectPoint(target, plane->GetOrigin(), plane->GetNormal(), target);
     const std::array<double, 3> before = volume->GetFirstItemPoint();
-    volume->SetMPRCentre(target);
+    if (dentalCurveView) {
+        // A point of the panoramic image: back into the volume through the curve sample
+        // at its index, the planes turned across the curve there.
+        xDentalCurveReslice *reslice = xDocument::GetResliceRef()->get();
+        if (!reslice || reslice->GetSampleCount() < 1)
+            return false;
+        int index[3];
+        reslice->PointToIndex(target, index);
+        if (!reslice->IsVoxelIndexInside(index))
+            return false;
+        double world[3], up[3], against[3];
+        reslice->GetCrossSectionFrame(index, world, up, against);
+        volume->SetMPRCentreAndOrientation(world, up, against);
+    } else {
+        if (auto *slice = qobject_cast<x2DViewWidget *>(m_view))
+            if (vtkPlane *plane = slice->GetSlicePlane())
+                vtkPlane::ProjectPoint(target, plane->GetOrigin(), plane->GetNormal(), target);
+        volume->SetMPRCentre(target);
+    }
+    if (xInputMode *input = xInputMode::Get())
+        input->xResliceChangeEventSource::Notify(dynamic_cast<IxResliceChangeEvent *>(m_view),
+                                                 &IxResliceChangeEvent::OnResliceNotice6);
     const std::array<double, 3> after = volume->GetFirstItemPoint();
     return before != after;
 }

@@ -4,13 +4,20 @@
 #include "OrvanCAD/core/x2DViewWidget.h"
 
 #include "OrvanCAD/core/xCADVolume.h"
+#include "OrvanCAD/core/xDentalCurveReslice.h"
 #include "OrvanCAD/core/xDocument.h"
+#include "OrvanCAD/core/xFrameWidget.h"
 #include "OrvanCAD/core/xInputMode.h"
 #include "OrvanCAD/core/xViewLayout.h"
 #include "OrvanCAD/vtk/xPlane.h"
 
+#include <vtkActor2D.h>
 #include <vtkCamera.h>
 #include <vtkMath.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper2D.h>
+#include <vtkProperty2D.h>
+#include <vtkTransformCoordinateSystems.h>
 
 #include <cmath>
 
@@ -70,19 +77,77 @@ QString MPROrientationLetters(const double viewUp[3], const double normal[3])
     return topBottom + sides;
 }
 
+void SyncViewSlider(int kind)
+{
+    xViewLayout *layout = xViewLayout::Get();
+    xFrameWidget *frame = layout ? layout->FindView(kind) : nullptr;
+    if (frame && frame->GetSlider())
+        frame->GetSlider()->SyncToSlice();
+}
+
 xMPRViewWidget::xMPRViewWidget(int kind, QWidget *parent, Qt::WindowFlags flags, const QSurfaceFormat &format)
     : x2DViewWidget(kind, parent, flags, format), x2DSliceIndicators(this)
 {
     for (int line = 0; line < 2; ++line)
         SetLineColor(line, mpr_view_detail::kPlaneColors[(kind + 1 - line) % 3]);
-    if ((m_cameraSource = xInputMode::Get()))
+    if (kind == 3) {
+        m_curveTransform = vtkSmartPointer<vtkTransformCoordinateSystems>::New();
+        m_curveTransform->SetInputCoordinateSystemToWorld();
+        m_curveTransform->SetOutputCoordinateSystemToViewport();
+        m_curveTransform->SetViewport(GetOverlayRenderer());
+        m_curveMapper = vtkSmartPointer<vtkPolyDataMapper2D>::New();
+        m_curveMapper->SetInputConnection(m_curveTransform->GetOutputPort());
+        m_curveMapper->ScalarVisibilityOff();
+        m_curveActor = vtkSmartPointer<vtkActor2D>::New();
+        m_curveActor->SetMapper(m_curveMapper);
+        m_curveActor->PickableOff();
+        m_curveActor->GetProperty()->SetLineWidth(1.0f);
+        m_curveActor->VisibilityOff();
+        GetOverlayRenderer()->AddActor2D(m_curveActor);
+        xViewLayout *layout = xViewLayout::Get();
+        RefreshCurveOverlay(layout ? layout->GetLayoutType() : 0);
+    }
+    if ((m_cameraSource = xInputMode::Get())) {
         m_cameraSource->xActiveCameraEventSource::Add(this);
+        m_cameraSource->xViewLayoutChangeSource::Add(this);
+    }
 }
 
 xMPRViewWidget::~xMPRViewWidget()
 {
-    if (m_cameraSource && xInputMode::Get() == m_cameraSource)
+    if (m_cameraSource && xInputMode::Get() == m_cameraSource) {
         m_cameraSource->xActiveCameraEventSource::Remove(this);
+        m_cameraSource->xViewLayoutChangeSource::Remove(this);
+    }
+    if (m_curveActor)
+        GetOverlayRenderer()->RemoveActor2D(m_curveActor);
+}
+
+vtkActor2D *xMPRViewWidget::GetCurveOverlay() const
+{
+    return m_curveActor;
+}
+
+void xMPRViewWidget::RefreshCurveOverlay(int layoutType)
+{
+    if (!m_curveActor)
+        return;
+    xDentalCurveReslice *reslice = xDocument::GetResliceRef()->get();
+    vtkPolyData *curve = reslice ? reslice->GetBaseCurve() : nullptr;
+    const bool show = curve && xViewLayout::IsDentalCurveLayout(layoutType);
+    if (curve) {
+        // The curve is rebuilt (a new object) when the reslice is set up again.
+        if (m_curveTransform->GetInput() != curve)
+            m_curveTransform->SetInputData(curve);
+        const xColorRGBA color = reslice->GetCurveColor();
+        m_curveActor->GetProperty()->SetColor(color[0], color[1], color[2]);
+    }
+    m_curveActor->SetVisibility(show);
+}
+
+void xMPRViewWidget::OnLayoutTypeChanged(void *, int newType, int)
+{
+    RefreshCurveOverlay(newType);
 }
 
 void xMPRViewWidget::OnResliceNotice2(IxResliceChangeEvent *)
@@ -91,8 +156,17 @@ void xMPRViewWidget::OnResliceNotice2(IxResliceChangeEvent *)
         return;
     UpdateCamera();
     UpdateIndicators();
+    SyncViewSlider(GetViewKind());
+    if (m_curveActor && xViewLayout::Get())
+        RefreshCurveOverlay(xViewLayout::Get()->GetLayoutType());
     UpdateRenderProperties(2);
     Render();
+}
+
+void xMPRViewWidget::OnResliceNotice6(IxResliceChangeEvent *sender)
+{
+    if (sender != static_cast<IxResliceChangeEvent *>(this))
+        CenterOnSliceCenter();
 }
 
 void xMPRViewWidget::OnActiveCameraChanged(IxActiveCameraEvent *, xViewWidget *view)
@@ -113,27 +187,8 @@ void xMPRViewWidget::UpdateIndicators()
     if (!volume || !GetSlicePlane())
         return;
     const std::array<double, 3> c = volume->GetFirstItemPoint();
-    const int *size = GetMainRenderer()->GetSize();
-    const double rect[4] = {0, 0, double(size[0]), double(size[1])};
-    for (int line = 0; line < 2; ++line) {
-        xPlane *plane = volume->GetItem((line + GetViewKind()) % 3 + 1);
-        const double *v = plane->GetNormal();
-        double far0[3], far1[3];
-        for (int i = 0; i < 3; ++i) {
-            far0[i] = c[i] + 1e6 * v[i];
-            far1[i] = c[i] - 1e6 * v[i];
-        }
-        double d0[3], d1[3];
-        WorldToDisplay(far0, d0);
-        WorldToDisplay(far1, d1);
-        if (!ClipLineToViewRect(d0, d1, rect))
-            continue; // keeps its old geometry
-        d0[2] = d1[2] = 0.0;
-        double w0[3], w1[3];
-        DisplayToWorld(d0, w0);
-        DisplayToWorld(d1, w1);
-        SetLineEnds(line, d0, d1, w0, w1);
-    }
+    for (int line = 0; line < 2; ++line)
+        PlaceLineThrough(line, c.data(), volume->GetItem((line + GetViewKind()) % 3 + 1)->GetNormal());
     ShowLetters();
 }
 

@@ -6,6 +6,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWheelEvent>
