@@ -1,5 +1,7 @@
 #include "OrvanCAD/vtk/vtkCutter2.h"
 
+#include "OrvanCAD/vtk/xCutFunctionEvaluation.h"
+
 #include "OrvanCAD/vtk/xCellArrayView.h"
 
 #include <vtkCellArray.h>
@@ -193,20 +195,15 @@ void vtkCutter2::DataSetCutter(vtkDataSet *input, vtkPolyData *output, bool unst
             input->GetPoint(i, x);
             cut[i] = CutFunction->FunctionValue(x);
         }
+    } else if (floatPts) {
+        EvaluateCutFunctionParallel(floatPts, cut, numPts, CutFunction);
     } else {
-        if (!floatPts)
-            input->GetPoint(0, cut); // builds what GetPoint needs before the threads read
+        input->GetPoint(0, cut); // builds what GetPoint needs before the threads read
         vtkImplicitFunction *function = CutFunction;
         vtkSMPTools::For(0, numPts, [=](vtkIdType b, vtkIdType e) {
             double x[3];
             for (vtkIdType i = b; i < e; ++i) {
-                if (floatPts) {
-                    x[0] = floatPts[3 * i];
-                    x[1] = floatPts[3 * i + 1];
-                    x[2] = floatPts[3 * i + 2];
-                } else {
-                    input->GetPoint(i, x);
-                }
+                input->GetPoint(i, x);
                 cut[i] = function->EvaluateFunction(x);
             }
         });
@@ -326,6 +323,11 @@ vtkSmartPointer<vtkFloatArray> CutScalars(vtkDataSet *input, vtkImplicitFunction
     scalars->SetName("cutScalars");
     const vtkIdType n = input->GetNumberOfPoints();
     scalars->SetNumberOfTuples(n);
+    // Point sets whose coordinates are a plain array are read in their own value type.
+    auto *pointSet = vtkPointSet::SafeDownCast(input);
+    vtkPoints *points = pointSet ? pointSet->GetPoints() : nullptr;
+    if (points && points->GetDataType() != VTK_CHAR && EvaluateCutFunctionAtPoints(points->GetData(), function, scalars))
+        return scalars;
     double x[3];
     for (vtkIdType i = 0; i < n; ++i) {
         input->GetPoint(i, x);

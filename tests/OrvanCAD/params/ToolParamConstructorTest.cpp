@@ -9,6 +9,7 @@
 #include "OrvanCAD/params/xToolParamsCatalog.h"
 #include "OrvanCAD/params/xToothSegmentationParams.h"
 #include "OrvanCAD/params/xVolumeAddHandleParams.h"
+#include "OrvanCAD/params/xVolumeBrushParams.h"
 #include "OrvanCAD/params/xVolumeImpressionParams.h"
 #include "OrvanCAD/params/xVolumeOffsetRegionsParams.h"
 #include "OrvanCAD/params/xVolumeSmoothParams.h"
@@ -137,6 +138,41 @@ TEST(ToolParamConstructor, BoundRangesReadTheirSettings)
     bone.SetBoneThresholdUpper(450.0f);
     bone.SetSegmentationQuality(50.0f);
     EXPECT_EQ(table.FindAs<xRangeProperty<float>>(24)->GetValue(), 450.0f);
+}
+
+TEST(ToolParamConstructor, VolumeBrushStartsShareTheBrushSettings)
+{
+    CADPropertyTable table;
+    {
+        xVolumeBrushParams first;
+        EXPECT_EQ(first.GetToolSizeValue(), 2.0f);
+        EXPECT_EQ(first.GetToolSizeLabel(), "Diameter");
+        EXPECT_EQ(first.GetToolInnerSizeLabel(), "Add Diameter");
+        EXPECT_EQ(first.GetToolStrengthValue(), 40.0f);
+        EXPECT_EQ(first.GetToolStrengthUnitLabel(), "");
+        EXPECT_EQ(first.GetToolUpperThresholdValue(), 3000);
+        EXPECT_EQ(first.GetToolLowerThresholdValue(), 1200);
+        EXPECT_EQ(first.GetToolLowerThresholdMax(), 3000);
+        EXPECT_EQ(first.GetIndividualSelectionLabel(), "Individual Region Selection");
+        EXPECT_EQ(first.GetAutoThresholdLabel(), "Auto Brightness Separation");
+        EXPECT_FALSE(first.GetAutoThresholdValue());
+
+        int calls = 0;
+        first.m_ToolSize.changed = [&calls](float, float) { ++calls; };
+        first.SetToolSize(2.0f); // unchanged: nothing happens
+        EXPECT_EQ(calls, 0);
+        first.SetToolSize(6.5f);
+        first.SetToolInnerSize(1.5f);
+        first.SetToolStrength(70.0f);
+        EXPECT_EQ(calls, 1);
+        // The limits are read from the setting, even when it changes later.
+        table.FindAs<xRangeProperty<float>>(9)->SetMin(1.0f);
+        EXPECT_EQ(first.GetToolSizeMin(), 1.0f);
+    }
+    xVolumeBrushParams second; // the next brush start
+    EXPECT_EQ(second.GetToolSizeValue(), 6.5f);
+    EXPECT_EQ(second.GetToolInnerSizeValue(), 1.5f);
+    EXPECT_EQ(second.GetToolStrengthValue(), 70.0f);
 }
 
 TEST(ToolParamConstructor, ImpressionDepthLivesAsLongAsThePropertyTable)
