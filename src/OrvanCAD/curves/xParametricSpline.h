@@ -17,6 +17,11 @@ public:
 
     void SetSplineType(int kind);
     int GetSplineType() const { return SplineType; }
+    // The unit tangent at control point i, pointing towards decreasing parameter: the
+    // difference of the curve at u - 0.01 and u + 0.01 (kept inside [0, 1]), u the nearest
+    // of samples uniform parameters to the point (first minimum wins). Nothing for fewer
+    // than two control points.
+    void GetTangentAtPoint(int i, double tangent[3], int samples);
 
 protected:
     xParametricSpline();

@@ -312,6 +312,26 @@ void ProjectPointOnPlane(const double p[3], const double o[3], const double n[3]
     Project(p, o, n, out);
 }
 
+void PlaneCoordinatesF(const float origin[3], const float normal[3], const float point[3], float out[3])
+{
+    const float v[3] = {point[0] - origin[0], point[1] - origin[1], point[2] - origin[2]};
+    const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const float sideways = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1]);
+    if (length == 0.0f || sideways == 0.0f) {
+        const float sign = length > 0.0f && normal[2] < 0.0f ? -1.0f : 1.0f;
+        for (int c = 0; c < 3; ++c)
+            out[c] = sign * v[c];
+        return;
+    }
+    // Rodrigues: axis k = (ny, -nx, 0) / |(nx, ny)|, cos = nz / |n|, sin = |(nx, ny)| / |n|.
+    const float k[3] = {normal[1] / sideways, -normal[0] / sideways, 0.0f};
+    const float cosine = normal[2] / length, sine = sideways / length;
+    const float kv = k[0] * v[0] + k[1] * v[1];
+    const float cross[3] = {k[1] * v[2], -k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
+    for (int c = 0; c < 3; ++c)
+        out[c] = v[c] * cosine + cross[c] * sine + k[c] * kv * (1.0f - cosine);
+}
+
 void IntersectLinePlane(const double n[3], const double o[3], const double p0[3], const double d[3], double out[3])
 {
     const double w[3] = {o[0] - p0[0], o[1] - p0[1], o[2] - p0[2]};

@@ -49,6 +49,9 @@ int OrientPairAboutXAxis(double v[3], double w[3]);
 
 // Planes, lines and distances
 void ProjectPointOnPlaneF(const float p[3], const float o[3], const float n[3], float out[3]);
+// out = R (point - origin), R the rotation that turns the normal onto +z (about the axis
+// (ny, -nx, 0)): x and y are the in-plane coordinates. A normal along -z negates all three.
+void PlaneCoordinatesF(const float origin[3], const float normal[3], const float point[3], float out[3]);
 void ProjectPointOnPlane(const double p[3], const double o[3], const double n[3], double out[3]);
 void IntersectLinePlane(const double n[3], const double o[3], const double p0[3], const double d[3], double out[3]);
 int IntersectSegmentPlane(const double n[3], const double o[3], const double a[3], const double b[3], double out[3]);

@@ -104,3 +104,23 @@ TEST(xGeometry, TwoDimensionalTests)
     EXPECT_NEAR(centre[0], 0.0, 1e-12);
     EXPECT_NEAR(centre[1], 0.0, 1e-12);
 }
+
+TEST(xGeometry, PlaneCoordinatesTurnTheNormalOntoZ)
+{
+    struct Case {
+        float normal[3], point[3], expected[3];
+    };
+    const float origin[3] = {1, 2, 3};
+    const Case cases[] = {
+        {{0, 0, 1}, {2, 4, 3}, {1, 2, 0}},    // identity
+        {{0, 0, -1}, {2, 4, 5}, {-1, -2, -2}}, // all three negated
+        {{2, 0, 0}, {4, 2, 3}, {0, 0, 3}},    // along the normal: onto +z
+        {{0, 1, 0}, {1, 2, 7}, {0, -4, 0}},   // turned about x: z goes to -y
+    };
+    for (const Case &c : cases) {
+        float out[3];
+        PlaneCoordinatesF(origin, c.normal, c.point, out);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(out[i], c.expected[i], 1e-5) << c.normal[0] << c.normal[1] << c.normal[2] << " " << i;
+    }
+}
