@@ -16,10 +16,22 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
+class QObject;
 class vtkProp;
 class xObject;
 class xToolCollection;
+
+// One entry of a tool's parameter list, which the active-tool panel lays out: a title,
+// the parameter object (not owned by the list) and two layout flags (a collapsible group;
+// the second layout).
+struct xParamsListEntry {
+    QString title;
+    QObject *params = nullptr;
+    bool grouped = false;
+    bool secondLayout = false;
+};
 
 class xWidget : public xUndo, public xRenderProperty, public IxInteractorEvent
 {
@@ -33,6 +45,8 @@ public:
     // The tool's state to save (owned by the caller), or null.
     virtual std::unique_ptr<xSerialize> GetToolState() const { return nullptr; }
     virtual xToolCollection *AsToolCollection() { return nullptr; }
+    // The parameter objects the active-tool panel shows for the tool (none by default).
+    virtual std::vector<xParamsListEntry> GetParams() const { return {}; }
 
     // Mouse and key handlers: display position, the modifier code (0 none, 1 Shift, 3 Ctrl,
     // 4 Shift and Ctrl, each plus 5 with Alt) and the view; true when the event was used.
