@@ -10,6 +10,7 @@
 
 class vtkAlgorithm;
 class vtkCallbackCommand;
+class vtkObject;
 
 class xVTKProgress : public xProgress
 {
