@@ -1,5 +1,7 @@
 // Mesh booleans against their peers in one run: the union of two spheres of about 100k
 // triangles, and a 400k-triangle model minus six small cylinders one after another.
+// Sizes are in millimetres, as in the CAD (a 20 mm model, drills of 2.4 to 3.4 mm), so
+// the job's 1 mm crop margin has the effect it has there.
 // Counters: closed (1 when every edge is used once in each direction), volumeError
 // (relative, against the analytic identity |A u B| = |A| + |B| - |A n B|, or against
 // the volume the same operation gives with the other engine).
@@ -53,7 +55,7 @@ vtkSmartPointer<vtkPolyData> Triangulated(vtkAlgorithm *source, vtkTransform *tr
 vtkSmartPointer<vtkPolyData> Sphere(double x, double radius, int theta, int phi)
 {
     vtkNew<vtkSphereSource> s;
-    s->SetCenter(x, 0.1, 0.05);
+    s->SetCenter(x, 1.0, 0.5);
     s->SetRadius(radius);
     s->SetThetaResolution(theta);
     s->SetPhiResolution(phi);
@@ -63,12 +65,12 @@ vtkSmartPointer<vtkPolyData> Sphere(double x, double radius, int theta, int phi)
 vtkSmartPointer<vtkPolyData> Cylinder(int k)
 {
     vtkNew<vtkCylinderSource> c;
-    c->SetRadius(0.12 + 0.01 * k);
-    c->SetHeight(3.0);
+    c->SetRadius(1.2 + 0.1 * k);
+    c->SetHeight(30.0);
     c->SetResolution(600 + 150 * k);
     c->CappingOn();
     vtkNew<vtkTransform> t;
-    t->Translate(-0.6 + 0.23 * k, 0.07 * k, 0.03);
+    t->Translate(-6.0 + 2.3 * k, 0.7 * k, 0.3);
     t->RotateX(10.0 * k + 3.0);
     t->RotateZ(7.0 * k + 1.0);
     return Triangulated(c, t);
@@ -102,7 +104,7 @@ bool Closed(vtkPolyData *mesh)
 
 struct SpherePair
 {
-    vtkSmartPointer<vtkPolyData> a = Sphere(0.0, 1.0, 250, 202), b = Sphere(0.9, 0.8, 250, 202);
+    vtkSmartPointer<vtkPolyData> a = Sphere(0.0, 10.0, 250, 202), b = Sphere(9.0, 8.0, 250, 202);
     double va = Volume(a), vb = Volume(b), intersection = -1.0;
 };
 
@@ -194,7 +196,7 @@ BENCHMARK(BM_UnionOfSpheres_CgalCorefinement)->Unit(benchmark::kMillisecond)->It
 
 struct Drilling
 {
-    vtkSmartPointer<vtkPolyData> model = Sphere(0.0, 1.0, 500, 402);
+    vtkSmartPointer<vtkPolyData> model = Sphere(0.0, 10.0, 500, 402);
     std::vector<vtkSmartPointer<vtkPolyData>> tools;
     Drilling()
     {

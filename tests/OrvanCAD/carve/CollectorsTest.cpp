@@ -179,3 +179,32 @@ TEST(Collectors, TriangulationHookSplitsPolygons)
         }
     EXPECT_EQ(engine.failures.uncoveredFaces, 0u);
 }
+
+TEST(Collectors, APolygonThatCannotBeCoveredIsCounted)
+{
+    // A pentagon running against its source face's orientation has no ear to clip.
+    auto a = carve_test::toMeshSet(carve_test::cube({0, 0, 0}, 1));
+    carve::mesh::Face *source = nullptr;
+    for (carve::mesh::Face *f : a->meshes[0]->faces)
+        if (f->plane.normal.z < -0.5)
+            source = f;
+    ASSERT_TRUE(source);
+    std::vector<carve::mesh::Vertex> corners{carve::mesh::Vertex({0, 0, 0}), carve::mesh::Vertex({1, 0, 0}),
+                                            carve::mesh::Vertex({1, 1, 0}), carve::mesh::Vertex({0.5, 1.5, 0}),
+                                            carve::mesh::Vertex({0, 1, 0})};
+    CSG engine;
+    engine.addHook(new carve::csg::detail::CarveTriangulator<0>(&engine.failures.uncoveredFaces),
+                   1u << CSG::HOOKS_OUTPUT_FACES);
+    LoopGroup group;
+    group.meshSet = a.get();
+    auto *fragment = new FaceFragment;
+    fragment->sourceFace = source;
+    for (auto &v : corners)
+        fragment->vertices.push_back(&v);
+    group.loops.append(fragment);
+    group.classification.push_back({nullptr, LOOP_OUT});
+    auto collector = createCollector(OP_UNION, a.get(), nullptr);
+    collector->collectGroup(&group, engine);
+    std::unique_ptr<MeshSet<3>> result(collector->buildResult(engine));
+    EXPECT_EQ(engine.failures.uncoveredFaces, 1u);
+}

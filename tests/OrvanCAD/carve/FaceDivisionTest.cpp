@@ -269,3 +269,16 @@ TEST(FaceDivision, HoleOnTheFaceLoopsVertices)
     ASSERT_EQ(shared.count(0), 1u);
     EXPECT_EQ(shared[0][0], (std::pair<std::uint32_t, std::uint32_t>{0, 1}));
 }
+
+TEST(FaceDivision, APathInNoPieceIsCounted)
+{
+    // A path that leaves the face at a corner and ends outside it lies in no piece.
+    FaceFixture f = square();
+    const auto &c = f.corners;
+    VertexLoopList paths{{c[0], f.at(-1, -1)}}, loops;
+    CSG::Failures failures;
+    divideByCrossingPaths(&f.face, f.corners, paths, loops, failures);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0], f.corners);
+    EXPECT_EQ(failures.strayPaths, 1u);
+}
