@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace carve::csg;
@@ -178,33 +179,19 @@ TEST(Collectors, TriangulationHookSplitsPolygons)
             EXPECT_DOUBLE_EQ(f->plane.normal.z, -source->plane.normal.z);
         }
     EXPECT_EQ(engine.failures.uncoveredFaces, 0u);
-}
 
-TEST(Collectors, APolygonThatCannotBeCoveredIsCounted)
-{
-    // A pentagon running against its source face's orientation has no ear to clip.
-    auto a = carve_test::toMeshSet(carve_test::cube({0, 0, 0}, 1));
-    carve::mesh::Face *source = nullptr;
-    for (carve::mesh::Face *f : a->meshes[0]->faces)
-        if (f->plane.normal.z < -0.5)
-            source = f;
-    ASSERT_TRUE(source);
-    std::vector<carve::mesh::Vertex> corners{carve::mesh::Vertex({0, 0, 0}), carve::mesh::Vertex({1, 0, 0}),
-                                            carve::mesh::Vertex({1, 1, 0}), carve::mesh::Vertex({0.5, 1.5, 0}),
-                                            carve::mesh::Vertex({0, 1, 0})};
-    CSG engine;
-    engine.addHook(new carve::csg::detail::CarveTriangulator<0>(&engine.failures.uncoveredFaces),
-                   1u << CSG::HOOKS_OUTPUT_FACES);
-    LoopGroup group;
-    group.meshSet = a.get();
-    auto *fragment = new FaceFragment;
-    fragment->sourceFace = source;
-    for (auto &v : corners)
-        fragment->vertices.push_back(&v);
-    group.loops.append(fragment);
-    group.classification.push_back({nullptr, LOOP_OUT});
-    auto collector = createCollector(OP_UNION, a.get(), nullptr);
-    collector->collectGroup(&group, engine);
-    std::unique_ptr<MeshSet<3>> result(collector->buildResult(engine));
+    // The same pentagon kept forward runs against its source face's orientation: it has
+    // no ear to clip, and the uncovered polygon is counted.
+    LoopGroup against;
+    against.meshSet = a.get();
+    auto *wrongWay = new FaceFragment;
+    wrongWay->sourceFace = source;
+    wrongWay->vertices = group.loops.first->vertices;
+    std::reverse(wrongWay->vertices.begin(), wrongWay->vertices.end());
+    against.loops.append(wrongWay);
+    against.classification.push_back({nullptr, LOOP_OUT});
+    auto union_ = createCollector(OP_UNION, a.get(), nullptr);
+    union_->collectGroup(&against, engine);
+    std::unique_ptr<MeshSet<3>> partial(union_->buildResult(engine));
     EXPECT_EQ(engine.failures.uncoveredFaces, 1u);
 }
