@@ -76,8 +76,10 @@ CSG::evaluateWithCollectors(const mesh::MeshSet<3> &a, const mesh::MeshSet<3> &b
     if (stop())
         return {nullptr, nullptr};
 
-    const auto [countA, countB] =
-        intersectMeshSets(a, treeA.tree, b, treeB.tree, classes, fragmentsA, fragmentsB);
+    // Named copies, not a structured binding: clang does not let lambdas capture bindings.
+    const auto counts = intersectMeshSets(a, treeA.tree, b, treeB.tree, classes, fragmentsA, fragmentsB);
+    const auto countA = counts.first;
+    const auto countB = counts.second;
     report(0.2);
     if (stop())
         return {nullptr, nullptr};
