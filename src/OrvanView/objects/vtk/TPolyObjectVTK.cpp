@@ -1,5 +1,7 @@
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 
+#include "OrvanView/volume/TRawData.h"
+
 #include "OrvanView/ImageAnalysis/vtkCollisionDetectionFilter2.h"
 #include "OrvanView/ImageAnalysis/xCPRPlaneFunction.h"
 #include "OrvanView/TLayoutManager.h"
@@ -134,6 +136,25 @@ void TPolyObjectVTK::SetInputConnection(vtkAlgorithm *last)
 {
     m_mapper->SetInputConnection(last ? last->GetOutputPort() : nullptr);
     MeshChanged();
+}
+
+double TPolyObjectVTK::ToSceneUnits(double millimetres)
+{
+    const TRawData *volume = TRawData::Current();
+    return volume ? volume->MMToVoxels(millimetres) : millimetres;
+}
+
+double TPolyObjectVTK::ToMillimetres(double sceneUnits)
+{
+    const TRawData *volume = TRawData::Current();
+    return volume ? volume->VoxelsToMM(sceneUnits) : sceneUnits;
+}
+
+vtkSmartPointer<vtkPolyData> TPolyObjectVTK::NewEmptyMesh()
+{
+    auto mesh = vtkSmartPointer<vtkPolyData>::New();
+    mesh->SetPoints(vtkSmartPointer<vtkPoints>::New());
+    return mesh;
 }
 
 void TPolyObjectVTK::MeshChanged()

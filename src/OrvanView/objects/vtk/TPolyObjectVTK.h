@@ -63,6 +63,12 @@ public:
     TPolyObjectVTK();
     ~TPolyObjectVTK() override;
 
+    // Millimetres to scene units and back through the loaded volume (unchanged without one).
+    static double ToSceneUnits(double millimetres);
+    static double ToMillimetres(double sceneUnits);
+    // An empty mesh that still has its point array (transform filters refuse none).
+    static vtkSmartPointer<vtkPolyData> NewEmptyMesh();
+
     // The mapper's input mesh (its pipeline updated first), null without one.
     virtual vtkPolyData *GetPolyData();
     virtual vtkPolyDataAlgorithm *GetSourceAlgorithm();
