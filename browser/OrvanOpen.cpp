@@ -6,6 +6,11 @@
 #include "browser/database/TStudy.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/window/TSettingsDialog.h"
+#include "browser/window/TOrvanOpenToolbar.h"
+#include "browser/crypto/SecureStore.h"
+#include "cloud/CloudClient.h"
+#include "cloud/QOrvanRUZDelegate.h"
+#include "cloud/widgets/TLoginStatusWidget.h"
 
 #include "common/MessageDialogs.h"
 #include "common/ModalDialogRunner.h"
@@ -97,6 +102,14 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
     m_loader->ReadSettings();
     SetProcessLoader(m_loader.get());
 
+    // Event types first: the bridge's signals are queued to this thread by name.
+    RegisterCloudEventTypes();
+    m_cloudClient = std::make_unique<ruz::Client>();
+    m_cloudBridge = std::make_unique<QOrvanRUZDelegate>();
+    m_cloudClient->AddDelegate(m_cloudBridge.get());
+    connect(m_cloudBridge.get(), &QOrvanRUZDelegate::signalOpenSessionEvent, this,
+            [this](const ruz::ClientEvent &event) { cloudLoginEvent(event); });
+
     connect(this, &OrvanOpen::decompressionCompleted, this, [](ZipResult result) {
         if (result == ZipToolMissing)
             ShowQuestionDialog(tr("Compression utility is missing. Please reinstall the software or contact support."),
@@ -111,6 +124,11 @@ OrvanOpen::~OrvanOpen()
 {
     // First: queued tasks may still signal the window, which must exist until they ran.
     workerQueue.reset();
+    if (m_cloudClient) {
+        m_cloudClient->ResetSession();
+        m_cloudClient->RemoveDelegate(m_cloudBridge.get());
+        m_cloudClient.reset(); // its threads end here, before the bridge goes
+    }
     CloseOptionsIni();
     if (m_openIni) {
         m_openIni->setValue(QStringLiteral("MainForm/Geometry"), saveGeometry());
@@ -222,4 +240,25 @@ void OrvanOpen::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && m_loader)
         m_loader->abortRequested = 1;
     event->accept();
+}
+
+bool OrvanOpen::hasCloudSession() const
+{
+    return m_cloudClient && m_cloudClient->HasSession();
+}
+
+void OrvanOpen::cloudLoginEvent(const ruz::ClientEvent &event)
+{
+    TLoginStatusWidget *status = toolbar ? toolbar->loginStatus() : nullptr;
+    if (event.success) {
+        if (status)
+            status->setConnectionState(TLoginStatusWidget::Online);
+        RememberCurrentLogin(ReadIntSetting(QStringLiteral("Cloud"), QStringLiteral("RememberCloudPassword"), 0) != 0);
+        sendCurrentLanguageToServer();
+        return;
+    }
+    LogLine(QStringLiteral("cloud login failed, status %1").arg(event.status));
+    if (status)
+        status->setConnectionState(event.status == 3 ? TLoginStatusWidget::LoginFailed
+                                                     : TLoginStatusWidget::ConnectionFailed);
 }

@@ -53,6 +53,12 @@ class TWorkerQueue;
 class QAction;
 class TDicomImporter;
 class TPartnerSession;
+class QOrvanRUZDelegate;
+class TPButton;
+namespace ruz {
+class Client;
+struct ClientEvent;
+}
 
 class OrvanOpen : public QMainWindow
 {
@@ -134,8 +140,13 @@ public:
     QHash<QByteArray, bool> STLLibraryState;
     QMutex STLLibraryMutex;
 
-    // True while logged in to the cloud service (never without a cloud client).
-    bool hasCloudSession() const { return false; }
+    // The browser's cloud client and its bridge to the GUI thread (one each per window).
+    ruz::Client *cloudClient() const { return m_cloudClient.get(); }
+    QOrvanRUZDelegate *cloudBridge() const { return m_cloudBridge.get(); }
+    // True while logged in to the cloud service.
+    bool hasCloudSession() const;
+    // The result of a login: the status widget shows it; a success remembers the login.
+    void cloudLoginEvent(const ruz::ClientEvent &event);
     int sliderPosition = 0;
 
     // The sort and filter menu of the studies list (the caller runs and deletes it).
@@ -282,9 +293,11 @@ protected:
     // Refills the studies list and the current study's series after an import.
     void refreshAfterImport();
 
-    // The projects tab's format switch: grid and list buttons (made by the derived window).
-    QToolButton *gridFormatBtn = nullptr;
-    QToolButton *listFormatBtn = nullptr;
+    // The projects tab's format switch: grid and list buttons and the six tab title labels
+    // laid over the tab bar (made by the derived window).
+    TPButton *gridFormatBtn = nullptr;
+    TPButton *listFormatBtn = nullptr;
+    QList<QLabel *> tabTitleLabels;
 
     // Widgets of the main form "OrvanOpenClass".
     QWidget *studiesHolderWidget = nullptr;
@@ -329,4 +342,6 @@ private:
     TStorageAdoption m_adoption;                // of the last reopening of the database
     std::shared_ptr<TPartnerSession> m_partner; // made on first use
     QMenu *m_importMenu = nullptr;
+    std::unique_ptr<ruz::Client> m_cloudClient;
+    std::unique_ptr<QOrvanRUZDelegate> m_cloudBridge;
 };

@@ -2,6 +2,8 @@
 // resolution switch and the company and product information page.
 #include "browser/OrvanOpen.h"
 
+#include "cloud/CloudClient.h"
+
 #include "browser/setup/Languages.h"
 #include "browser/window/TSettingsDialog.h"
 #include "browser/window/TStudiesTable.h"
@@ -45,6 +47,7 @@ void OrvanOpen::sendCurrentLanguageToServer()
     // Sent only while a cloud session is open.
     if (!hasCloudSession() || getCurrentLanguageId().isEmpty())
         return;
+    cloudClient()->SendRequest(cloudClient()->SetUserLanguage(getCurrentLanguageId().toStdString()), nullptr);
 }
 
 void OrvanOpen::showSettingsFolderBtnPressed()

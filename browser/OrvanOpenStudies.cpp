@@ -11,6 +11,8 @@
 #include "browser/window/TSeriesTable.h"
 #include "browser/window/TStudiesTable.h"
 #include "common/ScreenScaling.h"
+
+#include <QLabel>
 #include "common/SimpleLogger.h"
 
 #include <QCursor>
@@ -30,13 +32,20 @@ bool OrvanOpen::cloudMode() const
 
 QString OrvanOpen::tabCaption(int index) const
 {
+    if (index >= 0 && index < tabTitleLabels.size())
+        return tabTitleLabels[index]->text();
     return detailTabs ? detailTabs->tabText(index) : QString();
 }
 
 void OrvanOpen::setTabCaption(int index, const QString &text)
 {
-    if (detailTabs && index < detailTabs->count())
+    // The titles are labels over the tab bar once the window made them.
+    if (index >= 0 && index < tabTitleLabels.size()) {
+        tabTitleLabels[index]->setText(text);
+        positionSmallFormatBtn(-1);
+    } else if (detailTabs && index < detailTabs->count()) {
         detailTabs->setTabText(index, text);
+    }
 }
 
 void OrvanOpen::reloadStudiesTable()

@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include "common/ConfirmDialog.h"
+
 namespace {
 namespace study_tabs_detail {
 

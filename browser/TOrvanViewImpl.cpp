@@ -12,6 +12,10 @@
 #include "browser/window/TSeriesTable.h"
 #include "browser/window/TSettingsDialog.h"
 #include "browser/window/TStudiesTable.h"
+#include "browser/window/TBaseTableItem.h"
+#include "browser/window/TClickLabel.h"
+#include "browser/crypto/SecureStore.h"
+#include "cloud/widgets/TLoginStatusWidget.h"
 #include "common/MessageDialogs.h"
 #include "common/ModalDialogRunner.h"
 #include "common/ScreenScaling.h"
@@ -100,10 +104,21 @@ TOrvanViewImpl::TOrvanViewImpl(QWidget *parent, Qt::WindowFlags flags) : OrvanOp
     }
     updateCompanyInfo();
     showHidePatientNameClicked();
+
+    connect(toolbar->loginStatus(), &TLoginStatusWidget::loginClicked, this, [this] { showCloudLoginDlg(); });
+    TLoginStatusWidget::SetStudyRowsRefresh([this] { studiesTable->refreshRows(); });
+    // A remembered user is logged in without a dialog; an empty store leaves the browser offline.
+    cloudLogin(ReadSecureValue(QStringLiteral("UserName")), ReadSecureValue(QStringLiteral("Password")),
+               ReadSecureValue(QStringLiteral("Server")));
+    statusTimer.setInterval(700);
+    connect(&statusTimer, &QTimer::timeout, this, &TOrvanViewImpl::pollTransferStatus);
+    statusTimer.start();
 }
 
 TOrvanViewImpl::~TOrvanViewImpl()
 {
+    statusTimer.stop();
+    TLoginStatusWidget::SetStudyRowsRefresh(nullptr);
     TLoaderTableLinks &links = LoaderTableLinks();
     links = TLoaderTableLinks();
 }
@@ -196,22 +211,20 @@ void TOrvanViewImpl::BuildTables()
     notifications->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     holderLayout(QStringLiteral("notificationsHolderLayout"))->addWidget(notifications);
 
-    // The projects tab's format switch: grid and list.
-    m_formatSwitch = new QWidget(m_tabWidget);
-    m_formatSwitch->setObjectName(QStringLiteral("smallFormatSwitch"));
-    auto *switchLayout = new QHBoxLayout(m_formatSwitch);
-    switchLayout->setContentsMargins(0, 0, 0, 0);
-    gridFormatBtn = new QToolButton(m_formatSwitch);
-    gridFormatBtn->setObjectName(QStringLiteral("gridFormatBtn"));
-    gridFormatBtn->setCheckable(true);
-    listFormatBtn = new QToolButton(m_formatSwitch);
-    listFormatBtn->setObjectName(QStringLiteral("listFormatBtn"));
-    listFormatBtn->setCheckable(true);
-    switchLayout->addWidget(gridFormatBtn);
-    switchLayout->addWidget(listFormatBtn);
-    m_formatSwitch->hide();
-    connect(gridFormatBtn, &QToolButton::toggled, this, &TOrvanViewImpl::smallFormatBtnClicked);
-    connect(listFormatBtn, &QToolButton::toggled, this, [this](bool on) { smallFormatBtnClicked(!on); });
+    BuildTabTitles();
+
+    // The studies panel: a gradient strip along its right edge and a thin scroll bar laid
+    // over its left edge in place of the table's own.
+    shadowLabel = new QLabel(studiesHolderTable);
+    shadowLabel->setObjectName(QStringLiteral("shadowLabel"));
+    shadowLabel->setScaledContents(true);
+    shadowLabel->setPixmap(MakeGradientPixmap(0));
+    rightGradient2->lower();
+    studiesTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    studiesScrollBar = studiesTable->verticalScrollBar();
+    studiesScrollBar->setParent(studiesHolderTable);
+    connect(studiesScrollBar, &QScrollBar::rangeChanged, this, &TOrvanViewImpl::showHideStudiesScrollbar);
+    PlaceStudiesPanelOverlays();
 }
 
 void TOrvanViewImpl::ConnectTables()
@@ -288,7 +301,8 @@ void TOrvanViewImpl::FillSettingsDialog()
     ui.dbPeriodicCB->setMinimumWidth(ScaleToScreenWidth(180));
     ui.changeDBPath->setEnabled(ReadIntSetting(QStringLiteral("Custom"), QStringLiteral("CHANGE_DATABASE_FOLDER"), 0) !=
                                 0);
-    ui.openLoginBtn->setEnabled(false); // no cloud service in this build
+    ui.openLoginBtn->setEnabled(!isCDMode());
+    connect(ui.openLoginBtn, &QPushButton::clicked, this, [this] { showCloudLoginDlg(settingsDialog); });
     ui.btnStlLibrary->setVisible(!isCDMode());
     connect(ui.backupNowBtn, &QPushButton::clicked, this, &TOrvanViewImpl::backupNowBtnClicked);
     connect(ui.restoreDBBtn, &QPushButton::clicked, this, &TOrvanViewImpl::restoreDbBtnClicked);
@@ -307,7 +321,24 @@ void TOrvanViewImpl::FillSettingsDialog()
 
 void TOrvanViewImpl::finishStartup()
 {
-    searchLineEdit->setClearButtonEnabled(true);
+    if (!clearSearchLabel) {
+        clearSearchLabel = new TClickLabel(searchLineEdit);
+        clearSearchLabel->setObjectName(QStringLiteral("clearSearchLabel"));
+        const QPixmap clear(QCoreApplication::applicationDirPath() +
+                            QStringLiteral("/../Resources/orvan5-opener/MVD_16_02a.png"));
+        if (!clear.isNull())
+            clearSearchLabel->setPixmap(
+                clear.scaled(ScaleToScreenWidth(16), ScaleToScreenHeight(16), Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation));
+        clearSearchLabel->setCursor(Qt::ArrowCursor);
+        clearSearchLabel->setGeometry(searchLineEdit->width() - ScaleToScreenWidth(25), ScaleToScreenHeight(2),
+                                      ScaleToScreenWidth(24), ScaleToScreenHeight(24));
+        clearSearchLabel->show();
+        connect(clearSearchLabel, &TClickLabel::clicked, this, [this] {
+            searchLineEdit->clear();
+            searchTextChanged();
+        });
+    }
     reloadStudiesTable();
     getDiskFreeSpaceInGB(QCoreApplication::applicationDirPath());
     OfferUnsavedProjectRecovery();
@@ -318,11 +349,7 @@ void TOrvanViewImpl::finishStartup()
 void TOrvanViewImpl::showSettings()
 {
     TSettingsDialog &ui = *settingsDialog;
-    const QDateTime built =
-        QDateTime(QLocale::c().toDate(QStringLiteral(__DATE__).simplified(), QStringLiteral("MMM d yyyy")),
-                  QTime::fromString(QStringLiteral(__TIME__), QStringLiteral("hh:mm:ss")));
-    ui.buildDateLbl->setText(QStringLiteral("%1 (%2)").arg(
-        QStringLiteral("5.") + built.toString(QStringLiteral("yyyyMMdd")), built.toString(QStringLiteral("hh:mm:ss"))));
+    ui.buildDateLbl->setText(versionInfo().value(2));
     ui.receiveEmailNotifications->setEnabled(false);
     const QString resources = QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/32x32/");
     const QSize iconSize(ScaleToScreenWidth(24), ScaleToScreenHeight(24));
@@ -439,27 +466,3 @@ void TOrvanViewImpl::adjustToResolutionChanged(bool checked)
         QCoreApplication::quit();
 }
 
-void TOrvanViewImpl::smallFormatBtnClicked(bool toggled)
-{
-    openOpenIni()->setValue(QStringLiteral("MainSettings/SmallProjectFormat"), toggled ? 1 : 0);
-    m_tabWidget->setCurrentIndex(0);
-    projectsTable->setLargeView(toggled);
-    projectsTable->resetRowPools();
-    updateProjectsTable(currentStudyId);
-}
-
-void TOrvanViewImpl::positionSmallFormatBtn(int)
-{
-    if (!m_formatSwitch)
-        return;
-    const QRect firstTab = m_tabWidget->tabBar()->tabRect(0);
-    m_formatSwitch->adjustSize();
-    m_formatSwitch->move(firstTab.right() + 10, firstTab.top());
-    m_formatSwitch->setVisible(projectsTable->projectCount() > 2);
-    m_formatSwitch->raise();
-}
-
-void TOrvanViewImpl::tabWidgetChanged(int)
-{
-    // Seen chat notifications are tracked by the cloud part of the browser.
-}

@@ -9,6 +9,12 @@
 
 #include "browser/OrvanOpen.h"
 
+#include <QStringList>
+#include <QTimer>
+
+class CloudLoginForm;
+class QLabel;
+class QScrollBar;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
@@ -32,6 +38,13 @@ public:
     bool periodicBackupDue() const;
 
     QTabWidget *tabWidget() const { return m_tabWidget; }
+    // Starts a cloud session for the user (the server trimmed); an empty user name ends
+    // the session locally. The result arrives as a login event.
+    void cloudLogin(const QString &user, const QString &password, const QString &server);
+    // This computer's identifier, the product title and the version text "5.yyyyMMdd (hh:mm:ss)".
+    QStringList versionInfo() const;
+    // The 700 ms poll of the cloud transfers (runs while a session is wanted).
+    const QTimer &transferPoll() const { return statusTimer; }
     // Holder layout of a page by its object name ("projectsHolderLayout", ...).
     QVBoxLayout *holderLayout(const QString &name) const;
 
@@ -58,11 +71,24 @@ public Q_SLOTS:
     void zipEachPatientInDB();
     void smallFormatBtnClicked(bool toggled);
     void tabWidgetChanged(int index);
+    void showHideStudiesScrollbar(int min, int max);
+    // The login dialog over parent (the window when null), for one showing.
+    void showCloudLoginDlg(QWidget *parent = nullptr);
+    // The server ended the session (the same user logged in elsewhere).
+    void onLoggedOutByServer() override;
+    void pollTransferStatus();
+
+    // Places the format buttons and the tab title labels (the argument is not used).
+    void positionSmallFormatBtn(int index = -1) override;
 
 protected:
-    void positionSmallFormatBtn(int) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void BuildTabTitles();
+    void PlaceStudiesPanelOverlays();
+    void ScheduleOfflineCheck();
     void BuildToolbar();
     void BuildTabArea();
     void BuildTables();
@@ -73,6 +99,11 @@ private:
     QWidget *m_tabHost = nullptr;
     QTabWidget *m_tabWidget = nullptr;
     QWidget *m_formatSwitch = nullptr;
+    QScrollBar *studiesScrollBar = nullptr;
+    QLabel *shadowLabel = nullptr;
+    TClickLabel *clearSearchLabel = nullptr;
+    CloudLoginForm *loginForm = nullptr;
+    QTimer statusTimer;
 };
 
 // The process-wide browser window, or null outside the program's run.

@@ -192,6 +192,13 @@ void Client::Report(const Request &request, ClientEvent event, const Completion 
 
 void Client::ReportProgress(const Request &request, double offset, double total, double current, double rate)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto running = m_running.find(request.id);
+        if (running == m_running.end())
+            return; // dropped by a reset
+        running->second.rate = rate;
+    }
     ClientProjectFileEvent event;
     event.id = request.id;
     event.kind = request.kind;
@@ -474,9 +481,67 @@ void Client::SetCacheRoot(const std::string &folder)
         OpenProjectCache();
 }
 
+void Client::OpenUserCache(const std::string &userName)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_userName = userName;
+    OpenProjectCache();
+}
+
+void Client::ClearCachedLists()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_projects.clear();
+    m_assetLists.clear();
+    m_projectsLastModified.clear();
+}
+
+bool Client::ResetSession()
+{
+    ClearCachedLists();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending.clear();
+    for (const auto &running : m_running) {
+        m_dropped[running.first] = true;
+        if (m_engine)
+            m_engine->Cancel(running.second.transfer);
+    }
+    m_running.clear();
+    const bool held = !m_sessionId.empty();
+    m_sessionId.clear();
+    m_user = User();
+    m_session = false;
+    return held;
+}
+
+TransferSummary Client::GetTransferSummary() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    TransferSummary summary;
+    for (const auto &running : m_running) {
+        const bool upload = running.second.kind == Request::UploadKind;
+        if (!upload && !isDownload(running.second.kind))
+            continue;
+        const bool waiting = m_engine && m_engine->IsWaiting(running.second.transfer);
+        if (upload) {
+            summary.uploadRate += waiting ? 0 : running.second.rate;
+            ++(waiting ? summary.waitingUploads : summary.runningUploads);
+        } else {
+            summary.downloadRate += waiting ? 0 : running.second.rate;
+            ++(waiting ? summary.waitingDownloads : summary.runningDownloads);
+        }
+    }
+    return summary;
+}
+
 void Client::OpenProjectCache()
 {
-    // Under the client mutex. The user name is a path component too: it must stay inside.
+    // Under the client mutex. Without a user the root holds the cache; a user name is a path
+    // component too: it must stay inside.
+    if (!m_cacheRoot.empty() && m_userName.empty()) {
+        m_projectCache.Open(m_cacheRoot);
+        return;
+    }
     if (m_cacheRoot.empty() || !IsSafeCacheKey(m_userName)) {
         m_projectCache = LocalCache();
         return;
@@ -546,7 +611,7 @@ bool Client::Cancel(const RequestId &id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_running.find(id);
-    return found != m_running.end() && m_engine && m_engine->Cancel(found->second);
+    return found != m_running.end() && m_engine && m_engine->Cancel(found->second.transfer);
 }
 
 void Client::Transmit(const Request &request, const Completion &done)
@@ -808,7 +873,7 @@ void Client::StartTransfer(const Request &request, const Completion &done)
             Complete(request, finished, cancelled, *attempt, done);
         },
         std::move(progress), throttled);
-    m_running[request.id] = transfer;
+    m_running[request.id] = Running{transfer, request.kind, 0};
 }
 
 void Client::Complete(const Request &request, HttpRequest &http, bool cancelled, const Attempt &attempt,
@@ -818,6 +883,8 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
     ReplyExtras extras;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_running.erase(request.id);
+    if (m_dropped.erase(request.id))
+        return; // a reset dropped it: its owner is gone
     if (cancelled || attempt.mismatch) {
         event.status = NotKnownYet;
         if (attempt.mismatch) {

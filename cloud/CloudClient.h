@@ -85,6 +85,13 @@ struct ClientAddDrillReportEvent : ClientEvent {
 };
 using Completion = std::function<void(const ClientEvent &)>;
 
+// What moves now: rates in bytes per second summed over the running transfers.
+struct TransferSummary {
+    double downloadRate = 0, uploadRate = 0;
+    int runningDownloads = 0, runningUploads = 0;
+    int waitingDownloads = 0, waitingUploads = 0;
+};
+
 struct Request {
     enum Kind {
         RegisterUserKind = 0,
@@ -203,6 +210,17 @@ public:
     // Stops a sent request; it completes with status 4. False when it has already ended.
     bool Cancel(const RequestId &id);
 
+    // Empties the cached lists, drops every prepared, waiting and running request (no event
+    // is reported for them; partial downloads stay on disk) and forgets the session. True
+    // when a session was held. The server is not contacted.
+    bool ResetSession();
+    // Empties the lists of the session (projects, asset lists).
+    void ClearCachedLists();
+    // Opens the project cache of the user under the cache root; with an empty name the root
+    // itself holds it. A name that would leave the root closes the project cache.
+    void OpenUserCache(const std::string &userName);
+    TransferSummary GetTransferSummary() const;
+
     bool HasSession() const;
     void SetSession(bool open);
     std::string SessionId() const;
@@ -252,7 +270,13 @@ private:
     std::unordered_map<std::string, std::vector<AssetFile>> m_assetLists;
     std::string m_projectsLastModified;
     std::unordered_map<std::string, std::string> m_resumeTable; // partial file -> Last-Modified
-    std::map<RequestId, long long> m_running;                    // request -> transfer
+    struct Running {
+        long long transfer = 0;
+        int kind = 0;
+        double rate = 0; // bytes per second, from its progress reports
+    };
+    std::map<RequestId, Running> m_running;
+    std::map<RequestId, bool> m_dropped; // running requests a reset dropped: no event
     std::string m_cacheRoot;
     LocalCache m_projectCache;
     LocalCache m_assetCache;

@@ -158,6 +158,13 @@ int TransferEngine::Running() const
     return m_inMulti.load();
 }
 
+bool TransferEngine::IsWaiting(TransferId id) const
+{
+    std::lock_guard<std::mutex> lock(m_clientMutex);
+    return std::any_of(m_waiting.begin(), m_waiting.end(),
+                       [id](const std::unique_ptr<Transfer> &t) { return t->id == id; });
+}
+
 void TransferEngine::TransferLoop()
 {
     CURLM *multi = multiOf(m_multi);

@@ -56,6 +56,8 @@ public:
     bool Cancel(TransferId id);
     // Transfers in the multi handle now.
     int Running() const;
+    // True while a throttled transfer waits for a slot.
+    bool IsWaiting(TransferId id) const;
     // The most throttled transfers seen in the multi handle at once (for tests and logs).
     int PeakThrottled() const { return m_peakThrottled.load(); }
     // Processor time the network thread has used so far, in seconds.

@@ -1,7 +1,7 @@
 // The thumbnail cache of the browser's rows: a hit (path and modification time checked,
 // entry moved to the front) against loading the same 256 x 256 PNG from disk. The cache
 // holds 50 entries, all in use. After the runs the ratio is printed.
-#include "browser/window/SimpleFileCache.h"
+#include "browser/window/SimpleCache.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,11 +39,11 @@ void BM_CacheHit(benchmark::State &state)
     WritePictures();
     SimpleFileCache<QPixmap, 50> cache;
     for (int i = 0; i < 50; ++i)
-        cache.Insert(Picture(i), QPixmap(Picture(i)));
+        cache.put(Picture(i), QPixmap(Picture(i)));
     int i = 0;
     for (auto _ : state) {
         QPixmap pixmap;
-        benchmark::DoNotOptimize(cache.GetCurrent(Picture(i), pixmap));
+        benchmark::DoNotOptimize(cache.getCurrent(Picture(i), pixmap));
         i = (i + 7) % 50;
     }
 }

@@ -1,7 +1,7 @@
 #include "browser/window/TFileTable.h"
 
 #include "browser/window/BrowserTables.h"
-#include "browser/window/SimpleFileCache.h"
+#include "browser/window/SimpleCache.h"
 #include "browser/window/WidgetKit.h"
 #include "common/ScreenScaling.h"
 #include "common/StyleSheet.h"
@@ -174,9 +174,9 @@ void TFileTableItem::setRemoteInfo(const TRemoteFileInfo &info)
 void TFileTableItem::loadThumbnail(const QString &path)
 {
     QPixmap pixmap;
-    if (!FileThumbnailCache().GetCurrent(path, pixmap)) {
+    if (!FileThumbnailCache().getCurrent(path, pixmap)) {
         pixmap = QPixmap::fromImage(QImage(path));
-        FileThumbnailCache().Insert(path, pixmap);
+        FileThumbnailCache().put(path, pixmap);
     }
     Q_EMIT imageLoaded(pixmap);
 }

@@ -1,5 +1,6 @@
 #include "browser/window/TOrvanOpenToolbar.h"
 
+#include "cloud/widgets/TLoginStatusWidget.h"
 #include "common/ScreenScaling.h"
 
 #include <QLabel>
@@ -20,6 +21,8 @@ TOrvanOpenToolbar::TOrvanOpenToolbar(QWidget *parent) : QToolBar(parent)
     auto *spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addWidget(spacer);
+    m_loginStatus = new TLoginStatusWidget;
+    addWidget(m_loginStatus);
     m_cloud = new QToolButton(this);
     m_cloud->setObjectName(QStringLiteral("cloudModeBtn"));
     m_cloud->setCheckable(true);

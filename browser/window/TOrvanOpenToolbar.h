@@ -1,11 +1,13 @@
 // TOrvanOpenToolbar: the browser's top toolbar: the program title, the cloud switch (shown
-// disabled while no cloud service is configured) and the settings button. GUI thread only.
+// disabled while no cloud service is configured), the cloud login status and the settings
+// button. GUI thread only.
 #pragma once
 
 #include <QToolBar>
 
 class QLabel;
 class QToolButton;
+class TLoginStatusWidget;
 
 class TOrvanOpenToolbar : public QToolBar
 {
@@ -18,6 +20,7 @@ public:
     void setTitle(const QString &title);
     QToolButton *settingsButton() const { return m_settings; }
     QToolButton *cloudButton() const { return m_cloud; }
+    TLoginStatusWidget *loginStatus() const { return m_loginStatus; }
     void retranslate();
 
 Q_SIGNALS:
@@ -26,6 +29,7 @@ Q_SIGNALS:
 
 private:
     QLabel *m_title = nullptr;
+    TLoginStatusWidget *m_loginStatus = nullptr;
     QToolButton *m_cloud = nullptr;
     QToolButton *m_settings = nullptr;
 };

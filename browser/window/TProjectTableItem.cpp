@@ -1,7 +1,7 @@
 #include "browser/window/TProjectTableItem.h"
 
 #include "browser/window/BrowserTables.h"
-#include "browser/window/SimpleFileCache.h"
+#include "browser/window/SimpleCache.h"
 #include "browser/window/TProjectsTable.h"
 #include "browser/window/WidgetKit.h"
 #include "common/CXml.h"
@@ -42,14 +42,14 @@ SimpleFileCache<QImage, 50> &ProjectThumbnailCache()
 // The "PROJECT_SCREENSHOT" of a document through the cache; false when it cannot be read.
 bool ReadScreenshot(const QString &path, QImage &image, bool useCache)
 {
-    if (useCache && ProjectThumbnailCache().GetCurrent(path, image))
+    if (useCache && ProjectThumbnailCache().getCurrent(path, image))
         return true;
     CXml document;
     if (document.LoadFromFile(path) != 0)
         return false;
     image = QImage();
     document.GetImage("PROJECT_SCREENSHOT", image);
-    ProjectThumbnailCache().Insert(path, image);
+    ProjectThumbnailCache().put(path, image);
     return true;
 }
 
@@ -61,7 +61,7 @@ void LoadProjectThumbnail(TProjectTableItem *row, QString projectPath, QString m
     if (!mobilePath.isEmpty() && QFileInfo::exists(mobilePath))
         done = ReadScreenshot(mobilePath, image, true);
     if (!done) {
-        ProjectThumbnailCache().GetCurrent(projectPath, image);
+        ProjectThumbnailCache().getCurrent(projectPath, image);
         // The document is read even after a hit, so its screenshot wins when readable.
         ReadScreenshot(projectPath, image, false);
     }

@@ -5,6 +5,7 @@
 #include "browser/import/ImportTestSupport.h"
 #include "browser/loader/TLoader.h"
 #include "browser/TOrvanViewImpl.h"
+#include "browser/crypto/SecureStore.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/import/DicomImporter.h"
 #include "browser/dicom/DicomReader.h"
@@ -90,6 +91,9 @@ protected:
     TOrvanViewImpl &Window()
     {
         if (!m_window) {
+            // A remembered cloud user (no server configured): no offline warning at start.
+            WriteSecureValue("UserName", "tester@example.com");
+            WriteSecureValue("Password", "secret");
             m_window = std::make_unique<TOrvanViewImpl>();
             SetBrowserWindow(m_window.get());
             m_window->finishStartup();

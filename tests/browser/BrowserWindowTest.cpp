@@ -2,6 +2,7 @@
 // and sorted, a study's tabs filled, and projects and series opened through the loader.
 #include "browser/loader/TLoader.h"
 #include "browser/TOrvanViewImpl.h"
+#include "browser/crypto/SecureStore.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/loader/LoaderTestSupport.h"
 #include "browser/window/TFileTable.h"
@@ -134,6 +135,9 @@ protected:
     TOrvanViewImpl &Window()
     {
         if (!m_window) {
+            // A remembered cloud user (no server configured): no offline warning at start.
+            WriteSecureValue("UserName", "tester@example.com");
+            WriteSecureValue("Password", "secret");
             m_window = std::make_unique<TOrvanViewImpl>();
             SetBrowserWindow(m_window.get());
             m_window->finishStartup();

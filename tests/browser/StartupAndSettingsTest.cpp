@@ -2,6 +2,7 @@
 #include "browser/setup/Languages.h"
 #include "browser/setup/StartupMode.h"
 #include "browser/TOrvanViewImpl.h"
+#include "browser/crypto/SecureStore.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/window/TSettingsDialog.h"
 #include "browser/window/TStudiesTable.h"
@@ -111,8 +112,12 @@ protected:
     }
     TOrvanViewImpl &Window()
     {
-        if (!m_window)
+        if (!m_window) {
+            // A remembered cloud user (no server configured): no offline warning at start.
+            WriteSecureValue("UserName", "tester@example.com");
+            WriteSecureValue("Password", "secret");
             m_window = std::make_unique<TOrvanViewImpl>();
+        }
         return *m_window;
     }
     std::unique_ptr<TOrvanViewImpl> m_window;

@@ -367,3 +367,53 @@ TEST_F(ClientTest, AssetDownloadIsACacheHitTheSecondTime)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClientTest, ResetDropsEveryTransferWithoutAnEventAndTheSummaryCountsThem)
+{
+    const std::string local = server.path("slow.bin");
+    std::ofstream(local, std::ios::binary) << std::string(8 << 20, 'z');
+    std::atomic<int> receiving{0};
+    std::atomic<bool> stop{false};
+    server.server().Post("/api/project/file", [&](const httplib::Request &, httplib::Response &res,
+                                                  const httplib::ContentReader &reader) {
+        bool counted = false;
+        reader([](const httplib::MultipartFormData &) { return true; },
+               [&](const char *, std::size_t) {
+                   if (!counted) {
+                       counted = true;
+                       ++receiving;
+                   }
+                   std::this_thread::sleep_for(2ms);
+                   return !stop.load();
+               });
+        res.set_content(R"({"success":true})", "application/json");
+    });
+    std::atomic<int> events{0};
+    {
+        ruz::Client client;
+        login(client);
+        for (int i = 0; i < 4; ++i)
+            client.SendRequest(client.AddProjectFile("P", "f" + std::to_string(i), local, "project", 2, {}),
+                               [&](const ruz::ClientEvent &) { ++events; });
+        for (int i = 0; i < 6000 && receiving < 3; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(receiving.load(), 3);
+        const ruz::TransferSummary busy = client.GetTransferSummary();
+        EXPECT_EQ(busy.runningUploads, 3); // three at most move at once
+        EXPECT_EQ(busy.waitingUploads, 1);
+        EXPECT_EQ(busy.runningDownloads + busy.waitingDownloads, 0);
+
+        EXPECT_TRUE(client.ResetSession());
+        EXPECT_EQ(client.SessionId(), "");
+        EXPECT_TRUE(client.Projects().empty());
+        const ruz::TransferSummary idle = client.GetTransferSummary();
+        EXPECT_EQ(idle.runningUploads + idle.waitingUploads, 0);
+        EXPECT_FALSE(client.ResetSession()); // no session any more
+        stop = true;
+    } // the client's threads end here: every dropped transfer has completed inside
+    EXPECT_EQ(events.load(), 0);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // start, a study with its series and every menu of the studies row, the series row and
 // the toolbar are drawn with a ground that is not black and text that stands out from it.
 #include "browser/TOrvanViewImpl.h"
+#include "browser/crypto/SecureStore.h"
 #include "browser/import/ImportTestSupport.h"
 #include "browser/window/TSeriesTable.h"
 #include "browser/window/TStudiesTable.h"
@@ -82,6 +83,9 @@ protected:
         QSettings options(user + "options.ini", QSettings::IniFormat);
         options.setValue("MainSettings/AskedForResolutionAdjust", 1);
         options.sync();
+        // A remembered cloud user (no server configured): no offline warning at start.
+        WriteSecureValue("UserName", "tester@example.com");
+        WriteSecureValue("Password", "secret");
         m_window = std::make_unique<TOrvanViewImpl>();
         SetBrowserWindow(m_window.get());
         m_window->resize(1600, 900);

@@ -1,0 +1,191 @@
+// The browser's cloud session as a user meets it: the offline warning of a first start, a
+// login through the dialog against the loopback HTTPS server, the remembered login at the
+// next start, logout, and the tab titles and format toggle of the projects page.
+#include "browser/TOrvanViewImpl.h"
+#include "browser/crypto/SecureStore.h"
+#include "browser/window/TOrvanOpenToolbar.h"
+#include "cloud/CloudClient.h"
+#include "cloud/HttpRequest.h"
+#include "cloud/widgets/TLoginStatusWidget.h"
+#include "common/ModalDialogRunner.h"
+#include "common/UserDataFolder.h"
+#include "support/TestSupport.h"
+
+#include "../cloud/LoopbackHttpsServer.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+class CloudSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString user = GetUserDataFolder();
+        QFile::remove(SecureStorePath());
+        QFile::remove(user + "OrvanOpen.ini");
+        QSettings options(user + "options.ini", QSettings::IniFormat);
+        options.setValue("MainSettings/AskedForResolutionAdjust", 1);
+        options.setValue("Cloud/CloudServerName", QString::fromStdString(m_server.baseUrl() + "/api"));
+        options.sync();
+        ruz::HttpRequest::SetCertificateAuthorityFile(m_server.caFile());
+        m_server.server().Post("/api/user/login", [this](const httplib::Request &req, httplib::Response &res) {
+            ++m_logins;
+            const bool ok = req.get_file_value("username").content == "dr@clinic.example" &&
+                            req.get_file_value("password").content == "pw-123" &&
+                            req.get_file_value("client_module").content == "desktop";
+            res.set_content(ok ? R"({"success":true,"sessionid":"s-9","user":{"name":"Dr","username":"dr"}})"
+                               : R"({"success":false})",
+                            "application/json");
+        });
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        ruz::HttpRequest::SetCertificateAuthorityFile(std::string());
+    }
+    TOrvanViewImpl &NewWindow()
+    {
+        m_window.reset();
+        m_window = std::make_unique<TOrvanViewImpl>();
+        return *m_window;
+    }
+    TLoginStatusWidget &Status() { return *m_window->toolbar->loginStatus(); }
+
+    LoopbackHttpsServer m_server;
+    std::atomic<int> m_logins{0};
+    std::unique_ptr<TOrvanViewImpl> m_window;
+};
+
+TEST_F(CloudSession, FirstStartWarnsOnceThenLogsInAndTheNextStartLogsInAlone)
+{
+    QStringList seen;
+    ScopedModalResponder answer([&](QDialog &dialog) {
+        auto *title = dialog.findChild<QLabel *>("titleLbl");
+        seen << dialog.objectName() + ":" + (title ? title->text() : dialog.windowTitle());
+        if (dialog.objectName() != "loginform") {
+            dialog.accept();
+            return;
+        }
+        // The configured server is shown, not edited; nothing is remembered yet.
+        auto *server = dialog.findChild<QLineEdit *>("servernameLineEdit");
+        EXPECT_FALSE(server->isEnabled());
+        EXPECT_EQ(server->text().toStdString(), m_server.baseUrl() + "/api");
+        EXPECT_TRUE(dialog.findChild<QLineEdit *>("usernameLineEdit")->text().isEmpty());
+        dialog.findChild<QLineEdit *>("usernameLineEdit")->setText("dr@clinic.example");
+        dialog.findChild<QLineEdit *>("passwordLineEdit")->setText("pw-123");
+        ClickDialogButton(dialog, "btnLoginLogout");
+        // The login result closes the dialog.
+        EXPECT_TRUE(praxolite::test::WaitFor([&] { return dialog.result() == QDialog::Accepted; }, 60000));
+    });
+    TOrvanViewImpl &window = NewWindow();
+    EXPECT_EQ(Status().stateText(), "Offline");
+    EXPECT_TRUE(window.transferPoll().isActive()) << "the poll runs from the start";
+    window.show();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return seen.size() >= 2; }, 60000));
+    EXPECT_TRUE(seen[0].endsWith(":Warning!")) << seen.join(", ").toStdString();
+    EXPECT_TRUE(seen[1].startsWith("loginform:"));
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    EXPECT_EQ(Status().userName(), "dr@clinic.example");
+    EXPECT_EQ(window.cloudClient()->SessionId(), "s-9");
+    // Remember was off: the user and server are kept, the password is not.
+    EXPECT_EQ(ReadSecureValue("UserName"), "dr@clinic.example");
+    EXPECT_TRUE(ReadSecureValue("Password").isEmpty());
+    EXPECT_EQ(CountRememberedLogins(), 1);
+
+    // Shown again (after the viewer closed): no second warning.
+    window.hide();
+    window.show();
+    QTest::qWait(1500);
+    EXPECT_EQ(seen.size(), 2);
+
+    // The next start with the password remembered logs in without any dialog.
+    WriteSecureValue("Password", "pw-123");
+    seen.clear();
+    const int before = m_logins;
+    NewWindow().show();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    EXPECT_EQ(m_logins, before + 1);
+    QTest::qWait(1500);
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(", ").toStdString();
+}
+
+TEST_F(CloudSession, AWrongPasswordSaysLoginFailedAndLogoutGoesOffline)
+{
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "wrong");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api  "));
+    NewWindow();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Login failed"; }, 60000));
+    EXPECT_EQ(m_logins, 1) << "the trimmed server answered";
+
+    m_window->cloudLogin("dr@clinic.example", "pw-123", QString::fromStdString(m_server.baseUrl() + "/api"));
+    EXPECT_EQ(Status().stateText(), "Connecting");
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    m_window->pollTransferStatus();
+    EXPECT_TRUE(Status().transfersShown());
+    EXPECT_EQ(Status().downloadText(), "Downloading 0 of 0 (0.00 kb/s)");
+
+    // Logging out from the dialog: offline, no transfer lines, no poll.
+    ScopedModalResponder answer([&](QDialog &dialog) {
+        auto *button = dialog.findChild<QPushButton *>("btnLoginLogout");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), "Logout");
+        button->click();
+        EXPECT_EQ(button->text(), "Login");
+        dialog.reject();
+    });
+    m_window->showCloudLoginDlg();
+    EXPECT_EQ(Status().stateText(), "Offline");
+    EXPECT_FALSE(Status().transfersShown());
+    EXPECT_FALSE(m_window->transferPoll().isActive());
+    EXPECT_FALSE(m_window->hasCloudSession());
+}
+
+TEST_F(CloudSession, TabTitlesAreLabelsAndTheFormatToggleIsStored)
+{
+    WriteSecureValue("UserName", "someone@example.com");
+    WriteSecureValue("Password", "x");
+    TOrvanViewImpl &window = NewWindow();
+    window.resize(1400, 900);
+    window.show();
+    QTabBar *bar = window.tabWidget()->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->tabText(i).isEmpty());
+    auto *projects = bar->findChild<QLabel *>("tabTitle0");
+    ASSERT_NE(projects, nullptr);
+    EXPECT_EQ(window.tabCaption(1), "DICOM Images");
+    // Adjustment off: 15 px right of the tab's left edge, 20 px below the top of tab 0.
+    EXPECT_EQ(projects->pos(), QPoint(bar->tabRect(0).left() + 15, bar->tabRect(0).top() + 20));
+    // A bar too narrow for the last title cuts it to the room left.
+    bar->resize(bar->tabRect(5).left() + 40, bar->height());
+    window.positionSmallFormatBtn(-1);
+    auto *last = bar->findChild<QLabel *>("tabTitle5");
+    EXPECT_LE(last->width(), 20);
+
+    // The grid toggle switches to the Projects page and stores the choice; the list back.
+    window.tabWidget()->setCurrentIndex(2);
+    auto *grid = bar->findChild<QPushButton *>("gridFormatButton");
+    auto *list = bar->findChild<QPushButton *>("listFormatButton");
+    ASSERT_TRUE(grid && list);
+    EXPECT_TRUE(list->isChecked());
+    grid->click();
+    EXPECT_EQ(window.tabWidget()->currentIndex(), 0);
+    EXPECT_EQ(window.openOpenIni()->value("MainSettings/SmallProjectFormat").toInt(), 1);
+    list->click();
+    EXPECT_EQ(window.openOpenIni()->value("MainSettings/SmallProjectFormat").toInt(), 0);
+}
+
+} // namespace
