@@ -132,7 +132,7 @@ void TOrvanViewImpl::BuildToolbar()
     freeSpaceLabel = new QLabel(toolbar);
     freeSpaceLabel->setObjectName(QStringLiteral("freeSpaceLabel"));
     freeSpaceLabel->setContentsMargins(0, 0, ScaleToScreenWidth(20), 0);
-    toolbar->insertWidget(toolbar->actions().value(1), freeSpaceLabel);
+    toolbar->AddToolbarButton(freeSpaceLabel, true);
 }
 
 void TOrvanViewImpl::BuildTabArea()
@@ -235,6 +235,8 @@ void TOrvanViewImpl::ConnectTables()
     for (TFileTable *table : {objectsTable, imagesTable, documentsTable})
         connect(table, &TFileTable::openClicked, this, &OrvanOpen::openFilePressed);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &TOrvanViewImpl::tabWidgetChanged);
+    connect(seriesTable, &TSeriesTable::uploadClicked, this, &TOrvanViewImpl::zipAndUploadSeries);
+    connect(seriesTable, &TSeriesTable::cancelClicked, this, &TOrvanViewImpl::cancelUploadSeries);
     connect(toolbar, &TOrvanOpenToolbar::settingsClicked, this, &TOrvanViewImpl::showSettings);
     ConnectImportActions();
     if (TLoader *processLoader = loader()) {

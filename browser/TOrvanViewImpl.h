@@ -9,10 +9,12 @@
 
 #include "browser/OrvanOpen.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTimer>
 
 class CloudLoginForm;
+class TSeries;
 class QLabel;
 class QScrollBar;
 class QTabWidget;
@@ -77,6 +79,12 @@ public Q_SLOTS:
     // The server ended the session (the same user logged in elsewhere).
     void onLoggedOutByServer() override;
     void pollTransferStatus();
+    // Packs the series folder and uploads it to the current study's cloud project.
+    void zipAndUploadSeries(TSeries *seriesInfo);
+    void cancelUploadSeries(TSeries *seriesInfo);
+    // Runs the viewer to save the series as a project, packs it and uploads it with its
+    // mobile file to the current study's cloud project.
+    void convertSeriesToProject(TSeries *seriesInfo);
 
     // Places the format buttons and the tab title labels (the argument is not used).
     void positionSmallFormatBtn(int index = -1) override;
@@ -104,6 +112,8 @@ private:
     TClickLabel *clearSearchLabel = nullptr;
     CloudLoginForm *loginForm = nullptr;
     QTimer statusTimer;
+    // Cloud file name -> series key of the series uploads (the rows show their progress).
+    QHash<QString, QString> m_seriesUploads;
 };
 
 // The process-wide browser window, or null outside the program's run.

@@ -1,4 +1,5 @@
 #include "cloud/CloudClient.h"
+#include "cloud/JsonFiles.h"
 
 #include "cloud/CacheKeys.h"
 #include "cloud/ClientDelegate.h"
@@ -88,6 +89,7 @@ void Client::Report(const Request &request, ClientEvent event, const Completion 
     event.id = request.id;
     event.kind = request.kind;
     event.finished = 1;
+    event.userData = request.userData;
     event.client = this;
     ClientProjectFileEvent fileEvent;
     static_cast<ClientEvent &>(fileEvent) = event;
@@ -188,6 +190,166 @@ void Client::Report(const Request &request, ClientEvent event, const Completion 
     if (done)
         done(event);
     m_delegates->onEvent(event);
+    StartFollowUps(event);
+}
+
+void Client::StartFollowUps(const ClientEvent &event)
+{
+    std::vector<std::pair<RequestId, bool>> followUps;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto range = m_followUps.equal_range(event.id);
+        for (auto it = range.first; it != range.second; ++it)
+            followUps.push_back(it->second);
+        m_followUps.erase(range.first, range.second);
+    }
+    for (const auto &followUp : followUps) {
+        if (event.success || followUp.second) {
+            SendRequest(followUp.first, nullptr);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+            if (it->first == followUp.first) {
+                m_pending.erase(it);
+                break;
+            }
+    }
+}
+
+RequestId Client::WithUserData(const RequestId &id, std::uint64_t userData)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto &pending : m_pending)
+        if (pending.first == id)
+            pending.second.userData = userData;
+    return id;
+}
+
+void Client::RunAfter(const RequestId &first, const RequestId &followUp, bool always)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_followUps.emplace(first, std::make_pair(followUp, always));
+}
+
+std::vector<int> Client::GetRunningRequestKinds() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<int> kinds;
+    for (const auto &running : m_running)
+        kinds.push_back(running.second.kind);
+    return kinds;
+}
+
+bool Client::IsPending(int kind, const std::string &projectName, const std::string &fileName) const
+{
+    // Under the client mutex.
+    for (const auto &running : m_running)
+        if (running.second.kind == kind && running.second.projectName == projectName &&
+            running.second.fileName == fileName)
+            return true;
+    return false;
+}
+
+bool Client::IsProjectFileDownloadPending(const std::string &projectName, const std::string &fileName) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return IsPending(Request::GetProjectFileKind, projectName, fileName);
+}
+
+bool Client::IsProjectFileUploadPending(const std::string &projectName, const std::string &fileName) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return IsPending(Request::UploadKind, projectName, fileName);
+}
+
+bool Client::IsAssetDownloadPending(const std::string &pool, const std::string &name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return IsPending(Request::GetAssetFileKind, pool, name);
+}
+
+Project Client::FindProject(const std::string &projectName) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Project &project : m_projects)
+        if (project.name == projectName)
+            return project;
+    return Project();
+}
+
+ProjectFile Client::FindProjectFile(const std::string &projectName, const std::string &fileName) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Project &project : m_projects)
+        if (project.name == projectName)
+            for (const ProjectFile &file : project.files)
+                if (file.name == fileName)
+                    return file;
+    return ProjectFile();
+}
+
+std::vector<AssetFile> Client::GetCachedAssetList(const std::string &pool) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_assetLists.find(pool);
+    return found == m_assetLists.end() ? std::vector<AssetFile>() : found->second;
+}
+
+bool Client::IsProjectFileCached(const std::string &projectName, const std::string &fileName) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Request request;
+    request.kind = Request::GetProjectFileKind;
+    request.projectName = projectName;
+    request.fileName = fileName;
+    if (!m_projectCache.IsOpen())
+        return false;
+    request.localPath = m_projectCache.PathOf(m_projectCache.ProjectFileKey(projectName, fileName));
+    return IsCachedAndCurrent(request);
+}
+
+bool Client::IsAssetCached(const std::string &pool, const std::string &name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Request request;
+    request.kind = Request::GetAssetFileKind;
+    request.projectName = pool;
+    request.fileName = name;
+    if (!m_assetCache.IsOpen())
+        return false;
+    request.localPath = m_assetCache.PathOf(AssetCacheKey(pool, name));
+    return IsCachedAndCurrent(request);
+}
+
+std::string Client::GetUserName() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_userName;
+}
+
+int Client::GetLocalIntParam(const std::string &prefix, const std::string &name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string key = prefix + "/" + name;
+    const Json::Value *value =
+        m_localParams.isObject() ? m_localParams.find(key.data(), key.data() + key.size()) : nullptr;
+    return value && value->isInt() ? value->asInt() : 0;
+}
+
+void Client::SetLocalIntParam(const std::string &prefix, const std::string &name, int value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string key = prefix + "/" + name;
+    const Json::Value *current =
+        m_localParams.isObject() ? m_localParams.find(key.data(), key.data() + key.size()) : nullptr;
+    if (current && current->isInt() && current->asInt() == value)
+        return;
+    if (!m_localParams.isObject())
+        m_localParams = Json::Value(Json::objectValue);
+    m_localParams[key] = value;
+    if (!m_projectCache.Path().empty() && m_projectCache.IsOpen())
+        writeJsonToFile(m_localParams, m_projectCache.Path() + "/localParams.txt");
 }
 
 void Client::ReportProgress(const Request &request, double offset, double total, double current, double rate)
@@ -203,6 +365,7 @@ void Client::ReportProgress(const Request &request, double offset, double total,
     event.id = request.id;
     event.kind = request.kind;
     event.finished = 0;
+    event.userData = request.userData;
     event.total = offset + total;
     event.current = std::min(event.total, offset + current);
     event.rate = rate;
@@ -501,6 +664,7 @@ bool Client::ResetSession()
     ClearCachedLists();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.clear();
+    m_followUps.clear();
     for (const auto &running : m_running) {
         m_dropped[running.first] = true;
         if (m_engine)
@@ -547,6 +711,25 @@ void Client::OpenProjectCache()
         return;
     }
     m_projectCache.Open(m_cacheRoot + "/" + m_userName);
+    LoadUserFiles();
+}
+
+void Client::LoadUserFiles()
+{
+    // Under the client mutex: the last project list and the local parameters of the user.
+    m_localParams = Json::Value(Json::objectValue);
+    if (!m_projectCache.IsOpen())
+        return;
+    Json::Value params;
+    if (getFileContents(m_projectCache.Path() + "/localParams.txt", params) && params.isObject())
+        m_localParams = params;
+    Json::Value list;
+    std::vector<Project> projects;
+    if (m_projects.empty() && getFileContents(m_projectCache.Path() + "/projectlist.txt", list) &&
+        readProjectList(list, projects)) {
+        sortProjects(projects);
+        m_projects = std::move(projects);
+    }
 }
 
 std::string Client::ProjectFileCachePath(const std::string &projectName, const std::string &fileName) const
@@ -612,6 +795,22 @@ bool Client::Cancel(const RequestId &id)
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_running.find(id);
     return found != m_running.end() && m_engine && m_engine->Cancel(found->second.transfer);
+}
+
+bool Client::CancelUpload(const std::string &projectName, const std::string &fileName)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &running : m_running)
+        if (running.second.kind == Request::UploadKind && running.second.projectName == projectName &&
+            running.second.fileName == fileName)
+            return m_engine && m_engine->Cancel(running.second.transfer);
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+        if (it->second.kind == Request::UploadKind && it->second.projectName == projectName &&
+            it->second.fileName == fileName) {
+            m_pending.erase(it);
+            return true;
+        }
+    return false;
 }
 
 void Client::Transmit(const Request &request, const Completion &done)
@@ -783,6 +982,17 @@ void Client::StartTransfer(const Request &request, const Completion &done)
 {
     auto attempt = std::make_shared<Attempt>();
     std::unique_lock<std::mutex> lock(m_mutex);
+    // A second download of a file that is already coming is dropped: no transfer, no event.
+    if (request.kind == Request::GetProjectFileKind && request.retryCount == 0 &&
+        IsPending(request.kind, request.projectName, request.fileName))
+        return;
+    std::int64_t expectedSize = 0;
+    if (request.kind == Request::GetProjectFileKind)
+        for (const Project &project : m_projects)
+            if (project.name == request.projectName)
+                for (const ProjectFile &file : project.files)
+                    if (file.name == request.fileName && expectedSize == 0)
+                        expectedSize = static_cast<std::int64_t>(file.size);
     if (isDownload(request.kind) && request.retryCount == 0 && IsCachedAndCurrent(request)) {
         ReplyExtras extras;
         if (request.kind == Request::GetAssetFileKind)
@@ -852,7 +1062,10 @@ void Client::StartTransfer(const Request &request, const Completion &done)
         };
         auto rate = std::make_shared<Rate>();
         const double offset = static_cast<double>(http->resumeOffset);
-        progress = [this, request, offset, rate](double total, double current) {
+        const double expected = static_cast<double>(expectedSize) - offset;
+        progress = [this, request, offset, rate, expected](double total, double current) {
+            if (total <= 0)
+                total = expected; // the server sent no size: the project list's, if any
             if (total <= 0)
                 return; // no size known: nothing to report against
             const auto now = std::chrono::steady_clock::now();
@@ -873,7 +1086,7 @@ void Client::StartTransfer(const Request &request, const Completion &done)
             Complete(request, finished, cancelled, *attempt, done);
         },
         std::move(progress), throttled);
-    m_running[request.id] = Running{transfer, request.kind, 0};
+    m_running[request.id] = Running{transfer, request.kind, 0, request.projectName, request.fileName};
 }
 
 void Client::Complete(const Request &request, HttpRequest &http, bool cancelled, const Attempt &attempt,
@@ -925,6 +1138,8 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
         if (list.status == Done) {
             sortProjects(list.projects);
             m_projects = std::move(list.projects);
+            if (m_projectCache.IsOpen())
+                writeJsonToFile(http.reply, m_projectCache.Path() + "/projectlist.txt");
             m_projectsLastModified = http.replyHeaders.Get("Last-Modified");
         }
         break;

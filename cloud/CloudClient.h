@@ -18,6 +18,9 @@
 #include "cloud/LocalCache.h"
 #include "cloud/Records.h"
 
+#include <json/value.h>
+
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +47,7 @@ struct ClientEvent {
     double rate = 0;               // bytes per second of this transfer, progress reports only
     bool success = false;
     int status = 0; // the reply rules' codes; -1 when there is no server to send to
+    std::uint64_t userData = 0; // the caller's value (WithUserData)
     const Client *client = nullptr;
 };
 
@@ -130,6 +134,8 @@ struct Request {
     std::string userName; // OpenSession
     std::string password;
     int retryCount = 0; // downloads: attempts after the first
+    std::uint64_t userData = 0;
+    std::int64_t expectedSize = 0; // project file downloads: the size the project list shows
     std::string withUser; // shares, password reset
     std::string message;  // share message
     bool anonymize = false;
@@ -207,8 +213,18 @@ public:
     std::string ProjectFileCachePath(const std::string &projectName, const std::string &fileName) const;
     // Sends a prepared request (an empty or unknown id sends nothing).
     void SendRequest(const RequestId &id, Completion completion);
+    // Gives a prepared request the caller's value, returned in all its events; the id again.
+    RequestId WithUserData(const RequestId &id, std::uint64_t userData);
+    // When first completes, sends the prepared followUp: always, or only when first
+    // succeeded (otherwise followUp is dropped unsent). Several may follow one request.
+    void RunAfter(const RequestId &first, const RequestId &followUp, bool always);
+    // Kinds of the requests running or waiting for a transfer slot.
+    std::vector<int> GetRunningRequestKinds() const;
     // Stops a sent request; it completes with status 4. False when it has already ended.
     bool Cancel(const RequestId &id);
+    // Stops the upload of that project file: a running or waiting one completes with status
+    // 4, a prepared one is dropped unsent. False when there is none.
+    bool CancelUpload(const std::string &projectName, const std::string &fileName);
 
     // Empties the cached lists, drops every prepared, waiting and running request (no event
     // is reported for them; partial downloads stay on disk) and forgets the session. True
@@ -220,6 +236,25 @@ public:
     // itself holds it. A name that would leave the root closes the project cache.
     void OpenUserCache(const std::string &userName);
     TransferSummary GetTransferSummary() const;
+
+    // The last project list (newest first), a project or file of it (empty records when
+    // absent), and the asset list the client holds for a pool.
+    std::vector<Project> GetProjectList() const { return Projects(); }
+    Project FindProject(const std::string &projectName) const;
+    ProjectFile FindProjectFile(const std::string &projectName, const std::string &fileName) const;
+    std::vector<AssetFile> GetCachedAssetList(const std::string &pool) const;
+    // True when the cache holds the version of the file (asset) that the list shows.
+    bool IsProjectFileCached(const std::string &projectName, const std::string &fileName) const;
+    bool IsAssetCached(const std::string &pool, const std::string &name) const;
+    // True while a download (upload) of that file runs or waits for a slot.
+    bool IsProjectFileDownloadPending(const std::string &projectName, const std::string &fileName) const;
+    bool IsProjectFileUploadPending(const std::string &projectName, const std::string &fileName) const;
+    bool IsAssetDownloadPending(const std::string &pool, const std::string &name) const;
+    std::string GetUserName() const;
+    // Small integers kept per user in "localParams.txt" of the project cache under
+    // prefix + "/" + name (0 when absent); a change is written at once.
+    int GetLocalIntParam(const std::string &prefix, const std::string &name) const;
+    void SetLocalIntParam(const std::string &prefix, const std::string &name, int value);
 
     bool HasSession() const;
     void SetSession(bool open);
@@ -254,6 +289,9 @@ private:
     void ReportProgress(const Request &request, double offset, double total, double current, double rate);
     bool ResumeOn() const;
     void OpenProjectCache();
+    void LoadUserFiles();
+    bool IsPending(int kind, const std::string &projectName, const std::string &fileName) const;
+    void StartFollowUps(const ClientEvent &event);
     bool IsCachedAndCurrent(const Request &request) const;
     TransferEngine &Engine();
 
@@ -274,9 +312,12 @@ private:
         long long transfer = 0;
         int kind = 0;
         double rate = 0; // bytes per second, from its progress reports
+        std::string projectName, fileName;
     };
     std::map<RequestId, Running> m_running;
     std::map<RequestId, bool> m_dropped; // running requests a reset dropped: no event
+    std::multimap<RequestId, std::pair<RequestId, bool>> m_followUps; // first -> (follow-up, always)
+    Json::Value m_localParams;
     std::string m_cacheRoot;
     LocalCache m_projectCache;
     LocalCache m_assetCache;

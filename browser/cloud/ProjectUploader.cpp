@@ -23,7 +23,12 @@ ruz::DateTime IsoDateTime(const QDateTime &time)
     return ruz::ParseIsoDateTime(time.toString(Qt::ISODate).toStdString());
 }
 
-void ShowOnGuiThread(const QString &text, const QString &title)
+} // namespace project_upload_detail
+} // namespace
+
+using namespace project_upload_detail;
+
+void ShowCloudMessageOnGuiThread(const QString &text, const QString &title)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
@@ -31,11 +36,6 @@ void ShowOnGuiThread(const QString &text, const QString &title)
     QMetaObject::invokeMethod(
         app, [text, title] { ShowQuestionDialog(text, title, false); }, Qt::QueuedConnection);
 }
-
-} // namespace project_upload_detail
-} // namespace
-
-using namespace project_upload_detail;
 
 QString ZipProjectFiles(const QString &name, const QString &folder)
 {
@@ -122,7 +122,7 @@ void TProjectUploader::start()
     c->SendRequest(BuildAddProjectRequest(c, study), [=](const ruz::ClientEvent &created) {
         if (!created.success && created.status == 20) {
             LogLine(QStringLiteral("addProject failed: too many patients"));
-            ShowOnGuiThread(QCoreApplication::translate(
+            ShowCloudMessageOnGuiThread(QCoreApplication::translate(
                                 "TProjectUploader",
                                 "Too many patients. Please delete some cloud patients before creating a new one."),
                             QCoreApplication::translate("TProjectUploader", "Error"));

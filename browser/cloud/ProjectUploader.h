@@ -17,6 +17,9 @@
 // be reserved or the archiver failed.
 QString ZipProjectFiles(const QString &name, const QString &folder);
 
+// Shows a message of a completion step to the user: queued to the GUI thread.
+void ShowCloudMessageOnGuiThread(const QString &text, const QString &title);
+
 // A prepared create-project request for the study's cloud project.
 ruz::RequestId BuildAddProjectRequest(ruz::Client *client, const TStudy &study);
 

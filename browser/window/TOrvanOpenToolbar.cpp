@@ -3,34 +3,23 @@
 #include "cloud/widgets/TLoginStatusWidget.h"
 #include "common/ScreenScaling.h"
 
-#include <QLabel>
 #include <QToolButton>
 
-TOrvanOpenToolbar::TOrvanOpenToolbar(QWidget *parent) : QToolBar(parent)
+TOrvanOpenToolbar::TOrvanOpenToolbar(QWidget *parent) : TMainToolbar(parent)
 {
     setObjectName(QStringLiteral("orvanOpenToolbar"));
-    setMovable(false);
-    setFloatable(false);
     setAllowedAreas(Qt::TopToolBarArea);
     setFixedHeight(ScaleToScreenHeight(65));
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("toolbarTitle"));
-    m_title->setProperty("toolbarTitle", true);
-    m_title->setContentsMargins(ScaleToScreenWidth(20), 0, ScaleToScreenWidth(20), 0);
-    addWidget(m_title);
-    auto *spacer = new QWidget(this);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    addWidget(spacer);
     m_loginStatus = new TLoginStatusWidget;
-    addWidget(m_loginStatus);
+    AddToolbarButton(m_loginStatus, false);
     m_cloud = new QToolButton(this);
     m_cloud->setObjectName(QStringLiteral("cloudModeBtn"));
     m_cloud->setCheckable(true);
     m_cloud->setEnabled(false);
-    addWidget(m_cloud);
+    AddToolbarButton(m_cloud, false);
     m_settings = new QToolButton(this);
     m_settings->setObjectName(QStringLiteral("settingsBtn"));
-    addWidget(m_settings);
+    AddToolbarButton(m_settings, false);
     connect(m_cloud, &QToolButton::toggled, this, &TOrvanOpenToolbar::cloudModeToggled);
     connect(m_settings, &QToolButton::clicked, this, &TOrvanOpenToolbar::settingsClicked);
     retranslate();
@@ -39,11 +28,6 @@ TOrvanOpenToolbar::TOrvanOpenToolbar(QWidget *parent) : QToolBar(parent)
 bool TOrvanOpenToolbar::cloudMode() const
 {
     return m_cloud->isChecked();
-}
-
-void TOrvanOpenToolbar::setTitle(const QString &title)
-{
-    m_title->setText(title);
 }
 
 void TOrvanOpenToolbar::retranslate()

@@ -1,15 +1,14 @@
-// TOrvanOpenToolbar: the browser's top toolbar: the program title, the cloud switch (shown
-// disabled while no cloud service is configured), the cloud login status and the settings
-// button. GUI thread only.
+// TOrvanOpenToolbar: the browser's top toolbar: the program title under the logo, the cloud
+// login status, the cloud switch (shown disabled while no cloud service is configured) and
+// the settings button in the right group. GUI thread only.
 #pragma once
 
-#include <QToolBar>
+#include "browser/window/TMainToolbar.h"
 
-class QLabel;
 class QToolButton;
 class TLoginStatusWidget;
 
-class TOrvanOpenToolbar : public QToolBar
+class TOrvanOpenToolbar : public TMainToolbar
 {
     Q_OBJECT
 public:
@@ -17,7 +16,7 @@ public:
 
     // True while the cloud switch is on: the browser then lists the cloud's patients.
     bool cloudMode() const;
-    void setTitle(const QString &title);
+    void setTitle(const QString &title) { SetToolbarTitle(title); }
     QToolButton *settingsButton() const { return m_settings; }
     QToolButton *cloudButton() const { return m_cloud; }
     TLoginStatusWidget *loginStatus() const { return m_loginStatus; }
@@ -28,7 +27,6 @@ Q_SIGNALS:
     void settingsClicked();
 
 private:
-    QLabel *m_title = nullptr;
     TLoginStatusWidget *m_loginStatus = nullptr;
     QToolButton *m_cloud = nullptr;
     QToolButton *m_settings = nullptr;

@@ -1,5 +1,6 @@
 #include "CloudTestFiles.h"
 #include "LoopbackHttpsServer.h"
+#include "cloud/ClientDelegate.h"
 #include "cloud/CloudClient.h"
 #include "cloud/HttpRequest.h"
 #include "cloud/ReplyRules.h"
@@ -414,6 +415,115 @@ TEST_F(ClientTest, ResetDropsEveryTransferWithoutAnEventAndTheSummaryCountsThem)
         stop = true;
     } // the client's threads end here: every dropped transfer has completed inside
     EXPECT_EQ(events.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClientOffline, FollowUpsRunAlwaysOrOnlyAfterSuccessAndCarryTheCallersValue)
+{
+    ruz::Client client;
+    std::vector<std::pair<int, std::uint64_t>> seen;
+    struct Recorder : ruz::ClientDelegate {
+        std::vector<std::pair<int, std::uint64_t>> *seen;
+        void onEvent(const ruz::ClientEvent &event) override { seen->emplace_back(event.kind, event.userData); }
+    } recorder;
+    recorder.seen = &seen;
+    client.AddDelegate(&recorder);
+    const ruz::RequestId first = client.WithUserData(client.AddProject(ruz::Project()), 41);
+    const ruz::RequestId always = client.WithUserData(client.GetProjects(), 42);
+    const ruz::RequestId onSuccess = client.GetSession();
+    client.RunAfter(first, always, true);
+    client.RunAfter(first, onSuccess, false);
+    client.SendRequest(first, nullptr); // fails at once: no server
+    EXPECT_EQ(seen, (std::vector<std::pair<int, std::uint64_t>>{{ruz::Request::AddProjectKind, 41},
+                                                                 {ruz::Request::GetProjectsKind, 42}}));
+    ruz::Request dropped;
+    EXPECT_FALSE(client.PreparedRequest(onSuccess, dropped)) << "the follow-up of a failure is dropped unsent";
+    client.RemoveDelegate(&recorder);
+}
+
+TEST_F(ClientTest, ASecondDownloadOfTheSameFileIsDroppedAndSizesComeFromTheList)
+{
+    server.server().Get("/api/project", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"([{"name":"P","files":[{"name":"big.bin","file":{"size":2000000,
+                            "changeDate":"2023-05-02T10:07:09Z"}}]}])",
+                        "application/json");
+    });
+    std::atomic<bool> release{false};
+    std::atomic<int> hits{0};
+    server.server().Get("/api/project/file", [&](const httplib::Request &, httplib::Response &res) {
+        ++hits;
+        res.set_header("Last-Modified", "Tue, 02 May 2023 10:07:09 GMT");
+        // No size sent: chunked, slowly, until released.
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink &sink) {
+            if (offset >= 2000000) {
+                sink.done();
+                return true;
+            }
+            if (offset >= 100000)
+                for (int i = 0; i < 12000 && !release; ++i)
+                    std::this_thread::sleep_for(10ms);
+            const std::string chunk(100000, 'd');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    ruz::Client client;
+    client.SetCacheRoot(server.path("remote_cache"));
+    login(client);
+    ASSERT_TRUE(sendAndWait(client, client.GetProjects()).success);
+    std::atomic<double> total{0};
+    struct Progress : ruz::ClientDelegate {
+        std::atomic<double> *total;
+        void onGetProjectFileProgressEvent(const ruz::ClientProjectFileEvent &event) override { *total = event.total; }
+    } progress;
+    progress.total = &total;
+    client.AddDelegate(&progress);
+    auto promise = std::make_shared<std::promise<ruz::ClientEvent>>();
+    client.SendRequest(client.GetProjectFile("P", "big.bin"),
+                       [promise](const ruz::ClientEvent &event) { promise->set_value(event); });
+    for (int i = 0; i < 12000 && total.load() <= 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(total.load(), 2000000.0) << "the list's size stands in for the missing one";
+    EXPECT_TRUE(client.IsProjectFileDownloadPending("P", "big.bin"));
+    std::atomic<int> secondEvents{0};
+    client.SendRequest(client.GetProjectFile("P", "big.bin"), [&](const ruz::ClientEvent &) { ++secondEvents; });
+    release = true;
+    auto future = promise->get_future();
+    ASSERT_EQ(future.wait_for(120s), std::future_status::ready);
+    EXPECT_TRUE(future.get().success);
+    EXPECT_EQ(hits.load(), 1);
+    EXPECT_EQ(secondEvents.load(), 0);
+    EXPECT_FALSE(client.IsProjectFileDownloadPending("P", "big.bin"));
+    EXPECT_TRUE(client.IsProjectFileCached("P", "big.bin"));
+    client.RemoveDelegate(&progress);
+}
+
+TEST_F(ClientTest, TheProjectListAndLocalParametersOutliveTheSession)
+{
+    server.server().Get("/api/project", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"([{"name":"P","files":[{"name":"f","file":{"changeDate":"2023-05-02T10:07:09Z"}}]}])",
+                        "application/json");
+    });
+    {
+        ruz::Client client;
+        client.SetCacheRoot(server.path("remote_cache"));
+        login(client);
+        ASSERT_TRUE(sendAndWait(client, client.GetProjects()).success);
+        EXPECT_EQ(client.GetLocalIntParam("P", "deleted"), 0);
+        client.SetLocalIntParam("P", "deleted", 1);
+        EXPECT_EQ(client.FindProject("P").files.size(), 1u);
+        EXPECT_EQ(client.FindProjectFile("P", "none").name, "");
+    }
+    ruz::Client offline; // the next start, before any reply
+    offline.SetCacheRoot(server.path("remote_cache"));
+    offline.OpenUserCache("a@x");
+    ASSERT_EQ(offline.GetProjectList().size(), 1u);
+    EXPECT_EQ(offline.GetProjectList()[0].name, "P");
+    EXPECT_EQ(offline.GetLocalIntParam("P", "deleted"), 1);
+    offline.ClearCachedLists();
+    EXPECT_TRUE(offline.GetProjectList().empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Packing a project and uploading it through the cloud client's completion steps.
 #include "browser/cloud/ProjectUploader.h"
+#include "browser/cloud/SeriesUploader.h"
 #include "browser/archive/ExternalArchiver.h"
 #include "common/ModalDialogRunner.h"
 #include "support/TestSupport.h"
@@ -178,6 +179,71 @@ TEST_F(ProjectUpload, ArchiverFailureIsReportedAsAFailure)
     EXPECT_EQ(message, "Error zipping project plan at " + m_projects);
     EXPECT_TRUE(uploader.archivePath.isEmpty());
     EXPECT_TRUE(client.GetPendingRequestKinds().empty()) << "nothing is parked";
+}
+
+TEST_F(ProjectUpload, SeriesGoesUpAsADocumentUnlessThePatientLimitOrACancelStopsIt)
+{
+    const QString series = Storage("K/1.2.3");
+    WriteFile(series + "/slice1.dcm", "slice");
+    {
+        FakeClient client;
+        ruz::ClientEvent last;
+        const TSeriesUploadResult started =
+            StartSeriesUpload(&client, m_study, "1.2.3", series, [&](const ruz::ClientEvent &e) { last = e; });
+        ASSERT_TRUE(started.started);
+        EXPECT_EQ(started.remoteName, "series_1.2.3.zip");
+        EXPECT_EQ(client.sent, QStringList({"create K", "upload series_1.2.3.zip document"}));
+        EXPECT_TRUE(last.success);
+        EXPECT_FALSE(QFile::exists(started.archivePath)) << "the archive is removed once uploaded";
+    }
+    {
+        // Cancelled while the project is still being created: nothing is sent, nothing is left.
+        struct Cancelling : FakeClient {
+            void Transmit(const ruz::Request &request, const ruz::Completion &done) override
+            {
+                if (request.kind == ruz::Request::AddProjectKind)
+                    CancelUpload("K", "series_1.2.3.zip");
+                FakeClient::Transmit(request, done);
+            }
+        } client;
+        const TSeriesUploadResult started = StartSeriesUpload(&client, m_study, "1.2.3", series);
+        ASSERT_TRUE(started.started);
+        EXPECT_EQ(client.sent, QStringList({"create K"}));
+        EXPECT_FALSE(QFile::exists(started.archivePath));
+    }
+    {
+        FakeClient client;
+        client.createSucceeds = false;
+        client.createStatus = 20;
+        const TSeriesUploadResult started = StartSeriesUpload(&client, m_study, "1.2.3", series);
+        EXPECT_EQ(client.sent, QStringList({"create K"}));
+        EXPECT_FALSE(QFile::exists(started.archivePath));
+        praxolite::test::AllowModalDialogs allow;
+        QString message;
+        ScopedModalResponder answer([&message](QDialog &dialog) {
+            if (QLabel *label = dialog.findChild<QLabel *>("errorLbl"))
+                message = label->text();
+            dialog.accept();
+        });
+        ASSERT_TRUE(praxolite::test::WaitFor([&message] { return !message.isEmpty(); }));
+        EXPECT_TRUE(message.startsWith("Too many patients."));
+    }
+    {
+        // A failed upload says so; a missing folder is never packed.
+        FakeClient client;
+        client.uploadSucceeds = false;
+        StartSeriesUpload(&client, m_study, "1.2.3", series);
+        praxolite::test::AllowModalDialogs allow;
+        QString message;
+        ScopedModalResponder answer([&message](QDialog &dialog) {
+            if (QLabel *label = dialog.findChild<QLabel *>("errorLbl"))
+                message = label->text();
+            dialog.accept();
+        });
+        ASSERT_TRUE(praxolite::test::WaitFor([&message] { return !message.isEmpty(); }));
+        EXPECT_EQ(message, "Failed to upload DICOM series");
+        EXPECT_FALSE(StartSeriesUpload(&client, m_study, "none", series + "/missing").started);
+    }
 }
 
 TEST(CloudDates, IsoTextsNeedSixNumbers)
