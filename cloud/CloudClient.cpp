@@ -53,7 +53,9 @@ struct Client::Attempt {
     bool mismatch = false; // the server's file changed since the partial file was started
 };
 
-Client::Client() : m_delegates(std::make_unique<MultiDelegate>()) {}
+Client::Client()
+    : m_localParams(std::make_unique<Json::Value>(Json::objectValue)), m_delegates(std::make_unique<MultiDelegate>())
+{}
 
 Client::~Client()
 {
@@ -333,7 +335,7 @@ int Client::GetLocalIntParam(const std::string &prefix, const std::string &name)
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string key = prefix + "/" + name;
     const Json::Value *value =
-        m_localParams.isObject() ? m_localParams.find(key.data(), key.data() + key.size()) : nullptr;
+        m_localParams->isObject() ? m_localParams->find(key.data(), key.data() + key.size()) : nullptr;
     return value && value->isInt() ? value->asInt() : 0;
 }
 
@@ -342,14 +344,14 @@ void Client::SetLocalIntParam(const std::string &prefix, const std::string &name
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string key = prefix + "/" + name;
     const Json::Value *current =
-        m_localParams.isObject() ? m_localParams.find(key.data(), key.data() + key.size()) : nullptr;
+        m_localParams->isObject() ? m_localParams->find(key.data(), key.data() + key.size()) : nullptr;
     if (current && current->isInt() && current->asInt() == value)
         return;
-    if (!m_localParams.isObject())
-        m_localParams = Json::Value(Json::objectValue);
-    m_localParams[key] = value;
+    if (!m_localParams->isObject())
+        *m_localParams = Json::Value(Json::objectValue);
+    (*m_localParams)[key] = value;
     if (!m_projectCache.Path().empty() && m_projectCache.IsOpen())
-        writeJsonToFile(m_localParams, m_projectCache.Path() + "/localParams.txt");
+        writeJsonToFile(*m_localParams, m_projectCache.Path() + "/localParams.txt");
 }
 
 void Client::ReportProgress(const Request &request, double offset, double total, double current, double rate)
@@ -717,12 +719,12 @@ void Client::OpenProjectCache()
 void Client::LoadUserFiles()
 {
     // Under the client mutex: the last project list and the local parameters of the user.
-    m_localParams = Json::Value(Json::objectValue);
+    *m_localParams = Json::Value(Json::objectValue);
     if (!m_projectCache.IsOpen())
         return;
     Json::Value params;
     if (getFileContents(m_projectCache.Path() + "/localParams.txt", params) && params.isObject())
-        m_localParams = params;
+        *m_localParams = params;
     Json::Value list;
     std::vector<Project> projects;
     if (m_projects.empty() && getFileContents(m_projectCache.Path() + "/projectlist.txt", list) &&

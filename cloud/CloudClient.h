@@ -18,8 +18,6 @@
 #include "cloud/LocalCache.h"
 #include "cloud/Records.h"
 
-#include <json/value.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +26,10 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace Json {
+class Value;
+}
 
 namespace ruz {
 
@@ -317,7 +319,7 @@ private:
     std::map<RequestId, Running> m_running;
     std::map<RequestId, bool> m_dropped; // running requests a reset dropped: no event
     std::multimap<RequestId, std::pair<RequestId, bool>> m_followUps; // first -> (follow-up, always)
-    Json::Value m_localParams;
+    std::unique_ptr<Json::Value> m_localParams; // an object
     std::string m_cacheRoot;
     LocalCache m_projectCache;
     LocalCache m_assetCache;

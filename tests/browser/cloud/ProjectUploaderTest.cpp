@@ -64,6 +64,20 @@ QStringList ArchiveEntries(const QString &archive)
     return names;
 }
 
+// The text of the next message a completion step posts to the GUI thread (empty after a wait).
+QString NextPostedMessage()
+{
+    praxolite::test::AllowModalDialogs allow;
+    QString message;
+    ScopedModalResponder answer([&message](QDialog &dialog) {
+        if (QLabel *label = dialog.findChild<QLabel *>("errorLbl"))
+            message = label->text();
+        dialog.accept();
+    });
+    praxolite::test::WaitFor([&message] { return !message.isEmpty(); });
+    return message;
+}
+
 class ProjectUpload : public TablesFixture
 {
 protected:
@@ -218,14 +232,7 @@ TEST_F(ProjectUpload, SeriesGoesUpAsADocumentUnlessThePatientLimitOrACancelStops
         const TSeriesUploadResult started = StartSeriesUpload(&client, m_study, "1.2.3", series);
         EXPECT_EQ(client.sent, QStringList({"create K"}));
         EXPECT_FALSE(QFile::exists(started.archivePath));
-        praxolite::test::AllowModalDialogs allow;
-        QString message;
-        ScopedModalResponder answer([&message](QDialog &dialog) {
-            if (QLabel *label = dialog.findChild<QLabel *>("errorLbl"))
-                message = label->text();
-            dialog.accept();
-        });
-        ASSERT_TRUE(praxolite::test::WaitFor([&message] { return !message.isEmpty(); }));
+        const QString message = NextPostedMessage();
         EXPECT_TRUE(message.startsWith("Too many patients."));
     }
     {
@@ -233,14 +240,7 @@ TEST_F(ProjectUpload, SeriesGoesUpAsADocumentUnlessThePatientLimitOrACancelStops
         FakeClient client;
         client.uploadSucceeds = false;
         StartSeriesUpload(&client, m_study, "1.2.3", series);
-        praxolite::test::AllowModalDialogs allow;
-        QString message;
-        ScopedModalResponder answer([&message](QDialog &dialog) {
-            if (QLabel *label = dialog.findChild<QLabel *>("errorLbl"))
-                message = label->text();
-            dialog.accept();
-        });
-        ASSERT_TRUE(praxolite::test::WaitFor([&message] { return !message.isEmpty(); }));
+        const QString message = NextPostedMessage();
         EXPECT_EQ(message, "Failed to upload DICOM series");
         EXPECT_FALSE(StartSeriesUpload(&client, m_study, "none", series + "/missing").started);
     }
