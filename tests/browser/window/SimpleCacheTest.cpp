@@ -57,9 +57,13 @@ TEST(SimpleFileCache, ARewrittenOrUncachedFileIsNotUpToDate)
     EXPECT_TRUE(cache.getCurrent(path, value));
     EXPECT_EQ(value, 7);
 
+    const QDateTime before = QFileInfo(path).lastModified();
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("two");
-    file.setFileTime(QFileInfo(path).lastModified().addSecs(5), QFileDevice::FileModificationTime);
+    file.close();
+    // Rewritten within the clock's resolution looks unchanged: give it a later time.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.setFileTime(before.addSecs(5), QFileDevice::FileModificationTime));
     file.close();
     EXPECT_FALSE(cache.isUpToDate(path));
     EXPECT_FALSE(cache.getCurrent(path, value));
