@@ -1,6 +1,8 @@
 // Starts the real program as a new user would, on the test's X display, and checks what
 // a user sees and what the program leaves in the user data folder.
+#include "browser/crypto/SecureStore.h"
 #include "browser/database/TStudyDatabase.h"
+#include "common/UserDataFolder.h"
 #include "common/SingleInstance.h"
 #include "support/TestSupport.h"
 
@@ -155,6 +157,15 @@ TEST_F(ProgramStartup, ListsTheStudiesOfTheLocalDatabaseAndRunsOnce)
         picture.save(study + "SavedImages/screenshot.png");
         QFile(study + "Documents/referral.pdf").open(QIODevice::WriteOnly);
     }
+    // A remembered cloud user (no server configured), so no offline warning covers the list:
+    // the store and its key are sealed here and placed in the program's user data folder.
+    WriteSecureValue("UserName", "tester@example.com");
+    WriteSecureValue("Password", "secret");
+    const QString ours = GetUserDataFolder();
+    const QString theirs = m_home.path() + "/.config/" + QDir(ours).dirName() + "/";
+    QDir().mkpath(theirs);
+    for (const char *name : {"local_data.set", "local_data.key"})
+        ASSERT_TRUE(QFile::copy(ours + name, theirs + name)) << name;
     m_program.start(QStringLiteral(PRAXOLITE_PROGRAM), QStringList());
     ASSERT_TRUE(m_program.waitForStarted(10000));
     QString folder;
