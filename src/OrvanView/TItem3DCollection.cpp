@@ -2,6 +2,7 @@
 
 #include "OrvanView/objects/TControl3D.h"
 #include "OrvanView/objects/TItem3D.h"
+#include "OrvanView/objects/TPin.h"
 #include "common/SimpleLogger.h"
 
 #include <memory>
@@ -43,6 +44,8 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
     std::unique_ptr<TObject3D> item;
     if (objectType == kThinSlabObject || objectType == kFlyCameraObject)
         item = std::make_unique<TControl3D>();
+    else if (objectType == kPinObject)
+        item = std::make_unique<TPin>();
     else
         item = std::make_unique<TItem3D>();
     item->SetObjectType(implantKind && objectType != kWaxupToothObject ? kImplantObject : objectType);

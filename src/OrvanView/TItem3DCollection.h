@@ -61,6 +61,7 @@ public:
     const QVector<ToothMarker> &toothMarkers() const { return m_toothMarkers; }
 
     int insertionMode = 0;         // 11 while teeth are being added
+    bool sleeveWarningShown = false; // "Sleeve Parameters are not set!" shown once
     QStringList pendingToothNames; // the first is the next tooth to add
 
 private:

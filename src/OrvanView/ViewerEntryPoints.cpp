@@ -143,7 +143,9 @@ TViewerCompletionCallback ViewerCompletionCallback()
 }
 QString ViewerDataFolder()
 {
-    return g_dataFolder;
+    // Before the viewer starts (no folder chosen yet) the per-user folder, never a path
+    // relative to the working directory.
+    return g_dataFolder.isEmpty() ? GetUserDataFolder() : g_dataFolder;
 }
 int ViewerVolumeKind()
 {
