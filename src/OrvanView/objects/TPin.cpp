@@ -862,9 +862,13 @@ int TPin::CheckCollision(TItem3D *other)
             // The jaw probe of the sleeve is not built: no jaw contact depth, no collision.
             return 0;
         }
+        // The anatomy model is the collection's item of that name (any item of that name
+        // while no collection holds the scene).
         TMainForm *form = ViewerMainForm();
-        TObject3D *anatomy = form && form->items3D() ? form->items3D()->FindByName(QStringLiteral("Anatomy"), 0) : nullptr;
-        if (anatomy != other || !body || !m_sleeve->IntersectsMesh(body))
+        TItem3DCollection *collection = form ? form->items3D() : nullptr;
+        const bool anatomy = collection ? collection->FindByName(QStringLiteral("Anatomy"), 0) == other
+                                        : name == QLatin1String("Anatomy");
+        if (!anatomy || !body || !m_sleeve->IntersectsMesh(body))
             return 0;
         SetSleeveColor(m_collisionColor);
         ShowColor(m_collisionColor);

@@ -1,5 +1,6 @@
 #include "OrvanCAD/meshio/xFileUtils.h"
 #include "OrvanView/GuiUtilities.h"
+#include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/objects/TPin.h"
@@ -339,4 +340,30 @@ TEST_F(PinTest, RecordsAndTheEmbeddedModelRoundTripIntoTheTemporaryFolder)
     noOrigin.LoadFromXml(broken, QStringLiteral("P::"));
     EXPECT_TRUE(recorder.Contains(QStringLiteral("Invalid object data in project file:")));
     EXPECT_EQ(noOrigin.GetModel(), nullptr);
+}
+
+TEST_F(PinTest, TheCollectionChecksEveryPairAndResetsTheRest)
+{
+    TItem3DCollection collection;
+    const double axis[3] = {0, 0, 1}, reference[3] = {1, 0, 0};
+    const double places[3][3] = {{0, 0, 0}, {1.5, 0, 0}, {40, 0, 0}};
+    QList<TPin *> pins;
+    for (const auto &place : places) {
+        auto *pin = dynamic_cast<TPin *>(collection.AddObject(kPinObject, 0));
+        ASSERT_NE(pin, nullptr);
+        PinInfo info;
+        info.FILENAME = model.toStdString();
+        pin->SetModelDescription(info);
+        pin->CreateModel(place, axis, reference, 0, 0);
+        pins << pin;
+    }
+    collection.CheckCollisions(nullptr, 1, 0);
+    EXPECT_EQ(pins[0]->GetCollisionFlags(), TItem3D::kNoCollision | TItem3D::kImplantCollision);
+    EXPECT_EQ(pins[1]->GetCollisionFlags(), TItem3D::kNoCollision | TItem3D::kImplantCollision);
+    EXPECT_EQ(pins[2]->GetCollisionFlags(), TItem3D::kNoCollision);
+    const double apart[3] = {-40, 0, 0};
+    pins[0]->MoveTo(apart);
+    collection.CheckCollisions(nullptr, 1, 0);
+    for (TPin *pin : pins)
+        EXPECT_EQ(pin->GetCollisionFlags(), TItem3D::kNoCollision);
 }

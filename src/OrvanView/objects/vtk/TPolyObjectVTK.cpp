@@ -727,10 +727,19 @@ bool TPolyObjectVTK::IntersectsMesh(TPolyObjectVTK *other)
     vtkPolyData *theirs = other->GetPolyData();
     xMeshTree *first = nullptr;
     xMeshTree *second = nullptr;
-    if (other == this)
+    auto fresh = [](const TPolyObjectVTK *object, vtkPolyData *mesh) {
+        return object->m_meshTree && object->m_meshTree->built && object->m_meshTreeSource == mesh &&
+               object->m_meshTreeTime == mesh->GetMTime();
+    };
+    if (other == this) {
         first = second = EnsureMeshTree(mine);
-    else // each task builds only its own object's tree
+    } else if (fresh(this, mine) || fresh(other, theirs)) {
+        // At most one tree to build: no tasks to spawn (kept trees make repeated checks cheap).
+        first = EnsureMeshTree(mine);
+        second = other->EnsureMeshTree(theirs);
+    } else { // each task builds only its own object's tree
         tbb::parallel_invoke([&] { first = EnsureMeshTree(mine); }, [&] { second = other->EnsureMeshTree(theirs); });
+    }
     try {
         return MeshTreesIntersect(mine, *first, m_actor->GetMatrix(), theirs, *second, other->m_actor->GetMatrix(), 6);
     } catch (const std::exception &error) {

@@ -1,0 +1,270 @@
+// The collision check of pins against a jaw model, one pin and then eight, on synthetic
+// jaws of about 300,000 and 1,000,000 triangles (horseshoe tubes), against the same pairs
+// through VTK's OBB trees built once and kept: vtkOBBTree::IntersectWithOBBTree with the
+// exact triangle test of vtkCollisionDetectionFilter's first-contact mode (the filter
+// itself rebuilds both trees at every update of a kept instance here). Pins stand along the arch with their sleeves shown, every other one with its
+// sleeve in the jaw wall. The pins' side is CheckCollision (test, marks and colours; the
+// reset between checks reads the colour settings and is left out). Both sides run warm: the pins' and the jaw's mesh trees, and the
+// filters' OBB trees, are built before timing.
+#include "OrvanCAD/meshio/xFileUtils.h"
+#include "OrvanView/objects/TPin.h"
+#include "OrvanView/objects/vtk/TMeshVTK.h"
+#include "OrvanView/objects/vtk/TSleeveVTK.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkIdList.h>
+#include <vtkMatrix4x4.h>
+#include <vtkOBBTree.h>
+#include <vtkCylinderSource.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkTransform.h>
+#include <vtkTransformPolyDataFilter.h>
+#include <vtkTriangle.h>
+#include <vtkTriangleFilter.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+
+// rings x 250 points along a horseshoe arch, closed by fans: about 500 x rings triangles.
+vtkSmartPointer<vtkPolyData> MakeJaw(int rings)
+{
+    const int around = 250;
+    vtkNew<vtkPoints> points;
+    points->SetNumberOfPoints(vtkIdType(rings) * around);
+    for (int i = 0; i < rings; ++i) {
+        const double t = -0.8 * kPi + 1.6 * kPi * i / (rings - 1);
+        const double centre[2] = {30 * std::sin(t), 25 * std::cos(t)};
+        const double outward[2] = {std::sin(t), std::cos(t)};
+        for (int j = 0; j < around; ++j) {
+            const double a = 2 * kPi * j / around;
+            const double r = 6 * std::cos(a);
+            points->SetPoint(vtkIdType(i) * around + j, centre[0] + r * outward[0], centre[1] + r * outward[1],
+                             12 * std::sin(a));
+        }
+    }
+    vtkNew<vtkCellArray> triangles;
+    for (int i = 0; i + 1 < rings; ++i)
+        for (int j = 0; j < around; ++j) {
+            const vtkIdType a = vtkIdType(i) * around + j, b = vtkIdType(i) * around + (j + 1) % around;
+            const vtkIdType first[3] = {a, b, b + around}, second[3] = {a, b + around, a + around};
+            triangles->InsertNextCell(3, first);
+            triangles->InsertNextCell(3, second);
+        }
+    for (int end = 0; end < 2; ++end) {
+        const vtkIdType base = end == 0 ? 0 : vtkIdType(rings - 1) * around;
+        for (int j = 1; j + 1 < around; ++j) {
+            const vtkIdType fan[3] = {base, base + j, base + j + 1};
+            triangles->InsertNextCell(3, fan);
+        }
+    }
+    auto mesh = vtkSmartPointer<vtkPolyData>::New();
+    mesh->SetPoints(points);
+    mesh->SetPolys(triangles);
+    return mesh;
+}
+
+QString PinModelFile()
+{
+    static QTemporaryDir folder;
+    static QString path;
+    if (path.isEmpty()) {
+        vtkNew<vtkCylinderSource> cylinder;
+        cylinder->SetRadius(1.0);
+        cylinder->SetHeight(10.0);
+        cylinder->SetResolution(32);
+        vtkNew<vtkTransform> upright;
+        upright->RotateX(90);
+        vtkNew<vtkTransformPolyDataFilter> placed;
+        placed->SetInputConnection(cylinder->GetOutputPort());
+        placed->SetTransform(upright);
+        vtkNew<vtkTriangleFilter> triangles;
+        triangles->SetInputConnection(placed->GetOutputPort());
+        triangles->Update();
+        path = folder.filePath(QStringLiteral("pin.stl"));
+        xFileUtils::SaveMeshToBinarySTLFile(path, triangles->GetOutput());
+    }
+    return path;
+}
+
+struct Scene {
+    explicit Scene(int rings, int pinCount)
+    {
+        vtkSmartPointer<vtkPolyData> mesh = MakeJaw(rings);
+        jaw.SetObjectType(kImplantObject);
+        jaw.SetObjectSubType(kMeshObject);
+        jaw.SetName(QStringLiteral("Anatomy"));
+        jaw.SetRepresentation(std::make_unique<TMeshVTK>(nullptr, mesh));
+        TSleeveInfo sleeve;
+        sleeve.outerDiameter = 4;
+        sleeve.innerDiameter = 2.2f;
+        sleeve.sleeveLength = 5;
+        sleeve.sleeveHeight = 0;
+        for (int k = 0; k < pinCount; ++k) {
+            auto pin = std::make_unique<TPin>();
+            PinInfo info;
+            info.NAME = "Pin";
+            info.FILENAME = PinModelFile().toStdString();
+            pin->SetModelDescription(info);
+            // Along the arch; every other sleeve in the wall, the others 1.5 units off it.
+            const double t = -0.6 * kPi + 1.2 * kPi * (k + 0.5) / pinCount;
+            const double off = k % 2 == 0 ? 6.0 : 6 + 2 + 1.5;
+            const double origin[3] = {(30 + off) * std::sin(t), (25 + off) * std::cos(t), 0};
+            const double axis[3] = {0, 0, 1}, reference[3] = {1, 0, 0};
+            pin->CreateModel(origin, axis, reference, 0, 0);
+            pin->SetSleeveParameters(sleeve);
+            pin->SetSleeveVisible(1);
+            pins.push_back(std::move(pin));
+        }
+    }
+    TItem3D jaw;
+    std::vector<std::unique_ptr<TPin>> pins;
+};
+
+Scene &TheScene(int rings, int pinCount)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Scene>> scenes;
+    auto &scene = scenes[{rings, pinCount}];
+    if (!scene)
+        scene = std::make_unique<Scene>(rings, pinCount);
+    return *scene;
+}
+
+int RingsFor(int64_t triangles)
+{
+    return int(triangles / 500);
+}
+
+void CheckCollision_Pins(benchmark::State &state)
+{
+    Scene &scene = TheScene(RingsFor(state.range(0)), int(state.range(1)));
+    int hits = 0;
+    for (auto &pin : scene.pins)
+        hits += pin->CheckCollision(&scene.jaw); // builds and keeps the trees
+    for (auto _ : state) {
+        hits = 0;
+        for (auto &pin : scene.pins)
+            hits += pin->CheckCollision(&scene.jaw);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+}
+
+// The peer's pair test: VTK's OBB-tree traversal over both prebuilt trees, the leaf pairs'
+// triangles tested exactly as vtkCollisionDetectionFilter does in first-contact mode (the
+// traversal stops at the first touching pair).
+struct LeafPairs {
+    vtkPolyData *a;
+    vtkPolyData *b;
+    vtkMatrix4x4 *bToA;
+    bool hit = false;
+};
+
+int TestLeafPair(vtkOBBNode *nodeA, vtkOBBNode *nodeB, vtkMatrix4x4 *, void *data)
+{
+    auto *pairs = static_cast<LeafPairs *>(data);
+    double a[3][3], b[3][3], bw[3][3];
+    for (vtkIdType i = 0; i < nodeA->Cells->GetNumberOfIds(); ++i) {
+        vtkIdType na;
+        const vtkIdType *ia;
+        pairs->a->GetCellPoints(nodeA->Cells->GetId(i), na, ia);
+        for (int k = 0; k < 3; ++k)
+            pairs->a->GetPoint(ia[k], a[k]);
+        for (vtkIdType j = 0; j < nodeB->Cells->GetNumberOfIds(); ++j) {
+            vtkIdType nb;
+            const vtkIdType *ib;
+            pairs->b->GetCellPoints(nodeB->Cells->GetId(j), nb, ib);
+            for (int k = 0; k < 3; ++k) {
+                pairs->b->GetPoint(ib[k], b[k]);
+                const double h[4] = {b[k][0], b[k][1], b[k][2], 1};
+                double w[4];
+                pairs->bToA->MultiplyPoint(h, w);
+                bw[k][0] = w[0], bw[k][1] = w[1], bw[k][2] = w[2];
+            }
+            if (vtkTriangle::TrianglesIntersect(a[0], a[1], a[2], bw[0], bw[1], bw[2])) {
+                pairs->hit = true;
+                return -1;
+            }
+        }
+    }
+    return 0;
+}
+
+void CheckCollision_vtkOBBTreePairs(benchmark::State &state)
+{
+    Scene &scene = TheScene(RingsFor(state.range(0)), int(state.range(1)));
+    TPolyObjectVTK *jaw = scene.jaw.GetRepresentation();
+    vtkPolyData *jawMesh = jaw->GetPolyData();
+    vtkNew<vtkOBBTree> jawTree;
+    jawTree->SetDataSet(jawMesh);
+    jawTree->SetTolerance(0);
+    jawTree->BuildLocator();
+    struct Pair {
+        vtkSmartPointer<vtkOBBTree> tree;
+        vtkPolyData *mesh;
+        vtkSmartPointer<vtkMatrix4x4> bToA;
+    };
+    std::vector<Pair> pairs;
+    for (auto &pin : scene.pins) {
+        TSleeveVTK *sleeve = pin->GetSleeveVTK();
+        Pair pair{vtkSmartPointer<vtkOBBTree>::New(), sleeve->GetPolyData(), vtkSmartPointer<vtkMatrix4x4>::New()};
+        pair.tree->SetDataSet(pair.mesh);
+        pair.tree->SetTolerance(0);
+        pair.tree->BuildLocator();
+        // Sleeve frame into the jaw's frame.
+        vtkNew<vtkMatrix4x4> jawInverse;
+        vtkMatrix4x4::Invert(jaw->GetActor()->GetMatrix(), jawInverse);
+        vtkMatrix4x4::Multiply4x4(jawInverse, sleeve->GetActor()->GetMatrix(), pair.bToA);
+        pairs.push_back(pair);
+    }
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (Pair &pair : pairs) {
+            LeafPairs leaves{jawMesh, pair.mesh, pair.bToA};
+            jawTree->IntersectWithOBBTree(pair.tree, pair.bToA, TestLeafPair, &leaves);
+            hits += leaves.hit;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+}
+
+} // namespace
+
+BENCHMARK(CheckCollision_Pins)
+    ->Args({300000, 1})
+    ->Args({1000000, 1})
+    ->Args({300000, 8})
+    ->Args({1000000, 8})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(CheckCollision_vtkOBBTreePairs)
+    ->Args({300000, 1})
+    ->Args({1000000, 1})
+    ->Args({300000, 8})
+    ->Args({1000000, 8})
+    ->Unit(benchmark::kMicrosecond);
+
+// Pins own widgets (their step buttons): a widget application, offscreen when no display.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
