@@ -18,14 +18,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <vtkActor.h>
+#include <vtkAppendPolyData.h>
+#include <vtkCellArray.h>
+#include <vtkCleanPolyData.h>
+#include <vtkCollisionDetectionFilter.h>
+#include <vtkIdList.h>
+#include <vtkIdTypeArray.h>
+#include <vtkLinearExtrusionFilter.h>
+#include <vtkMatrix4x4.h>
+#include <vtkPolyDataConnectivityFilter.h>
+#include <vtkRegularPolygonSource.h>
+#include <vtkTriangleFilter.h>
 #include <vtkMath.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
 #include <vtkRenderer.h>
 #include <vtkTransform.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -858,17 +871,16 @@ int TPin::CheckCollision(TItem3D *other)
             return 0;
         TPolyObjectVTK *body = other->GetRepresentation();
         const QString name = other->GetName();
-        if (name == QLatin1String("Upper jaw") || name == QLatin1String("Lower jaw")) {
-            // The jaw probe of the sleeve is not built: no jaw contact depth, no collision.
+        const bool jaw = name == QLatin1String("Upper jaw") || name == QLatin1String("Lower jaw");
+        if (jaw && GetSleeveContactDepth(other) <= m_sleeveOffset)
             return 0;
-        }
         // The anatomy model is the collection's item of that name (any item of that name
         // while no collection holds the scene).
         TMainForm *form = ViewerMainForm();
         TItem3DCollection *collection = form ? form->items3D() : nullptr;
         const bool anatomy = collection ? collection->FindByName(QStringLiteral("Anatomy"), 0) == other
                                         : name == QLatin1String("Anatomy");
-        if (!anatomy || !body || !m_sleeve->IntersectsMesh(body))
+        if (!jaw && (!anatomy || !body || !m_sleeve->IntersectsMesh(body)))
             return 0;
         SetSleeveColor(m_collisionColor);
         ShowColor(m_collisionColor);
@@ -927,6 +939,92 @@ int TPin::CheckNerveCollision(TItem3D *nerve)
     nerve->SetCollisionMark(1);
     m_collisionFlags |= kNerveCollision;
     return 1;
+}
+
+double TPin::GetSleeveContactDepth(TItem3D *target)
+{
+    TImplantVTK *model = GetModel();
+    TPolyObjectVTK *body = target ? target->GetRepresentation() : nullptr;
+    vtkPolyData *mesh = body ? body->GetPolyData() : nullptr;
+    if (!m_sleeve || !model || !mesh || mesh->GetNumberOfCells() == 0)
+        return -1;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    // The probe: four rings between the sleeve's outer and inner radius, carried along +z.
+    const double R = m_sleeveOuterRadius, s = (R - m_sleeveInnerRadius) / 3;
+    vtkNew<vtkAppendPolyData> rings;
+    const int sides[4] = {13, 11, 7, 5};
+    for (int k = 0; k < 4; ++k) {
+        vtkNew<vtkRegularPolygonSource> ring;
+        ring->SetNumberOfSides(sides[k]);
+        ring->SetRadius(std::max(0.0, R - k * s));
+        ring->Update();
+        rings->AddInputData(ring->GetOutput());
+    }
+    vtkNew<vtkLinearExtrusionFilter> probe;
+    probe->SetInputConnection(rings->GetOutputPort());
+    probe->SetExtrusionTypeToVectorExtrusion();
+    probe->SetVector(0, 0, 13 * m_sleeveLength);
+    vtkNew<vtkTriangleFilter> probeTriangles;
+    probeTriangles->SetInputConnection(probe->GetOutputPort());
+    probeTriangles->Update();
+    // Probe frame: the sleeve's, moved back by the offset to the model's entry.
+    vtkNew<vtkTransform> probePose;
+    probePose->SetMatrix(m_sleeve->GetActor()->GetMatrix());
+    probePose->Translate(0, 0, -m_sleeveOffset);
+    vtkNew<vtkCollisionDetectionFilter> contacts;
+    contacts->SetInputData(0, probeTriangles->GetOutput());
+    contacts->SetInputData(1, mesh);
+    contacts->SetMatrix(0, probePose->GetMatrix());
+    contacts->SetMatrix(1, body->GetActor()->GetMatrix());
+    contacts->SetCollisionModeToHalfContacts();
+    contacts->Update();
+    vtkIdTypeArray *cells = contacts->GetContactCells(1);
+    double depth = -1;
+    if (cells && cells->GetNumberOfTuples() > 0) {
+        // The touching cells of the target, and of them the region nearest the entry.
+        vtkNew<vtkPolyData> touched;
+        touched->SetPoints(mesh->GetPoints());
+        vtkNew<vtkCellArray> polys;
+        vtkNew<vtkIdList> ids;
+        for (vtkIdType i = 0; i < cells->GetNumberOfTuples(); ++i) {
+            mesh->GetCellPoints(cells->GetValue(i), ids);
+            polys->InsertNextCell(ids);
+        }
+        touched->SetPolys(polys);
+        double reference[3], unused[3];
+        if (GetObjectType() == kImplantObject)
+            GetTopPoint(reference);
+        else
+            model->GetAxisPoints(reference, unused);
+        vtkNew<vtkMatrix4x4> toTarget;
+        vtkMatrix4x4::Invert(body->GetActor()->GetMatrix(), toTarget);
+        const double h[4] = {reference[0], reference[1], reference[2], 1};
+        double c[4];
+        toTarget->MultiplyPoint(h, c);
+        // The probe's axis in the target's frame.
+        const double axisEnd[4] = {0, 0, 1, 0};
+        double world[4], d[4];
+        probePose->GetMatrix()->MultiplyPoint(axisEnd, world);
+        toTarget->MultiplyPoint(world, d);
+        vtkMath::Normalize(d);
+        // Only the touched cells' points: the nearest point must belong to a region.
+        vtkNew<vtkCleanPolyData> used;
+        used->SetInputData(touched);
+        used->PointMergingOff();
+        vtkNew<vtkPolyDataConnectivityFilter> region;
+        region->SetInputConnection(used->GetOutputPort());
+        region->SetExtractionModeToClosestPointRegion();
+        region->SetClosestPoint(c[0], c[1], c[2]);
+        region->Update();
+        vtkPolyData *nearest = region->GetOutput();
+        for (vtkIdType i = 0; i < nearest->GetNumberOfPoints(); ++i) {
+            const double *p = nearest->GetPoint(i);
+            const double along = std::fabs((p[0] - c[0]) * d[0] + (p[1] - c[1]) * d[1] + (p[2] - c[2]) * d[2]);
+            depth = std::max(depth, along);
+        }
+    }
+    QGuiApplication::restoreOverrideCursor();
+    return depth;
 }
 
 // ------------------------------------------------------------------ undo

@@ -146,6 +146,10 @@ public:
     void SetModelToolVisible(int shown);
     bool IsModelToolVisible() const;
     bool GetRotationPivot(double point[3], int pivot);
+    // How far the target mesh, where it touches the sleeve probe (the sleeve's rings carried
+    // thirteen sleeve lengths along the axis from the model's entry), reaches along the axis
+    // from the entry; -1 without sleeve, target or contact.
+    double GetSleeveContactDepth(TItem3D *target);
 
     TImplantVTK *GetModel() const;
     TSleeveVTK *GetSleeveVTK() const { return m_sleeve.get(); }

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <vtkActor.h>
+#include <vtkCubeSource.h>
 #include <vtkCylinderSource.h>
 #include <vtkPolyData.h>
 #include <vtkTransform.h>
@@ -366,4 +367,47 @@ TEST_F(PinTest, TheCollectionChecksEveryPairAndResetsTheRest)
     collection.CheckCollisions(nullptr, 1, 0);
     for (TPin *pin : pins)
         EXPECT_EQ(pin->GetCollisionFlags(), TItem3D::kNoCollision);
+}
+
+TEST_F(PinTest, AJawCollidesWithTheSleeveOnlyBeyondTheSleeveOffset)
+{
+    const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, reference[3] = {1, 0, 0};
+    auto pin = MakePin(origin, axis, reference);
+    pin->SetSleeveParameters(Sleeve(4, 2.2f, 5, 3)); // offset 3 from the entry
+    pin->SetSleeveVisible(1);
+    double entry[3];
+    ASSERT_TRUE(pin->GetRotationPivot(entry, TPin::kPivotEntry));
+    struct Case {
+        const char *name;
+        double top;  // how far the jaw reaches above the entry along the axis
+        int hit;
+    };
+    const Case cases[] = {{"Lower jaw", 6, 1}, {"Upper jaw", 2, 0}, {"Gingiva", 6, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        vtkNew<vtkCubeSource> box;
+        box->SetBounds(entry[0] - 10, entry[0] + 10, entry[1] - 10, entry[1] + 10, entry[2] - 3, entry[2] + c.top);
+        vtkNew<vtkTriangleFilter> triangles;
+        triangles->SetInputConnection(box->GetOutputPort());
+        triangles->Update();
+        TItem3D jaw;
+        jaw.SetObjectType(kImplantObject);
+        jaw.SetObjectSubType(kMeshObject);
+        jaw.SetName(QString::fromLatin1(c.name));
+        jaw.SetRepresentation(std::make_unique<TMeshVTK>(nullptr, triangles->GetOutput()));
+        if (c.hit || c.top == 2)
+            EXPECT_NEAR(pin->GetSleeveContactDepth(&jaw), c.top, 1e-6);
+        pin->ResetCollisionState(false);
+        EXPECT_EQ(pin->CheckCollision(&jaw), c.hit);
+        EXPECT_EQ(pin->GetCollisionFlags(), c.hit ? TItem3D::kNoCollision | TItem3D::kAnatomyCollision
+                                                  : TItem3D::kNoCollision);
+        if (c.hit) {
+            // A reset that keeps anatomy collisions keeps only that bit and the colour.
+            pin->ResetCollisionState(true);
+            EXPECT_EQ(pin->GetCollisionFlags(), TItem3D::kAnatomyCollision);
+            EXPECT_EQ(pin->TObject3D::GetColor(), QColor(253, 0, 0));
+        }
+    }
+    TItem3D nothing;
+    EXPECT_EQ(pin->GetSleeveContactDepth(&nothing), -1.0);
 }
