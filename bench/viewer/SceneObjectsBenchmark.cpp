@@ -9,6 +9,7 @@
 // building the trees; "Warm" reuses them (the object keeps its mesh trees, a kept
 // filter its OBB trees); CollidesWith is the objects' OBB test over their kept trees.
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+#include "SyntheticJaw.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,45 +32,10 @@
 
 namespace {
 
-// 1000 rings of 250 points along a horseshoe arch: 2 x 1000 x 250 = 500,000 triangles.
+// 1000 rings of 250 points along a horseshoe arch: about 500,000 triangles.
 vtkSmartPointer<vtkPolyData> MakeJaw()
 {
-    const int rings = 1000, around = 250;
-    vtkNew<vtkPoints> points;
-    points->SetNumberOfPoints(vtkIdType(rings) * around);
-    const double pi = std::acos(-1.0);
-    for (int i = 0; i < rings; ++i) {
-        const double t = -0.8 * pi + 1.6 * pi * i / (rings - 1);
-        const double centre[2] = {30 * std::sin(t), 25 * std::cos(t)};
-        const double outward[2] = {std::sin(t), std::cos(t)};
-        for (int j = 0; j < around; ++j) {
-            const double a = 2 * pi * j / around;
-            const double r = 6 * std::cos(a);
-            points->SetPoint(vtkIdType(i) * around + j, centre[0] + r * outward[0], centre[1] + r * outward[1],
-                             12 * std::sin(a));
-        }
-    }
-    vtkNew<vtkCellArray> triangles;
-    for (int i = 0; i + 1 < rings; ++i)
-        for (int j = 0; j < around; ++j) {
-            const vtkIdType a = vtkIdType(i) * around + j, b = vtkIdType(i) * around + (j + 1) % around;
-            const vtkIdType c = a + around, d = b + around;
-            const vtkIdType first[3] = {a, b, d}, second[3] = {a, d, c};
-            triangles->InsertNextCell(3, first);
-            triangles->InsertNextCell(3, second);
-        }
-    // Close the ends with fans so the count reaches 500,000 and the tube is closed.
-    for (int end = 0; end < 2; ++end) {
-        const vtkIdType base = end == 0 ? 0 : vtkIdType(rings - 1) * around;
-        for (int j = 1; j + 1 < around; ++j) {
-            const vtkIdType fan[3] = {base, base + j, base + j + 1};
-            triangles->InsertNextCell(3, fan);
-        }
-    }
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    mesh->SetPoints(points);
-    mesh->SetPolys(triangles);
-    return mesh;
+    return MakeSyntheticJaw(1000);
 }
 
 class MeshObject : public TPolyObjectVTK
