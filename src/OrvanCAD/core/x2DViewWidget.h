@@ -53,6 +53,7 @@ public:
     bool IsCameraPlaced() const { return m_placed; }
 
     void UpdateCamera() override;
+    void RealignSlice() override { UpdateCamera(); }
     // Visible views only: the next placement is a full reset, run now.
     void ResetCamera();
 

@@ -255,8 +255,13 @@ void xViewWidget::UpdateRenderProperties(int mode)
     xInputMode *input = xInputMode::Get();
     if (!input)
         return;
-    if (xWidget *tool = input->GetCurrentToolRef().get())
+    xWidget *tool = input->GetCurrentToolRef().get();
+    if (tool)
         tool->UpdateRenderProperty(this, mode);
+    // The measurement tool keeps its measurements on screen while another tool runs.
+    if (xToolCollection *collection = input->GetToolCollection(true))
+        if (collection != tool)
+            collection->UpdateRenderProperty(this, mode);
     for (const auto &item : input->GetRenderItems())
         item->UpdateRenderProperty(this, mode);
     if (xWidget *pick = input->GetPickWidgetRef().get())

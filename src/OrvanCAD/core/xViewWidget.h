@@ -90,6 +90,8 @@ public:
     virtual void ChangeWindowLevel(double windowDelta, double levelDelta) {}
     // Places the camera for the view's content (the slice views follow their plane).
     virtual void UpdateCamera() {}
+    // Re-aligns a slice view's slice and camera to the volume; other views ignore it.
+    virtual void RealignSlice() {}
     void SetViewOrientation(int code, bool animate);
     void CopyCamera(vtkCamera *source, bool notify);
     // Looks at point keeping distance and direction; nothing for null.
