@@ -10,6 +10,7 @@
 #include "OrvanCAD/core/xObject.h"
 #include "OrvanCAD/measure/xMeasurementCollection.h"
 #include "OrvanCAD/measure/xMeasurementWidget.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -21,9 +22,11 @@
 #include <vtkDataArray.h>
 #include <vtkFloatArray.h>
 #include <vtkLineSource.h>
+#include <vtkMath.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkRenderer.h>
+#include <vtkSphereSource.h>
 #include <vtkTextActor.h>
 #include <vtkUnsignedCharArray.h>
 
@@ -152,6 +155,53 @@ TEST_F(MeasurementTest, RulerIsPlacedWithAPreviewAndLabelledWithItsLength)
     Move(away);
     EXPECT_FALSE(ruler->OnLeftButtonDown(Display(away)[0], Display(away)[1], 0, view));
     ruler->OnLeftButtonUp(0, 0, 0, view);
+}
+
+TEST_F(MeasurementTest, PressesInTheMain3DViewPickTheSphereWhileThePreviewLiesOnTheSlice)
+{
+    x3DViewWidget *main = xViewLayout::GetMain3DView();
+    ASSERT_TRUE(main && main->isVisible());
+    const double centre[3] = {10, 10, 10}, radius = 6; // the volume's centre
+    auto sphere = vtkSmartPointer<vtkSphereSource>::New();
+    sphere->SetCenter(centre);
+    sphere->SetRadius(radius);
+    sphere->SetThetaResolution(48);
+    sphere->SetPhiResolution(48);
+    sphere->Update();
+    auto object = std::make_shared<xMeshLabel>(QStringLiteral("Sphere"), 0, 1);
+    auto mesh = vtkSmartPointer<vtkPolyData>::New();
+    mesh->DeepCopy(sphere->GetOutput());
+    object->SwapMesh(mesh);
+    document->AddVisualObject(object, false);
+    main->AddActor(object->GetActor(), false, 0);
+    main->SetViewOrientation(4, false); // looking down z
+    main->GetMainRenderer()->ResetCamera();
+    main->ForceRender();
+
+    xMeasurementWidget *ruler = Begin(CADMeasureRuler);
+    const QPoint a(main->width() / 2 + 8, main->height() / 2 + 6), b(main->width() / 2 - 10, main->height() / 2 - 4);
+    const auto onSphere = [&](const std::array<double, 3> &p) {
+        return std::sqrt(vtkMath::Distance2BetweenPoints(p.data(), centre));
+    };
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, main->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(main, &event);
+    };
+    send(QEvent::MouseMove, a, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, a, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(ruler->GetCount(), 1);
+    EXPECT_NEAR(onSphere(ruler->GetPoint(0)), radius, 0.05);
+    EXPECT_GT(ruler->GetPoint(0)[2], centre[2] + 4);
+    // The preview is projected onto the slice plane through the volume's centre.
+    send(QEvent::MouseMove, b, Qt::NoButton, Qt::NoButton);
+    ASSERT_TRUE(ruler->IsPreviewActive());
+    EXPECT_NEAR(ruler->GetPoint(1)[2], centre[2], 1e-6);
+    send(QEvent::MouseButtonPress, b, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(ruler->IsComplete());
+    EXPECT_NEAR(onSphere(ruler->GetPoint(1)), radius, 0.05);
+    EXPECT_EQ(ruler->GetText(), Mm(Distance(ruler->GetPoint(0), ruler->GetPoint(1))));
 }
 
 TEST_F(MeasurementTest, AngleKeepsItsFirstClickAsVertexWithArcAndLabels)
