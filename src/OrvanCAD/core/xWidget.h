@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,25 @@ struct xParamsListEntry {
     QObject *params = nullptr;
     bool grouped = false;
     bool secondLayout = false;
+};
+
+// The nearest-hit record of the pointer competitions between tools: the nearest candidate's
+// index and distance, whether anything was hit, the hit point (world millimetres) and the
+// tool that won.
+struct xWidgetPickInfo {
+    int index = -1;
+    double distance = std::numeric_limits<double>::max();
+    bool hit = false;
+    double hitPoint[3] = {0, 0, 0};
+    class xWidget *winner = nullptr;
+    // Everything but the hit point.
+    void Reset()
+    {
+        index = -1;
+        distance = std::numeric_limits<double>::max();
+        hit = false;
+        winner = nullptr;
+    }
 };
 
 class xWidget : public xUndo, public xRenderProperty, public IxInteractorEvent
@@ -73,6 +93,11 @@ public:
         return OnKeyRelease(keyText);
     }
 
+    // Enters the tool in a pointer competition: when it is nearer than the record's
+    // distance it writes itself into the record. True when it did.
+    virtual bool Query(int x, int y, int modifiers, xViewWidget *view, xWidgetPickInfo &record) { return false; }
+    xWidgetPickInfo &GetPickInfo() { return m_pickInfo; }
+
     bool IsLeftPressed() const { return m_leftPressed; }
     bool IsRightPressed() const { return m_rightPressed; }
     bool IsMiddlePressed() const { return m_middlePressed; }
@@ -81,6 +106,8 @@ protected:
     bool m_leftPressed = false;
     bool m_rightPressed = false;
     bool m_middlePressed = false;
+    bool m_keyPressed = false;
+    xWidgetPickInfo m_pickInfo;
 };
 
 class xToolCollection : public xWidget
