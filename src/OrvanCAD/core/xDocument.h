@@ -57,6 +57,14 @@ public:
     static xDocument *Instance();
 
     xDocumentHostServices &Services() { return m_services; }
+    // Called by the CAD views with 0 after a left release that did not navigate the
+    // slices; nothing happens while none is set.
+    void SetClickCallback(std::function<void(int)> callback) { m_clickCallback = std::move(callback); }
+    void CallClickCallback(int code)
+    {
+        if (m_clickCallback)
+            m_clickCallback(code);
+    }
 
     // Identifiers: one more than the larger of the highest id in use and the counter.
     int NewObjectId();
@@ -181,6 +189,7 @@ private:
     void UpdateViews(bool resetCamera);
 
     xDocumentHostServices m_services;
+    std::function<void(int)> m_clickCallback;
     xVisualObjectList m_auxiliaryObjects;
     xVisualObjectList m_objects;
     int m_activeJaw = 1;

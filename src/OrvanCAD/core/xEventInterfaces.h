@@ -56,6 +56,9 @@ class IxActiveCameraEvent
 public:
     virtual ~IxActiveCameraEvent() = default;
     virtual void OnActiveCameraChanged(IxActiveCameraEvent *sender, xViewWidget *view) {}
+    // A mouse drag of the view's camera starts or ends.
+    virtual void OnActiveCameraStart(IxActiveCameraEvent *sender, xViewWidget *view) {}
+    virtual void OnActiveCameraEnd(IxActiveCameraEvent *sender, xViewWidget *view) {}
 };
 
 class IxViewEnterEvent

@@ -10,6 +10,9 @@
 #include "OrvanCAD/core/xPickWidget.h"
 #include "OrvanCAD/core/xViewWidget.h"
 
+#include <QCursor>
+#include <QTimer>
+
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkImageData.h>
@@ -33,27 +36,45 @@ xInputMode *Input()
     return xInputMode::Get();
 }
 
-xWidget *Tool()
-{
-    return Input() ? Input()->GetCurrentToolRef().get() : nullptr;
-}
-
-xPickWidget *Pick()
+// The pick widget whatever the view's state (for reading its last pick).
+xPickWidget *PickWidget()
 {
     return Input() ? dynamic_cast<xPickWidget *>(Input()->GetPickWidgetRef().get()) : nullptr;
 }
 
-xCursorWidget *Cursor()
+// The participants of an event in view: none while the view's updates are suspended.
+bool Suspended(const xViewWidget *view)
 {
-    return Input() ? dynamic_cast<xCursorWidget *>(Input()->GetCursorWidgetRef().get()) : nullptr;
+    return !view || view->IsUpdateSuspended();
 }
+
+xWidget *Tool(const xViewWidget *view)
+{
+    return Input() && !Suspended(view) ? Input()->GetCurrentToolRef().get() : nullptr;
+}
+
+xPickWidget *Pick(const xViewWidget *view)
+{
+    return Suspended(view) ? nullptr : PickWidget();
+}
+
+xCursorWidget *Cursor(const xViewWidget *view)
+{
+    return Input() && !Suspended(view) ? dynamic_cast<xCursorWidget *>(Input()->GetCursorWidgetRef().get())
+                                       : nullptr;
+}
+
+// A wheel zoom moves the pointer this many pixels towards the renderer's centre.
+constexpr double kZoomPointerStep = 5.0;
 
 } // namespace interactor_style_detail
 } // namespace
 
-xInteractorStyle::xInteractorStyle()
+xInteractorStyle::xInteractorStyle() : m_hoverTimer(std::make_unique<QTimer>())
 {
     AutoAdjustCameraClippingRangeOff();
+    m_hoverTimer->setInterval(50);
+    QObject::connect(m_hoverTimer.get(), &QTimer::timeout, [this] { HoverTick(); });
 }
 
 xInteractorStyle::~xInteractorStyle() = default;
@@ -92,6 +113,7 @@ int xInteractorStyle::Scheme() const
 
 bool xInteractorStyle::Begin(int &x, int &y)
 {
+    m_hoverTimer->stop();
     if (!m_view || !Interactor)
         return false;
     x = Interactor->GetEventPosition()[0];
@@ -126,6 +148,57 @@ void xInteractorStyle::Finish()
     ApplyCursor();
     m_view->ResetClippingRange();
     m_view->Repaint();
+    if (m_leftDown || m_middleDown || m_rightDown)
+        m_hoverTimer->start();
+}
+
+void xInteractorStyle::HoverTick()
+{
+    if (!m_view || !Interactor || State != VTKIS_NONE || m_view->IsUpdateSuspended())
+        return;
+    if (xWidget *tool = interactor_style_detail::Tool(m_view)) {
+        const int *position = Interactor->GetEventPosition();
+        tool->OnPointerHook(position[0], position[1], Modifiers(), m_view);
+    }
+    m_view->Repaint();
+}
+
+void xInteractorStyle::NotifyCamera(bool start)
+{
+    if (xInputMode *input = interactor_style_detail::Input())
+        input->xActiveCameraEventSource::Notify(
+            nullptr, start ? &IxActiveCameraEvent::OnActiveCameraStart : &IxActiveCameraEvent::OnActiveCameraEnd,
+            m_view);
+}
+
+bool xInteractorStyle::PickRotationCentre(int x, int y)
+{
+    xPickWidget *pick = interactor_style_detail::PickWidget();
+    if (!pick)
+        return false;
+    pick->PickWorldPoint(x, y, m_rotationCentre, m_view);
+    // In a 3D view a pick that hit nothing gives no centre.
+    m_rotationCentreSet = !m_view->Is3DView() || pick->GetPickedProp() != nullptr;
+    return m_rotationCentreSet;
+}
+
+void xInteractorStyle::SetRotationCentre()
+{
+    if (!m_rotationCentreSet)
+        return;
+    vtkCamera *camera = m_view->GetCamera();
+    double focal[3], position[3];
+    camera->GetFocalPoint(focal);
+    camera->GetPosition(position);
+    NotifyCamera(true);
+    camera->SetFocalPoint(m_rotationCentre);
+    camera->SetPosition(position[0] + m_rotationCentre[0] - focal[0], position[1] + m_rotationCentre[1] - focal[1],
+                        position[2] + m_rotationCentre[2] - focal[2]);
+    NotifyCamera(false);
+    if (Is3D() && Scheme() == 1) {
+        m_view->ShowMarkerAt(m_rotationCentre);
+        m_rotationCentreShown = true;
+    }
 }
 
 void xInteractorStyle::ApplyCursor()
@@ -163,6 +236,7 @@ void xInteractorStyle::GetEventInfo(int &x, int &y, int &lastX, int &lastY, int 
 
 void xInteractorStyle::StartCamera(int state, int x, int y)
 {
+    NotifyCamera(true);
     if (state == VTKIS_DOLLY)
         m_view->BeginZoom(x, y);
     StartState(state);
@@ -177,6 +251,7 @@ void xInteractorStyle::EndInteraction()
         m_view->EndZoom();
     if (State != VTKIS_NONE)
         StopState();
+    NotifyCamera(false);
 }
 
 void xInteractorStyle::Dolly(double factor)
@@ -194,7 +269,7 @@ void xInteractorStyle::Dolly(double factor)
 
 bool xInteractorStyle::NavigateToPoint(bool dentalCurveView, const double *point)
 {
-    xPickWidget *pick = interactor_style_detail::Pick();
+    xPickWidget *pick = interactor_style_detail::PickWidget();
     xCADVolume *volume = xDocument::GetVolumeRef()->get();
     if (!volume || !m_view)
         return false;
@@ -280,13 +355,14 @@ void xInteractorStyle::OnMouseMove()
                 m_view->Zoom(x - last[0], y - last[1]);
             InvokeEvent(vtkCommand::InteractionEvent, nullptr);
         }
+        m_moved = true; // a release after a camera drag is no click
         Finish();
         return;
     }
     m_pendingCursor.reset();
-    xPickWidget *pick = Pick();
-    xCursorWidget *cursor = Cursor();
-    xWidget *tool = Tool();
+    xPickWidget *pick = Pick(m_view);
+    xCursorWidget *cursor = Cursor(m_view);
+    xWidget *tool = Tool(m_view);
     const int kind = m_view->GetViewKind();
     if (pick)
         pick->PickAt(x, y, m_view);
@@ -332,9 +408,9 @@ void xInteractorStyle::OnLeftButtonDown()
     if (!BeginPress(m_leftDown, x, y))
         return;
     const int modifiers = Modifiers();
-    xPickWidget *pick = Pick();
-    xCursorWidget *cursor = Cursor();
-    xWidget *tool = Tool();
+    xPickWidget *pick = Pick(m_view);
+    xCursorWidget *cursor = Cursor(m_view);
+    xWidget *tool = Tool(m_view);
     if (pick)
         pick->PickAt(x, y, m_view);
     const bool threeD = Is3D();
@@ -392,9 +468,9 @@ void xInteractorStyle::OnLeftButtonUp()
     if (!BeginRelease(m_leftDown, x, y))
         return;
     const int modifiers = Modifiers();
-    xPickWidget *pick = Pick();
-    xCursorWidget *cursor = Cursor();
-    xWidget *tool = Tool();
+    xPickWidget *pick = Pick(m_view);
+    xCursorWidget *cursor = Cursor(m_view);
+    xWidget *tool = Tool(m_view);
     if (pick)
         pick->PickAt(x, y, m_view);
     bool consumed = cursor && cursor->OnLeftButtonUp(x, y, modifiers, m_view);
@@ -402,6 +478,11 @@ void xInteractorStyle::OnLeftButtonUp()
         consumed = tool->OnLeftButtonUp(x, y, modifiers, m_view);
     if (!consumed && pick)
         consumed = pick->OnLeftButtonUp(x, y, modifiers, m_view);
+    bool navigated = false;
+    const auto click = [] {
+        if (xDocument *document = xDocument::Instance())
+            document->CallClickCallback(0);
+    };
     if (modifiers == 0) {
         const bool threeD = Is3D();
         const int scheme = Scheme();
@@ -409,26 +490,39 @@ void xInteractorStyle::OnLeftButtonUp()
             if (pick)
                 pick->OnLeftButtonUp(x, y, 0, m_view);
             if (m_navigationEnabled) {
-                if (m_rightDown && !m_middleDown)
+                if (m_rightDown && !m_middleDown) {
                     StartCamera(VTKIS_DOLLY, x, y);
-                else if (m_middleDown && !m_rightDown)
+                } else if (m_middleDown && !m_rightDown) {
                     StartCamera(VTKIS_PAN, x, y);
-                else if (!m_moved && !m_cursorTookMove && !consumed) {
+                } else if (!m_moved && !m_cursorTookMove && !consumed && !m_rightDown && !m_middleDown) {
                     // A plain click: the slices go to the picked point.
+                    navigated = true;
                     if (NavigateToPoint(false, nullptr))
                         RenderAll();
+                } else {
+                    click();
                 }
             }
         } else if (threeD) {
             if (m_navigationEnabled && m_rightDown && !m_middleDown)
                 StartCamera(VTKIS_ROTATE, x, y);
-        } else if (scheme == 0 && m_navigationEnabled) {
-            if (m_rightDown && !m_middleDown)
+        } else if (scheme == 1) {
+            click();
+        } else {
+            if (pick)
+                pick->OnLeftButtonUp(x, y, 0, m_view);
+            if (!m_navigationEnabled)
+                click();
+            else if (m_rightDown && !m_middleDown)
                 StartCamera(VTKIS_DOLLY, x, y);
             else if (m_middleDown)
                 StartCamera(VTKIS_PAN, x, y);
+            else
+                click();
         }
     }
+    if (State == VTKIS_NONE && !navigated)
+        NotifyCamera(false);
     if (State == VTKIS_NONE) {
         ReleaseFocus();
         InvokeEvent(vtkCommand::EndInteractionEvent, nullptr);
@@ -445,16 +539,23 @@ void xInteractorStyle::OnMiddleButtonDown()
     if (!BeginPress(m_middleDown, x, y))
         return;
     const int modifiers = Modifiers();
-    xPickWidget *pick = Pick();
-    xWidget *tool = Tool();
+    xPickWidget *pick = Pick(m_view);
+    xWidget *tool = Tool(m_view);
+    m_rotationCentreSet = false;
     bool consumed = pick && pick->OnMiddleButtonDown(x, y, modifiers, m_view);
     if (!consumed && tool)
         consumed = tool->OnMiddleButtonDown(x, y, modifiers, m_view);
     if (consumed) {
         GrabFocus(EventCallbackCommand);
         InvokeEvent(vtkCommand::StartInteractionEvent, nullptr);
-    } else if (modifiers == 0 && m_navigationEnabled && !m_leftDown && !m_rightDown && Scheme() == 0) {
-        StartCamera(VTKIS_PAN, x, y);
+    } else if (modifiers == 0 && m_navigationEnabled && !m_leftDown && !m_rightDown) {
+        if (Scheme() == 0) {
+            StartCamera(VTKIS_PAN, x, y);
+        } else if (Is3D()) {
+            // The reconstruction scheme turns about the picked point.
+            if (PickRotationCentre(x, y))
+                SetRotationCentre();
+        }
     }
     Finish();
 }
@@ -466,18 +567,39 @@ void xInteractorStyle::OnMiddleButtonUp()
     if (!BeginRelease(m_middleDown, x, y))
         return;
     const int modifiers = Modifiers();
-    xWidget *tool = Tool();
-    xPickWidget *pick = Pick();
+    xWidget *tool = Tool(m_view);
+    xPickWidget *pick = Pick(m_view);
     bool consumed = tool && tool->OnMiddleButtonUp(x, y, modifiers, m_view);
     if (pick)
         consumed = pick->OnMiddleButtonUp(x, y, modifiers, m_view) || consumed;
-    if (!consumed && m_navigationEnabled && Scheme() == 0) {
-        if (modifiers == 5 && m_leftDown && !m_rightDown)
-            StartCamera(VTKIS_PAN, x, y);
-        else if (modifiers == 0 && m_leftDown && !m_rightDown)
-            StartCamera(VTKIS_ROTATE, x, y);
-        else if (modifiers == 0 && m_rightDown && !m_leftDown)
-            StartCamera(VTKIS_DOLLY, x, y);
+    const int scheme = Scheme();
+    if (!consumed && modifiers == 5 && m_navigationEnabled && m_leftDown && !m_rightDown &&
+        (!Is3D() || scheme == 0))
+        StartCamera(VTKIS_PAN, x, y);
+    if (!consumed && modifiers == 0) {
+        if (scheme == 1 && Is3D()) {
+            if (m_rotationCentreShown) {
+                m_rotationCentreShown = false;
+                m_view->HideMarker();
+                m_view->Render();
+            }
+        } else if (scheme == 1) {
+            const bool clicked = std::abs(x - m_pressPosition[0]) < 5 && std::abs(y - m_pressPosition[1]) < 5;
+            if (clicked) {
+                const int kind = m_view->GetViewKind();
+                if (NavigateToPoint(kind == 4 || kind == 5, nullptr))
+                    RenderAll();
+            } else if (m_leftDown && m_rightDown && m_navigationEnabled) {
+                StartCamera(VTKIS_PAN, x, y);
+            }
+        } else if (m_navigationEnabled) {
+            if (m_leftDown && !m_rightDown)
+                StartCamera(VTKIS_ROTATE, x, y);
+            else if (m_rightDown && !m_leftDown)
+                StartCamera(VTKIS_DOLLY, x, y);
+            else if (!m_leftDown && !m_rightDown && !m_moved && PickRotationCentre(x, y))
+                SetRotationCentre();
+        }
     }
     Finish();
 }
@@ -489,8 +611,8 @@ void xInteractorStyle::OnRightButtonDown()
     if (!BeginPress(m_rightDown, x, y))
         return;
     const int modifiers = Modifiers();
-    xWidget *tool = Tool();
-    xPickWidget *pick = Pick();
+    xWidget *tool = Tool(m_view);
+    xPickWidget *pick = Pick(m_view);
     const bool consumed = tool && tool->OnRightButtonDown(x, y, modifiers, m_view);
     if (!consumed && pick)
         pick->OnRightButtonDown(x, y, modifiers, m_view); // its answer does not count
@@ -517,8 +639,8 @@ void xInteractorStyle::OnRightButtonUp()
     if (!BeginRelease(m_rightDown, x, y))
         return;
     const int modifiers = Modifiers();
-    xWidget *tool = Tool();
-    xPickWidget *pick = Pick();
+    xWidget *tool = Tool(m_view);
+    xPickWidget *pick = Pick(m_view);
     bool consumed = tool && tool->OnRightButtonUp(x, y, modifiers, m_view);
     if (!m_moved && !m_leftDown) {
         if (!consumed && pick)
@@ -550,8 +672,8 @@ void xInteractorStyle::Wheel(int step)
     if (!Begin(x, y))
         return;
     const int modifiers = Modifiers();
-    xWidget *tool = Tool();
-    xPickWidget *pick = Pick();
+    xWidget *tool = Tool(m_view);
+    xPickWidget *pick = Pick(m_view);
     bool consumed = tool && tool->OnMouseWheel(step, modifiers, m_view);
     if (pick)
         consumed = pick->OnMouseWheel(step, modifiers, m_view) || consumed;
@@ -562,33 +684,71 @@ void xInteractorStyle::Wheel(int step)
     const bool zoom = (Is3D() && modifiers == 0) || (!Is3D() && Scheme() == 1 && modifiers == 0);
     const bool slice = !Is3D() && ((Scheme() == 1 && modifiers == 3) || (Scheme() == 0 && modifiers == 0));
     if (zoom) {
-        // Zoom about the pointer: the world point under it stays there.
-        double display[3] = {double(x), double(y), 0.0}, before[3], after[3];
-        vtkCamera *camera = CurrentRenderer->GetActiveCamera();
-        const double *focal = camera->GetFocalPoint();
-        double focalDisplay[3];
-        m_view->WorldToDisplay(focal, focalDisplay);
-        display[2] = focalDisplay[2];
-        m_view->DisplayToWorld(display, before);
-        Dolly(std::pow(1.1, 0.2 * MotionFactor * MouseWheelMotionFactor * step));
-        m_view->DisplayToWorld(display, after);
-        double shift[3];
-        vtkMath::Subtract(before, after, shift);
-        double newFocal[3], newPosition[3];
-        camera->GetFocalPoint(newFocal);
-        camera->GetPosition(newPosition);
-        for (int i = 0; i < 3; ++i) {
-            newFocal[i] += shift[i];
-            newPosition[i] += shift[i];
-        }
-        camera->SetFocalPoint(newFocal);
-        camera->SetPosition(newPosition);
+        ZoomAtPointer(x, y, 0.2 * MotionFactor * MouseWheelMotionFactor * step);
     } else if (slice) {
         StepSlice(step > 0 ? 1 : -1);
         m_view->ResetClippingRange();
         RenderAll();
     }
     Finish();
+}
+
+void xInteractorStyle::ZoomAtPointer(int x, int y, double exponent)
+{
+    using namespace interactor_style_detail;
+    NotifyCamera(true);
+    StartState(VTKIS_DOLLY);
+    vtkCamera *camera = CurrentRenderer->GetActiveCamera();
+    // The world point under the pointer (the picked surface, else the focal plane).
+    double anchor[3], anchorDisplay[3];
+    xPickWidget *pick = Pick(m_view);
+    bool picked = false;
+    if (pick) {
+        pick->PickWorldPoint(x, y, anchor, m_view);
+        picked = !m_view->Is3DView() || pick->GetPickedProp() != nullptr;
+    }
+    if (!picked) {
+        double focalDisplay[3];
+        m_view->WorldToDisplay(camera->GetFocalPoint(), focalDisplay);
+        const double display[3] = {double(x), double(y), focalDisplay[2]};
+        m_view->DisplayToWorld(display, anchor);
+    }
+    m_view->WorldToDisplay(anchor, anchorDisplay);
+    Dolly(std::pow(1.1, exponent));
+
+    // The anchor lands under a point a few pixels from the pointer towards the centre,
+    // and the pointer follows: repeated steps draw the zoomed spot towards the middle.
+    const int *size = CurrentRenderer->GetSize();
+    const int *origin = CurrentRenderer->GetOrigin();
+    const double toCentre[2] = {origin[0] + size[0] / 2.0 - x, origin[1] + size[1] / 2.0 - y};
+    const double distance = std::hypot(toCentre[0], toCentre[1]);
+    double step[2] = {0, 0};
+    if (distance > 0) {
+        const double length = std::min(kZoomPointerStep, distance);
+        step[0] = toCentre[0] / distance * length;
+        step[1] = toCentre[1] / distance * length;
+    }
+    const double target[3] = {x + step[0], y + step[1], anchorDisplay[2]};
+    double landed[3];
+    m_view->DisplayToWorld(target, landed);
+    double shift[3];
+    vtkMath::Subtract(anchor, landed, shift);
+    double focal[3], position[3];
+    camera->GetFocalPoint(focal);
+    camera->GetPosition(position);
+    for (int i = 0; i < 3; ++i) {
+        focal[i] += shift[i];
+        position[i] += shift[i];
+    }
+    camera->SetFocalPoint(focal);
+    camera->SetPosition(position);
+    if (distance > 0) {
+        // Display y runs upwards, the screen's downwards; the screen counts device-independent pixels.
+        const double ratio = m_view->devicePixelRatioF();
+        const QPoint moved(int(std::lround(step[0] / ratio)), int(std::lround(-step[1] / ratio)));
+        QCursor::setPos(QCursor::pos() + moved);
+    }
+    EndInteraction();
 }
 
 void xInteractorStyle::OnMouseWheelForward()
@@ -608,9 +768,9 @@ void xInteractorStyle::OnKeyPress()
         return;
     const QString key = KeySym();
     const int modifiers = Modifiers();
-    xWidget *tool = Tool();
-    xPickWidget *pick = Pick();
-    xCursorWidget *cursor = Cursor();
+    xWidget *tool = Tool(m_view);
+    xPickWidget *pick = Pick(m_view);
+    xCursorWidget *cursor = Cursor(m_view);
     bool consumed = tool && tool->OnKeyPress(key, m_keyAutoRepeat, modifiers, m_view);
     if (!consumed && pick)
         consumed = pick->OnKeyPress(key, m_keyAutoRepeat, modifiers, m_view);
@@ -637,9 +797,9 @@ void xInteractorStyle::OnKeyRelease()
         return;
     const QString key = KeySym();
     const int modifiers = Modifiers();
-    xWidget *tool = Tool();
-    xPickWidget *pick = Pick();
-    xCursorWidget *cursor = Cursor();
+    xWidget *tool = Tool(m_view);
+    xPickWidget *pick = Pick(m_view);
+    xCursorWidget *cursor = Cursor(m_view);
     bool consumed = cursor && cursor->OnKeyRelease(key, m_keyAutoRepeat, modifiers, m_view);
     if (!consumed && tool)
         consumed = tool->OnKeyRelease(key, m_keyAutoRepeat, modifiers, m_view);
@@ -665,12 +825,22 @@ void xInteractorStyle::OnKeyRelease()
 
 void xInteractorStyle::OnEnter()
 {
-    if (m_view)
-        m_view->update();
+    using namespace interactor_style_detail;
+    if (!m_view)
+        return;
+    for (xWidget *participant : {Tool(m_view), static_cast<xWidget *>(Pick(m_view)), static_cast<xWidget *>(Cursor(m_view))})
+        if (participant)
+            participant->OnEnter(m_view);
+    m_view->update();
 }
 
 void xInteractorStyle::OnLeave()
 {
-    if (m_view)
-        m_view->update();
+    using namespace interactor_style_detail;
+    if (!m_view)
+        return;
+    for (xWidget *participant : {Tool(m_view), static_cast<xWidget *>(Pick(m_view)), static_cast<xWidget *>(Cursor(m_view))})
+        if (participant)
+            participant->OnLeave(m_view);
+    m_view->update();
 }

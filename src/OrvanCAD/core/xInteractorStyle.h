@@ -17,8 +17,10 @@
 
 #include <vtkInteractorStyleTrackballCamera.h>
 
+#include <memory>
 #include <optional>
 
+class QTimer;
 class xViewWidget;
 class xWidget;
 
@@ -80,6 +82,18 @@ private:
     void Finish();
     void StartCamera(int state, int x, int y);
     void Wheel(int step);
+    // Zooms by 1.1^exponent keeping the world point under the pointer a few pixels
+    // towards the centre, and moves the pointer there.
+    void ZoomAtPointer(int x, int y, double exponent);
+    // Tells the active-camera listeners that a camera change of the view starts or ends.
+    void NotifyCamera(bool start);
+    // While a button is held and nothing else happens: the tool's pointer hook.
+    void HoverTick();
+    // Stores the world point under (x, y) as rotation centre; false when none was hit.
+    bool PickRotationCentre(int x, int y);
+    // Moves the camera so that it turns about the rotation centre (marker in 3D views of
+    // the reconstruction scheme).
+    void SetRotationCentre();
     void ApplyCursor();
     void RenderAll();
 
@@ -91,4 +105,8 @@ private:
     xViewWidget *m_view = nullptr;
     int m_pressPosition[2] = {0, 0};
     std::optional<QCursor> m_pendingCursor;
+    double m_rotationCentre[3] = {0, 0, 0};
+    bool m_rotationCentreSet = false;
+    bool m_rotationCentreShown = false;
+    std::unique_ptr<QTimer> m_hoverTimer;
 };

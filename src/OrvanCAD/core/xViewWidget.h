@@ -131,6 +131,9 @@ public:
     void SetStandalone(bool standalone) { m_standalone = standalone; }
     bool IsStandalone() const { return m_standalone; }
     void SetRenderSuppressed(bool suppressed) { m_renderSuppressed = suppressed; }
+    // While the view's updates are suspended it does not repaint and the tools get no
+    // events from it.
+    bool IsUpdateSuspended() const { return m_renderSuppressed; }
     void SetDisabled(bool disabled) { setEnabled(!disabled); }
     // The cursor the view shows (kept by its style until the next event); cleared back
     // to the arrow.

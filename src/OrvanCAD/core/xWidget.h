@@ -78,6 +78,11 @@ public:
     virtual bool OnMiddleButtonDown(int x, int y, int modifiers, xViewWidget *view);
     virtual bool OnMiddleButtonUp(int x, int y, int modifiers, xViewWidget *view);
     virtual bool OnMouseMove(int x, int y, int modifiers, xViewWidget *view) { return false; }
+    // Called every 50 ms while a button is held and the pointer rests (no camera drag).
+    virtual bool OnPointerHook(int x, int y, int modifiers, xViewWidget *view) { return false; }
+    // The pointer enters or leaves a view.
+    virtual void OnEnter(xViewWidget *view) {}
+    virtual void OnLeave(xViewWidget *view) {}
     // A wheel step (+1 forward, -1 backward).
     virtual bool OnMouseWheel(int step, int modifiers, xViewWidget *view) { return false; }
     virtual bool OnKeyPress(const QString &keyText) { return false; }

@@ -23,6 +23,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QThread>
 #include <QFile>
 #include <QLabel>
 #include <QWidget>
