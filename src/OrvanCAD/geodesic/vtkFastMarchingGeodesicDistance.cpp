@@ -117,12 +117,12 @@ void vtkFastMarchingGeodesicDistance::BuildGeodesicMesh(vtkPolyData *input)
         Mesh = std::make_unique<GW::GW_GeodesicMesh>();
         Mesh->SetCallbackData(this);
     }
-    Mesh->SetVerticalMode(UseVerticalDistance != 0);
+    Mesh->SetWeighted(UseVerticalDistance == 0);
     const vtkIdType n = input->GetNumberOfPoints();
     Mesh->ResizeVertices(static_cast<uint32_t>(n));
     vtkPoints *pts = input->GetPoints();
     for (vtkIdType i = 0; i < n; ++i) {
-        GW::GW_Vertex *v = Mesh->NewVertex();
+        GW::GW_Vertex *v = Mesh->CreateVertex();
         double x[3];
         pts->GetPoint(i, x); // single precision points widen exactly
         v->Position = GW::GW_Vector3D(x[0], x[1], x[2]);
@@ -139,7 +139,7 @@ void vtkFastMarchingGeodesicDistance::BuildGeodesicMesh(vtkPolyData *input)
             bool valid = true;
             for (int k = 0; k < 3; ++k)
                 if (ids[k] < 0 || ids[k] >= n) {
-                    GW::ReportError("src/OrvanCAD/geodesic/gw_core/GW_Mesh", 215);
+                    GW::ReportError("src/OrvanCAD/geodesic/gw_core/GW_Mesh.inl", 215);
                     valid = false;
                 }
             if (valid)
@@ -148,9 +148,9 @@ void vtkFastMarchingGeodesicDistance::BuildGeodesicMesh(vtkPolyData *input)
     }
     Mesh->ResizeFaces(static_cast<uint32_t>(triangles.size()));
     for (size_t j = 0; j < triangles.size(); ++j) {
-        GW::GW_Face *f = Mesh->NewFace();
+        GW::GW_Face *f = Mesh->CreateFace();
         for (int k = 0; k < 3; ++k)
-            f->SetVertex(k, Mesh->GetVertex(static_cast<uint32_t>(triangles[j][static_cast<size_t>(k)])));
+            f->SetVertex(Mesh->GetVertex(static_cast<uint32_t>(triangles[j][static_cast<size_t>(k)])), k);
         f->ID = static_cast<uint32_t>(j);
         Mesh->SetFace(static_cast<uint32_t>(j), f);
     }
@@ -169,7 +169,7 @@ void vtkFastMarchingGeodesicDistance::InstallCallbacks()
     const bool stop = DistanceStopCriterion > 0 ||
                       (DestinationVertexStopCriterion && DestinationVertexStopCriterion->GetNumberOfIds() > 0);
     Mesh->SetStopCallback(stop ? &Access::Stop : nullptr);
-    Mesh->SetAdmitCallback(ExclusionPointIds && ExclusionPointIds->GetNumberOfIds() > 0 ? &Access::Admit : nullptr);
+    Mesh->SetInsertionCallback(ExclusionPointIds && ExclusionPointIds->GetNumberOfIds() > 0 ? &Access::Admit : nullptr);
     const bool weighted = PropagationWeights && PropagationWeights->GetNumberOfComponents() > 0 &&
                           (PropagationWeights->GetMaxId() + 1) / PropagationWeights->GetNumberOfComponents() ==
                               static_cast<vtkIdType>(Mesh->GetNbrVertex());
@@ -189,7 +189,7 @@ void vtkFastMarchingGeodesicDistance::AddSeedsToFront()
         GW::GW_GeodesicVertex *v =
             id < 0 ? nullptr : Mesh->GetGeodesicVertex(static_cast<uint32_t>(std::min<vtkIdType>(id, UINT32_MAX)));
         if (v)
-            Mesh->AddSeed(v);
+            Mesh->AddSeedVertex(v);
     }
 }
 
@@ -198,8 +198,8 @@ int vtkFastMarchingGeodesicDistance::Compute()
     MaximumDistance = 0.0f;
     if (!Mesh)
         return 1;
-    Mesh->StartMarching();
-    while (!Mesh->AdvanceFront()) {
+    Mesh->AddSeedVertex(nullptr); // the march begins, with the seeds already in the heap
+    while (!Mesh->MarchStep()) {
         ++IterationIndex;
         if (FastMarchingIterationEventResolution != 0 && IterationIndex % FastMarchingIterationEventResolution == 0)
             this->InvokeEvent(FastMarchingIterationEvent, nullptr);
@@ -226,12 +226,12 @@ int vtkFastMarchingGeodesicDistance::RequestData(vtkInformation *, vtkInformatio
     if (GenerateDistanceField) {
         MaximumDistance = 0.0f;
         NumberOfVisitedPoints = 0;
-        vtkFloatArray *field = GetDistanceFieldArray(output);
+        vtkFloatArray *field = GetOrCreateDistanceArray(output);
         const vtkIdType count = std::min<vtkIdType>(Mesh->GetNbrVertex(), output->GetNumberOfPoints());
         for (uint32_t i = 0; i < static_cast<uint32_t>(count); ++i) {
             GW::GW_GeodesicVertex *v = Mesh->GetGeodesicVertex(i);
             float value = NotVisitedValue;
-            if (v->State == GW::GW_GeodesicVertex::Frozen) {
+            if (v->State == GW::GW_GeodesicVertex::Dead) {
                 ++NumberOfVisitedPoints;
                 value = static_cast<float>(v->Distance);
                 MaximumDistance = std::max(MaximumDistance, value);

@@ -49,7 +49,7 @@ int vtkPolyDataGeodesicDistance::Compute()
     return 1;
 }
 
-vtkFloatArray *vtkPolyDataGeodesicDistance::GetDistanceFieldArray(vtkPolyData *output)
+vtkFloatArray *vtkPolyDataGeodesicDistance::GetOrCreateDistanceArray(vtkPolyData *output)
 {
     if (!FieldDataName)
         return nullptr;

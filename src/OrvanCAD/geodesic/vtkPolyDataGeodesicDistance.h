@@ -26,10 +26,13 @@ protected:
     vtkPolyDataGeodesicDistance();
     ~vtkPolyDataGeodesicDistance() override;
 
+    // The base computes nothing; the filters override it.
+    int RequestData(vtkInformation *, vtkInformationVector **, vtkInformationVector *) override { return 1; }
+
     // The float point array named FieldDataName on the output (created or resized, made
     // the active scalars when there are none); null without a name or when an array of
     // another type holds the name.
-    vtkFloatArray *GetDistanceFieldArray(vtkPolyData *output);
+    vtkFloatArray *GetOrCreateDistanceArray(vtkPolyData *output);
 
     char *FieldDataName = nullptr;
     vtkIdList *Seeds = nullptr;

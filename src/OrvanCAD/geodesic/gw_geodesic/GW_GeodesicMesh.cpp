@@ -5,9 +5,21 @@
 
 namespace GW {
 
+namespace {
+// Bounds of the ring walks of one step.
+constexpr uint32_t kMaxRing = 102;
+} // namespace
+
 GW_GeodesicMesh::~GW_GeodesicMesh()
 {
-    FrontMap.clear();
+    Heap.clear();
+}
+
+GW_GeodesicVertex *GW_GeodesicMesh::PickRandomVertex(bool farOnly)
+{
+    return static_cast<GW_GeodesicVertex *>(DrawVertex([farOnly](const GW_Vertex &v) {
+        return !farOnly || static_cast<const GW_GeodesicVertex &>(v).State == GW_GeodesicVertex::Far;
+    }));
 }
 
 void GW_GeodesicMesh::ResetMarching()
@@ -18,77 +30,100 @@ void GW_GeodesicMesh::ResetMarching()
         auto *g = static_cast<GW_GeodesicVertex *>(v);
         g->Distance = 1e9;
         g->State = GW_GeodesicVertex::Far;
-        g->InFrontMap = false;
+        g->InHeap = false;
         g->Front = nullptr;
+        g->Front2 = g->Front3 = nullptr;
+        g->Distance2 = g->Distance3 = 1e9;
     }
-    FrontMap.clear();
+    Heap.clear();
 }
 
 void GW_GeodesicMesh::Insert(GW_GeodesicVertex *v, double key)
 {
     // upper_bound on an equal key: after the entries already there.
-    v->FrontEntry = FrontMap.emplace_hint(FrontMap.upper_bound(static_cast<float>(key)), static_cast<float>(key), v);
-    v->InFrontMap = true;
+    v->HeapPosition = Heap.emplace_hint(Heap.upper_bound(static_cast<float>(key)), static_cast<float>(key), v);
+    v->InHeap = true;
 }
 
-void GW_GeodesicMesh::AddSeed(GW_GeodesicVertex *v)
-{
-    v->Front = v;
-    v->Distance = 0.0;
-    v->State = GW_GeodesicVertex::InFront;
-    Insert(v, 0.0);
-}
-
-void GW_GeodesicMesh::StartMarching(GW_GeodesicVertex *v)
+void GW_GeodesicMesh::AddSeedVertex(GW_GeodesicVertex *v)
 {
     if (!Weight)
-        ReportError("src/OrvanCAD/geodesic/gw_geodesic/GW_GeodesicMesh", 72);
-    if (v)
-        AddSeed(v);
-    Started = true;
+        ReportError("src/OrvanCAD/geodesic/gw_geodesic/GW_GeodesicMesh.cpp", 72);
+    if (v) {
+        if (v->InHeap)
+            Heap.erase(v->HeapPosition);
+        v->Front = v;
+        v->Distance = 0.0;
+        v->State = GW_GeodesicVertex::Open;
+        Insert(v, 0.0);
+    }
+    Begun = true;
     Finished = false;
 }
 
-bool GW_GeodesicMesh::AdvanceFront()
+void GW_GeodesicMesh::NoteArrival(GW_GeodesicVertex *v, GW_GeodesicVertex *front, double distance)
 {
-    if (FrontMap.empty())
+    if (!v->Front || !front || front == v->Front)
+        return;
+    if (!v->Front2 || v->Front2 == front) {
+        v->Front2 = front;
+        v->Distance2 = std::min(v->Distance2, distance);
+    } else {
+        v->Front3 = front;
+        v->Distance3 = std::min(v->Distance3, distance);
+    }
+}
+
+bool GW_GeodesicMesh::MarchStep()
+{
+    if (Heap.empty()) {
+        Finished = true;
         return true;
-    GW_GeodesicVertex *g = FrontMap.begin()->second;
-    FrontMap.erase(FrontMap.begin());
-    g->InFrontMap = false;
-    g->State = GW_GeodesicVertex::Frozen;
-    const GW_VertexIterator ring(g, 102);
-    for (GW_Vertex *hv : ring.Vertices()) {
-        auto *h = static_cast<GW_GeodesicVertex *>(hv);
+    }
+    GW_GeodesicVertex *g = Heap.begin()->second;
+    Heap.erase(Heap.begin());
+    g->InHeap = false;
+    g->State = GW_GeodesicVertex::Dead;
+    if (Dead)
+        Dead(*g);
+    uint32_t ringCount = 0;
+    for (auto ring = g->VerticesBegin(); ring != g->VerticesEnd() && ringCount < kMaxRing; ++ring, ++ringCount) {
+        auto *h = static_cast<GW_GeodesicVertex *>(*ring);
+        if (!h)
+            continue;
         double w = 1e9;
-        const GW_FaceIterator faces(h, 102);
-        for (GW_Face *f : faces.Faces()) {
-            const int k = f->IndexOf(h);
+        uint32_t faceCount = 0;
+        for (auto it = h->FacesBegin(); it != h->FacesEnd() && faceCount < kMaxRing; ++it, ++faceCount) {
+            GW_Face *f = *it;
+            const int k = f->SlotOf(h);
             auto *A = static_cast<GW_GeodesicVertex *>(f->Vertices[(k + 1) % 3]);
             auto *B = static_cast<GW_GeodesicVertex *>(f->Vertices[(k + 2) % 3]);
             if (B->Distance < A->Distance)
                 std::swap(A, B);
-            w = std::min(w, VerticalMode ? VerticalUpdate(f, h, A, B, g->Front) : LocalUpdate(f, h, A, B, g->Front));
+            w = std::min(w, Weighted ? LocalUpdate(f, h, A, B, g->Front) : VerticalUpdate(f, h, A, B, g->Front));
         }
         if (h->State == GW_GeodesicVertex::Far) {
-            if (Admit && !Admit(*h, w, CallbackData))
+            if (Insertion && !Insertion(*h, w, CallbackData))
                 continue;
             h->Distance = w;
             Insert(h, w);
-            h->State = GW_GeodesicVertex::InFront;
+            h->State = GW_GeodesicVertex::Open;
             h->Front = g->Front;
-        } else if (h->State == GW_GeodesicVertex::InFront && w <= h->Distance) {
-            const bool lower = w < h->Distance;
-            h->Distance = w;
-            h->Front = g->Front;
-            if (lower) {
-                if (h->InFrontMap)
-                    FrontMap.erase(h->FrontEntry);
-                Insert(h, w);
+        } else {
+            NoteArrival(h, g->Front, w);
+            if (h->State == GW_GeodesicVertex::Open && w <= h->Distance) {
+                const bool lower = w < h->Distance;
+                h->Distance = w;
+                h->Front = g->Front;
+                if (lower) {
+                    if (h->InHeap)
+                        Heap.erase(h->HeapPosition);
+                    Insert(h, w);
+                }
             }
         }
     }
-    Finished = FrontMap.empty() || (Stop && Stop(*g, CallbackData));
+    Finished = Heap.empty() || (Stop && Stop(*g, CallbackData));
     return Finished;
 }
 
@@ -128,8 +163,8 @@ double GW_GeodesicMesh::LocalUpdate(GW_Face *face, GW_GeodesicVertex *P, GW_Geod
     GW_Vector3D e1 = A->Position - P->Position, e2 = B->Position - P->Position;
     const double b = e1.Normalize(), a = e2.Normalize();
     const double dA = A->Distance, dB = B->Distance;
-    const bool useA = A->State == GW_GeodesicVertex::Frozen && A->Front == front;
-    const bool useB = B->State == GW_GeodesicVertex::Frozen && B->Front == front;
+    const bool useA = A->State == GW_GeodesicVertex::Dead && A->Front == front;
+    const bool useB = B->State == GW_GeodesicVertex::Dead && B->Front == front;
     if (useA && !useB)
         return dA + b * F;
     if (useB && !useA)
@@ -160,8 +195,8 @@ double GW_GeodesicMesh::VerticalUpdate(GW_Face *face, GW_GeodesicVertex *P, GW_G
     };
     const double zA = dz(A), zB = dz(B);
     const double dA = A->Distance, dB = B->Distance;
-    const bool useA = A->State == GW_GeodesicVertex::Frozen && A->Front == front;
-    const bool useB = B->State == GW_GeodesicVertex::Frozen && B->Front == front;
+    const bool useA = A->State == GW_GeodesicVertex::Dead && A->Front == front;
+    const bool useB = B->State == GW_GeodesicVertex::Dead && B->Front == front;
     if (useA && !useB)
         return dA + zA;
     if (useB && !useA)
@@ -189,7 +224,7 @@ GW_GeodesicVertex *GW_GeodesicMesh::UnfoldAcross(GW_Face *face, GW_GeodesicVerte
     GW_Face *current = face->NeighbourOpposite(P);
     GW_Vertex *U1 = A, *U2 = B;
     for (int n = 0; n < 50 && current; ++n) {
-        GW_Vertex *V = current->OppositeVertex(U1, U2);
+        GW_Vertex *V = current->ThirdVertex(U1, U2);
         GW_Vector3D f1 = U2->Position - U1->Position, f2 = V->Position - U1->Position;
         const double q1 = f1.Normalize(), q2 = f2.Normalize();
         const double alpha = std::acos(std::clamp(f1.Dot(f2), -1.0, 1.0));
