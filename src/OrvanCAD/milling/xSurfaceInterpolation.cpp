@@ -29,3 +29,13 @@ void xMillingToolInterpolation::Shape(float t)
         WorkAcross[k] *= across;
     }
 }
+
+void xCountStripElements(long long &pointTotal, long long &triangleTotal, bool skipFirst, long long n)
+{
+    for (long long k = 1; k <= n; ++k) {
+        const bool second = skipFirst ? k != 1 : k != n;
+        const long long triangles = second ? 2 : 1;
+        triangleTotal += triangles;
+        pointTotal += 3 * triangles;
+    }
+}

@@ -29,3 +29,9 @@ public:
 protected:
     void Shape(float t) override;
 };
+
+// Adds the elements of one strip of n segments between two neighbouring profiles to the
+// running totals: one triangle per segment and a second one except in segment 1 (with
+// skipFirst) or in segment n (without); every triangle has its own three points. A strip
+// adds 2n - 1 triangles and 6n - 3 points.
+void xCountStripElements(long long &pointTotal, long long &triangleTotal, bool skipFirst, long long n);
