@@ -140,15 +140,32 @@ struct PolygonLocation
     int32_t index = -1; // vertex for ON_VERTEX, first vertex of the edge for ON_EDGE, else -1
 };
 
-// A well-mixed hash of two addresses (nearby addresses give unrelated values), for
-// tables keyed by vertex pairs.
+// 64-bit FNV-1a of the eight bytes of w, lowest byte first.
+inline std::uint64_t hashWord(std::uint64_t w)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (int i = 0; i < 8; ++i) {
+        h ^= (w >> (8 * i)) & 0xffu;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+// The hash of a pair of words (p, q): h(p) XOR ((h(q) >> 16) OR (h(q) << 16)), a shift
+// pair rather than a rotation; (p, q) and (q, p) hash differently in general.
+struct PointerPairHash
+{
+    size_t operator()(std::uint64_t p, std::uint64_t q) const
+    {
+        const std::uint64_t hq = hashWord(q);
+        return static_cast<size_t>(hashWord(p) ^ ((hq >> 16) | (hq << 16)));
+    }
+};
+
+// The hash of the tables keyed by vertex pairs.
 inline size_t hashPointerPair(const void *a, const void *b)
 {
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ull;
-    h ^= reinterpret_cast<std::uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return static_cast<size_t>(h ^ (h >> 32));
+    return PointerPairHash()(reinterpret_cast<std::uintptr_t>(a), reinterpret_cast<std::uintptr_t>(b));
 }
 
 } // namespace carve

@@ -39,10 +39,6 @@ Vector3 unprojectYPositive(const Vector2 &p, const Plane &pl) { return {p.y, sol
 Vector3 unprojectZNegative(const Vector2 &p, const Plane &pl) { return {p.y, p.x, solveZ(p.y, p.x, pl)}; }
 Vector3 unprojectZPositive(const Vector2 &p, const Plane &pl) { return {p.x, p.y, solveZ(p.x, p.y, pl)}; }
 
-const Projector projectors[2][3] = {{projectXNegative, projectYNegative, projectZNegative},
-                                    {projectXPositive, projectYPositive, projectZPositive}};
-const Unprojector unprojectors[2][3] = {{unprojectXNegative, unprojectYNegative, unprojectZNegative},
-                                        {unprojectXPositive, unprojectYPositive, unprojectZPositive}};
 
 bool lexicographicallyNegative(const Vector3 &v)
 {
@@ -54,8 +50,13 @@ bool lexicographicallyNegative(const Vector3 &v)
 }
 } // namespace
 
-Projector projectorFor(bool positiveFacing, int axis) { return projectors[positiveFacing ? 1 : 0][axis]; }
-Unprojector unprojectorFor(bool positiveFacing, int axis) { return unprojectors[positiveFacing ? 1 : 0][axis]; }
+const Projector ProjectorTable[2][3] = {{projectXNegative, projectYNegative, projectZNegative},
+                                        {projectXPositive, projectYPositive, projectZPositive}};
+const Unprojector UnprojectorTable[2][3] = {{unprojectXNegative, unprojectYNegative, unprojectZNegative},
+                                            {unprojectXPositive, unprojectYPositive, unprojectZPositive}};
+
+Projector projectorFor(bool positiveFacing, int axis) { return ProjectorTable[positiveFacing ? 1 : 0][axis]; }
+Unprojector unprojectorFor(bool positiveFacing, int axis) { return UnprojectorTable[positiveFacing ? 1 : 0][axis]; }
 
 bool fitLoopPlane(const Face &face, Plane &plane)
 {

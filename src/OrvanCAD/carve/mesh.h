@@ -52,6 +52,12 @@ using Unprojector = Vector3 (*)(const Vector2 &, const Plane &);
 int dominantAxis(const Vector3 &normal);
 Projector projectorFor(bool positiveFacing, int axis);
 Unprojector unprojectorFor(bool positiveFacing, int axis);
+// Row 1 for a positive normal component on the dropped axis, 0 otherwise; column the
+// dropped axis (0 x, 1 y, 2 z). A loop turning counter-clockwise about its normal
+// projects to a counter-clockwise outline; each unprojector solves the dropped
+// coordinate from the plane.
+extern const Projector ProjectorTable[2][3];
+extern const Unprojector UnprojectorTable[2][3];
 
 struct Face
 {
