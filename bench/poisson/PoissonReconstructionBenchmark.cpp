@@ -300,6 +300,10 @@ void Cases(benchmark::internal::Benchmark *b)
     // The match of the settings: vertex counts of a 50k sphere.
     b->Args({Ours, Sphere, 8, 50000});
     b->Args({Open3D, Sphere, 8, 50000});
+    // A small scan at depth 6 with every processor, as the mesh label reconstructs one:
+    // run it on a loaded machine too, where threads with little work each cost most.
+    b->Args({OursDefault, Sphere, 6, 7000});
+    b->Args({Open3D, Sphere, 6, 7000});
 }
 
 } // namespace

@@ -14,6 +14,12 @@ int TeamSize(int threadCount)
     return std::max(threadCount, 1);
 }
 
+int TeamFor(int threadCount, int64_t count, int64_t minItemsPerThread)
+{
+    const int64_t blocks = count / std::max<int64_t>(minItemsPerThread, 1);
+    return static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(TeamSize(threadCount), blocks)));
+}
+
 int ProcessorCount()
 {
     return std::max(omp_get_num_procs(), 1);
@@ -32,11 +38,12 @@ void ParallelBlocks(int threadCount, int64_t count, const std::function<void(int
 {
     if (count <= 0)
         return;
-    if (TeamSize(threadCount) == 1 || count < serialBelow) {
+    const int teamSize = TeamFor(threadCount, count);
+    if (teamSize == 1 || count < serialBelow) {
         body(0, 0, count);
         return;
     }
-    ParallelTeam(threadCount, [&](int thread, int team) {
+    ParallelTeam(teamSize, [&](int thread, int team) {
         int64_t begin = 0;
         int64_t end = 0;
         BlockOf(count, team, thread, begin, end);

@@ -23,11 +23,19 @@ int TeamSize(int threadCount);
 // The number of processors the OpenMP run time reports.
 int ProcessorCount();
 
-// Calls body(thread, begin, end) once per thread of the team, with [begin, end) that
-// thread's block of [0, count); blocks follow the thread numbers. The split depends only
-// on the team size, so a given thread count always gives the same blocks. Ranges of
-// fewer than serialBelow items run as one block on the calling thread (thread 0); pass 0
-// for loops whose results depend on the split (reductions).
+// The team a range of `count` items gets: TeamSize(threadCount), but never more threads
+// than blocks of kMinBlockItems items. A region costs a fork and a join of every thread;
+// on a loaded machine each of them waits for a descheduled thread, so threads with only
+// a few items each made small reconstructions many times slower than one thread.
+constexpr int64_t kMinBlockItems = 1024;
+int TeamFor(int threadCount, int64_t count, int64_t minItemsPerThread = kMinBlockItems);
+
+// Calls body(thread, begin, end) once per thread of the team TeamFor(threadCount, count),
+// with [begin, end) that thread's block of [0, count); blocks follow the thread numbers.
+// The split depends only on the thread count and the range's size, so a given thread
+// count always gives the same blocks. Ranges of fewer than serialBelow items run as one
+// block on the calling thread (thread 0); pass 0 for loops whose results depend on the
+// split (reductions).
 void ParallelBlocks(int threadCount, int64_t count,
                     const std::function<void(int thread, int64_t begin, int64_t end)> &body,
                     int64_t serialBelow = 0);

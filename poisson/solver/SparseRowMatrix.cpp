@@ -15,6 +15,7 @@ namespace {
 // Rows below this many in a sweep run on the calling thread: a colour class has no
 // coupled rows, so the order inside a class does not change the result.
 constexpr int64_t kSerialSweepRows = 512;
+constexpr int64_t kSweepRowsPerThread = 1024;
 
 // Sums per thread combined in thread order: the same thread count gives the same bits.
 template <class Body> double ParallelSum(int threads, int64_t n, const Body &body)
@@ -249,13 +250,16 @@ unsigned ColouredGaussSeidelSweep(const RowColourClasses &classes, const SparseR
         total += static_cast<unsigned>(rows.size());
     const int count = static_cast<int>(classes.size());
     auto classAt = [&](int k) -> const std::vector<int> & { return classes[forward ? k : count - 1 - k]; };
-    if (TeamSize(threads) == 1 || total < kSerialSweepRows) {
+    // Every colour ends in a barrier: a thread needs a few hundred rows of each colour to
+    // outweigh it (degree 2 has up to 125 colours, so small systems run on one thread).
+    const int teamSize = count > 0 ? TeamFor(threads, total / count, kSweepRowsPerThread) : 1;
+    if (teamSize == 1 || total < kSerialSweepRows) {
         for (int k = 0; k < count; ++k)
             for (int i : classAt(k))
                 RelaxRow(matrix, i, b, x);
         return total;
     }
-    ParallelTeam(threads, [&](int thread, int team) {
+    ParallelTeam(teamSize, [&](int thread, int team) {
         for (int k = 0; k < count; ++k) {
             const std::vector<int> &rows = classAt(k);
             int64_t begin, end;
