@@ -1,4 +1,5 @@
 #include "OrvanCAD/geometry/xAdaptiveSubdivisionFilter.h"
+#include "OrvanCAD/geometry/xEdgeSplitPatterns.h"
 
 #include "OrvanCAD/vtk/xCellArrayView.h"
 
@@ -21,46 +22,6 @@ vtkStandardNewMacro(xAdaptiveSubdivisionFilter);
 
 namespace {
 namespace subdivision_detail {
-
-// Output triangles per case, by local number (corners 0-2, midpoints 3-5 of edges 0-2);
-// rows 8 to 15 are the alternatives of the three-triangle cases (the other diagonal).
-struct Row {
-    int count;
-    int triangles[4][3];
-};
-const Row CaseTable[16] = {
-    {1, {{0, 1, 2}}},
-    {2, {{0, 3, 2}, {3, 1, 2}}},
-    {2, {{0, 1, 4}, {4, 2, 0}}},
-    {3, {{3, 1, 4}, {3, 4, 2}, {2, 0, 3}}},
-    {2, {{0, 1, 5}, {5, 1, 2}}},
-    {3, {{0, 3, 5}, {5, 3, 1}, {1, 2, 5}}},
-    {3, {{5, 4, 2}, {0, 1, 4}, {4, 5, 0}}},
-    {4, {{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}},
-    {1, {{0, 1, 2}}},
-    {2, {{0, 3, 2}, {3, 1, 2}}},
-    {2, {{0, 1, 4}, {4, 2, 0}}},
-    {3, {{3, 1, 4}, {0, 3, 4}, {4, 2, 0}}},
-    {2, {{0, 1, 5}, {5, 1, 2}}},
-    {3, {{0, 3, 5}, {3, 1, 2}, {2, 5, 3}}},
-    {3, {{4, 2, 5}, {5, 0, 1}, {1, 4, 5}}},
-    {4, {{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}},
-};
-// The diagonals (local numbers) of the three-triangle cases: primary, then alternative.
-struct Diagonals {
-    int primary[2], alternative[2];
-};
-Diagonals CaseDiagonals(int c)
-{
-    switch (c) {
-    case 3:
-        return {{3, 2}, {4, 0}};
-    case 5:
-        return {{5, 1}, {3, 2}};
-    default: // 6
-        return {{0, 4}, {1, 5}};
-    }
-}
 
 double Distance2(const double a[3], const double b[3])
 {
@@ -153,7 +114,7 @@ int xAdaptiveSubdivisionFilter::RequestData(vtkInformation *, vtkInformationVect
                 if (Distance2(x[e], x[(e + 1) % 3]) > limit2)
                     c |= 1 << e;
             cases[static_cast<size_t>(t)] = static_cast<unsigned char>(c);
-            resultCount += CaseTable[c].count;
+            resultCount += xEdgeSplit::kPrimary[c].count;
             splitEdges += (c & 1) + ((c >> 1) & 1) + ((c >> 2) & 1);
             changed = changed || c != 0;
         }
@@ -185,12 +146,8 @@ int xAdaptiveSubdivisionFilter::RequestData(vtkInformation *, vtkInformationVect
                     outPD->InterpolateEdge(outPD, id, local[a], local[b], 0.5);
                 local[3 + e] = id;
             }
-            if (c == 3 || c == 5 || c == 6) {
-                const Diagonals d = CaseDiagonals(c);
-                if (Distance2(x[d.alternative[0]], x[d.alternative[1]]) < Distance2(x[d.primary[0]], x[d.primary[1]]))
-                    c += 8;
-            }
-            const Row &row = CaseTable[c];
+            const xEdgeSplit::Pattern &row =
+                xEdgeSplit::PatternFor(c, [&](int a, int b) { return Distance2(x[a], x[b]); });
             for (int r = 0; r < row.count; ++r) {
                 for (int k = 0; k < 3; ++k)
                     next.push_back(local[row.triangles[r][k]]);

@@ -2,6 +2,7 @@
 // halved and the patch triangles re-triangulated by template.
 #include "OrvanCAD/mesh/xMeshReshapeState.h"
 
+#include "OrvanCAD/geometry/xEdgeSplitPatterns.h"
 #include "OrvanCAD/mesh/xFeatureEdgeNormals.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/xPointCellLinks.h"
@@ -26,33 +27,6 @@ namespace {
 namespace reshape_refine_detail {
 
 using Midpoint = std::array<float, 3>;
-
-struct Template {
-    int count;
-    int triangles[4][3];
-};
-
-// Indexed by split case; the second entry is the alternative diagonal of the two-edge cases.
-const Template kPrimary[8] = {
-    {1, {{0, 1, 2}}},
-    {2, {{0, 3, 2}, {3, 1, 2}}},
-    {2, {{0, 1, 4}, {4, 2, 0}}},
-    {3, {{3, 1, 4}, {3, 4, 2}, {2, 0, 3}}},
-    {2, {{0, 1, 5}, {5, 1, 2}}},
-    {3, {{0, 3, 5}, {5, 3, 1}, {1, 2, 5}}},
-    {3, {{5, 4, 2}, {0, 1, 4}, {4, 5, 0}}},
-    {4, {{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}},
-};
-const Template kAlternative[8] = {
-    {0, {}}, {0, {}}, {0, {}},
-    {3, {{3, 1, 4}, {0, 3, 4}, {4, 2, 0}}},
-    {0, {}},
-    {3, {{0, 3, 5}, {3, 1, 2}, {2, 5, 3}}},
-    {3, {{4, 2, 5}, {5, 0, 1}, {1, 4, 5}}},
-    {0, {}},
-};
-// The primary and alternative diagonals of the two-edge cases.
-const int kDiagonals[8][4] = {{}, {}, {}, {3, 2, 0, 4}, {}, {5, 1, 3, 2}, {0, 4, 1, 5}, {}};
 
 float WorldLength2(const double m[16], const float *a, const float *b)
 {
@@ -98,12 +72,8 @@ void xMeshReshapeState::InstallRebuiltMesh(vtkPolyData *mesh, vtkPoints *points,
 int xMeshReshapeState::SelectSplitTemplate(int splitCase, const float *const corners[6], const double m[16],
                                            int out[4][3])
 {
-    const Template *chosen = &kPrimary[splitCase];
-    if (kAlternative[splitCase].count > 0) {
-        const int *d = kDiagonals[splitCase];
-        if (WorldLength2(m, corners[d[0]], corners[d[1]]) > WorldLength2(m, corners[d[2]], corners[d[3]]))
-            chosen = &kAlternative[splitCase];
-    }
+    const xEdgeSplit::Pattern *chosen = &xEdgeSplit::PatternFor(
+        splitCase, [&](int a, int b) { return WorldLength2(m, corners[a], corners[b]); });
     std::memcpy(out, chosen->triangles, sizeof(chosen->triangles));
     return chosen->count;
 }

@@ -1,6 +1,7 @@
 #include "OrvanCAD/meshops/MeshMaskedRemesh.h"
 
 #include "OrvanCAD/core/FlatHashMap.h"
+#include "OrvanCAD/geometry/xEdgeSplitPatterns.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/xPointMasks.h"
 #include "OrvanCAD/meshalgo/xQuadricSimplifier.h"
@@ -48,27 +49,6 @@ struct Metric {
         }
         return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     }
-};
-
-// Split patterns by split mask (bit 1: edge c0-c1, 2: c1-c2, 4: c2-c0); local vertices
-// 0-2 the corners, 3-5 the midpoints of the edges 0-2. Alternatives for two split edges.
-struct Pattern {
-    int count;
-    int t[4][3];
-};
-const Pattern Patterns[8] = {
-    {1, {{0, 1, 2}}},
-    {2, {{0, 3, 2}, {3, 1, 2}}},
-    {2, {{0, 1, 4}, {4, 2, 0}}},
-    {3, {{3, 1, 4}, {3, 4, 2}, {2, 0, 3}}},
-    {2, {{0, 1, 5}, {5, 1, 2}}},
-    {3, {{0, 3, 5}, {5, 3, 1}, {1, 2, 5}}},
-    {3, {{5, 4, 2}, {0, 1, 4}, {4, 5, 0}}},
-    {4, {{0, 3, 5}, {3, 1, 4}, {5, 3, 4}, {5, 4, 2}}},
-};
-const Pattern Alternatives[8] = {
-    {0, {}}, {0, {}}, {0, {}}, {3, {{3, 1, 4}, {0, 3, 4}, {4, 2, 0}}}, {0, {}},
-    {3, {{0, 3, 5}, {3, 1, 2}, {2, 5, 3}}}, {3, {{4, 2, 5}, {5, 0, 1}, {1, 4, 5}}}, {0, {}},
 };
 
 void ReplaceMesh(vtkPolyData *mesh, vtkPoints *points, const std::vector<vtkIdType> &connectivity)
@@ -140,17 +120,11 @@ void RefineMeshMaskedPass(vtkPolyData *mesh, std::vector<unsigned char> &mask, v
                 added.insert(added.end(), m.begin(), m.end());
             ids[3 + k] = N + found.first->second;
         }
-        const Pattern *pattern = &Patterns[split];
-        if (Alternatives[split].count > 0) {
-            const int *second = pattern->t[1];
-            const float d1 = measure.LengthSquared(coords(second[0], ids), coords(second[2], ids));
-            const float d2 = measure.LengthSquared(coords(second[1], ids), coords(pattern->t[2][1], ids));
-            if (d2 < d1)
-                pattern = &Alternatives[split];
-        }
-        for (int s = 0; s < pattern->count; ++s)
+        const xEdgeSplit::Pattern &pattern = xEdgeSplit::PatternFor(
+            split, [&](int a, int b) { return measure.LengthSquared(coords(a, ids), coords(b, ids)); });
+        for (int s = 0; s < pattern.count; ++s)
             for (int k = 0; k < 3; ++k)
-                out.push_back(ids[pattern->t[s][k]]);
+                out.push_back(ids[pattern.triangles[s][k]]);
     }
     const vtkIdType K = static_cast<vtkIdType>(added.size() / 3);
     vtkNew<vtkPoints> points;
