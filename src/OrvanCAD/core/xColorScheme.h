@@ -70,6 +70,18 @@ public:
     int GetMaxSampleCount() const { return maximumVoxelCount; }
     float GetDistanceMarginSteps() const { return distanceMarginFactor; }
 
+    // The volume labels' fixed tuning: the brush increment, the blend widths of cylinder
+    // strokes and impressions (in largest voxel spacings), and the guide and tray body
+    // voxelisations (preparation value, samples along the longest side, margin in mm).
+    float GetBrushIncrement() const { return volumeKernelValue; }
+    float GetCylinderBlendWidth() const { return volumeValueA; }
+    float GetImpressionBlendWidth() const { return volumeValueB; }
+    float GetBodyPreparationValue() const { return baseValue; }
+    int GetVolumeSamples() const { return countA; }
+    int GetTrayVolumeSamples() const { return countB; }
+    float GetVolumeMargin() const { return baseHeightLow; }
+    float GetTrayVolumeMargin() const { return baseHeightHigh; }
+
     int GetViewSpacing() const { return viewSpacing; }
     void SetViewSpacing(int value) { viewSpacing = value; }
     int GetFrameCornerSize() const { return frameCornerSize; }

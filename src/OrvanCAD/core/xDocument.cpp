@@ -143,8 +143,6 @@ std::shared_ptr<xVisualObject> xDocument::CreateVisualObject(const QString &tag)
     const auto &factories = document_factory_detail::Factories();
     if (const auto found = factories.find(tag); found != factories.end())
         return found->second();
-    if (tag == QLatin1String("VolumeLabel"))
-        return std::make_shared<xVolumeLabel>();
     return std::make_shared<xVisualLabel>();
 }
 
@@ -156,7 +154,8 @@ xMeshLabel *xDocument::GetMeshLabelById(int id) const
 
 xVolumeLabel *xDocument::GetVolumeLabelById(int id) const
 {
-    return dynamic_cast<xVolumeLabel *>(GetVisualObjectById(id));
+    xVisualObject *object = GetVisualObjectById(id);
+    return object ? object->AsVolumeLabel() : nullptr;
 }
 
 std::vector<xMeshLabel *> xDocument::GetMeshLabelsOfType(int type) const
@@ -172,7 +171,7 @@ std::vector<xVolumeLabel *> xDocument::GetVolumeLabelsOfType(int type) const
 {
     std::vector<xVolumeLabel *> labels;
     for (const xVisualObjectPtr &object : m_objects)
-        if (auto *label = dynamic_cast<xVolumeLabel *>(object.get()); label && label->GetObjectType() == type)
+        if (auto *label = object ? object->AsVolumeLabel() : nullptr; label && object->GetObjectType() == type)
             labels.push_back(label);
     return labels;
 }

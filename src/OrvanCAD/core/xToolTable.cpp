@@ -43,7 +43,7 @@ bool SelectionHolds(int objectId, bool meshLabel)
     xVisualObject *object = document ? document->GetSelection().GetById(objectId) : nullptr;
     if (!object)
         return false;
-    return meshLabel ? object->AsMeshLabel() != nullptr : dynamic_cast<xVolumeLabel *>(object) != nullptr;
+    return meshLabel ? object->AsMeshLabel() != nullptr : object->AsVolumeLabel() != nullptr;
 }
 
 bool SelectionHasMeshLabel()

@@ -45,6 +45,7 @@ class vtkPolyDataMapper;
 class vtkProperty;
 class vtkTransform;
 class xMeshLabel;
+class xVolumeLabel;
 
 class xVisualObject : public xLambdaObserver, public xObject, public xSerialize, public xUndo, public xRenderProperty
 {
@@ -70,6 +71,9 @@ public:
     // labels and asks through this instead of a cast).
     virtual xMeshLabel *AsMeshLabel() { return nullptr; }
     virtual const xMeshLabel *AsMeshLabel() const { return nullptr; }
+    // The same for the volume labels, which live above the core as well.
+    virtual xVolumeLabel *AsVolumeLabel() { return nullptr; }
+    virtual const xVolumeLabel *AsVolumeLabel() const { return nullptr; }
     // A copy of the object carrying id, or null for objects that cannot be duplicated.
     virtual std::shared_ptr<xVisualObject> Duplicate(int id) const { return nullptr; }
 
@@ -192,8 +196,8 @@ public:
     bool GetNotify() const { return m_notifications; }
     // World bounds (xmin, xmax, ymin, ymax, zmin, zmax) of the transformed mesh points;
     // the mesh itself is never modified.
-    void GetBounds(double bounds[6]) const;
-    void GetBounds(float bounds[6]) const;
+    virtual void GetBounds(double bounds[6]) const;
+    virtual void GetBounds(float bounds[6]) const;
     // Centre of the bounding box (or mean of the points) mapped through the transform.
     void GetCenter(double center[3], bool centroid = false) const;
     void GetTransformedMesh(vtkPolyData *target) const;
@@ -260,14 +264,6 @@ private:
     std::vector<std::shared_ptr<Thumbnail>> m_thumbnails;
 };
 
-// The volume object of the document (element "VolumeLabel").
-class xVolumeLabel : public xVisualObject
-{
-public:
-    xVolumeLabel() = default;
-    QString GetElementName() const override { return QStringLiteral("VolumeLabel"); }
-};
-
 // A plain labelled object (element "VisualLabel").
 class xVisualLabel : public xVisualObject
 {
@@ -277,4 +273,3 @@ public:
 };
 
 Q_DECLARE_METATYPE(xVisualObject *)
-Q_DECLARE_METATYPE(xVolumeLabel *)

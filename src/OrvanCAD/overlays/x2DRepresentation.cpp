@@ -100,6 +100,8 @@ void ResampleRows(xDentalCurveReslice *reslice, int depth, const double toLabel[
 } // namespace representation_detail
 } // namespace
 
+namespace orvan {
+
 x2DRepresentation::x2DRepresentation(x2DViewWidget *view, vtkPolyData *mesh, vtkTransform *transform,
                                      vtkLinearTransform *inverse)
     : m_view(view), m_transform(transform), m_inverse(inverse), m_mesh(mesh)
@@ -687,3 +689,5 @@ vtkIdType x2DRepresentation::FindClosestOutlinePoint(double x, double y)
     const double point[3] = {x, y, 0.0};
     return m_locator->FindClosestPoint(point);
 }
+
+} // namespace orvan

@@ -65,8 +65,9 @@ class xPolyData;
 namespace orvan {
 class vtkPlaneCutter;
 class vtkStaticPointLocator2D;
-} // namespace orvan
 
+// In namespace orvan: the mesh labels' slice outline of the CAD core carries the same
+// class name, and both libraries share one process.
 class x2DRepresentation : public IxActiveCameraEvent
 {
 public:
@@ -179,3 +180,5 @@ private:
     vtkSmartPointer<vtkPolyDataMapper2D> m_filledMapper;
     vtkSmartPointer<vtkActor2D> m_filledActor;
 };
+
+} // namespace orvan

@@ -8,6 +8,7 @@
 #include "OrvanCAD/core/xUndoManager.h"
 #include "OrvanCAD/core/xVisualObject.h"
 #include "OrvanCAD/meshlabel/xMeshLabel.h"
+#include "OrvanCAD/volumelabel/xVolumeLabel.h"
 
 #include "support/TestSupport.h"
 

@@ -2,6 +2,7 @@
 #include "OrvanCAD/core/xUndoManager.h"
 #include "OrvanCAD/core/xVisualObject.h"
 #include "OrvanCAD/meshlabel/xMeshLabel.h"
+#include "OrvanCAD/volumelabel/xVolumeLabel.h"
 
 #include <gtest/gtest.h>
 

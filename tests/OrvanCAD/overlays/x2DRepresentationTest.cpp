@@ -32,6 +32,8 @@
 #include <cmath>
 #include <memory>
 
+using orvan::x2DRepresentation;
+
 namespace {
 
 vtkSmartPointer<vtkImageData> Uniform(int n, short value)
