@@ -33,6 +33,12 @@ void SavedPoints::Restore()
     m_data->Modified();
 }
 
+bool &CpuFallbackFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
 void RunProcessorEngine(const ProcessorEngineRun &run)
 {
     vtkNew<vtkPolyDataNormals> normals;
@@ -58,6 +64,7 @@ void RunProcessorEngine(const ProcessorEngineRun &run)
     // With the grid box as model bounds the search radius, fraction x longest side, is D.
     modeller->SetModelBounds(const_cast<double *>(run.modelBounds));
     modeller->SetProcessMode(0);
+    modeller->SetReservedFlag(CpuFallbackFlag() ? 1 : 0);
     modeller->SetSampleDimensions(run.image->GetDimensions());
     modeller->SetMaximumDistance(run.D / run.G);
     modeller->SetCapValue(run.D);

@@ -55,6 +55,10 @@ using TriangleDistanceOverride = std::function<double(vtkTriangle *triangle, dou
 // long computation, on the thread that called the library function.
 using ProgressSink = std::function<void(const QString &text, int percent)>;
 
+// The process-wide mode setting handed to the processor distance modeller (false at
+// start); the body builders set it around a voxelisation that runs without CUDA.
+bool &CpuFallbackFlag();
+
 // Installs the function for the engine the device selects (GPU hook on a valid CUDA
 // device, else the processor hook, through the triangle adapter). An empty function
 // clears both hooks.
