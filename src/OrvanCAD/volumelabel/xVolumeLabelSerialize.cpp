@@ -1,12 +1,12 @@
 // The element "VolumeLabel": the visual object's record, the three flags, the max range,
 // the offsets of the volume and mask blobs, the cap value, the fill type and the impression
-// shapes. Raw values are read into their member at most its width; a blob that cannot be
-// read leaves its image as it was and reading goes on.
+// shapes (the label's own keys are read by xVolumeLabelRecord).
 #include "OrvanCAD/volumelabel/xVolumeLabel.h"
 
 #include "OrvanCAD/core/xProjectContext.h"
 #include "OrvanCAD/margins/xMeshAttributes.h"
 #include "OrvanCAD/params/xImpressionShape.h"
+#include "OrvanCAD/volumelabel/xVolumeLabelRecord.h"
 
 #include <QDomElement>
 
@@ -22,14 +22,6 @@ QDomElement WriteByte(QDomDocument &document, QDomElement &parent, const QString
 {
     const uint8_t byte = value ? 1 : 0;
     return xSerialize::WriteRawValue(document, parent, tag, &byte, 1);
-}
-
-bool ReadFlag(const QDomElement &element, bool &flag)
-{
-    uint8_t byte = flag ? 1 : 0;
-    xSerialize::ReadRawBase64(element, &byte, 1);
-    flag = byte != 0;
-    return true;
 }
 
 } // namespace
@@ -60,35 +52,21 @@ QDomElement xVolumeLabel::Write(QDomDocument &document, QDomElement &parent, xSa
 
 bool xVolumeLabel::Read(const QDomElement &element, xLoadProject *context)
 {
-    const QString tag = element.tagName();
-    const auto readChildren = [&] { return ReadChildren(this, element, context, false); };
-    if (tag == QLatin1String("FlipIntesities"))
-        return ReadFlag(element, m_flipIntensities) && readChildren();
-    if (tag == QLatin1String("EnableVolumeMask"))
-        return ReadFlag(element, m_enableVolumeMask) && readChildren();
-    if (tag == QLatin1String("ObtainedByThreshold"))
-        return ReadFlag(element, m_obtainedByThreshold) && readChildren();
-    if (tag == QLatin1String("MaxRange"))
-        return ReadRawBase64Value(element, m_maxRange) && readChildren();
-    if (tag == QLatin1String("CapValue"))
-        return ReadRawBase64Value(element, m_capValue) && readChildren();
-    if (tag == QLatin1String("FillType"))
-        return ReadRawBase64Value(element, m_fillType) && readChildren();
-    if (tag == QLatin1String("Volume") || tag == QLatin1String("VolumeMask")) {
-        int64_t offset = -1;
-        ReadRawBase64Value(element, offset);
-        // The data-set reader checks the blob's header against its bytes and leaves the
-        // image untouched when it does not fit; the label is then read on without it.
-        if (context)
-            context->ReadDataSet(offset, tag == QLatin1String("Volume") ? m_volume.GetPointer() : m_mask.GetPointer());
-        return readChildren();
-    }
-    if (tag == QLatin1String("ImpressionShape")) {
-        auto shape = std::make_shared<xImpressionShape>();
-        m_shapes.push_back(shape);
-        return ReadChildren(shape.get(), element, context, true);
-    }
-    return xVisualObject::Read(element, context);
+    xVolumeLabelRecord record{m_flipIntensities, m_enableVolumeMask, m_obtainedByThreshold, m_maxRange, m_capValue,
+                              m_fillType, m_volume, m_mask, &m_shapes};
+    const xVolumeLabelKey key = ReadVolumeLabelKey(element, context, record);
+    if (key == xVolumeLabelKey::NotOwn)
+        return xVisualObject::Read(element, context);
+    m_flipIntensities = record.FlipIntensities;
+    m_enableVolumeMask = record.EnableVolumeMask;
+    m_obtainedByThreshold = record.ObtainedByThreshold;
+    m_maxRange = record.MaxRange;
+    m_capValue = record.CapValue;
+    m_fillType = record.FillType;
+    if (key == xVolumeLabelKey::Failed)
+        return false;
+    // Shapes read their own children; the label's keys have none, read them all the same.
+    return element.tagName() == QLatin1String("ImpressionShape") || ReadChildren(this, element, context, false);
 }
 
 void xVolumeLabel::PostRead(xLoadProject *context)
