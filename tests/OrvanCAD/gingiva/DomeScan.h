@@ -3,7 +3,8 @@
 // vertex path of grid points nearest a circle around the top.
 #pragma once
 
-#include <vtkCellArray.h>
+#include "support/TriangleMeshes.h"
+
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
@@ -24,24 +25,14 @@ inline double Height(double x, double y)
 
 inline vtkSmartPointer<vtkPolyData> Dome()
 {
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToFloat();
-    for (int j = 0; j < kSide; ++j)
-        for (int i = 0; i < kSide; ++i) {
-            const double x = i * kStep - kHalf, y = j * kStep - kHalf;
-            points->InsertNextPoint(x, y, Height(x, y));
-        }
-    auto polys = vtkSmartPointer<vtkCellArray>::New();
-    for (int j = 0; j + 1 < kSide; ++j)
-        for (int i = 0; i + 1 < kSide; ++i) {
-            const vtkIdType a = i + kSide * j, b = a + 1, c = a + kSide, d = c + 1;
-            const vtkIdType first[3] = {a, b, d}, second[3] = {a, d, c};
-            polys->InsertNextCell(3, first);
-            polys->InsertNextCell(3, second);
-        }
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    mesh->SetPoints(points);
-    mesh->SetPolys(polys);
+    vtkSmartPointer<vtkPolyData> mesh = triangle_meshes::Grid(kSide - 1);
+    vtkPoints *points = mesh->GetPoints();
+    for (vtkIdType id = 0; id < points->GetNumberOfPoints(); ++id) {
+        double p[3];
+        points->GetPoint(id, p);
+        const double x = p[0] * kStep - kHalf, y = p[1] * kStep - kHalf;
+        points->SetPoint(id, x, y, Height(x, y));
+    }
     return mesh;
 }
 
