@@ -11,10 +11,9 @@
 
 #include "OrvanCAD/core/xSerialize.h"
 
+#include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
-
-class vtkPolyData;
-class vtkTransform;
+#include <vtkTransform.h>
 
 class xImpressionShape : public xSerialize
 {
