@@ -151,6 +151,10 @@ xVisualObject::PickRecord xVolumeLabel::PickPoint(const void *viewKey, int x, in
 
 void xVolumeLabel::GetBounds(double bounds[6]) const
 {
+    if (m_volume->GetNumberOfPoints() == 0) {
+        xVisualObject::GetBounds(bounds); // no grid: the surface's bounds, as any object
+        return;
+    }
     double local[6];
     m_volume->GetBounds(local);
     vtkTransform *transform = GetTransform();
