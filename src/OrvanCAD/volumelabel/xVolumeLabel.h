@@ -178,6 +178,21 @@ public:
     void RemoveOffsetRegion(const double point[3], double radius) { PaintOffsetRegion(point, radius, 0); }
     void AddSecondOffsetRegion(const double point[3], double radius) { PaintOffsetRegion(point, radius, 2); }
 
+    // ---- normal and section queries
+    // At the voxel nearest the point: the unit direction of fastest decrease of the values
+    // (3D Sobel on voxel indices, spacing not applied), in world coordinates with world
+    // set. A point outside the grid, a grid of fewer than three voxels on an axis or
+    // another scalar type leaves the normal as it was. The float form works in single
+    // precision; both only read the label.
+    void GetNormalAtPoint(const double point[3], double normal[3], bool world) const;
+    void GetNormalAtPoint(const float point[3], float normal[3], bool world) const;
+    // The cut of the level-0 surface by the plane through the world point perpendicular to
+    // the world direction, reduced to the line nearest the point, in world coordinates.
+    void GetSectionCurve(vtkPolyData *output, const double point[3], const double direction[3]) const;
+    void GetSectionCurve(vtkPolyData *output, const double point[3], const float direction[3]) const;
+    void GetSectionCurve(vtkPolyData *output, const float point[3], const double direction[3]) const;
+    void GetSectionCurve(vtkPolyData *output, const float point[3], const float direction[3]) const;
+
     // ---- picking
     // True when the visible label's volume holds the world point (and, with solidOnly, the
     // voxel there is inside the solid); value receives the raw voxel value.
