@@ -107,8 +107,18 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
     m_cloudClient = std::make_unique<ruz::Client>();
     m_cloudBridge = std::make_unique<QOrvanRUZDelegate>();
     m_cloudClient->AddDelegate(m_cloudBridge.get());
-    connect(m_cloudBridge.get(), &QOrvanRUZDelegate::signalOpenSessionEvent, this,
+    QOrvanRUZDelegate *bridge = m_cloudBridge.get();
+    connect(bridge, &QOrvanRUZDelegate::signalOpenSessionEvent, this,
             [this](const ruz::ClientEvent &event) { cloudLoginEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalGetProjectsEvent, this,
+            [this](const ruz::ClientProjectListEvent &event) { cloudProjectListUpdatedEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalAddProjectFileEvent, this,
+            [this](const ruz::ClientProjectFileEvent &event) { cloudUploadFileEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalGetProjectFileEvent, this,
+            [this](const ruz::ClientProjectFileEvent &event) { cloudDownloadFileEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalRemoveProjectFileEvent, this,
+            [this](const ruz::ClientProjectFileEvent &event) { cloudRemoveFileEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalEvent, this, [this](const ruz::ClientEvent &event) { cloudEvent(event); });
 
     connect(this, &OrvanOpen::decompressionCompleted, this, [](ZipResult result) {
         if (result == ZipToolMissing)
@@ -254,7 +264,7 @@ void OrvanOpen::cloudLoginEvent(const ruz::ClientEvent &event)
         if (status)
             status->setConnectionState(TLoginStatusWidget::Online);
         RememberCurrentLogin(ReadIntSetting(QStringLiteral("Cloud"), QStringLiteral("RememberCloudPassword"), 0) != 0);
-        sendCurrentLanguageToServer();
+        cloudSessionOpened();
         return;
     }
     LogLine(QStringLiteral("cloud login failed, status %1").arg(event.status));

@@ -12,6 +12,7 @@
 
 #include "browser/archive/ZipResult.h"
 #include "browser/database/DatabaseFolder.h"
+#include "browser/database/TStudy.h"
 #include "browser/import/StorageAdoption.h"
 #include "browser/window/TGenericFile.h"
 #include "browser/window/TProject.h"
@@ -58,7 +59,12 @@ class TPButton;
 namespace ruz {
 class Client;
 struct ClientEvent;
+struct ClientProjectListEvent;
+struct ClientProjectFileEvent;
 }
+
+// The cloud study list: one study per project of the client's list (empty without a client).
+QList<TStudy> StudiesFromCloudProjects(const ruz::Client *client);
 
 class OrvanOpen : public QMainWindow
 {
@@ -145,8 +151,18 @@ public:
     QOrvanRUZDelegate *cloudBridge() const { return m_cloudBridge.get(); }
     // True while logged in to the cloud service.
     bool hasCloudSession() const;
-    // The result of a login: the status widget shows it; a success remembers the login.
+    // The result of a login: the status widget shows it; a success remembers the login and
+    // asks for the project list.
     void cloudLoginEvent(const ruz::ClientEvent &event);
+    // The cloud's project list: merged into the cloud study list, small previews fetched,
+    // the selected study's tables rebuilt when its project changed.
+    void cloudProjectListUpdatedEvent(const ruz::ClientProjectListEvent &event);
+    void cloudUploadFileEvent(const ruz::ClientProjectFileEvent &event);
+    // A downloaded project archive is unpacked (checked) into the study's projects folder.
+    void cloudDownloadFileEvent(const ruz::ClientProjectFileEvent &event);
+    void cloudRemoveFileEvent(const ruz::ClientProjectFileEvent &event);
+    // Messages of password resets, ownership transfers and editing rights.
+    void cloudEvent(const ruz::ClientEvent &event);
     int sliderPosition = 0;
 
     // The sort and filter menu of the studies list (the caller runs and deletes it).
@@ -228,6 +244,14 @@ public Q_SLOTS:
         Q_UNUSED(dir);
     }
 
+    // The toolbar's cloud switch: the studies list shows the cloud's patients or the local ones.
+    void cloudModeToggled(bool enabled);
+    // Single files of the file tables: upload (creating the study's cloud project first),
+    // download, and cancel of an upload.
+    void cloudUploadFilePressed(TGenericFile file, QString type);
+    void downloadFilePressed(TGenericFile file, QString type);
+    void cancelFileCloudAction(TGenericFile file, QString type);
+
     // Study files and projects.
     QList<TProject> collectProjects(QString study);
     QList<TStudyFile> getStudyFiles(QString studyId);
@@ -292,6 +316,9 @@ protected:
     void ConnectImportActions();
     // Refills the studies list and the current study's series after an import.
     void refreshAfterImport();
+    // What a login's success and a logout change beyond the status widget.
+    void cloudSessionOpened();
+    void cloudSessionClosed();
 
     // The projects tab's format switch: grid and list buttons and the six tab title labels
     // laid over the tab bar (made by the derived window).

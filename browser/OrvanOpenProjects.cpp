@@ -3,6 +3,8 @@
 // free-space display.
 #include "browser/OrvanOpen.h"
 
+#include "browser/archive/ArchiveExtraction.h"
+
 #include "browser/archive/ExternalArchiver.h"
 #include "browser/loader/TLoader.h"
 #include "browser/database/TStudyDatabase.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -108,13 +111,30 @@ void OrvanOpen::projectPressed(QString text, QString dir, TProjectActions action
 
 void OrvanOpen::extractProjectArchive(QString studyFolder, QString archivePath)
 {
-    const QString target = StudyStorageFolder(DatabaseFolder(), studyFolder) + QStringLiteral("Projects/");
+    const QString study = StudyStorageFolder(DatabaseFolder(), studyFolder);
+    const QString target = study + QStringLiteral("Projects/");
     QDir().mkpath(target);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    // The archiver gets an argument list: paths pass as they are, never through a shell.
-    const int result = UnzipWith7za(archivePath, target, false);
-    if (result != 0)
-        LogLine(QStringLiteral("extract project archive failed (%1): ").arg(result) + archivePath);
+    // The archive may come from another user: every entry is checked, it is unpacked into a
+    // private folder of the study, and its files move in only when all of it unpacked.
+    QTemporaryDir unpack(study + QStringLiteral(".unpack-XXXXXX"));
+    const QString why = unpack.isValid() ? ExtractArchiveSafely(archivePath, unpack.path(), false)
+                                         : QStringLiteral("no private folder in ") + study;
+    if (!why.isEmpty()) {
+        LogLine(QStringLiteral("project archive refused: ") + archivePath + QStringLiteral(": ") + why);
+    } else {
+        const QDir unpacked(unpack.path());
+        for (const QString &entry :
+             unpacked.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString to = target + entry;
+            if (QFileInfo(to).isDir() && !QFileInfo(to).isSymLink())
+                QDir(to).removeRecursively();
+            else
+                QFile::remove(to);
+            if (!QFile::rename(unpacked.filePath(entry), to))
+                LogLine(QStringLiteral("could not place ") + to);
+        }
+    }
     updateProjectsTable(QString());
     QApplication::restoreOverrideCursor();
 }

@@ -53,9 +53,7 @@ void OrvanOpen::reloadStudiesTable()
     if (!studiesReloadMutex.tryLock())
         return;
     if (studiesTable) {
-        // The cloud study list comes from the cloud client's cached projects; without a
-        // client it is empty.
-        studiesTable->setCloudStudies(QList<TStudy>());
+        studiesTable->setCloudStudies(StudiesFromCloudProjects(cloudClient()));
         studiesTable->fillFromDatabase();
         setStudiesStatus();
         studiesTable->viewport()->update();

@@ -232,8 +232,16 @@ void TOrvanViewImpl::ConnectTables()
     connect(studiesTable, &TStudiesTable::selected, this, &OrvanOpen::studySelected);
     connect(projectsTable, &TProjectsTable::projectAction, this, &OrvanOpen::projectPressed);
     connect(projectsTable, &TProjectsTable::projectSelected, this, &OrvanOpen::projectSelectSlot);
-    for (TFileTable *table : {objectsTable, imagesTable, documentsTable})
+    for (TFileTable *table : {documentsTable, objectsTable, imagesTable}) {
         connect(table, &TFileTable::openClicked, this, &OrvanOpen::openFilePressed);
+        connect(table, qOverload<TGenericFile, QString>(&TFileTable::uploadClicked), this,
+                &OrvanOpen::cloudUploadFilePressed);
+        connect(table, qOverload<TGenericFile, QString>(&TFileTable::downloadClicked), this,
+                &OrvanOpen::downloadFilePressed);
+        connect(table, qOverload<TGenericFile, QString>(&TFileTable::cancelClicked), this,
+                &OrvanOpen::cancelFileCloudAction);
+    }
+    connect(toolbar, &TOrvanOpenToolbar::cloudModeToggled, this, &OrvanOpen::cloudModeToggled);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &TOrvanViewImpl::tabWidgetChanged);
     connect(seriesTable, &TSeriesTable::uploadClicked, this, &TOrvanViewImpl::zipAndUploadSeries);
     connect(seriesTable, &TSeriesTable::cancelClicked, this, &TOrvanViewImpl::cancelUploadSeries);

@@ -48,6 +48,7 @@ void TOrvanViewImpl::cloudLogin(const QString &user, const QString &password, co
         seriesTable->setUploadVisible(false);
         statusTimer.stop();
         status->hideTransferStatus();
+        cloudSessionClosed();
         return;
     }
     const QString remoteCache = settingsFolder() + QStringLiteral("remote_cache");

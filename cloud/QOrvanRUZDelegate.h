@@ -11,8 +11,10 @@
 #include "cloud/ClientDelegate.h"
 
 #include <QHash>
+#include <QMap>
 #include <QMetaType>
 #include <mutex>
+#include <vector>
 #include <QObject>
 #include <QString>
 
@@ -53,6 +55,14 @@ public:
     void onAddProjectFileProgressEvent(const ruz::ClientProjectFileEvent &event) override;
     void onRemoveProjectFileEvent(const ruz::ClientProjectFileEvent &event) override;
     void onEvent(const ruz::ClientEvent &event) override;
+
+    // The browser's own bookkeeping (GUI thread only): the last chat message shown, the
+    // project list last merged, series archive name -> series key of the series uploads,
+    // and file name -> request id of the single-file uploads.
+    int lastChatMessageId = 0;
+    std::vector<ruz::Project> projectList;
+    QMap<QString, QString> seriesUploads;
+    QMap<QString, QString> fileUploads;
 
     // The newest unfetched progress event of a request; an empty event when none waits.
     ruz::ClientProjectFileEvent takeDownloadProgressEvent(const QString &requestId);

@@ -1,10 +1,14 @@
 // The browser's cloud session as a user meets it: the offline warning of a first start, a
 // login through the dialog against the loopback HTTPS server, the remembered login at the
-// next start, logout, and the tab titles and format toggle of the projects page.
+// next start, logout, the cloud's patients in the studies list, downloaded archives, and
+// the tab titles and format toggle of the projects page.
 #include "browser/TOrvanViewImpl.h"
 #include "browser/crypto/SecureStore.h"
 #include "browser/window/TOrvanOpenToolbar.h"
+#include "browser/database/DatabaseFolder.h"
+#include "browser/window/TStudiesTable.h"
 #include "cloud/CloudClient.h"
+#include "cloud/QOrvanRUZDelegate.h"
 #include "cloud/HttpRequest.h"
 #include "cloud/widgets/TLoginStatusWidget.h"
 #include "common/ModalDialogRunner.h"
@@ -14,6 +18,11 @@
 #include "../cloud/LoopbackHttpsServer.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +32,12 @@
 
 #include <gtest/gtest.h>
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <memory>
 
 namespace {
@@ -186,6 +200,112 @@ TEST_F(CloudSession, TabTitlesAreLabelsAndTheFormatToggleIsStored)
     EXPECT_EQ(window.openOpenIni()->value("MainSettings/SmallProjectFormat").toInt(), 1);
     list->click();
     EXPECT_EQ(window.openOpenIni()->value("MainSettings/SmallProjectFormat").toInt(), 0);
+}
+
+TEST_F(CloudSession, TheCloudListFillsTheStudiesAndOnlySmallPreviewsComeOnTheirOwn)
+{
+    std::mutex lock;
+    QStringList fetched;
+    m_server.server().Get("/api/project", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"([{"name":"CLOUD-1","changeDate":"2024-02-03T04:05:06Z",
+            "patientData":{"firstName":"Eva","lastName":"Long","extra":{"patientID":"P-9"}},
+            "files":[{"name":"plan.zip.mobile","type":"mobile","file":{"size":10,"changeDate":"2024-02-03T04:05:06Z"}},
+                     {"name":"small.png","type":"image","file":{"size":4124672,"changeDate":"2024-02-03T04:05:06Z"}},
+                     {"name":"huge.png","type":"image","file":{"size":5000000000,"changeDate":"2024-02-03T04:05:06Z"}}]}])",
+                        "application/json");
+    });
+    m_server.server().Get("/api/project/file", [&](const httplib::Request &req, httplib::Response &res) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            fetched << QString::fromStdString(req.get_param_value("file_name"));
+        }
+        res.set_header("Last-Modified", "Sat, 03 Feb 2024 04:05:06 GMT");
+        res.set_content("bytes", "application/octet-stream");
+    });
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    TOrvanViewImpl &window = NewWindow();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(praxolite::test::WaitFor(
+        [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return fetched.size() >= 2 && window.cloudClient()->GetRunningRequestKinds().empty();
+        },
+        60000));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        fetched.sort();
+        EXPECT_EQ(fetched, QStringList({"plan.zip.mobile", "small.png"})) << "a 5 GB image is never fetched alone";
+    }
+    // The cloud switch lists the cloud's patients.
+    ASSERT_TRUE(window.toolbar->cloudButton()->isEnabled());
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return !window.studiesTable->cloudStudies().isEmpty(); }, 60000));
+    window.toolbar->cloudButton()->click();
+    const TStudy listed = window.studiesTable->studyRecord("CLOUD-1");
+    EXPECT_EQ(listed.patient_name, "Eva Long");
+    EXPECT_EQ(listed.patient_id_num, "P-9");
+    EXPECT_EQ(listed.study_datetime, "20240203");
+    window.toolbar->cloudButton()->click();
+    EXPECT_TRUE(window.studiesTable->studyRecord("CLOUD-1").study_instance_UID.isEmpty());
+}
+
+// A ZIP archive of one-byte entries, as the server sends it.
+std::string ZipOf(const QString &path, std::initializer_list<const char *> names)
+{
+    struct archive *writer = archive_write_new();
+    archive_write_set_format_zip(writer);
+    archive_write_open_filename(writer, QFile::encodeName(path).constData());
+    for (const char *name : names) {
+        archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_size(entry, 1);
+        archive_write_header(writer, entry);
+        archive_write_data(writer, "x", 1);
+        archive_entry_free(entry);
+    }
+    archive_write_close(writer);
+    archive_write_free(writer);
+    QFile zip(path);
+    zip.open(QIODevice::ReadOnly);
+    return zip.readAll().toStdString();
+}
+
+TEST_F(CloudSession, AHostileProjectArchiveWritesNothingOutsideTheStudy)
+{
+    std::map<std::string, std::string> served;
+    served["good.zip"] = ZipOf(QString::fromStdString(m_server.path("good.zip")), {"good.pr", "good.prinfo"});
+    served["plan.zip"] = ZipOf(QString::fromStdString(m_server.path("plan.zip")), {"plan.pr", "../../escaped.txt"});
+    m_server.server().Get("/api/project/file", [&](const httplib::Request &req, httplib::Response &res) {
+        res.set_content(served[req.get_param_value("file_name")], "application/zip");
+    });
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    TOrvanViewImpl &window = NewWindow();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    // The bridge's spy records after the window's queued slot was posted: one pass of the
+    // event loop then runs the slot.
+    QSignalSpy downloaded(window.cloudBridge(), &QOrvanRUZDelegate::signalGetProjectFileEvent);
+    const QString projects = DatabaseFolder() + "/Storage/S7/Projects/";
+    TGenericFile file;
+    file.study = "S7";
+    for (const char *name : {"good.zip", "plan.zip"}) {
+        file.name = name;
+        window.downloadFilePressed(file, "project");
+        ASSERT_TRUE(praxolite::test::WaitFor([&] { return downloaded.count() >= 1; }, 60000)) << name;
+        downloaded.clear();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(QFileInfo::exists(projects + "good.pr")) << "a sound archive is unpacked into the study";
+    EXPECT_FALSE(QFileInfo::exists(projects + "plan.pr")) << "nothing of a refused archive is unpacked";
+    EXPECT_FALSE(QFileInfo::exists(DatabaseFolder() + "/Storage/escaped.txt"));
+    EXPECT_FALSE(QFileInfo::exists(DatabaseFolder() + "/escaped.txt"));
+    EXPECT_EQ(QDir(DatabaseFolder() + "/Storage/S7").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Projects"})
+        << "no private unpacking folder is left";
 }
 
 } // namespace

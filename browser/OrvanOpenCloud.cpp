@@ -1,0 +1,312 @@
+// The browser's side of the cloud client's events: the project list merged into the studies
+// list (and the small previews fetched on their own), uploads, downloads and removals of
+// single files, downloaded project archives unpacked into the study, and the messages of
+// password resets, ownership transfers and editing rights. GUI thread only; the client's
+// bridge queues its signals here.
+#include "browser/OrvanOpen.h"
+
+#include "browser/archive/ArchiveExtraction.h"
+#include "browser/cloud/ProjectUploader.h"
+#include "browser/window/TOrvanOpenToolbar.h"
+#include "browser/window/TProjectsTable.h"
+#include "browser/window/TSeriesTable.h"
+#include "browser/window/TStudiesTable.h"
+#include "cloud/CloudClient.h"
+#include "cloud/QOrvanRUZDelegate.h"
+#include "cloud/widgets/TLoginStatusWidget.h"
+#include "common/MessageDialogs.h"
+#include "common/SimpleLogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QToolButton>
+#include <QTemporaryDir>
+
+#include <set>
+
+namespace {
+namespace open_cloud_detail {
+
+QString Text(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+QString DayText(const ruz::DateTime &date)
+{
+    return QString::asprintf("%04d%02d%02d", date.year, date.month, date.day);
+}
+
+QString PatientName(const ruz::PatientData &patient)
+{
+    if (patient.firstName.empty())
+        return Text(patient.lastName);
+    if (patient.lastName.empty())
+        return Text(patient.firstName);
+    return Text(patient.firstName + " " + patient.lastName);
+}
+
+QString Extra(const ruz::PatientData &patient, const char *key)
+{
+    const auto found = patient.extra.find(key);
+    return found == patient.extra.end() ? QString() : Text(found->second);
+}
+
+bool SameShares(const std::vector<ruz::User> &a, const std::vector<ruz::User> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].username != b[i].username)
+            return false;
+    return true;
+}
+
+const ruz::Project *Named(const std::vector<ruz::Project> &list, const std::string &name)
+{
+    for (const ruz::Project &project : list)
+        if (project.name == name)
+            return &project;
+    return nullptr;
+}
+
+// A server name used as one path component: not empty, no separator, not "." or "..".
+bool IsSafeSegment(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// Previews fetched without being asked for: mobile and thumbnail files, and pictures up to
+// this size (compared as 64-bit sizes, so a multi-gigabyte image never qualifies).
+constexpr std::int64_t kAutomaticImageBytes = 4124672;
+
+bool FetchedAutomatically(const ruz::ProjectFile &file)
+{
+    return file.type == "mobile" || file.type == "thumb" ||
+           (file.type == "image" && file.size >= 0 && file.size <= kAutomaticImageBytes);
+}
+
+} // namespace open_cloud_detail
+} // namespace
+
+using namespace open_cloud_detail;
+
+QList<TStudy> StudiesFromCloudProjects(const ruz::Client *client)
+{
+    QList<TStudy> studies;
+    if (!client)
+        return studies;
+    for (const ruz::Project &project : client->GetProjectList()) {
+        TStudy study;
+        study.study_instance_UID = Text(project.name);
+        study.patient_name = PatientName(project.patient);
+        study.patient_id_num = Extra(project.patient, "patientID");
+        study.study_accession_no = Extra(project.patient, "examId");
+        study.study_description = Extra(project.patient, "description");
+        study.study_modalities = Extra(project.patient, "modality");
+        study.study_ref_phy_name = Extra(project.patient, "doctorName");
+        study.patient_dob = DayText(project.patient.dateOfBirth);
+        study.study_datetime = DayText(project.changeDate);
+        study.import_date = DayText(project.createDate);
+        study.isShared = true;
+        study.isOwner = project.mine;
+        study.userName = Text(project.owner.name);
+        for (const ruz::User &user : project.sharedWith)
+            study.sharedWith << Text(user.name);
+        studies << study;
+    }
+    return studies;
+}
+
+void OrvanOpen::cloudSessionOpened()
+{
+    ruz::Client &client = *cloudClient();
+    m_cloudBridge->lastChatMessageId = 0;
+    m_cloudBridge->projectList.clear();
+    client.SendRequest(client.GetProjects(), nullptr);
+    client.SendRequest(client.GetAssetList("stl"), nullptr);
+    sendCurrentLanguageToServer();
+    if (toolbar)
+        toolbar->cloudButton()->setEnabled(true);
+    if (seriesTable)
+        seriesTable->setUploadVisible(true);
+    updateProjectsTable(QString());
+}
+
+void OrvanOpen::cloudSessionClosed()
+{
+    if (toolbar) {
+        toolbar->cloudButton()->setChecked(false);
+        toolbar->cloudButton()->setEnabled(false);
+    }
+    if (m_cloudBridge)
+        m_cloudBridge->projectList.clear();
+}
+
+void OrvanOpen::cloudProjectListUpdatedEvent(const ruz::ClientProjectListEvent &event)
+{
+    if (!event.success) {
+        if (event.status == 3)
+            onLoggedOutByServer();
+        return;
+    }
+    const std::vector<ruz::Project> &previous = m_cloudBridge->projectList;
+    const std::vector<ruz::Project> &next = event.projects;
+    std::set<std::string> changed, added, removed;
+    for (const ruz::Project &project : next) {
+        const ruz::Project *before = Named(previous, project.name);
+        if (!before)
+            added.insert(project.name);
+        else if (*before != project)
+            changed.insert(project.name);
+    }
+    bool sharesChanged = false;
+    for (const ruz::Project &project : previous) {
+        const ruz::Project *after = Named(next, project.name);
+        if (!after)
+            removed.insert(project.name);
+        if (!sharesChanged && !SameShares(project.sharedWith, after ? after->sharedWith : std::vector<ruz::User>()))
+            sharesChanged = true;
+    }
+    if (changed.empty() && added.empty() && removed.empty())
+        return;
+
+    ruz::Client &client = *cloudClient();
+    for (const ruz::Project &project : next) {
+        if (client.GetLocalIntParam(project.name, "deleted") == 1)
+            continue;
+        for (const ruz::ProjectFile &file : project.files)
+            if (FetchedAutomatically(file) && !client.IsProjectFileCached(project.name, file.name) &&
+                !client.IsProjectFileDownloadPending(project.name, file.name))
+                client.SendRequest(client.GetProjectFile(project.name, file.name), nullptr);
+    }
+    setStudiesStatus();
+    m_cloudBridge->projectList = next;
+
+    if (!added.empty() || !removed.empty() || sharesChanged) {
+        studiesTable->setCloudStudies(StudiesFromCloudProjects(&client));
+        if (cloudMode()) {
+            studiesTable->fillFromDatabase();
+            studiesTable->viewport()->update();
+            setStudiesStatus();
+        }
+    }
+    const std::string current = currentStudyId.toStdString();
+    if (cloudMode() && !current.empty() && !Named(next, current)) {
+        updateTables(QString());
+        studiesTable->fillFromDatabase();
+        setStudiesStatus();
+    }
+    if (changed.count(current) || added.count(current) || removed.count(current))
+        updateTables(currentStudyId);
+}
+
+void OrvanOpen::cloudModeToggled(bool enabled)
+{
+    if (studiesTable)
+        studiesTable->setCloudMode(enabled);
+    reloadStudiesTable();
+}
+
+void OrvanOpen::cloudUploadFileEvent(const ruz::ClientProjectFileEvent &event)
+{
+    if (Text(event.projectName) == currentStudyId) {
+        if (event.fileType == "document")
+            m_cloudBridge->seriesUploads.remove(Text(event.fileName));
+        else
+            updateTables(currentStudyId);
+        for (auto it = m_cloudBridge->fileUploads.begin(); it != m_cloudBridge->fileUploads.end();)
+            it = it.value() == Text(event.id) ? m_cloudBridge->fileUploads.erase(it) : std::next(it);
+    }
+    if (event.success && event.fileType != "mobile")
+        cloudClient()->SendRequest(cloudClient()->GetProjects(), nullptr);
+}
+
+void OrvanOpen::cloudDownloadFileEvent(const ruz::ClientProjectFileEvent &event)
+{
+    if (!event.success)
+        return;
+    const QString project = Text(event.projectName);
+    const QString name = Text(event.fileName);
+    if (name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
+        // Another user may have shared the archive: it is unpacked only through the checked
+        // extraction, into the study's projects folder.
+        const QString base = name.left(name.size() - 4);
+        if (!IsSafeSegment(project) || !IsSafeSegment(base)) {
+            LogLine(QStringLiteral("refused a download for the study ") + project);
+            return;
+        }
+        extractProjectArchive(project, Text(event.localPath));
+        const std::string companion = cloudClient()->ProjectFileCachePath(event.projectName, event.fileName + ".mobile");
+        const QString target =
+            DatabaseFolder() + QStringLiteral("/Storage/") + project + QStringLiteral("/Projects/") +
+            base + QStringLiteral(".mobile");
+        if (!companion.empty() && QFileInfo::exists(Text(companion))) {
+            QFile::remove(target);
+            QFile::copy(Text(companion), target);
+        }
+    }
+    if (project == currentStudyId)
+        updateTables(currentStudyId);
+}
+
+void OrvanOpen::cloudRemoveFileEvent(const ruz::ClientProjectFileEvent &)
+{
+    cloudClient()->SendRequest(cloudClient()->GetProjects(), nullptr);
+}
+
+void OrvanOpen::cloudEvent(const ruz::ClientEvent &event)
+{
+    switch (event.kind) {
+    case ruz::Request::PasswordResetKind:
+        ShowQuestionDialog(event.success ? tr("An email was sent to your address. Please follow the instructions to "
+                                              "reset your password.")
+                                         : tr("The event was unsuccessful, please try again."),
+                           tr("Password reset"), false, this);
+        break;
+    case ruz::Request::SetProjectOwnerKind:
+        if (event.success)
+            cloudClient()->SendRequest(cloudClient()->GetProjects(), nullptr);
+        ShowQuestionDialog(event.success ? tr("Patient ownership transfered.") : tr("Failed to transfer ownership."),
+                           tr("Transfer ownership"), false, this);
+        break;
+    case ruz::Request::SetEditableAsProKind:
+        if (!event.success)
+            ShowQuestionDialog(tr("Set editable as pro failed."), tr("Editable as pro"), false, this);
+        break;
+    default:
+        break;
+    }
+}
+
+void OrvanOpen::cloudUploadFilePressed(TGenericFile file, QString type)
+{
+    ruz::Client &client = *cloudClient();
+    const ruz::RequestId create = BuildAddProjectRequest(&client, studiesTable->studyRecord(file.study));
+    const ruz::RequestId upload = client.AddProjectFile(file.study.toStdString(), file.name.toStdString(),
+                                                        file.path.toStdString(), type.toStdString(), 0,
+                                                        ruz::DateTime());
+    client.RunAfter(create, upload, true); // the project may exist already
+    client.RunAfter(upload, client.GetProjects(), false);
+    if (type == QLatin1String("stl") && !file.previewPath.isEmpty())
+        client.RunAfter(create,
+                        client.AddProjectFile(file.study.toStdString(), (file.name + QStringLiteral(".thumb")).toStdString(),
+                                              file.previewPath.toStdString(), "thumb", 0, ruz::DateTime()),
+                        true);
+    client.SendRequest(create, nullptr);
+    if (!m_cloudBridge->fileUploads.contains(file.name))
+        m_cloudBridge->fileUploads.insert(file.name, Text(upload));
+}
+
+void OrvanOpen::downloadFilePressed(TGenericFile file, QString)
+{
+    cloudClient()->SendRequest(cloudClient()->GetProjectFile(file.study.toStdString(), file.name.toStdString()),
+                               nullptr);
+}
+
+void OrvanOpen::cancelFileCloudAction(TGenericFile file, QString)
+{
+    cloudClient()->CancelUpload(currentStudyId.toStdString(), file.name.toStdString());
+}
