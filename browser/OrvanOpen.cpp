@@ -119,6 +119,10 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
     connect(bridge, &QOrvanRUZDelegate::signalRemoveProjectFileEvent, this,
             [this](const ruz::ClientProjectFileEvent &event) { cloudRemoveFileEvent(event); });
     connect(bridge, &QOrvanRUZDelegate::signalEvent, this, [this](const ruz::ClientEvent &event) { cloudEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalRegisterUserEvent, this,
+            [this](const ruz::ClientRegisterUserEvent &event) { cloudRegisterUserEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalAddProjectFileShareEvent, this,
+            [this](const ruz::ClientAddProjectFileShareEvent &event) { cloudFileShareEvent(event); });
 
     connect(this, &OrvanOpen::decompressionCompleted, this, [](ZipResult result) {
         if (result == ZipToolMissing)

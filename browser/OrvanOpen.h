@@ -41,6 +41,7 @@ class QDialog;
 class QMenu;
 class QTabWidget;
 class QTimer;
+class QUrl;
 class TClickLabel;
 class TStudyDatabase;
 class TLoader;
@@ -61,7 +62,12 @@ class Client;
 struct ClientEvent;
 struct ClientProjectListEvent;
 struct ClientProjectFileEvent;
+struct ClientRegisterUserEvent;
+struct ClientAddProjectFileShareEvent;
 }
+
+// True when the address is https on the host of the cloud service's address.
+bool IsServiceAddress(const QUrl &address, const std::string &server);
 
 // The cloud study list: one study per project of the client's list (empty without a client).
 QList<TStudy> StudiesFromCloudProjects(const ruz::Client *client);
@@ -163,6 +169,9 @@ public:
     void cloudRemoveFileEvent(const ruz::ClientProjectFileEvent &event);
     // Messages of password resets, ownership transfers and editing rights.
     void cloudEvent(const ruz::ClientEvent &event);
+    void cloudRegisterUserEvent(const ruz::ClientRegisterUserEvent &event);
+    // A project share: its message, and the prescription page when the service names one.
+    void cloudFileShareEvent(const ruz::ClientAddProjectFileShareEvent &event);
     int sliderPosition = 0;
 
     // The sort and filter menu of the studies list (the caller runs and deletes it).

@@ -17,10 +17,12 @@
 #include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <set>
@@ -309,4 +311,54 @@ void OrvanOpen::downloadFilePressed(TGenericFile file, QString)
 void OrvanOpen::cancelFileCloudAction(TGenericFile file, QString)
 {
     cloudClient()->CancelUpload(currentStudyId.toStdString(), file.name.toStdString());
+}
+
+void OrvanOpen::cloudRegisterUserEvent(const ruz::ClientRegisterUserEvent &event)
+{
+    if (!event.success) {
+        ShowQuestionDialog(tr("User registration has failed, please try again"), tr("Failure"), false, this);
+        return;
+    }
+    ShowQuestionDialog(event.sentActivationLink
+                           ? tr("Thank you for your registration. A confirmation email will be sent to your email "
+                                "account soon. Please confirm your account by clicking on a link in that email. After "
+                                "email confirmation, you can login to the Cloud using the email as your user name.")
+                           : tr("Thank you for your registration. A confirmation email will be sent to your email "
+                                "account soon. After email confirmation, you can login to the Cloud using the email "
+                                "as your user name."),
+                       tr("Success"), false, this);
+}
+
+bool IsServiceAddress(const QUrl &address, const std::string &server)
+{
+    const QUrl service(Text(server));
+    return address.isValid() && address.scheme() == QLatin1String("https") && service.isValid() &&
+           !service.host().isEmpty() && address.host().compare(service.host(), Qt::CaseInsensitive) == 0;
+}
+
+void OrvanOpen::cloudFileShareEvent(const ruz::ClientAddProjectFileShareEvent &event)
+{
+    if (!Text(event.fileName).endsWith(QLatin1String(".zip")))
+        return; // the companion files' shares report nothing
+    if (!event.success) {
+        QString text = tr("Project share failed");
+        if (event.status == 11)
+            text = tr("Project already shared with this user");
+        else if (event.status == 12)
+            text = tr("You can't share project with yourself");
+        else if (event.status == 13)
+            text = tr("User is the owner of this project");
+        else if (event.status == 14)
+            text = tr("User does not exist");
+        ShowQuestionDialog(text, tr("Share failed"), false, this);
+        return;
+    }
+    cloudClient()->SendRequest(cloudClient()->GetProjects(), nullptr);
+    ShowQuestionDialog(tr("Project share succesful"), tr("Share successful"), false, this);
+    // The prescription page opens only on the configured service, over https.
+    const QUrl prescription(Text(event.prescriptionUrl));
+    if (!event.prescriptionUrl.empty() && IsServiceAddress(prescription, cloudClient()->Server()))
+        QDesktopServices::openUrl(prescription);
+    else if (!event.prescriptionUrl.empty())
+        LogLine(QStringLiteral("prescription address refused: ") + Text(event.prescriptionUrl));
 }

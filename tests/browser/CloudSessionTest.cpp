@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -306,6 +307,62 @@ TEST_F(CloudSession, AHostileProjectArchiveWritesNothingOutsideTheStudy)
     EXPECT_EQ(QDir(DatabaseFolder() + "/Storage/S7").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Projects"})
         << "no private unpacking folder is left";
+}
+
+
+TEST_F(CloudSession, ANewUserRegistersFromTheLoginDialog)
+{
+    std::mutex lock;
+    std::string registered;
+    m_server.server().Post("/api/user/register", [&](const httplib::Request &req, httplib::Response &res) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            registered = req.get_file_value("email").content;
+        }
+        res.set_content(R"({"success":true,"sentActivationLink":true})", "application/json");
+    });
+    WriteSecureValue("UserName", "someone@example.com");
+    WriteSecureValue("Password", "x");
+    TOrvanViewImpl &window = NewWindow();
+    QStringList messages;
+    ScopedModalResponder answer([&](QDialog &dialog) {
+        if (dialog.objectName() == "loginform") {
+            ClickDialogButton(dialog, "btnRegNewUser");
+            dialog.reject();
+        } else if (dialog.objectName() == "registerdialog") {
+            const std::pair<const char *, const char *> fields[] = {
+                {"firstNameLineEdit", "Ann"},        {"surnameLineEdit", "Lee"},
+                {"emailAddressLineEdit", "ann@clinic.example"}, {"passwordLineEdit", "secret1"},
+                {"retypePasswordLineEdit", "secret1"}, {"origanizationCompanyUniversityNameLineEdit", "Clinic"}};
+            for (const auto &field : fields)
+                dialog.findChild<QLineEdit *>(field.first)->setText(field.second);
+            ClickDialogButton(dialog, "btnRegister");
+        } else {
+            auto *title = dialog.findChild<QLabel *>("titleLbl");
+            messages << (title ? title->text() : dialog.windowTitle());
+            dialog.accept();
+        }
+    });
+    // The server shown in the dialog is the configured one.
+    window.showCloudLoginDlg();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return !messages.isEmpty(); }, 60000));
+    EXPECT_EQ(messages, QStringList{"Success"});
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(registered, "ann@clinic.example");
+}
+
+TEST(CloudAddresses, OnlyHttpsOnTheServiceHostOpens)
+{
+    const std::string server = "https://cloud.example.org/api/";
+    const std::pair<const char *, bool> cases[] = {{"https://cloud.example.org/rx/12", true},
+                                                   {"https://CLOUD.example.org/rx", true},
+                                                   {"http://cloud.example.org/rx", false},
+                                                   {"https://cloud.example.org.evil.example/rx", false},
+                                                   {"file:///etc/passwd", false},
+                                                   {"", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsServiceAddress(QUrl(c.first), server), c.second) << c.first;
+    EXPECT_FALSE(IsServiceAddress(QUrl("https://cloud.example.org/rx"), ""));
 }
 
 } // namespace
