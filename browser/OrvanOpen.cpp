@@ -114,6 +114,10 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
             [this](const ruz::ClientProjectListEvent &event) { cloudProjectListUpdatedEvent(event); });
     connect(bridge, &QOrvanRUZDelegate::signalAddProjectFileEvent, this,
             [this](const ruz::ClientProjectFileEvent &event) { cloudUploadFileEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalAddProjectFileProgressEvent, this,
+            [this](const ruz::ClientProjectFileEvent &event) { cloudUploadFileProgressEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalGetProjectFileProgressEvent, this,
+            [this](const ruz::ClientProjectFileEvent &event) { cloudDownloadFileProgressEvent(event); });
     connect(bridge, &QOrvanRUZDelegate::signalGetProjectFileEvent, this,
             [this](const ruz::ClientProjectFileEvent &event) { cloudDownloadFileEvent(event); });
     connect(bridge, &QOrvanRUZDelegate::signalRemoveProjectFileEvent, this,

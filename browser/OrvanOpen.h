@@ -164,6 +164,10 @@ public:
     // the selected study's tables rebuilt when its project changed.
     void cloudProjectListUpdatedEvent(const ruz::ClientProjectListEvent &event);
     void cloudUploadFileEvent(const ruz::ClientProjectFileEvent &event);
+    // Transfer progress of the selected study's files and series rows (coalesced by the bridge).
+    void cloudUploadFileProgressEvent(const ruz::ClientProjectFileEvent &event);
+    void cloudDownloadFileProgressEvent(const ruz::ClientProjectFileEvent &event);
+    void cloudFileProgressUpdate(const ruz::ClientProjectFileEvent &event);
     // A downloaded project archive is unpacked (checked) into the study's projects folder.
     void cloudDownloadFileEvent(const ruz::ClientProjectFileEvent &event);
     void cloudRemoveFileEvent(const ruz::ClientProjectFileEvent &event);

@@ -9,7 +9,9 @@
 #include "browser/cloud/ProjectUploader.h"
 #include "browser/window/TOrvanOpenToolbar.h"
 #include "browser/window/TProjectsTable.h"
+#include "browser/window/TFileTable.h"
 #include "browser/window/TSeriesTable.h"
+#include "browser/window/TSeriesTableItem.h"
 #include "browser/window/TStudiesTable.h"
 #include "cloud/CloudClient.h"
 #include "cloud/QOrvanRUZDelegate.h"
@@ -215,9 +217,12 @@ void OrvanOpen::cloudModeToggled(bool enabled)
 void OrvanOpen::cloudUploadFileEvent(const ruz::ClientProjectFileEvent &event)
 {
     if (Text(event.projectName) == currentStudyId) {
-        if (event.fileType == "document")
+        const auto series = m_cloudBridge->seriesUploads.constFind(Text(event.fileName));
+        if (event.fileType == "document" && series != m_cloudBridge->seriesUploads.constEnd()) {
+            if (TSeriesTableItem *row = seriesTable ? seriesTable->findSeriesItem(series.value()) : nullptr)
+                row->setUploadProgress(-1);
             m_cloudBridge->seriesUploads.remove(Text(event.fileName));
-        else
+        } else if (event.fileType != "document")
             updateTables(currentStudyId);
         for (auto it = m_cloudBridge->fileUploads.begin(); it != m_cloudBridge->fileUploads.end();)
             it = it.value() == Text(event.id) ? m_cloudBridge->fileUploads.erase(it) : std::next(it);
@@ -361,4 +366,52 @@ void OrvanOpen::cloudFileShareEvent(const ruz::ClientAddProjectFileShareEvent &e
         QDesktopServices::openUrl(prescription);
     else if (!event.prescriptionUrl.empty())
         LogLine(QStringLiteral("prescription address refused: ") + Text(event.prescriptionUrl));
+}
+
+void OrvanOpen::cloudUploadFileProgressEvent(const ruz::ClientProjectFileEvent &signalled)
+{
+    // Only the newest figures of the request are shown; an earlier signal may have taken them.
+    const ruz::ClientProjectFileEvent event = m_cloudBridge->takeUploadProgressEvent(Text(signalled.id));
+    if (!event.id.empty())
+        cloudFileProgressUpdate(event);
+}
+
+void OrvanOpen::cloudDownloadFileProgressEvent(const ruz::ClientProjectFileEvent &signalled)
+{
+    const ruz::ClientProjectFileEvent event = m_cloudBridge->takeDownloadProgressEvent(Text(signalled.id));
+    if (!event.id.empty())
+        cloudFileProgressUpdate(event);
+}
+
+void OrvanOpen::cloudFileProgressUpdate(const ruz::ClientProjectFileEvent &event)
+{
+    if (Text(event.projectName) != currentStudyId || event.total <= 0)
+        return;
+    const float fraction = static_cast<float>(event.current / event.total);
+    const QString name = Text(event.fileName);
+    const auto series = m_cloudBridge->seriesUploads.constFind(name);
+    if (series != m_cloudBridge->seriesUploads.constEnd()) {
+        if (TSeriesTableItem *row = seriesTable ? seriesTable->findSeriesItem(series.value()) : nullptr)
+            row->setUploadProgress(fraction);
+        return;
+    }
+    for (TFileTable *table : {objectsTable, imagesTable, documentsTable}) {
+        if (!table)
+            continue;
+        bool matches = false;
+        for (const QString &suffix : table->extensions())
+            matches = matches || name.endsWith(suffix, Qt::CaseInsensitive);
+        if (!matches)
+            continue;
+        for (TFileTableItem *row : table->fileRows()) {
+            if (row->file().name != name)
+                continue;
+            TRemoteFileInfo info = getRemoteInfo(currentStudyId, name, row->file().path);
+            info.uploading = event.kind == ruz::Request::UploadKind ? 1 : 0;
+            info.downloading = event.kind == ruz::Request::GetProjectFileKind ? 1 : 0;
+            info.progress = fraction;
+            row->setRemoteInfo(info);
+        }
+        return; // only the first table whose suffixes match
+    }
 }

@@ -112,8 +112,6 @@ private:
     TClickLabel *clearSearchLabel = nullptr;
     CloudLoginForm *loginForm = nullptr;
     QTimer statusTimer;
-    // Cloud file name -> series key of the series uploads (the rows show their progress).
-    QHash<QString, QString> m_seriesUploads;
 };
 
 // The process-wide browser window, or null outside the program's run.

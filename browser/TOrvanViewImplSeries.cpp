@@ -11,6 +11,7 @@
 #include "browser/loader/TLoader.h"
 #include "browser/window/TStudiesTable.h"
 #include "cloud/CloudClient.h"
+#include "cloud/QOrvanRUZDelegate.h"
 #include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
 
@@ -44,7 +45,7 @@ void TOrvanViewImpl::zipAndUploadSeries(TSeries *seriesInfo)
         ShowQuestionDialog(tr("Failed to ZIP DICOM series"), tr("Error"), false, this);
         return;
     }
-    m_seriesUploads.insert(started.remoteName, series);
+    cloudBridge()->seriesUploads.insert(started.remoteName, series);
 }
 
 void TOrvanViewImpl::cancelUploadSeries(TSeries *seriesInfo)
@@ -114,7 +115,7 @@ void TOrvanViewImpl::convertSeriesToProject(TSeries *seriesInfo)
         hasMobile ? client->AddProjectFile(project, (remote + QStringLiteral(".mobile")).toStdString(),
                                            mobile.toStdString(), "mobile", 0, ruz::DateTime())
                   : ruz::RequestId();
-    m_seriesUploads.insert(remote, series);
+    cloudBridge()->seriesUploads.insert(remote, series);
     client->SendRequest(
         BuildAddProjectRequest(client, studiesTable->studyRecord(currentStudyId)),
         [client, archiveUpload, mobileUpload, archive, mobile](const ruz::ClientEvent &created) {

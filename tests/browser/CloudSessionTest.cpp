@@ -6,6 +6,10 @@
 #include "browser/crypto/SecureStore.h"
 #include "browser/window/TOrvanOpenToolbar.h"
 #include "browser/database/DatabaseFolder.h"
+#include "browser/database/TStudyDatabase.h"
+#include "browser/window/TSeriesTable.h"
+#include "browser/window/TSeriesTableItem.h"
+#include "browser/window/WidgetKit.h"
 #include "browser/window/TStudiesTable.h"
 #include "cloud/CloudClient.h"
 #include "cloud/QOrvanRUZDelegate.h"
@@ -349,6 +353,67 @@ TEST_F(CloudSession, ANewUserRegistersFromTheLoginDialog)
     EXPECT_EQ(messages, QStringList{"Success"});
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_EQ(registered, "ann@clinic.example");
+}
+
+TEST_F(CloudSession, ASeriesRowUploadsItsFolderToTheStudysCloudProject)
+{
+    const QString folder = GetUserDataFolder() + "../Praxolite50-DB/";
+    {
+        TStudyDatabase database;
+        database.Open(folder);
+        TRowValues study;
+        AddFieldValue("study_instance_UID", "S-up", study);
+        AddFieldValue("patient_name", "Upload Ann", study);
+        database.AddStudyRow(study);
+        TRowValues series;
+        AddFieldValue("study_instance_UID", "S-up", series);
+        AddFieldValue("series_instance_UID", "SER9", series);
+        AddFieldValue("images_count", "1", series);
+        database.AddSeriesRow(series);
+        TRowValues image;
+        AddFieldValue("study_instance_UID", "S-up", image);
+        AddFieldValue("series_instance_UID", "SER9", image);
+        AddFieldValue("image_filename", "img1.dcm", image);
+        AddFieldValue("image_instance_number", "1", image);
+        database.AddImageRow(image);
+        database.Save(folder);
+        QDir().mkpath(folder + "Storage/S-up/SER9");
+        QFile slice(folder + "Storage/S-up/SER9/img1.dcm");
+        ASSERT_TRUE(slice.open(QIODevice::WriteOnly));
+        slice.write(QByteArray(200000, 's'));
+    }
+    std::mutex lock;
+    QStringList received;
+    m_server.server().Post("/api/project", [&](const httplib::Request &req, httplib::Response &res) {
+        std::lock_guard<std::mutex> guard(lock);
+        received << "project " + QString::fromStdString(req.get_file_value("project_name").content);
+        res.set_content(R"({"success":true})", "application/json");
+    });
+    m_server.server().Post("/api/project/file", [&](const httplib::Request &req, httplib::Response &res) {
+        std::lock_guard<std::mutex> guard(lock);
+        received << "file " + QString::fromStdString(req.get_file_value("file_name").content) + " " +
+                        QString::fromStdString(req.get_file_value("type").content);
+        res.set_content(R"({"success":true})", "application/json");
+    });
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    TOrvanViewImpl &window = NewWindow();
+    window.finishStartup();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    window.studySelected("S-up");
+    TSeriesTableItem *row = window.seriesTable->findSeriesItem("SER9");
+    ASSERT_NE(row, nullptr);
+    QSignalSpy uploaded(window.cloudBridge(), &QOrvanRUZDelegate::signalAddProjectFileEvent);
+    row->button("uploadBtn")->click();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return uploaded.count() >= 1; }, 60000));
+    QCoreApplication::processEvents();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(received, QStringList({"project S-up", "file series_SER9.zip document"}));
+    }
+    EXPECT_TRUE(row->findChild<QLabel *>("labelUploadProgress")->isHidden()) << "a finished upload shows no progress";
+    EXPECT_FALSE(row->button("uploadBtn")->isHidden());
 }
 
 TEST(CloudAddresses, OnlyHttpsOnTheServiceHostOpens)
