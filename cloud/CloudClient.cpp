@@ -25,7 +25,8 @@ constexpr int MaxDownloadRetries = 5;
 
 bool isDownload(int kind)
 {
-    return kind == Request::GetProjectFileKind || kind == Request::GetAssetFileKind;
+    return kind == Request::GetProjectFileKind || kind == Request::GetAssetFileKind ||
+           kind == Request::GetLiabilityPdfKind;
 }
 
 std::string tmpPathOf(const Request &request)
@@ -631,6 +632,83 @@ RequestId Client::GetSession()
     return Prepare(requestOf(Request::GetSessionKind));
 }
 
+RequestId Client::CopyProjectFile(const std::string &projectName, const std::string &fileName,
+                                  const std::string &newFileName)
+{
+    Request request;
+    request.kind = Request::CopyProjectFileKind;
+    request.projectName = projectName;
+    request.fileName = fileName;
+    request.localPath = newFileName;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::SetProjectFileStatus(const std::string &projectName, const std::string &fileName, int status)
+{
+    Request request;
+    request.kind = Request::SetProjectFileStatusKind;
+    request.projectName = projectName;
+    request.fileName = fileName;
+    request.status = status;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::EnableEditableWithStart(const std::string &projectName, const std::string &fileName,
+                                          const std::string &withUser)
+{
+    Request request;
+    request.kind = Request::EnableEditableWithStartKind;
+    request.projectName = projectName;
+    request.fileName = fileName;
+    request.withUser = withUser;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::SetNotificationId(const std::string &notificationId)
+{
+    Request request;
+    request.kind = Request::SetNotificationIdKind;
+    request.fileName = notificationId;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::UploadServerLog(const std::string &logText)
+{
+    Request request;
+    request.kind = Request::UploadServerLogKind;
+    request.fileName = logText;
+    return Prepare(std::move(request));
+}
+
+RequestId Client::GetServerList(const std::string &listAddress)
+{
+    Request request;
+    request.kind = Request::GetServerListKind;
+    request.text = listAddress;
+    return Prepare(std::move(request));
+}
+
+std::vector<ServerInfo> Client::Servers() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_servers;
+}
+
+RequestId Client::GetLiabilityPdf(const std::string &doctorName, const std::string &patientName,
+                                  const std::string &projectName, const std::string &lastModified,
+                                  const std::string &language, const std::string &localPath)
+{
+    Request request;
+    request.kind = Request::GetLiabilityPdfKind;
+    request.userName = doctorName;
+    request.fileName = patientName;
+    request.projectName = projectName;
+    request.text = lastModified;
+    request.message = language;
+    request.localPath = localPath;
+    return Prepare(std::move(request));
+}
+
 RequestId Client::GetProjectFile(const std::string &projectName, const std::string &fileName)
 {
     return GetProjectFile(projectName, fileName, ProjectFileCachePath(projectName, fileName));
@@ -882,6 +960,48 @@ std::unique_ptr<HttpRequest> Client::Build(const Request &request)
         endpoint("project/file", HttpRequest::Delete, true);
         http->AddParam("project_name", request.projectName);
         http->AddParam("file_name", request.fileName);
+        break;
+    case Request::CopyProjectFileKind:
+        endpoint("project/file/copy", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        http->AddParam("new_file_name", request.localPath);
+        break;
+    case Request::SetProjectFileStatusKind:
+        endpoint("project/file", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        http->AddIntParam("status", request.status);
+        break;
+    case Request::EnableEditableWithStartKind:
+        endpoint("project/file/share/enableEditableWithStart", HttpRequest::Post, true);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("file_name", request.fileName);
+        http->AddParam("with_username", request.withUser);
+        break;
+    case Request::SetNotificationIdKind:
+        endpoint("user/notificationId", HttpRequest::Post, true);
+        http->AddParam("notification_id", request.fileName);
+        break;
+    case Request::UploadServerLogKind:
+        endpoint("user/logs", HttpRequest::Post, true);
+        http->AddParam("logs", request.fileName);
+        break;
+    case Request::GetServerListKind:
+        // The configured list address, which must be https like the service itself.
+        if (request.text.compare(0, 8, "https://") != 0)
+            return nullptr;
+        http->url = request.text;
+        http->method = HttpRequest::Get;
+        break;
+    case Request::GetLiabilityPdfKind:
+        endpoint("pdf/liability", HttpRequest::Get, true);
+        http->AddParam("doctor_name", request.userName);
+        http->AddParam("patient_name", request.fileName);
+        http->AddParam("project_name", request.projectName);
+        http->AddParam("last_modified", request.text);
+        http->AddParam("language", request.message);
+        http->transferMode = HttpRequest::DownloadToFile;
         break;
     case Request::RegisterUserKind:
         endpoint("user/register", HttpRequest::Post, false);
@@ -1150,7 +1270,8 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
         event.status = ReadAddProjectReply(http);
         break;
     case Request::GetProjectFileKind:
-    case Request::GetAssetFileKind: {
+    case Request::GetAssetFileKind:
+    case Request::GetLiabilityPdfKind: {
         event.status = ReadDownloadReply(http);
         const std::string tmp = tmpPathOf(request);
         if (event.status == NoReply && request.retryCount < MaxDownloadRetries) {
@@ -1200,6 +1321,22 @@ void Client::Complete(const Request &request, HttpRequest &http, bool cancelled,
     case Request::ArchiveProjectKind:
         event.status = ReadArchiveReply(http);
         break;
+    case Request::CopyProjectFileKind:
+        event.status = ReadCopyFileReply(http).status;
+        break;
+    case Request::SetProjectFileStatusKind:
+    case Request::EnableEditableWithStartKind:
+    case Request::SetNotificationIdKind:
+    case Request::UploadServerLogKind:
+        event.status = ReadResult(http);
+        break;
+    case Request::GetServerListKind: {
+        ServerListResult list = ReadServerListReply(http);
+        event.status = list.status;
+        if (list.status == Done)
+            m_servers = std::move(list.servers);
+        break;
+    }
     case Request::AddProjectFileShareKind: {
         const FileShareResult share = ReadFileShareReply(http);
         event.status = share.status;

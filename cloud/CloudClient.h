@@ -109,12 +109,17 @@ struct Request {
         ArchiveProjectKind = 6,
         GetProjectFileKind = 7,
         UploadKind = 8,
+        CopyProjectFileKind = 9,
         RemoveProjectFileKind = 10,
+        SetProjectFileStatusKind = 11,
         PasswordResetKind = 12,
         AddProjectFileShareKind = 13,
+        EnableEditableWithStartKind = 14,
         AddProjectShareKind = 15,
         ChatAddKind = 16,
         ChatGetKind = 17,
+        SetNotificationIdKind = 18,
+        UploadServerLogKind = 19,
         GetAssetListKind = 20,
         GetAssetFileKind = 21,
         UserEventKind = 22,
@@ -122,6 +127,8 @@ struct Request {
         SetProjectOwnerKind = 24,
         SetUserDataKind = 25,
         DrillReportKind = 26,
+        GetServerListKind = 27,
+        GetLiabilityPdfKind = 28,
         GetSessionKind = 29,
     };
     int kind = 0;
@@ -139,7 +146,8 @@ struct Request {
     std::uint64_t userData = 0;
     std::int64_t expectedSize = 0; // project file downloads: the size the project list shows
     std::string withUser; // shares, password reset
-    std::string message;  // share message
+    std::string message;  // share message; the liability PDF's language
+    std::string text;     // the liability PDF's last-modified text; the server log
     bool anonymize = false;
     bool editable = false;
     RegisterUserData registerData;
@@ -203,6 +211,24 @@ public:
     // Uploads a drill report file for a patient.
     RequestId AddDrillReport(const std::string &localPath, const std::string &patientName);
     RequestId GetSession();
+    // Copies a project file on the server under a new name.
+    RequestId CopyProjectFile(const std::string &projectName, const std::string &fileName,
+                              const std::string &newFileName);
+    RequestId SetProjectFileStatus(const std::string &projectName, const std::string &fileName, int status);
+    RequestId EnableEditableWithStart(const std::string &projectName, const std::string &fileName,
+                                      const std::string &withUser);
+    // The device's push notification id.
+    RequestId SetNotificationId(const std::string &notificationId);
+    // Sends lines of the client's log to the service.
+    RequestId UploadServerLog(const std::string &logText);
+    // The list of service addresses from the configured address (no session needed); the
+    // client keeps the answer (Servers).
+    RequestId GetServerList(const std::string &listAddress);
+    std::vector<ServerInfo> Servers() const;
+    // Downloads the liability PDF of a patient's project to localPath.
+    RequestId GetLiabilityPdf(const std::string &doctorName, const std::string &patientName,
+                              const std::string &projectName, const std::string &lastModified,
+                              const std::string &language, const std::string &localPath);
     // Downloads a project file to localPath (through "<localPath>.tmp").
     RequestId GetProjectFile(const std::string &projectName, const std::string &fileName, const std::string &localPath);
     // Downloads a project file into the session's cache, or serves it from there when the
@@ -308,6 +334,7 @@ private:
     User m_user;
     std::vector<Project> m_projects;
     std::unordered_map<std::string, std::vector<AssetFile>> m_assetLists;
+    std::vector<ServerInfo> m_servers;
     std::string m_projectsLastModified;
     std::unordered_map<std::string, std::string> m_resumeTable; // partial file -> Last-Modified
     struct Running {

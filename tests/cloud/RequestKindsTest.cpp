@@ -40,7 +40,8 @@ TEST(RequestKinds, EachKindSendsItsEndpointAndParameters)
             {"/api/user/register", R"({"success":true,"sentActivationLink":false})"},
             {"/api/project/file/share", R"({"success":true,"shareId":7,"prescriptionUrl":"https://p","sharedWithStart":true})"},
             {"/api/asset/list", R"([{"name":"a","pool":"stl"}])"},
-            {"/api/drillReport", R"({"success":true,"reportUrl":"https://r"})"}};
+            {"/api/drillReport", R"({"success":true,"reportUrl":"https://r"})"},
+            {"/servers", R"([{"name":"eu","url":"https://eu.example/api/"}])"}};
         const auto found = replies.find(req.path);
         const bool chat = req.method == "GET" && req.path == "/api/project/chat";
         res.set_content(chat ? R"([{"text":"hi","type":"1"}])" : found != replies.end() ? found->second : R"({"success":true})",
@@ -128,9 +129,26 @@ TEST(RequestKinds, EachKindSendsItsEndpointAndParameters)
         {client.SetUserLanguage("de"), "POST /api/user/data data={ \"language\" : \"de\" } session_id=s"},
         {client.AddDrillReport(report, "Pat"), "POST /api/drillReport file=4 patient_name=Pat session_id=s"},
         {client.GetSession(), "GET /api/user/session session_id=s"},
+        {client.CopyProjectFile("P", "f", "g"),
+         "POST /api/project/file/copy file_name=f new_file_name=g project_name=P session_id=s"},
+        {client.SetProjectFileStatus("P", "f", 3), "POST /api/project/file file_name=f project_name=P session_id=s status=3"},
+        {client.EnableEditableWithStart("P", "f", "o"),
+         "POST /api/project/file/share/enableEditableWithStart file_name=f project_name=P session_id=s with_username=o"},
+        {client.SetNotificationId("n"), "POST /api/user/notificationId notification_id=n session_id=s"},
+        {client.UploadServerLog("line"), "POST /api/user/logs logs=line session_id=s"},
+        {client.GetLiabilityPdf("Dr", "Pat", "P", "2024", "it", server.path("liability.pdf")),
+         "GET /api/pdf/liability doctor_name=Dr language=it last_modified=2024 patient_name=Pat project_name=P "
+         "session_id=s"},
+        {client.GetServerList(server.baseUrl() + "/servers"), "GET /servers"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(send(c.id), c.expected);
+    EXPECT_EQ(client.Servers().size(), 1u);
+    EXPECT_EQ(cloud_test::readFile(server.path("liability.pdf")).substr(0, 1), "{") << "the reply went to the file";
+    // A list address that is not https is never asked.
+    ruz::ClientEvent plain;
+    client.SendRequest(client.GetServerList("http://127.0.0.1:1/servers"), [&](const ruz::ClientEvent &e) { plain = e; });
+    EXPECT_FALSE(plain.success);
     client.RemoveDelegate(&typed);
     EXPECT_EQ(typed.seen, (std::vector<std::string>{"register 0", "removed 1", "share o 7 https://p 1",
                                                     "chat f 1 hi 1", "assets stl 1", "report https://r"}));
