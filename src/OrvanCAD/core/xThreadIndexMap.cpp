@@ -22,7 +22,9 @@ thread_local CachedSlot t_cachedSlot;
 xThreadIndexMap::xThreadIndexMap()
     : m_capacity(std::clamp(vtkMultiThreader::GetGlobalDefaultNumberOfThreads(), 1, 64)),
       m_serial(thread_index_map_detail::g_nextSerial.fetch_add(1))
-{}
+{
+    m_slots.reserve(static_cast<size_t>(m_capacity));
+}
 
 xThreadIndexMap::~xThreadIndexMap()
 {
@@ -30,14 +32,22 @@ xThreadIndexMap::~xThreadIndexMap()
     m_slots.clear();
 }
 
+void xThreadIndexMap::Reset()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_slots.clear();
+    m_slots.reserve(static_cast<size_t>(m_capacity));
+    m_serial.store(thread_index_map_detail::g_nextSerial.fetch_add(1), std::memory_order_release);
+}
+
 unsigned xThreadIndexMap::GetThreadIndex()
 {
     using namespace thread_index_map_detail;
-    if (t_cachedSlot.serial == m_serial)
+    if (t_cachedSlot.serial == m_serial.load(std::memory_order_acquire))
         return t_cachedSlot.index;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const auto it = m_slots.emplace(std::this_thread::get_id(), static_cast<unsigned>(m_slots.size())).first;
-    t_cachedSlot = {m_serial, it->second};
+    t_cachedSlot = {m_serial.load(std::memory_order_relaxed), it->second};
     return it->second;
 }
 

@@ -4,7 +4,13 @@
 // One registry is made per parallel operation and destroyed afterwards. Its capacity is
 // the toolkit's default thread count (the processor count, at most 64); loop bodies use
 // the slot to address per-thread scratch data (a locator's worker slot, a partial sum)
-// and merge partial results with RunLocked, which runs callbacks one at a time.
+// and merge partial results with RunLocked, which runs callbacks one at a time. Reset
+// starts the numbering again between two loops of one operation.
+//
+// Indices are not bounded: when more distinct threads than GetNumberOfThreads take part,
+// the later ones receive indices at or above it. Storage sized by GetNumberOfThreads must
+// therefore treat such an index as "no slot" and use private scratch (as the thread-safe
+// cell locator and the signed distance do), never index its slot arrays with it.
 //
 // Thread safety: GetThreadIndex and RunLocked may be called from any thread. A thread's
 // first request registers it under the registry's mutex; later requests are answered
@@ -13,6 +19,7 @@
 // a RunLocked callback may itself ask for its thread's index.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -28,7 +35,11 @@ public:
     xThreadIndexMap &operator=(const xThreadIndexMap &) = delete;
 
     // Number of worker slots: the processor count known to the toolkit, 1 to 64.
-    int GetCapacity() const { return m_capacity; }
+    int GetNumberOfThreads() const { return m_capacity; }
+
+    // Forgets every registered thread: the next caller, whichever thread, receives 0.
+    // Call only while no loop body uses the registry.
+    void Reset();
 
     // The calling thread's slot index, registered on first use.
     unsigned GetThreadIndex();
@@ -45,5 +56,7 @@ private:
     std::recursive_mutex m_mutex;
     std::unordered_map<std::thread::id, unsigned> m_slots;
     int m_capacity = 1;
-    uint64_t m_serial = 0; // unique per registry, so a reused address never hits a stale cache
+    // Unique per registry and per Reset, so that a reused address or a reset registry
+    // never answers from a thread's stale cache.
+    std::atomic<uint64_t> m_serial{0};
 };

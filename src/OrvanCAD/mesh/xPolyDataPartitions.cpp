@@ -99,7 +99,7 @@ void xPolyData::MarkCellsInBounds(vtkPolyData *mesh, const double *bounds, char 
     const vtkBoundingBox box(bounds);
     xThreadIndexMap map;
     const vtkIdType n = tris.GetNumberOfTriangles();
-    vtkSMPTools::For(0, n, std::max<vtkIdType>(1, n / map.GetCapacity() + 1), [&](vtkIdType b, vtkIdType e) {
+    vtkSMPTools::For(0, n, std::max<vtkIdType>(1, n / map.GetNumberOfThreads() + 1), [&](vtkIdType b, vtkIdType e) {
         int local = 0;
         for (vtkIdType c = b; c < e; ++c)
             if (box.Intersects(TriangleBox(pts, tris[c]))) {

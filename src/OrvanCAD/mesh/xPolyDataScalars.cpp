@@ -139,7 +139,7 @@ void xPolyData::ClipByHeightAboveMesh(vtkPolyData *mesh, vtkPolyData *reference,
     const float *pts = GetPointsPointer(mesh);
     float *out = scalars->GetPointer(0);
     xThreadIndexMap map;
-    const vtkIdType grain = std::max<vtkIdType>(1, n / map.GetCapacity() + 1);
+    const vtkIdType grain = std::max<vtkIdType>(1, n / map.GetNumberOfThreads() + 1);
     vtkSMPTools::For(0, n, grain, [&](vtkIdType b, vtkIdType e) {
         const int slot = static_cast<int>(map.GetThreadIndex());
         for (vtkIdType i = b; i < e; ++i) {

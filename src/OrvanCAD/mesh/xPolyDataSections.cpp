@@ -119,7 +119,7 @@ void xPolyData::TrimLinesToSurfaceWithLocator(vtkPolyData *lines, vtkCellLocator
             const vtkIdType n = part->GetNumberOfPoints();
             std::vector<char> mask(static_cast<size_t>(n), 0);
             const float *p = GetPointsPointer(part.get());
-            const vtkIdType grain = std::max<vtkIdType>(1, n / map.GetCapacity() + 1);
+            const vtkIdType grain = std::max<vtkIdType>(1, n / map.GetNumberOfThreads() + 1);
             vtkSMPTools::For(0, n, grain, [&](vtkIdType b, vtkIdType e) {
                 const int slot = static_cast<int>(map.GetThreadIndex());
                 for (vtkIdType i = b; i < e; ++i) {

@@ -47,7 +47,7 @@ void RunPointFunctorParallel(vtkPolyData *mesh, vtkCellLocator2 *locator, unsign
     const double lift = 1e-5 * std::max(diagonal, 1e-6); // leaves the point's own triangles behind
     xThreadIndexMap map;
     const vtkIdType n = mesh->GetNumberOfPoints();
-    vtkSMPTools::For(0, n, std::max<vtkIdType>(1, n / map.GetCapacity() + 1), [&](vtkIdType s, vtkIdType e) {
+    vtkSMPTools::For(0, n, std::max<vtkIdType>(1, n / map.GetNumberOfThreads() + 1), [&](vtkIdType s, vtkIdType e) {
         const int slot = static_cast<int>(map.GetThreadIndex());
         for (vtkIdType i = s; i < e; ++i) {
             const float *p = pts + 3 * i, *nn = normals + 3 * i;

@@ -34,7 +34,7 @@ template <class ValueFn> ArgBest ParallelArgMin(vtkIdType n, const ValueFn &valu
     if (n <= 0)
         return best;
     xThreadIndexMap map;
-    const vtkIdType grain = std::max<vtkIdType>(1, n / map.GetCapacity() + 1);
+    const vtkIdType grain = std::max<vtkIdType>(1, n / map.GetNumberOfThreads() + 1);
     vtkSMPTools::For(0, n, grain, [&](vtkIdType begin, vtkIdType end) {
         ArgBest local{std::numeric_limits<float>::max(), -1};
         for (vtkIdType i = begin; i < end; ++i) {

@@ -140,7 +140,7 @@ void MarkPointsNearSurface(vtkPolyData *mesh, vtkPolyData *surface, xPointMask &
     FitToPoints(mesh, mask);
     xThreadIndexMap slots;
     const vtkIdType n = mesh->GetNumberOfPoints();
-    const vtkIdType grain = std::max<vtkIdType>(1, n / slots.GetCapacity() + 1);
+    const vtkIdType grain = std::max<vtkIdType>(1, n / slots.GetNumberOfThreads() + 1);
     vtkSMPTools::For(0, n, grain, [&](vtkIdType b, vtkIdType e) {
         const int slot = static_cast<int>(slots.GetThreadIndex());
         vtkNew<vtkTriangle> scratch;

@@ -129,7 +129,7 @@ void FindPointAtGeodesicDistance(vtkPolyData *mesh, vtkPoints *curve, float dist
     xThreadIndexMap map;
     float best = std::numeric_limits<float>::max();
     vtkIdType bestIndex = 0;
-    vtkSMPTools::For(0, n, std::max<vtkIdType>(1, n / map.GetCapacity() + 1), [&](vtkIdType b, vtkIdType e) {
+    vtkSMPTools::For(0, n, std::max<vtkIdType>(1, n / map.GetNumberOfThreads() + 1), [&](vtkIdType b, vtkIdType e) {
         float localBest = std::numeric_limits<float>::max();
         vtkIdType localIndex = b;
         for (vtkIdType i = b; i < e; ++i) {

@@ -54,7 +54,7 @@ void GeodesicPathsThroughVertices(vtkPolyData *mesh, const std::vector<vtkIdType
     }
     const vtkIdType pointCount = mesh->GetNumberOfPoints();
     xThreadIndexMap map;
-    const vtkIdType grain = std::max<vtkIdType>(1, segments / map.GetCapacity() + 1);
+    const vtkIdType grain = std::max<vtkIdType>(1, segments / map.GetNumberOfThreads() + 1);
     vtkSMPTools::For(0, segments, grain, [&](vtkIdType b, vtkIdType e) {
         vtkNew<xDijkstraGraphGeodesicPath> dijkstra;
         dijkstra->SetInputData(mesh);

@@ -25,7 +25,7 @@ namespace surface_points_detail {
 vtkIdType ChunkGrain(vtkIdType n)
 {
     xThreadIndexMap map;
-    return std::max<vtkIdType>(1, n / map.GetCapacity() + 1);
+    return std::max<vtkIdType>(1, n / map.GetNumberOfThreads() + 1);
 }
 
 void NormaliseF(float v[3])

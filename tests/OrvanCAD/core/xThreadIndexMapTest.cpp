@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -12,8 +13,8 @@ namespace {
 TEST(xThreadIndexMapTest, DenseIndicesInOrderOfFirstRequest)
 {
     xThreadIndexMap map;
-    EXPECT_GE(map.GetCapacity(), 1);
-    EXPECT_LE(map.GetCapacity(), 64);
+    EXPECT_GE(map.GetNumberOfThreads(), 1);
+    EXPECT_LE(map.GetNumberOfThreads(), 64);
     EXPECT_EQ(map.GetThreadIndex(), 0u);
     EXPECT_EQ(map.GetThreadIndex(), 0u);
 
@@ -46,6 +47,19 @@ TEST(xThreadIndexMapTest, EachRegistryNumbersAfresh)
     }
 }
 
+TEST(xThreadIndexMapTest, ResetStartsTheNumberingAgain)
+{
+    xThreadIndexMap map;
+    std::thread([&] { EXPECT_EQ(map.GetThreadIndex(), 0u); }).join();
+    EXPECT_EQ(map.GetThreadIndex(), 1u);
+    map.Reset();
+    EXPECT_EQ(map.GetRegisteredCount(), 0u);
+    // This thread had 1 and answered from its cache; after the reset it is the first.
+    EXPECT_EQ(map.GetThreadIndex(), 0u);
+    std::thread([&] { EXPECT_EQ(map.GetThreadIndex(), 1u); }).join();
+    EXPECT_EQ(map.GetThreadIndex(), 0u);
+}
+
 TEST(xThreadIndexMapTest, RunLockedSerialisesCallbacks)
 {
     xThreadIndexMap map;
@@ -56,9 +70,8 @@ TEST(xThreadIndexMapTest, RunLockedSerialisesCallbacks)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
-            const unsigned slot = map.GetThreadIndex();
             for (int i = 0; i < 2000; ++i)
-                map.RunLocked(slot, [&] {
+                map.RunLocked([&] {
                     if (inside.fetch_add(1) != 0)
                         overlapped = true;
                     total += 1;
@@ -71,6 +84,15 @@ TEST(xThreadIndexMapTest, RunLockedSerialisesCallbacks)
         thread.join();
     EXPECT_FALSE(overlapped);
     EXPECT_EQ(total, 8000);
+}
+
+TEST(xThreadIndexMapTest, ThrowingCallbackReleasesTheLock)
+{
+    xThreadIndexMap map;
+    EXPECT_THROW(map.RunLocked([] { throw std::runtime_error("merge failed"); }), std::runtime_error);
+    bool ran = false;
+    std::thread([&] { map.RunLocked([&] { ran = true; }); }).join();
+    EXPECT_TRUE(ran);
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include <vtkTriangle.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
+#include <vtkPolyData.h>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -354,6 +357,58 @@ TEST(vtkCellLocator2Test, WorkerSlotsOfCappedParallelLoopsStayInsideTheTables)
         }
     });
     EXPECT_LT(highest.load(), static_cast<unsigned>(vtkCellLocator2::GetNumberOfSlots()));
+}
+
+// More distinct threads than the registry expects: the late ones receive indices at or
+// above the slot count, and the locator answers them from private scratch (a slot table
+// overrun would show under the address sanitizer) with the same results.
+TEST(vtkCellLocator2Test, ThreadsBeyondTheSlotCountUsePrivateScratch)
+{
+    vtkNew<vtkPolyData> mesh;
+    vtkNew<vtkPoints> pts;
+    pts->SetDataTypeToFloat();
+    vtkNew<vtkCellArray> tris;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            pts->InsertNextPoint(i, j, 0.1 * ((i * 7 + j * 3) % 5));
+    for (int i = 0; i < 19; ++i)
+        for (int j = 0; j < 19; ++j) {
+            const vtkIdType a = i * 20 + j, b = a + 1, c = a + 20, d = c + 1;
+            const vtkIdType t1[3] = {a, b, d}, t2[3] = {a, d, c};
+            tris->InsertNextCell(3, t1);
+            tris->InsertNextCell(3, t2);
+        }
+    mesh->SetPoints(pts);
+    mesh->SetPolys(tris);
+    vtkNew<vtkCellLocator2> locator;
+    locator->SetDataSet(mesh);
+    locator->BuildLocator();
+
+    xThreadIndexMap map;
+    const int threads = 2 * map.GetNumberOfThreads();
+    std::vector<unsigned> indices(static_cast<size_t>(threads));
+    std::vector<double> distances(static_cast<size_t>(threads), -1.0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            const unsigned slot = map.GetThreadIndex();
+            indices[static_cast<size_t>(t)] = slot;
+            double total = 0;
+            for (int q = 0; q < 50; ++q) {
+                const double x[3] = {0.37 * q, 0.21 * q, 2.0};
+                double c[3], d2 = 0;
+                vtkIdType cell = -1;
+                int sub = 0;
+                locator->FindClosestPoint(x, c, nullptr, cell, sub, d2, static_cast<int>(slot));
+                total += d2;
+            }
+            distances[static_cast<size_t>(t)] = total;
+        });
+    for (auto &w : workers)
+        w.join();
+    EXPECT_EQ(*std::max_element(indices.begin(), indices.end()), static_cast<unsigned>(threads - 1));
+    for (double d : distances)
+        EXPECT_DOUBLE_EQ(d, distances[0]);
 }
 
 } // namespace
