@@ -12,6 +12,7 @@
 #include "OrvanCAD/jawregistration/ConnectedComponents.h"
 #include "OrvanCAD/registration/xIterativeClosestPointTransform.h"
 
+#include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 
 using namespace registration_bench;

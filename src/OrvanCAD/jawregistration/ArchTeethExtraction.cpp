@@ -4,7 +4,7 @@
 #include "OrvanCAD/jawregistration/ProfileFilters.h"
 #include "OrvanCAD/jawsegmentation/Histogram.h"
 
-#include <nanoflann.hpp>
+#include "OrvanCAD/registration/xRegistrationGeometry.h"
 
 #include <vtkDataSetSurfaceFilter.h>
 #include <vtkExtractSelection.h>
@@ -15,7 +15,6 @@
 #include <vtkPoints.h>
 #include <vtkPoints2D.h>
 #include <vtkPolyData.h>
-#include <vtkPolyDataNormals.h>
 #include <vtkSelection.h>
 #include <vtkSelectionNode.h>
 #include <vtkUnstructuredGrid.h>
@@ -33,24 +32,9 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kDotLimit = 0.9999999f;
 constexpr size_t kMinimumLabels = 50;
 
-struct Cloud2D {
-    std::vector<float> xy;
-    size_t kdtree_get_point_count() const { return xy.size() / 2; }
-    float kdtree_get_pt(size_t i, size_t d) const { return xy[2 * i + d]; }
-    template <class Box> bool kdtree_get_bbox(Box &) const { return false; }
-};
-using Tree2D = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, Cloud2D>, Cloud2D, 2, size_t>;
-
 float Dot(const float a[3], const float b[3])
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-void Normalize(float v[3])
-{
-    const float length = std::sqrt(Dot(v, v));
-    if (length != 0)
-        v[0] /= length, v[1] /= length, v[2] /= length;
 }
 
 void Cross(const float a[3], const float b[3], float out[3])
@@ -79,21 +63,7 @@ ArchTeethExtraction::ArchTeethExtraction()
 
 void ArchTeethExtraction::SetInput(vtkPolyData *mesh)
 {
-    Input = vtkSmartPointer<vtkPolyData>::New();
-    if (mesh)
-        Input->DeepCopy(mesh);
-    auto *normals = vtkFloatArray::SafeDownCast(Input->GetPointData()->GetNormals());
-    if (mesh && !(normals && normals->GetNumberOfTuples() > 0) && mesh->GetNumberOfPoints() > 0) {
-        vtkNew<vtkPolyDataNormals> filter;
-        filter->SetInputData(mesh);
-        filter->ComputePointNormalsOn();
-        filter->ComputeCellNormalsOff();
-        filter->AutoOrientNormalsOff();
-        filter->ConsistencyOff();
-        filter->SplittingOff();
-        filter->Update();
-        Input->DeepCopy(filter->GetOutput());
-    }
+    Input = xCopyWithRegistrationNormals(mesh);
     Labels.assign(static_cast<size_t>(Input->GetNumberOfPoints()), 0);
 }
 
@@ -147,7 +117,7 @@ void ArchTeethExtraction::Extract()
                 up[k] += normals->GetValue(static_cast<vtkIdType>(3 * i) + k);
     for (float &v : up)
         v /= static_cast<float>(n);
-    Normalize(up);
+    xMakeUnit(up);
     std::vector<float> h(n), radial(n), rhat(3 * n);
     float maxH = -FLT_MAX;
     for (size_t i = 0; i < n; ++i) {
@@ -165,7 +135,7 @@ void ArchTeethExtraction::Extract()
     }
     for (float &v : front)
         v /= static_cast<float>(n);
-    Normalize(front);
+    xMakeUnit(front);
     std::copy(c, c + 3, Centroid);
     std::copy(up, up + 3, UpAxis);
     std::copy(front, front + 3, FrontAxis);
@@ -270,7 +240,7 @@ bool ArchTeethExtraction::EllipseMethod(const std::vector<float> &h, const std::
     if (n < 3)
         return false;
     // 5. Inner and outer rings.
-    Cloud2D inner;
+    xFloatPointCloud<2> inner;
     std::vector<float> outer(2 * n);
     const double G = std::cos(fit.Angle), F = std::sin(fit.Angle);
     for (size_t s = 0; s < n; ++s) {
@@ -282,12 +252,12 @@ bool ArchTeethExtraction::EllipseMethod(const std::vector<float> &h, const std::
         };
         float in[2];
         ring(1.0, in);
-        inner.xy.push_back(in[0]);
-        inner.xy.push_back(in[1]);
+        inner.coordinates.push_back(in[0]);
+        inner.coordinates.push_back(in[1]);
         ring(1.005, &outer[2 * s]);
     }
     // 6. Nearest sample and signed distance (negative outside the ellipse).
-    Tree2D tree(2, inner, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    xFloatKdTree<2> tree(2, inner, nanoflann::KDTreeSingleIndexAdaptorParams(10));
     tree.buildIndex();
     std::vector<int> sample(N, -1);
     std::vector<float> dist(N, 0);

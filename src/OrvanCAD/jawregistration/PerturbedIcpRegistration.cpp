@@ -2,6 +2,7 @@
 
 #include "OrvanCAD/geometry/xLandmarkTransform.h"
 #include "OrvanCAD/registration/xIterativeClosestPointTransform.h"
+#include "OrvanCAD/registration/xRegistrationGeometry.h"
 #include "OrvanCAD/registration/xRegistrationSeed.h"
 
 #include <tbb/parallel_sort.h>
@@ -39,41 +40,6 @@ bool HasFloatArray(vtkPolyData *mesh, const char *name)
     return a && a->GetNumberOfTuples() > 0;
 }
 
-// A deep copy with registration normals (the normals filter's output when it has none).
-vtkSmartPointer<vtkPolyData> CopyWithNormals(vtkPolyData *mesh)
-{
-    auto copy = vtkSmartPointer<vtkPolyData>::New();
-    if (!mesh)
-        return copy;
-    copy->DeepCopy(mesh);
-    if (HasFloatArray(copy, nullptr) || mesh->GetNumberOfPoints() == 0)
-        return copy;
-    vtkNew<vtkPolyDataNormals> filter;
-    filter->SetInputData(mesh);
-    filter->ComputePointNormalsOn();
-    filter->ComputeCellNormalsOff();
-    filter->AutoOrientNormalsOff();
-    filter->ConsistencyOff();
-    filter->SplittingOff();
-    filter->Update();
-    copy->DeepCopy(filter->GetOutput());
-    return copy;
-}
-
-void MakeUnit(double v[3])
-{
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length != 0)
-        v[0] /= length, v[1] /= length, v[2] /= length;
-}
-
-void MakeUnit(float v[3])
-{
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length != 0)
-        v[0] /= length, v[1] /= length, v[2] /= length;
-}
-
 std::vector<float> WeightsOf(vtkPolyData *mesh)
 {
     auto *a = vtkFloatArray::SafeDownCast(mesh->GetPointData()->GetArray("SourceWeights"));
@@ -91,34 +57,6 @@ vtkSmartPointer<vtkPolyData> MovedCopy(vtkPolyData *mesh, vtkAbstractTransform *
     auto copy = vtkSmartPointer<vtkPolyData>::New();
     copy->DeepCopy(filter->GetOutput());
     return copy;
-}
-
-void Centroid(vtkPolyData *mesh, float c[3])
-{
-    float sum[3] = {0, 0, 0};
-    const vtkIdType n = mesh->GetNumberOfPoints();
-    for (vtkIdType i = 0; i < n; ++i) {
-        double p[3];
-        mesh->GetPoint(i, p);
-        for (int k = 0; k < 3; ++k)
-            sum[k] += static_cast<float>(p[k]);
-    }
-    for (int k = 0; k < 3; ++k)
-        c[k] = n ? sum[k] / static_cast<float>(n) : 0.0f;
-}
-
-void CentroidDouble(vtkPolyData *mesh, double c[3])
-{
-    c[0] = c[1] = c[2] = 0;
-    const vtkIdType n = mesh->GetNumberOfPoints();
-    for (vtkIdType i = 0; i < n; ++i) {
-        double p[3];
-        mesh->GetPoint(i, p);
-        for (int k = 0; k < 3; ++k)
-            c[k] += p[k];
-    }
-    for (int k = 0; k < 3; ++k)
-        c[k] = n ? c[k] / static_cast<double>(n) : 0.0;
 }
 
 // A transform that applies first then second (post-multiply order).
@@ -142,14 +80,6 @@ vtkSmartPointer<vtkMatrix4x4> Copy(vtkMatrix4x4 *m)
 } // namespace
 
 using namespace perturbed_icp_detail;
-
-void EnsureRegistrationNormals(vtkPolyData *mesh)
-{
-    if (!mesh || HasFloatArray(mesh, nullptr) || mesh->GetNumberOfPoints() == 0)
-        return;
-    vtkSmartPointer<vtkPolyData> copy = CopyWithNormals(mesh);
-    mesh->DeepCopy(copy);
-}
 
 void CopyTriangleGeometry(vtkPolyData *from, vtkPolyData *to)
 {
@@ -180,12 +110,12 @@ PerturbedIcpRegistration::~PerturbedIcpRegistration() = default;
 
 void PerturbedIcpRegistration::SetSource(vtkPolyData *mesh)
 {
-    Source = CopyWithNormals(mesh);
+    Source = xCopyWithRegistrationNormals(mesh);
 }
 
 void PerturbedIcpRegistration::SetTarget(vtkPolyData *mesh)
 {
-    Target = CopyWithNormals(mesh);
+    Target = xCopyWithRegistrationNormals(mesh);
     if (TargetWeights.size() != static_cast<size_t>(Target->GetNumberOfPoints()))
         TargetWeights.assign(static_cast<size_t>(Target->GetNumberOfPoints()), 1.0f);
 }
@@ -263,15 +193,15 @@ bool PerturbedIcpRegistration::ComputeSourceWeights(vtkPolyData *mesh)
         if (meshNormals) {
             for (vtkIdType j = 0; j < meshNormals->GetNumberOfTuples(); ++j) {
                 float *v = meshNormals->GetPointer(3 * j);
-                MakeUnit(v);
+                xMakeUnit(v);
                 for (int k = 0; k < 3; ++k)
                     up[k] += v[k];
             }
             for (int k = 0; k < 3; ++k)
                 up[k] /= static_cast<float>(std::max<vtkIdType>(1, meshNormals->GetNumberOfTuples()));
-            MakeUnit(up);
+            xMakeUnit(up);
         }
-        CentroidDouble(mesh, c);
+        xMeanOfPoints(mesh, c);
         if (UpAxis.given)
             std::copy(UpAxis.v, UpAxis.v + 3, up);
         double sum[3] = {0, 0, 0};
@@ -282,13 +212,13 @@ bool PerturbedIcpRegistration::ComputeSourceWeights(vtkPolyData *mesh)
                 d[k] = p[k] - c[k];
             const double h = d[0] * up[0] + d[1] * up[1] + d[2] * up[2];
             double r[3] = {d[0] - h * up[0], d[1] - h * up[1], d[2] - h * up[2]};
-            MakeUnit(r);
+            xMakeUnit(r);
             for (int k = 0; k < 3; ++k)
                 sum[k] += r[k];
         }
         for (int k = 0; k < 3; ++k)
             front[k] = static_cast<float>(n ? sum[k] / static_cast<double>(n) : 0.0);
-        MakeUnit(front);
+        xMakeUnit(front);
     }
     if (UpAxis.given)
         std::copy(UpAxis.v, UpAxis.v + 3, up);
@@ -304,10 +234,10 @@ bool PerturbedIcpRegistration::ComputeSourceWeights(vtkPolyData *mesh)
         mesh->GetPoint(j, p);
         for (int k = 0; k < 3; ++k)
             d[k] = p[k] - c[k];
-        MakeUnit(d);
+        xMakeUnit(d);
         const double h = d[0] * up[0] + d[1] * up[1] + d[2] * up[2];
         double r[3] = {d[0] - h * up[0], d[1] - h * up[1], d[2] - h * up[2]};
-        MakeUnit(r);
+        xMakeUnit(r);
         const double g = std::clamp(r[0] * front[0] + r[1] * front[1] + r[2] * front[2], -0.9999999, 0.9999999);
         weights->SetValue(j, static_cast<float>(weights->GetValue(j) * (1.0 - std::acos(g) / kPi)));
     }
@@ -391,13 +321,13 @@ void PerturbedIcpRegistration::Register()
     const vtkIdType N = search.work->GetNumberOfPoints();
 
     if (!SourceCentroid.given)
-        Centroid(search.work, SourceCentroid.v);
+        xMeanOfPointsF(search.work, SourceCentroid.v);
     const float *sc = SourceCentroid.v;
     vtkNew<vtkTransform> initial;
     initial->PostMultiply();
     if (MatchCentroids) {
         if (!TargetCentroid.given) {
-            Centroid(Target, TargetCentroid.v);
+            xMeanOfPointsF(Target, TargetCentroid.v);
             TargetCentroid.given = true;
         }
         initial->Translate(TargetCentroid.v[0] - sc[0], TargetCentroid.v[1] - sc[1], TargetCentroid.v[2] - sc[2]);
@@ -511,7 +441,7 @@ void PerturbedIcpRegistration::Register()
         vtkSmartPointer<vtkTransform> base = Then(vtkSmartPointer<vtkTransform>::New(), search.bestStart);
         base->Concatenate(search.bestIcp);
         float c[3];
-        Centroid(MovedCopy(search.work, base), c);
+        xMeanOfPointsF(MovedCopy(search.work, base), c);
         for (int j = 0; j < 4; ++j) {
             vtkNew<vtkTransform> t;
             t->PostMultiply();
@@ -578,7 +508,7 @@ void PerturbedIcpRegistration::Register()
                     BestErrorMeanDistance = cand.meanDistance;
                 }
                 float c[3];
-                Centroid(MovedCopy(search.work, base), c);
+                xMeanOfPointsF(MovedCopy(search.work, base), c);
                 std::mt19937 rng(xRegistrationSeed());
                 auto u = [&] { return std::generate_canonical<double, 53>(rng); };
                 const int K = extended ? 80 : 30;
@@ -704,9 +634,10 @@ void AlignToPrincipalFrame(vtkPolyData *mesh, vtkTransform *result)
 {
     if (!mesh || !result || mesh->GetNumberOfPoints() == 0)
         return;
-    EnsureRegistrationNormals(mesh);
+    if (!HasFloatArray(mesh, nullptr))
+        mesh->DeepCopy(xCopyWithRegistrationNormals(mesh));
     double c[3];
-    CentroidDouble(mesh, c);
+    xMeanOfPoints(mesh, c);
     double n[3] = {0, 0, 0};
     auto *normals = vtkFloatArray::SafeDownCast(mesh->GetPointData()->GetNormals());
     const vtkIdType count = mesh->GetNumberOfPoints();
@@ -714,7 +645,7 @@ void AlignToPrincipalFrame(vtkPolyData *mesh, vtkTransform *result)
         for (vtkIdType i = 0; i < normals->GetNumberOfTuples(); ++i)
             for (int k = 0; k < 3; ++k)
                 n[k] += normals->GetValue(3 * i + k);
-    MakeUnit(n);
+    xMakeUnit(n);
     double f[3] = {0, 0, 0};
     for (vtkIdType i = 0; i < count; ++i) {
         double p[3], d[3];
@@ -723,13 +654,13 @@ void AlignToPrincipalFrame(vtkPolyData *mesh, vtkTransform *result)
             d[k] = p[k] - c[k];
         const double h = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
         double r[3] = {d[0] - h * n[0], d[1] - h * n[1], d[2] - h * n[2]};
-        MakeUnit(r);
+        xMakeUnit(r);
         for (int k = 0; k < 3; ++k)
             f[k] += r[k];
     }
-    MakeUnit(f);
+    xMakeUnit(f);
     double s[3] = {f[1] * n[2] - f[2] * n[1], f[2] * n[0] - f[0] * n[2], f[0] * n[1] - f[1] * n[0]};
-    MakeUnit(s);
+    xMakeUnit(s);
     vtkNew<vtkMatrix4x4> rotation;
     for (int k = 0; k < 3; ++k) {
         rotation->SetElement(0, k, -s[k]);

@@ -99,8 +99,3 @@ void AlignToPrincipalFrame(vtkPolyData *mesh, vtkTransform *result);
 // Replaces to's geometry by from's points (as floats) and polygons (the cell array copied
 // as it is); point and cell data of to are cleared. Nothing for null or equal meshes.
 void CopyTriangleGeometry(vtkPolyData *from, vtkPolyData *to);
-
-// Point normals as the registration expects them: when the mesh has no non-empty float
-// normals, the normals filter's output (point normals only, no splitting, no
-// reorientation) replaces it.
-void EnsureRegistrationNormals(vtkPolyData *mesh);

@@ -3,7 +3,7 @@
 #include "OrvanCAD/geometry/xLandmarkTransform.h"
 #include "OrvanCAD/registration/xRegistrationSeed.h"
 
-#include <nanoflann.hpp>
+#include "OrvanCAD/registration/xRegistrationGeometry.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -34,14 +34,6 @@ constexpr size_t kLandmarkSortThreshold = 5000;
 constexpr float kPi = 3.1415927f;
 constexpr float kDotLimit = 0.9999999f;
 
-struct PointCloud {
-    std::vector<float> xyz;
-    size_t kdtree_get_point_count() const { return xyz.size() / 3; }
-    float kdtree_get_pt(size_t i, size_t d) const { return xyz[3 * i + d]; }
-    template <class Box> bool kdtree_get_bbox(Box &) const { return false; }
-};
-
-using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, PointCloud>, PointCloud, 3, size_t>;
 
 // The mesh's point coordinates as floats (a copy, whatever the stored precision).
 std::vector<float> FloatPoints(vtkPolyData *mesh)
@@ -128,8 +120,8 @@ std::vector<size_t> SortedLargestFirst(const std::vector<float> &key, size_t n)
 using namespace icp_detail;
 
 struct xIterativeClosestPointTransform::TargetIndex {
-    PointCloud cloud;
-    std::unique_ptr<KdTree> tree;
+    xFloatPointCloud<3> cloud;
+    std::unique_ptr<xFloatKdTree<3>> tree;
     size_t Count() const { return cloud.kdtree_get_point_count(); }
 };
 
@@ -235,10 +227,10 @@ void xIterativeClosestPointTransform::BuildTargetLocator()
     if (!Target)
         return;
     Index = std::make_unique<TargetIndex>();
-    Index->cloud.xyz = FloatPoints(Target);
+    Index->cloud.coordinates = FloatPoints(Target);
     if (Index->Count() == 0)
         return;
-    Index->tree = std::make_unique<KdTree>(3, Index->cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    Index->tree = std::make_unique<xFloatKdTree<3>>(3, Index->cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
     Index->tree->buildIndex();
 }
 
@@ -356,7 +348,7 @@ void xIterativeClosestPointTransform::InternalUpdate()
         TargetWeights.assign(T, 1.0f);
     const float *srcNormals = SourceNormals->GetPointer(0);
     const float *tgtNormals = TargetNormals->GetPointer(0);
-    const float *tgt = Index->cloud.xyz.data();
+    const float *tgt = Index->cloud.coordinates.data();
 
     const vtkIdType maxLandmarks = std::max(1, MaximumNumberOfLandmarks);
     const vtkIdType step = N > maxLandmarks ? N / maxLandmarks : 1;
@@ -613,7 +605,7 @@ void xIterativeClosestPointTransform::ComputeError(const std::vector<float> &src
     vtkMatrix4x4::DeepCopy(m, Matrix);
     TransformPointsAndNormals(points, normals, m);
 
-    const float *tgt = Index->cloud.xyz.data();
+    const float *tgt = Index->cloud.coordinates.data();
     const float *tgtNormals = TargetNormals->GetPointer(0);
     const float *pp = Data(points), *pn = Data(normals);
     std::vector<float> distances(n), values(n), weights(n);

@@ -3,6 +3,7 @@
 #include "OrvanCAD/geometry/xLandmarkTransform.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/registration/xIterativeClosestPointTransform.h"
+#include "OrvanCAD/registration/xRegistrationGeometry.h"
 #include "OrvanCAD/registration/xRegistrationSeed.h"
 
 #include <tbb/parallel_for.h>
@@ -38,27 +39,6 @@ namespace mesh_registration_detail {
 
 constexpr size_t kRunSortThreshold = 5000;
 constexpr float kLargestFloat = 3.4028235e38f;
-
-void Centroid(vtkPolyData *mesh, double c[3])
-{
-    c[0] = c[1] = c[2] = 0;
-    const vtkIdType n = mesh->GetNumberOfPoints();
-    for (vtkIdType i = 0; i < n; ++i) {
-        double p[3];
-        mesh->GetPoint(i, p);
-        for (int k = 0; k < 3; ++k)
-            c[k] += p[k];
-    }
-    for (int k = 0; k < 3; ++k)
-        c[k] = n ? c[k] / static_cast<double>(n) : 0.0;
-}
-
-void Normalize(double v[3])
-{
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length != 0)
-        v[0] /= length, v[1] /= length, v[2] /= length;
-}
 
 // The closest-point runs of one registration call and their candidate lists.
 class CandidateRuns
@@ -221,6 +201,55 @@ void AveragedNormal(vtkPolyData *patch, const double q[3], double out[3])
         out[k] /= static_cast<double>(ids->GetNumberOfIds() + 2);
 }
 
+// The settings both registrations start their closest-point runs with.
+void ConfigureSearch(xIterativeClosestPointTransform *icp, vtkPolyData *target, int landmarks, int errorLandmarks,
+                     float outliers)
+{
+    icp->SetTarget(target);
+    icp->GetLandmarkTransform()->SetModeToRigidBody();
+    icp->SetStartByMatchingCentroids(0);
+    icp->SetMeanDistanceMode(1);
+    icp->SetErrorMode(2);
+    icp->SetWeightingMode(3);
+    icp->SetMaximumNumberOfIterations(50);
+    icp->SetOutlierFraction(outliers);
+    icp->SetErrorOutlierFraction(outliers);
+    icp->SetMaximumNumberOfLandmarks(landmarks);
+    icp->SetMaximumNumberOfErrorLandmarks(errorLandmarks);
+    icp->SetCheckMeanDistance(1);
+    icp->SetMaximumMeanDistance(0.05f);
+    icp->SetNumberOfClosestPoints(1);
+}
+
+// Refines the first three survivors with long runs on up to half of the n points, then
+// writes first, the best start and the best run's result into result (post-multiplied).
+bool RefineAndWrite(CandidateRuns &runs, xIterativeClosestPointTransform *icp, vtkIdType n, int closestPoints,
+                    vtkMatrix4x4 *first, vtkTransform *result)
+{
+    icp->SetMaximumNumberOfIterations(150);
+    icp->SetMaximumNumberOfLandmarks(static_cast<int>(
+        std::min<vtkIdType>({std::max<vtkIdType>(static_cast<vtkIdType>(std::floor(n * 0.5)), 5000), n, 10000})));
+    icp->SetCheckMeanDistance(1);
+    icp->SetMaximumMeanDistance(0.005f);
+    icp->SetNumberOfClosestPoints(closestPoints);
+    const size_t finalists = std::min<size_t>(3, runs.errors.size());
+    std::vector<vtkSmartPointer<vtkTransform>> finals;
+    for (size_t i = 0; i < finalists; ++i)
+        finals.push_back(runs.Total(i));
+    for (auto &t : finals)
+        runs.Run(t);
+    result->Identity();
+    result->PostMultiply();
+    if (first)
+        result->Concatenate(first);
+    if (!runs.HasBest())
+        return false;
+    result->Concatenate(runs.bestStart);
+    result->Concatenate(runs.bestResult);
+    result->Update();
+    return true;
+}
+
 } // namespace mesh_registration_detail
 } // namespace
 
@@ -335,7 +364,7 @@ xMeshToMeshRegistration::Axes xMeshToMeshRegistration::ComputePrincipalFrame(vtk
             return Axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         for (int j = 0; j < 3; ++j)
             axes[static_cast<size_t>(k)][static_cast<size_t>(j)] = eigenvector->GetValue(j);
-        Normalize(axes[static_cast<size_t>(k)].data());
+        xMakeUnit(axes[static_cast<size_t>(k)].data());
     }
     return axes;
 }
@@ -351,9 +380,9 @@ xMeshToMeshRegistration::Axes xMeshToMeshRegistration::ComputeNormalFrame(vtkPol
     for (vtkIdType i = 0; i < n; ++i)
         for (int k = 0; k < 3; ++k)
             a1[k] += normals->GetValue(3 * i + k);
-    Normalize(a1);
+    xMakeUnit(a1);
     double c[3];
-    Centroid(mesh, c);
+    xMeanOfPoints(mesh, c);
     for (vtkIdType i = 0; i < n; ++i) {
         double p[3], d[3];
         mesh->GetPoint(i, p);
@@ -362,17 +391,17 @@ xMeshToMeshRegistration::Axes xMeshToMeshRegistration::ComputeNormalFrame(vtkPol
         const double h = d[0] * a1[0] + d[1] * a1[1] + d[2] * a1[2];
         for (int k = 0; k < 3; ++k)
             d[k] -= h * a1[k];
-        Normalize(d);
+        xMakeUnit(d);
         for (int k = 0; k < 3; ++k)
             a2[k] += d[k];
     }
     for (int k = 0; k < 3; ++k)
         a2[k] /= static_cast<double>(n);
-    Normalize(a2);
+    xMakeUnit(a2);
     a3[0] = a2[1] * a1[2] - a2[2] * a1[1];
     a3[1] = a2[2] * a1[0] - a2[0] * a1[2];
     a3[2] = a2[0] * a1[1] - a2[1] * a1[0];
-    Normalize(a3);
+    xMakeUnit(a3);
     return axes;
 }
 
@@ -389,7 +418,7 @@ void xMeshToMeshRegistration::AlignFrames(vtkPolyData *source, vtkPolyData *targ
                               b[static_cast<size_t>(i)][1] * a[static_cast<size_t>(j)][1] +
                               b[static_cast<size_t>(i)][2] * a[static_cast<size_t>(j)][2]);
     double c[3];
-    Centroid(source, c);
+    xMeanOfPoints(source, c);
     start->Identity();
     start->PostMultiply();
     start->Translate(-c[0], -c[1], -c[2]);
@@ -425,7 +454,7 @@ bool xMeshToMeshRegistration::RegisterMeshToMeshByBrush(vtkPolyData *source, vtk
     auto prepare = [minimumRegionFraction](vtkPolyData *mesh, double c[3], std::vector<float> &weights) {
         KeepLargeRegions(mesh, minimumRegionFraction);
         xPolyData::ComputeNormalsFast(mesh, false);
-        Centroid(mesh, c);
+        xMeanOfPoints(mesh, c);
         ComputeRegionWeights(mesh, weights);
     };
     tbb::parallel_invoke([&] { prepare(source, cs, sourceWeights); }, [&] { prepare(target, ct, targetWeights); });
@@ -445,22 +474,9 @@ bool xMeshToMeshRegistration::RegisterMeshToMeshByBrush(vtkPolyData *source, vtk
 
     const vtkIdType n = source->GetNumberOfPoints();
     vtkNew<xIterativeClosestPointTransform> icp;
-    icp->SetTarget(target);
+    ConfigureSearch(icp, target, static_cast<int>(std::min<vtkIdType>(n, 5000)), 5000, 0.3f);
     icp->SetSourceWeights(sourceWeights);
     icp->SetTargetWeights(targetWeights);
-    icp->GetLandmarkTransform()->SetModeToRigidBody();
-    icp->SetStartByMatchingCentroids(0);
-    icp->SetMeanDistanceMode(1);
-    icp->SetErrorMode(2);
-    icp->SetWeightingMode(3);
-    icp->SetMaximumNumberOfIterations(50);
-    icp->SetOutlierFraction(0.3f);
-    icp->SetErrorOutlierFraction(0.3f);
-    icp->SetMaximumNumberOfLandmarks(static_cast<int>(std::min<vtkIdType>(n, 5000)));
-    icp->SetMaximumNumberOfErrorLandmarks(5000);
-    icp->SetCheckMeanDistance(1);
-    icp->SetMaximumMeanDistance(0.05f);
-    icp->SetNumberOfClosestPoints(1);
     CandidateRuns runs(source, icp);
 
     for (auto &start : startList) {
@@ -534,28 +550,7 @@ bool xMeshToMeshRegistration::RegisterMeshToMeshByBrush(vtkPolyData *source, vtk
         }
     }
     runs.Cull();
-
-    icp->SetMaximumNumberOfIterations(150);
-    icp->SetMaximumNumberOfLandmarks(static_cast<int>(
-        std::min<vtkIdType>({std::max<vtkIdType>(static_cast<vtkIdType>(std::floor(n * 0.5)), 5000), n, 10000})));
-    icp->SetCheckMeanDistance(1);
-    icp->SetMaximumMeanDistance(0.005f);
-    icp->SetNumberOfClosestPoints(10);
-    const size_t finalists = std::min<size_t>(3, runs.errors.size());
-    std::vector<vtkSmartPointer<vtkTransform>> finals;
-    for (size_t i = 0; i < finalists; ++i)
-        finals.push_back(runs.Total(i));
-    for (auto &t : finals)
-        runs.Run(t);
-
-    result->Identity();
-    result->PostMultiply();
-    if (!runs.HasBest())
-        return false;
-    result->Concatenate(runs.bestStart);
-    result->Concatenate(runs.bestResult);
-    result->Update();
-    return true;
+    return RefineAndWrite(runs, icp, n, 10, nullptr, result);
 }
 
 bool xMeshToMeshRegistration::RegisterMeshToMeshByPoints(vtkPoints *sourcePoints, vtkPoints *targetPoints,
@@ -589,7 +584,7 @@ bool xMeshToMeshRegistration::RegisterMeshToMeshByPoints(vtkPoints *sourcePoints
                 // The source, once its picked point and normal lie on the target's, may
                 // still turn about the averaged target normal.
                 std::copy(nt, nt + 3, sweepAxis);
-                Normalize(sweepAxis);
+                xMakeUnit(sweepAxis);
             }
         }
     }
@@ -629,25 +624,12 @@ bool xMeshToMeshRegistration::RegisterMeshToMeshByPoints(vtkPoints *sourcePoints
             centre[k] = sum[k] / static_cast<float>(count);
     }
 
-    vtkNew<xIterativeClosestPointTransform> icp;
-    icp->SetTarget(targetPatches);
-    icp->GetLandmarkTransform()->SetModeToRigidBody();
-    icp->SetStartByMatchingCentroids(0);
-    icp->SetMeanDistanceMode(1);
-    icp->SetErrorMode(2);
-    icp->SetWeightingMode(3);
-    icp->SetMaximumNumberOfIterations(50);
-    icp->SetMaximumMatchDistance(5.0f);
     const float share = std::clamp(matchingDiameter * 0.25f * matchingDiameter / 250.0f, 0.025f, 0.3f);
-    icp->SetOutlierFraction(share);
-    icp->SetErrorOutlierFraction(share);
     const int landmarkCount = static_cast<int>(
         std::min<vtkIdType>({std::max<vtkIdType>(static_cast<vtkIdType>(std::floor(count * 0.2)), 2000), count, 10000}));
-    icp->SetMaximumNumberOfLandmarks(landmarkCount);
-    icp->SetMaximumNumberOfErrorLandmarks(landmarkCount);
-    icp->SetCheckMeanDistance(1);
-    icp->SetMaximumMeanDistance(0.05f);
-    icp->SetNumberOfClosestPoints(1);
+    vtkNew<xIterativeClosestPointTransform> icp;
+    ConfigureSearch(icp, targetPatches, landmarkCount, landmarkCount, share);
+    icp->SetMaximumMatchDistance(5.0f);
     CandidateRuns runs(moved, icp);
 
     if (E == 1) {
@@ -660,7 +642,7 @@ bool xMeshToMeshRegistration::RegisterMeshToMeshByPoints(vtkPoints *sourcePoints
         }
         if (sourceCamera && targetCamera) {
             double unmoved[3];
-            Centroid(sourcePatches, unmoved);
+            xMeanOfPoints(sourcePatches, unmoved);
             auto t = NewPostMultiply();
             vtkNew<vtkMatrix4x4> undo;
             vtkMatrix4x4::Invert(landmarkStart, undo);
@@ -711,23 +693,5 @@ bool xMeshToMeshRegistration::RegisterMeshToMeshByPoints(vtkPoints *sourcePoints
     }
     runs.Cull();
 
-    icp->SetMaximumNumberOfIterations(150);
-    icp->SetMaximumNumberOfLandmarks(static_cast<int>(
-        std::min<vtkIdType>({std::max<vtkIdType>(static_cast<vtkIdType>(std::floor(count * 0.5)), 5000), count, 10000})));
-    icp->SetCheckMeanDistance(1);
-    icp->SetMaximumMeanDistance(0.005f);
-    icp->SetNumberOfClosestPoints(5);
-    const size_t finalists = std::min<size_t>(3, runs.errors.size());
-    std::vector<vtkSmartPointer<vtkTransform>> finals;
-    for (size_t i = 0; i < finalists; ++i)
-        finals.push_back(runs.Total(i));
-    for (auto &t : finals)
-        runs.Run(t);
-
-    if (!runs.HasBest())
-        return false;
-    result->Concatenate(runs.bestStart);
-    result->Concatenate(runs.bestResult);
-    result->Update();
-    return true;
+    return RefineAndWrite(runs, icp, count, 5, landmarkStart, result);
 }

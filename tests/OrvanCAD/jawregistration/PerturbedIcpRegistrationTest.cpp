@@ -1,6 +1,9 @@
 #include "OrvanCAD/jawregistration/PerturbedIcpRegistration.h"
 
+#include "OrvanCAD/registration/xRegistrationGeometry.h"
 #include "OrvanCAD/registration/xRegistrationSeed.h"
+
+#include "support/RegistrationMeshes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,6 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkTransform.h>
-#include <vtkTransformPolyDataFilter.h>
 
 #include <cmath>
 
@@ -47,31 +49,6 @@ vtkSmartPointer<vtkPolyData> Arch(int along, int across)
     return mesh;
 }
 
-vtkSmartPointer<vtkPolyData> Transformed(vtkPolyData *mesh, vtkTransform *t)
-{
-    vtkNew<vtkTransformPolyDataFilter> filter;
-    filter->SetInputData(mesh);
-    filter->SetTransform(t);
-    filter->Update();
-    auto out = vtkSmartPointer<vtkPolyData>::New();
-    out->DeepCopy(filter->GetOutput());
-    return out;
-}
-
-double LargestMismatch(vtkMatrix4x4 *m, vtkPolyData *a, vtkPolyData *b)
-{
-    double worst = 0;
-    for (vtkIdType i = 0; i < a->GetNumberOfPoints(); ++i) {
-        double p[4] = {0, 0, 0, 1}, q[4], r[3];
-        a->GetPoint(i, p);
-        m->MultiplyPoint(p, q);
-        b->GetPoint(i, r);
-        worst = std::max(worst, std::sqrt((q[0] - r[0]) * (q[0] - r[0]) + (q[1] - r[1]) * (q[1] - r[1]) +
-                                          (q[2] - r[2]) * (q[2] - r[2])));
-    }
-    return worst;
-}
-
 class PerturbedIcpTest : public ::testing::Test
 {
 protected:
@@ -86,7 +63,7 @@ TEST_F(PerturbedIcpTest, ReturnsAnArchTurnedAHalfTurnAboutY)
     turn->PostMultiply();
     turn->RotateWXYZ(180, 0, 1, 0);
     turn->Translate(6, -3, 4);
-    auto source = Transformed(target, turn);
+    auto source = registration_test::Moved(target, turn);
 
     PerturbedIcpRegistration registration;
     registration.SetSource(source);
@@ -95,7 +72,7 @@ TEST_F(PerturbedIcpTest, ReturnsAnArchTurnedAHalfTurnAboutY)
     registration.SetFinePerturbations(true);
     registration.SetRandomPerturbations(true);
     registration.Register();
-    EXPECT_LT(LargestMismatch(registration.GetTransform()->GetMatrix(), source, target), 0.05);
+    EXPECT_LT(registration_test::LargestMismatch(registration.GetTransform()->GetMatrix(), source, target), 0.05);
     EXPECT_LT(registration.GetBestError(), 0.05f);
     EXPECT_EQ(registration.GetOutput()->GetNumberOfPoints(), source->GetNumberOfPoints());
 }
@@ -111,9 +88,7 @@ TEST_F(PerturbedIcpTest, SourceWeightsFollowPiecesAndTheFront)
     const vtkIdType stray[3] = {a, b, c};
     arch->GetPolys()->InsertNextCell(3, stray);
     PerturbedIcpRegistration registration;
-    vtkNew<vtkPolyData> mesh;
-    mesh->DeepCopy(arch);
-    EnsureRegistrationNormals(mesh);
+    vtkSmartPointer<vtkPolyData> mesh = xCopyWithRegistrationNormals(arch);
     ASSERT_TRUE(registration.ComputeSourceWeights(mesh));
     auto *weights = vtkFloatArray::SafeDownCast(mesh->GetPointData()->GetArray("SourceWeights"));
     ASSERT_NE(weights, nullptr);

@@ -2,7 +2,7 @@
 
 #include "OrvanCAD/geometry/xLandmarkTransform.h"
 #include "OrvanCAD/registration/xRegistrationSeed.h"
-#include "RegistrationFixtures.h"
+#include "support/RegistrationMeshes.h"
 #include "support/VtkErrorCapture.h"
 
 #include <gtest/gtest.h>

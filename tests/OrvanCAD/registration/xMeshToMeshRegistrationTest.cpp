@@ -1,7 +1,7 @@
 #include "OrvanCAD/registration/xMeshToMeshRegistration.h"
 
 #include "OrvanCAD/registration/xRegistrationSeed.h"
-#include "RegistrationFixtures.h"
+#include "support/RegistrationMeshes.h"
 
 #include <gtest/gtest.h>
 

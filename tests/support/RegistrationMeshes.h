@@ -1,10 +1,13 @@
-#include "RegistrationFixtures.h"
+// Meshes and checks shared by the registration tests: a closed, dented ellipsoid without
+// symmetries, moved copies, and the largest distance between paired points.
+#pragma once
 
 #include <vtkCellArray.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
 #include <vtkTransform.h>
 
 #include <algorithm>
@@ -13,7 +16,9 @@
 
 namespace registration_test {
 
-vtkSmartPointer<vtkPolyData> LumpyBody(int theta, int phi)
+// About 2 + theta * (phi - 2) points, float points, triangles, no normals; sized about
+// 20 x 14 x 10.
+inline vtkSmartPointer<vtkPolyData> LumpyBody(int theta, int phi)
 {
     vtkNew<vtkPoints> points;
     points->SetDataTypeToFloat();
@@ -53,7 +58,8 @@ vtkSmartPointer<vtkPolyData> LumpyBody(int theta, int phi)
     return mesh;
 }
 
-vtkSmartPointer<vtkPolyData> Moved(vtkPolyData *mesh, vtkTransform *transform)
+// A deep copy moved by the transform (points only; normals are dropped).
+inline vtkSmartPointer<vtkPolyData> Moved(vtkPolyData *mesh, vtkTransform *transform)
 {
     auto out = vtkSmartPointer<vtkPolyData>::New();
     out->DeepCopy(mesh);
@@ -65,7 +71,8 @@ vtkSmartPointer<vtkPolyData> Moved(vtkPolyData *mesh, vtkTransform *transform)
     return out;
 }
 
-double LargestMismatch(vtkMatrix4x4 *matrix, vtkPolyData *a, vtkPolyData *b)
+// The largest distance between matrix * a[i] and b[i] over all points.
+inline double LargestMismatch(vtkMatrix4x4 *matrix, vtkPolyData *a, vtkPolyData *b)
 {
     double worst = 0;
     for (vtkIdType i = 0; i < a->GetNumberOfPoints(); ++i) {
