@@ -1,21 +1,28 @@
-// TLayoutManager: creates the presenter windows of the planning workspace and places the
-// ones of the current layout in the main form's desktop grid; hands out presenters and
-// views by view type and refreshes them.
+// TLayoutManager: owns the presenter windows of the main window's desktop and switches the
+// viewer between its layout types and desktop views.
 //
-// Layouts: 2 MPR (axial, coronal, sagittal, 3D), 3 to 7 panoramic (panoramic across the
-// top; axial, coronal and 3D below), 8 implant (a coronal series of three across the
-// top; axial, sagittal and 3D below), every other type the 3D view alone. A presenter
-// first shown is fitted to its size. GUI thread only.
+// The presenter windows are made once (0 axial, 1 coronal / cross-section, 2 sagittal /
+// tangent, 3 3D, 4 panoramic; 5 to 8 the second TMJ set on demand) and only moved,
+// retyped, shown, hidden or parked afterwards. A parked window sits at (13000, 13000) with
+// size 100 x 100 and stays shown, which keeps its render window alive; lookups that
+// exclude hidden windows treat it as hidden. Each desktop view places the windows at
+// fixed geometries computed from the desktop's size (TDesktopArrangement.cpp).
+//
+// A layout switch suspends drawing while it rebuilds the desktop and draws once at its
+// end. GUI thread only.
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 
 #include <array>
 #include <vector>
 
-class QGridLayout;
+class QObject;
 class QWidget;
+class TMainForm;
 class TPresenterWindow;
 class TPresenterWindow3D;
 class xViewWidgetBase;
@@ -24,39 +31,75 @@ class xVolumeVTK;
 class TLayoutManager
 {
 public:
-    explicit TLayoutManager(QWidget *mainForm);
+    static constexpr int kParkedX = 13000;
+
+    explicit TLayoutManager(TMainForm *mainForm);
     ~TLayoutManager();
 
-    // Creates the presenters (axial, coronal, sagittal, panoramic, 3D) in the desktop.
+    // Creates the presenter windows on the desktop widget and clears the desktop.
     void Init(QWidget *desktop);
     bool IsInitialised() const { return m_desktop != nullptr; }
+    QWidget *desktop() const { return m_desktop; }
 
-    // Switches to the layout; logs "START::TLayoutManager::SetLayoutType <name> <type>"
-    // and the matching "END::" line.
-    void SetLayoutType(int layoutType, int updateViews, int storeState);
+    // ---- layout types and desktop views
+    // The layout switch; always 1.
+    int SetLayoutType(int layoutType, int redraw, bool notifyWizard);
     int layoutType() const { return m_layoutType; }
-    void SetDesktopView(int desktopView) { m_desktopView = desktopView; }
+    int GetLayoutType() const { return m_layoutType; }
+    void SetDesktopView(int view, bool redraw);
     int desktopView() const { return m_desktopView; }
+    int previousDesktopView() const { return m_previousDesktopView; }
+    void ClearDesktopView();
+    int GetDesktopViewForLayout() const;
+    static int DesktopViewForLayout(int layoutType, int current);
+    int GetInitialLayoutType() const;
+    // CAD document type of a layout type (0: not a CAD layout).
+    static int CADTypeOfLayout(int layoutType);
+    static bool IsCurveDependentView(int view);
+    static bool IsPanoramicDesktopView(int view);
     static bool HasCrossSectionZapper(int desktopView);
-    // A panoramic layout with a panoramic curve (no curve exists yet).
     bool IsPanoramicLayout() const;
+    bool IsAirwaysDrawView() const { return m_desktopView == 22; }
+    bool IsMPRDesktopView() const { return m_desktopView >= 1 && m_desktopView <= 3; }
+    bool IsCPROrImplantLayout() const;
+    void ToggleFullscreen(TPresenterWindow *presenter);
+    void CreateTMJPresenterWindows();
+    int GetTMJBaseIndex() const { return m_tmjBase; }
 
-    // The presenter showing a view type; with includeHidden also a hidden one; else null.
-    TPresenterWindow *GetPresenterWindow(int viewType, int includeHidden) const;
+    // ---- desktop arrangement
+    void ArrangeDesktop();
+    void OnResize();
+    void SetWizardPaneVisible(bool visible);
+    bool IsWizardPaneVisible() const { return m_wizardPaneVisible; }
+    void RefreshDesktopViews();
+    void RenderVisible2DViews();
+    void ApplyCrossSectionDefaults(TPresenterWindow *window);
+    void SetCrossSectionGrid(TPresenterWindow *window, int rows, int columns);
+    void SaveCrossSectionGrid(TPresenterWindow *window);
+    int crossSectionRows() const { return m_crossRows; }
+    int crossSectionColumns() const { return m_crossColumns; }
+
+    // ---- lookups (null when no window shows the view type)
+    TPresenterWindow *GetPresenterWindow(int viewType, bool includeHidden) const;
     xViewWidgetBase *GetViewWidget(int viewType) const;
     TPresenterWindow3D *Get3DPresenter() const;
-    xVolumeVTK *GetVolume() const;
+    xVolumeVTK *GetVolume(bool includeHidden = true) const;
+    TPresenterWindow *GetFullscreenPresenter() const;
+    // The TMJ window at the TMJ base index plus the offset (0 to 3); null without the set.
+    TPresenterWindow *GetPresenterAt(int offset) const;
+    // Makes the four windows from the index on the presenter group (the TMJ set's index).
+    void SetPresenterGroupIndex(int index) { m_tmjBase = index; }
+    int presenterGroupIndex() const { return m_tmjBase; }
     QList<TPresenterWindow *> GetPresenters() const;
     QList<TPresenterWindow *> GetVisiblePresenters() const;
-    // The presenter at the current group index plus the offset (0 to 3), null beyond the
-    // presenters.
-    TPresenterWindow *GetPresenterAt(int offset) const;
-    void SetPresenterGroupIndex(int index) { m_groupIndex = index; }
-    int presenterGroupIndex() const { return m_groupIndex; }
+    static bool IsParked(const QWidget *window);
 
+    // ---- drawing
     // With a view: renders that view; with null: updates every visible presenter.
     void UpdateViews(xViewWidgetBase *view);
+    // Draws every visible window (parked ones included) unless updates are suspended.
     void UpdateVisiblePresenters();
+    bool AreUpdatesSuspended() const { return m_updatesSuspended != 0; }
     // A view's camera changed: the layout's marker representations for that view follow.
     void OnViewCameraChanged(xViewWidgetBase *view);
     // A view's state changed (0 shown, 1 hidden, 2 changed, 3 destroyed).
@@ -64,20 +107,47 @@ public:
     // Adds a marker at the world point under a display position of the view.
     void AddMarker(int x, int y, xViewWidgetBase *view);
     const std::vector<std::array<double, 3>> &GetMarkers() const { return m_markers; }
-
     int cameraNotices() const { return m_cameraNotices; }
+    // Number of presenter draws since construction (each window counts once per draw).
+    int drawCount() const { return m_drawCount; }
+    // Draws of each window by the last layout switch.
+    const QHash<TPresenterWindow *, int> &drawsOfLastSwitch() const { return m_switchDraws; }
 
 private:
-    void Arrange(int layoutType);
+    void Park(TPresenterWindow *window);
+    void Place(int index, int x, int y, int width, int height, int retype = -1);
+    void ShowWindows(std::initializer_list<int> indices);
+    void PlaceHint(int index);
+    void ArrangePreview(int view);
+    void DrawPresenter(TPresenterWindow *presenter);
+    void RenderPresenter(TPresenterWindow *presenter);
+    TPresenterWindow *Window(int index) const;
+    void CloseOldStep(int oldType, int type);
+    void LeaveCADModuleAsking();
+    void EnterCADLayout(int type);
 
-    QWidget *m_mainForm;
-    QWidget *m_desktop = nullptr;
-    QGridLayout *m_grid = nullptr;
+    TMainForm *m_mainForm;
+    QPointer<QWidget> m_desktop;
+    QObject *m_resizeFilter = nullptr;
     QList<TPresenterWindow *> m_presenters;
     QSet<TPresenterWindow *> m_fitted;
     std::vector<std::array<double, 3>> m_markers;
+    int m_desktopView = 4;
+    int m_previousDesktopView = 0;
+    int m_returnDesktopView = 0;
     int m_layoutType = 0;
-    int m_desktopView = 0;
+    int m_crossRows = 1;
+    int m_crossColumns = 1;
+    double m_crossSliceDistance = -1.0;
+    int m_startInTrim = 1;
+    int m_tmjBase = -1;
+    int m_savedVolumeVisibility = -1;
+    int m_savedWindow = 0;
+    int m_savedLevel = 0;
+    int m_updatesSuspended = 1;
+    int m_firstShow = 0;
+    bool m_wizardPaneVisible = true;
     int m_cameraNotices = 0;
-    int m_groupIndex = 0;
+    int m_drawCount = 0;
+    QHash<TPresenterWindow *, int> m_switchDraws;
 };

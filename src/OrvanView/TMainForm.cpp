@@ -7,9 +7,14 @@
 
 #include <vtkTransform.h>
 
+#include "OrvanCAD/core/xOrvanCAD.h"
 #include "OrvanView/GuiUtilities.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
+#include "OrvanView/chrome/TChangeLayoutWidget.h"
+#include "OrvanView/chrome/THelpSystem.h"
+#include "OrvanView/chrome/TUpperToolbar.h"
+#include "OrvanView/panels/TMainTabWidget.h"
 #include "OrvanView/presenters/TPresenterWindow3D.h"
 #include "OrvanView/report/ViewerReport.h"
 #include "OrvanView/scene/TControl3DCollection.h"
@@ -21,127 +26,225 @@
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/ViewerHandOverText.h"
 #include "common/CXml.h"
+#include "common/FileUtilities.h"
 #include "common/MessageDialogs.h"
+#include "common/ScreenScaling.h"
+#include "common/Settings.h"
 #include "common/SimpleLogger.h"
+#include "common/UserDataFolder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSaveFile>
+#include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags), m_client(client), m_viewerFlags(viewerFlags),
-      m_layoutManager(std::make_unique<TLayoutManager>(this)), m_items3D(std::make_unique<TItem3DCollection>()),
-      m_toolManager(std::make_unique<TActiveToolManager>()), m_controls(std::make_unique<TControl3DCollection>()),
-      m_report(std::make_unique<ViewerReport>())
+namespace {
+namespace main_form_detail {
+
+int g_moduleFlags = 0;
+int g_vesselAnalysis = 0;
+int g_freeFormMode = 0;
+TRawData *g_volumes[3] = {nullptr, nullptr, nullptr};
+T3DEngine *g_engine = nullptr;
+
+} // namespace main_form_detail
+} // namespace
+
+using namespace main_form_detail;
+
+int TMainForm::ModuleFlags()
 {
-    setObjectName(QStringLiteral("TMainForm"));
+    return g_moduleFlags;
+}
+
+int TMainForm::IsVesselAnalysis()
+{
+    return g_vesselAnalysis;
+}
+
+int TMainForm::IsFreeFormMode()
+{
+    return g_freeFormMode;
+}
+
+TRawData *TMainForm::GetVolumeSlot(int slot)
+{
+    return slot >= 0 && slot < 3 ? g_volumes[slot] : nullptr;
+}
+
+T3DEngine *TMainForm::GetEngine()
+{
+    return g_engine;
+}
+
+TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), m_client(client), m_viewerFlags(viewerFlags)
+{
+    BuildFormUi();
+    g_moduleFlags = viewerFlags;
+    xOrvanCAD::SetProject(QString(), QString());
+    m_refreshAll2D = ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("RefreshAll2D"), 1);
+    m_alwaysSnapToImplant = ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("AlwaysSnapToImplant"), 0);
+    setWindowIcon(QIcon(GetUserDataFolder() + QStringLiteral("/icon.png")));
+    setStyleSheet(QStringLiteral("TMainForm { background-color: black;}"));
+    MakeScreenScalingSwitch();
+    m_report = std::make_unique<ViewerReport>();
     ViewerReport::SetInstance(m_report.get());
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(2, 2, 2, 2);
-    m_captionLabel = new QLabel(central);
-    m_captionLabel->setObjectName(QStringLiteral("headerCaptionLabel"));
-    m_desktop = new QWidget(central);
-    m_desktop->setObjectName(QStringLiteral("desktop"));
-    m_hintLabel = new QLabel(central);
-    m_hintLabel->setObjectName(QStringLiteral("hintLabel"));
-    layout->addWidget(m_captionLabel);
-    layout->addWidget(m_desktop, 1);
-    layout->addWidget(m_hintLabel);
-    setCentralWidget(central);
+    std::fill(g_volumes, g_volumes + 3, nullptr);
+    g_engine = nullptr;
+    InitGuiFonts();
+    m_templateNames = QStringList{QStringLiteral("X-Ray"), QStringLiteral("Bones"), QStringLiteral("Soft Tissues"),
+                       QStringLiteral("Teeth")};
+    m_toolManager = std::make_unique<TActiveToolManager>();
+    m_items3D = std::make_unique<TItem3DCollection>();
+    m_controls = std::make_unique<TControl3DCollection>();
+    g_vesselAnalysis = ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("IsVesselAnalysis"), 0) == 1;
+    g_freeFormMode = ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("FreeFormMode"), 0);
+    m_upperToolbar = new TUpperToolbar(QString(), QString(), viewerFlags, this);
+    m_layoutManager = std::make_unique<TLayoutManager>(this);
+    BuildSideTabs();
+    m_ui.innerLayout->addWidget(m_sideTabs);
+    connect(m_sideTabs, &TMainTabWidget::layoutChanged, this, &TMainForm::OnLayoutChosen);
+    connect(m_upperToolbar->layoutButton(), &QToolButton::clicked, this, &TMainForm::OpenLayoutChooser);
+    connect(m_upperToolbar->saveButton(), &QToolButton::clicked, this, [this] { SaveProjectFile(QString()); });
+    connect(m_upperToolbar->undoButton(), &QToolButton::clicked, this, [this] { Undo(); });
+    connect(m_upperToolbar->redoButton(), &QToolButton::clicked, this, [this] { Redo(); });
+    addToolBar(m_upperToolbar);
+    connect(m_upperToolbar, &TUpperToolbar::toolbarMovedSignal, this, &TMainForm::toolbarMovedSlot);
+    m_ui.outerLayout->setContentsMargins(0, 0, 0, 0);
+    WriteIntSetting(QStringLiteral("CUDA"), QStringLiteral("Enabled"), 0);
+    UpdateUndoInformation(nullptr);
+    xOrvanCAD::ModuleEvents().Add(this);
+    m_helpSystem = new THelpSystem(this);
+    connect(m_upperToolbar->tutorialButton(), &QToolButton::clicked, this, &TMainForm::toggleHelpForCurrentLayout);
+}
+
+void TMainForm::BuildFormUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("TfrmMainFormClass"));
+    resize(1221, 1325);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_ui.centralWidget = new QWidget(this);
+    m_ui.centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    m_ui.centralWidget->setStyleSheet(QStringLiteral("QWidget#centralWidget\n{\n  background-color: black;\n}\n"));
+    m_ui.outerLayout = new QHBoxLayout(m_ui.centralWidget);
+    m_ui.outerLayout->setObjectName(QStringLiteral("horizontalLayout_30"));
+    m_ui.outerLayout->setSpacing(0);
+    m_ui.outerLayout->setContentsMargins(0, 0, 0, 0);
+    m_ui.innerLayout = new QHBoxLayout();
+    m_ui.innerLayout->setObjectName(QStringLiteral("horizontalLayout_29"));
+    m_ui.innerLayout->setSpacing(0);
+    m_ui.outerLayout->addLayout(m_ui.innerLayout);
+    m_ui.viewArea = new QWidget(m_ui.centralWidget);
+    m_ui.viewArea->setObjectName(QStringLiteral("pnlParent"));
+    m_ui.viewArea->setStyleSheet(QStringLiteral("QWidget#pnlParent { background-color: black; }"));
+    m_ui.viewAreaLayout = new QVBoxLayout(m_ui.viewArea);
+    m_ui.viewAreaLayout->setObjectName(QStringLiteral("verticalLayout_2"));
+    m_ui.viewAreaLayout->setSpacing(6);
+    m_ui.viewAreaLayout->setContentsMargins(11, 11, 11, 11);
+    m_ui.outerLayout->addWidget(m_ui.viewArea, 1);
+    setCentralWidget(m_ui.centralWidget);
+    setWindowTitle(QCoreApplication::translate("TfrmMainFormClass", "3D View"));
+    m_ui.viewArea->hide();
 }
 
 TMainForm::~TMainForm()
 {
-    // The views go first, while the collections they report to still stand; then the
-    // collections, then the volume.
-    delete takeCentralWidget();
-    m_desktop = nullptr;
-    // The scene objects drop their undo steps as they go, while the step list stands.
+    WriteIntSetting(QStringLiteral("MainSettings"), QStringLiteral("ToolBarOrientation"),
+                    m_upperToolbar ? int(m_upperToolbar->orientation()) : int(Qt::Horizontal));
+    if (m_toolManager)
+        m_toolManager->SetModeTool(0, nullptr); // the active tool is switched off first
+    // The geometry as Base64 text; nothing else reads the file, an unwritable one is skipped.
+    QSaveFile state(GetUserDataFolder() + QStringLiteral("/state_viewer.xlb"));
+    if (state.open(QIODevice::WriteOnly)) {
+        state.write(saveGeometry().toBase64());
+        state.commit();
+    }
+    RemoveFolderRecursively(GetUserDataFolder() + QStringLiteral("/tmp"));
+    m_report.reset();
+    // A running path tracer ends before the views and volumes it reads go.
+    m_toolManager.reset();
+    // The views go first, while the collections they report to still stand; the scene
+    // objects drop their undo steps as they go, while the step list stands.
+    m_layoutManager.reset();
     m_items3D.reset();
+    m_controls.reset();
+    delete takeCentralWidget();
+    m_ui = FormUi{};
     if (TRawData::Current() == m_rawData.get())
         TRawData::SetCurrent(nullptr);
     m_rawData.reset();
+    std::fill(g_volumes, g_volumes + 3, nullptr);
     m_engine.reset();
+    g_engine = nullptr;
     if (m_volumeTransform)
         m_volumeTransform->Delete();
     DeleteGuiFonts();
+    xOrvanCAD::SetDesktopWidget(nullptr);
+    xOrvanCAD::ModuleEvents().Remove(this);
+    LogLine(QStringLiteral("DESTRUCTOR Program END"));
 }
 
-void TMainForm::UpdateUndoInformation(TUndoObject *object)
+void TMainForm::toolbarMovedSlot()
 {
-    // Steps of an object that goes can be neither undone nor redone.
-    for (int i = m_undoSteps.size() - 1; i >= 0; --i) {
-        if (m_undoSteps[i].object != object)
-            continue;
-        m_undoSteps.remove(i);
-        if (i < m_undoCursor)
-            --m_undoCursor;
+    WriteIntSetting(QStringLiteral("MainSettings"), QStringLiteral("ToolBarOrientation"),
+                    int(m_upperToolbar->orientation()));
+}
+
+void TMainForm::toggleHelpForCurrentLayout()
+{
+    if (m_helpSystem)
+        m_helpSystem->ToggleForCurrentLayout();
+}
+
+void TMainForm::OnLayoutChosen(int layoutType)
+{
+    m_layoutManager->SaveCrossSectionGrid(m_layoutManager->GetPresenters().value(1));
+    m_layoutManager->SetLayoutType(layoutType, 1, false);
+    if (m_helpSystem)
+        m_helpSystem->SetLayoutType(layoutType);
+}
+
+void TMainForm::OpenLayoutChooser()
+{
+    TChangeLayoutWidget chooser(m_layoutManager->desktopView(), m_items3D->FindByType(kCPRCurveObject) != nullptr,
+                                this);
+    if (chooser.exec() == QDialog::Accepted && chooser.chosenView() >= 0)
+        m_layoutManager->SetDesktopView(chooser.chosenView(), true);
+}
+
+void TMainForm::UpdateToolbarButtons()
+{
+    if (!m_upperToolbar)
+        return;
+    if (xOrvanCAD::IsCADActive()) {
+        m_upperToolbar->saveButton()->setEnabled(xOrvanCAD::GetCADType() != 9);
+        m_upperToolbar->layoutButton()->setEnabled(xOrvanCAD::IsPlanningModeAllowed());
+        return;
     }
+    m_upperToolbar->saveButton()->setEnabled(true);
+    const int view = m_layoutManager ? m_layoutManager->desktopView() : 0;
+    const int type = m_layoutManager ? m_layoutManager->layoutType() : 0;
+    const bool drawing = view == 20 || view == 21 || view == 22 || type == 29 || type == 18;
+    m_upperToolbar->layoutButton()->setEnabled(!drawing);
 }
 
-int TMainForm::StartUndoOperation(TUndoObject *object, const QString &text, bool created)
+void TMainForm::NotifyPanelsObjectChanged(TObject3D *)
 {
-    if (!object)
-        return -1;
-    const int before = object->SaveUndoState(created ? 1 : 0);
-    m_undoSteps.resize(m_undoCursor); // the redo steps beyond the cursor go
-    m_undoSteps.append(UndoStep{object, text, before, -1});
-    while (m_undoSteps.size() > 10)
-        m_undoSteps.removeFirst();
-    m_undoCursor = m_undoSteps.size();
-    object->SetUndoOperation(m_undoCursor - 1);
-    return m_undoCursor - 1;
-}
-
-bool TMainForm::EndUndoOperation(int index, bool)
-{
-    if (index < 0 || index >= m_undoSteps.size()) {
-        ShowExceptionMessage(tr("Wrong EndUndoOperation index!"));
-        return false;
-    }
-    UndoStep &step = m_undoSteps[index];
-    step.after = step.object->SaveUndoState();
-    return true;
-}
-
-bool TMainForm::Undo()
-{
-    if (m_undoCursor <= 0)
-        return false;
-    const UndoStep &step = m_undoSteps[m_undoCursor - 1];
-    if (step.before < 0 || step.object->RestoreUndoState(step.before) != 1)
-        return false;
-    --m_undoCursor;
-    return true;
-}
-
-bool TMainForm::Redo()
-{
-    if (m_undoCursor >= m_undoSteps.size())
-        return false;
-    const UndoStep &step = m_undoSteps[m_undoCursor];
-    if (step.after < 0 || step.object->RestoreUndoState(step.after) != 1)
-        return false;
-    ++m_undoCursor;
-    return true;
-}
-
-QString TMainForm::UndoText() const
-{
-    return CanUndo() ? m_undoSteps[m_undoCursor - 1].text : QString();
-}
-
-QString TMainForm::RedoText() const
-{
-    return CanRedo() ? m_undoSteps[m_undoCursor].text : QString();
+    // The wizard pages that are shown refresh their object lists.
+    ++m_panelNotices;
 }
 
 void TMainForm::RefreshVolume(int)
@@ -171,12 +274,12 @@ void TMainForm::RefreshVolume(int)
 
 void TMainForm::ShowHint(const QString &text)
 {
-    m_hintLabel->setText(text);
+    m_upperToolbar->SetHintText(text);
 }
 
 QString TMainForm::GetHint() const
 {
-    return m_hintLabel->text();
+    return m_upperToolbar->HintText();
 }
 
 void TMainForm::ForgetObject(TObject3D *object)
@@ -239,25 +342,58 @@ bool TMainForm::BuildRawData(int16_t *voxels, const int *dims, const double *spa
     }
     m_rawData = std::move(volume);
     TRawData::SetCurrent(m_rawData.get());
+    g_volumes[0] = m_rawData.get();
+    // The rendering resources; without them the viewer goes on with slot 3 empty.
     try {
         m_engine = std::make_unique<T3DEngine>();
         m_rawData->RebuildImage(); // the engine's mappers take the image
-    } catch (const std::exception &error) {
-        ShowExceptionMessage(tr("Error initilizing 3D engine!"), &error);
-        return false;
+        g_engine = m_engine.get();
+    } catch (...) {
+        m_engine.reset();
+        ShowExceptionMessage(tr("Error initilizing 3D engine!"));
     }
     return true;
 }
 
 void TMainForm::ShowForTheFirstTime()
 {
-    InitGuiFonts();
-    resize(1280, 800);
+    LogLine(QStringLiteral("ShowForTheFirstTime->Begin"));
+    LogLine(QStringLiteral("ShowForTheFirstTime->InitLayout"));
+    if (HasSetting(QStringLiteral("MainForm"), QStringLiteral("Geometry")))
+        restoreGeometry(ReadByteArraySetting(QStringLiteral("MainForm"), QStringLiteral("Geometry"), QByteArray()));
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (isMaximized()) {
+        // Fit the frame into the work area.
+        const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect area = screen->availableGeometry();
+            const int dx = (frameGeometry().width() - width()) / 2;
+            const int dy = (frameGeometry().height() - height()) / 2;
+            area.translate(dx, dy);
+            area.setHeight(area.height() - 2 * dy);
+            setGeometry(area);
+        }
+    }
+    LogLine(QStringLiteral("START TMainForm::InitLayout() "));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    LogLine(QStringLiteral("InitLayout()->Start"));
+    m_ui.viewArea->show();
     if (m_rawData)
         std::copy(m_rawData->dims, m_rawData->dims + 3, m_refreshedDims);
-    m_layoutManager->Init(m_desktop);
-    if (m_layoutManager->layoutType() == 0)
-        m_layoutManager->SetLayoutType(2, 1, 1);
+    m_layoutManager->Init(m_ui.viewArea);
+    m_layoutManager->SetLayoutType(m_layoutManager->GetInitialLayoutType(), 1, true);
+    QApplication::restoreOverrideCursor();
+    LogLine(QStringLiteral("InitLayout()->End"));
+    LogLine(QStringLiteral("ShowForTheFirstTime->End"));
+    m_frameBorder = (frameGeometry().width() - width()) / 2;
+    if (TPresenterWindow3D *presenter = m_layoutManager->Get3DPresenter()) {
+        m_upperToolbar->MoveHintInto(presenter);
+        m_upperToolbar->SetHintVisible(
+            ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("ShowHint"), 1) == 1);
+    }
+    NotifyPanelsObjectChanged(nullptr);
+    show();
 }
 
 void TMainForm::ParseStudyLines(const QString &studyLines)
@@ -350,7 +486,7 @@ int TMainForm::SendViewerMessage(const QString &file)
 void TMainForm::SetHeaderCaption(const QString &caption)
 {
     headerCaption = caption;
-    m_captionLabel->setText(caption);
+    m_upperToolbar->SetCaption(caption);
 }
 
 int LoadRawData(TMainForm *form, int16_t *voxels, const int *dims, const double *spacing, const double *orientation,

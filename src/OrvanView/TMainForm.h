@@ -1,8 +1,13 @@
-// TMainForm: the planning viewer's main window. Holds the loaded volume (TRawData), the
-// layout manager and the 3D item collection, reads the study lines of the hand-over,
-// opens and saves projects, and sends viewer messages back to the browser.
+// TMainForm: the planning viewer's main window. The side tabs on the left switch between
+// the planning steps (layout types of the layout manager, each with its wizard page), the
+// upper toolbar carries save, undo, redo, layout and help, and the presenter windows fill
+// the view area. It holds the loaded volume and the volume rendering resources (the
+// process-wide volume table), the scene collections and the planning undo list, reads the
+// study lines of the hand-over, opens and saves projects and sends viewer messages back to
+// the browser.
 //
-// One instance per viewer run (made by xCreate, deleted by xExec). GUI thread only.
+// One instance per viewer run (made by xCreate, deleted by xExec); its destructor stores
+// the window geometry and takes everything down in a fixed order. GUI thread only.
 #pragma once
 
 #include "OrvanCAD/core/xEventInterfaces.h"
@@ -19,7 +24,12 @@
 #include <memory>
 
 class QLabel;
+class QHBoxLayout;
+class QVBoxLayout;
 class T3DEngine;
+class THelpSystem;
+class TMainTabWidget;
+class TUpperToolbar;
 class TControl3DCollection;
 class ViewerReport;
 class TActiveToolManager;
@@ -38,15 +48,38 @@ namespace ruz {
 class Client;
 }
 
-class TMainForm : public QMainWindow
+class TMainForm : public QMainWindow, public IxOrvanCADModulEvent
 {
     Q_OBJECT
 public:
     TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~TMainForm() override;
 
-    // First show: fonts, window geometry, layout and first views.
+    // The generated form: central widget, outer and inner horizontal layouts, the view area
+    // (parent of the presenter windows) and its vertical layout.
+    struct FormUi {
+        QWidget *centralWidget = nullptr;
+        QHBoxLayout *outerLayout = nullptr;
+        QHBoxLayout *innerLayout = nullptr;
+        QWidget *viewArea = nullptr;
+        QVBoxLayout *viewAreaLayout = nullptr;
+    };
+
+    // First show: window geometry, layout manager with its presenter windows, the first
+    // layout and the hint panel; then the window is shown.
     void ShowForTheFirstTime();
+    // The process-wide module flag word of the running viewer (bits: 1 CD viewer, 2
+    // surgical-guide work, 8 reports and advanced tools, 16 segmentation workspace).
+    static int ModuleFlags();
+    static int IsVesselAnalysis();
+    static int IsFreeFormMode();
+    // Process-wide volume table: slots 0 to 2 volumes (0 the loaded one), null when empty.
+    static TRawData *GetVolumeSlot(int slot);
+    // Slot 3: the volume rendering resources, null when they could not be made.
+    static T3DEngine *GetEngine();
+    // Names of the four built-in 3D templates ("X-Ray", "Bones", "Soft Tissues", "Teeth").
+    const QStringList &TemplateNames() const { return m_templateNames; }
+    const FormUi &formUi() const { return m_ui; }
     // Splits the study lines (escaped values, see ViewerHandOverText.h) into the volume's
     // study texts and sets the study reference text.
     void ParseStudyLines(const QString &studyLines);
@@ -69,7 +102,15 @@ public:
     TItem3DCollection *items3D() const { return m_items3D.get(); }
     TActiveToolManager *toolManager() const { return m_toolManager.get(); }
     TControl3DCollection *controls() const { return m_controls.get(); }
-    QWidget *desktop() const { return m_desktop; }
+    QWidget *desktop() const { return m_ui.viewArea; }
+    TMainTabWidget *sideTabs() const { return m_sideTabs; }
+    TUpperToolbar *upperToolbar() const { return m_upperToolbar; }
+    THelpSystem *helpSystem() const { return m_helpSystem; }
+    // Enabled state of the upper toolbar's Save and Layout buttons.
+    void UpdateToolbarButtons();
+    // The visible wizard pages hear that the objects changed (null: no object in particular).
+    void NotifyPanelsObjectChanged(TObject3D *object);
+    int panelNotices() const { return m_panelNotices; }
     // The listeners of the planning views' camera changes.
     xViewWidgetCameraEventSource &CameraEventSource() { return m_cameraEvents; }
 
@@ -77,25 +118,25 @@ public:
     // when the hand-over cannot become a volume.
     bool BuildRawData(int16_t *voxels, const int *dims, const double *spacing, const double *orientation,
                       const double *slicePositions, int windowLevel, int windowWidth, int volumeMode);
-    // Refreshes the undo and redo state after an object's undo snapshots changed or it went
-    // (an object that goes takes its undo steps with it).
-    void UpdateUndoInformation(TUndoObject *object);
-
-    // ---- planning undo: up to ten steps, each an object's snapshots before and after
-    // Saves the object's state before a change as a new step named text (redo steps
-    // beyond the cursor are dropped); answers the step's index.
-    int StartUndoOperation(TUndoObject *object, const QString &text, bool created);
-    // Saves the state after the change into the step; false for an index outside the list.
-    bool EndUndoOperation(int index, bool created);
-    // Restores the state before the last step (after the next one); false when there is
-    // none or the object refuses its snapshot (nothing changes then).
-    bool Undo();
-    bool Redo();
-    bool CanUndo() const { return m_undoCursor > 0; }
-    bool CanRedo() const { return m_undoCursor < m_undoSteps.size(); }
+    // ---- planning undo: at most ten steps, each an object's snapshots before and after;
+    // the undo index is the last done step (-1: nothing to undo). While a CAD document is
+    // active, Undo and Redo act on the CAD history.
+    // Opens a step (redo steps beyond the index are dropped); answers its index.
+    Q_SLOT int StartUndoOperation(TUndoObject *obj, const QString &undo_text, int objectCreated = 0);
+    // Closes a step: 1, or 0 for an index outside the list or a second close.
+    Q_SLOT int EndUndoOperation(int operation_link_index, int objectCreated = 0);
+    // Undoes the step at the undo index; 1 when something remains to undo afterwards.
+    Q_SLOT int Undo();
+    Q_SLOT void Redo();
+    // Drops the steps of a dying object (with one) and refreshes the undo and redo buttons.
+    Q_SLOT void UpdateUndoInformation(TUndoObject *obj = nullptr);
+    Q_SLOT void ClearUndoStack();
+    bool CanUndo() const { return m_undoIndex >= 0 && m_undoIndex < m_undoSteps.size(); }
+    bool CanRedo() const { return m_undoIndex + 1 >= 0 && m_undoIndex + 1 < m_undoSteps.size(); }
     QString UndoText() const;
     QString RedoText() const;
     int UndoStepCount() const { return m_undoSteps.size(); }
+    int UndoIndex() const { return m_undoIndex; }
 
     // After the voxels changed (flip, rotation, filter, trim, undo): the views show the
     // volume again and the volume counts as changed.
@@ -152,11 +193,19 @@ public:
     QString recoveryFolder;
     QString loadedProjectFile;
     bool ready = false;
+    // Set to 1 by the viewer entry point at the end of its project set-up; until then the
+    // 3D presenter lookup also accepts a hidden 3D window.
+    unsigned char startUpDone = 0;
+    // 1 while the 3D presenter shows the path tracer's frame.
+    int pathTracerImage = 0;
+    QString stlFileName;
+    QString surfaceOutputPath;
 
 Q_SIGNALS:
     void globalAction(int action);
 
 public Q_SLOTS:
+    void toggleHelpForCurrentLayout();
     void FinishCPRCurve();
     void FinishPoly();
     void implantLayoutSliderChanged(int value);
@@ -165,16 +214,36 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
 
+private Q_SLOTS:
+    void toolbarMovedSlot();
+
 private:
     struct UndoStep {
         TUndoObject *object;
         QString text;
-        int before;
-        int after;
+        int start;
+        int end;
+        int objectCreated;
     };
+
+    void BuildFormUi();
+    void BuildSideTabs();
+    void BuildWizardPages();
+    void OnLayoutChosen(int layoutType);
+    void ChooseNerveDrawing();
+    void OpenLayoutChooser();
 
     ruz::Client *m_client;
     int m_viewerFlags;
+    FormUi m_ui;
+    TUpperToolbar *m_upperToolbar = nullptr;
+    TMainTabWidget *m_sideTabs = nullptr;
+    THelpSystem *m_helpSystem = nullptr;
+    QStringList m_templateNames;
+    int m_refreshAll2D = 1;
+    int m_alwaysSnapToImplant = 0;
+    int m_frameBorder = 0;
+    int m_panelNotices = 0;
     std::unique_ptr<TRawData> m_rawData;
     std::unique_ptr<TLayoutManager> m_layoutManager;
     std::unique_ptr<TItem3DCollection> m_items3D;
@@ -183,13 +252,10 @@ private:
     xViewWidgetCameraEventSource m_cameraEvents;
     QByteArray m_currentFrame;
     bool m_toothPlacement = false;
-    QLabel *m_captionLabel = nullptr;
-    QWidget *m_desktop = nullptr;
-    QLabel *m_hintLabel = nullptr;
     std::unique_ptr<TControl3DCollection> m_controls;
     std::unique_ptr<ViewerReport> m_report;
     QVector<UndoStep> m_undoSteps;
-    int m_undoCursor = 0;
+    int m_undoIndex = -1;
     bool m_cudaPaused = false;
     int m_imagesAdded = 0;
     TObject3D *m_selectedObject = nullptr;

@@ -281,6 +281,7 @@ int xSetStudy(const char16_t *patientBlock, const char16_t *seriesBlock, const c
     if (TPresenterWindow3D *presenter = form->layoutManager()->Get3DPresenter())
         if (auto *view = qobject_cast<xViewWidget3D *>(presenter->GetCurrentView()))
             view->ResetCameraWithZoom(0.78);
+    form->startUpDone = 1;
     form->layoutManager()->UpdateVisiblePresenters();
     QCoreApplication::processEvents();
     return 1;

@@ -299,7 +299,7 @@ void xViewWidget3D::ChangeWindowLevel(double dx, double dy)
 {
     if (!m_volumeRep)
         return;
-    double window, level;
+    int window = 0, level = 0;
     m_volumeRep->GetWindowLevel(window, level);
     m_volumeRep->SetWindowLevel(int(window + 4.0 / 3.0 * dx), int(level + 4.0 / 3.0 * dy));
 }

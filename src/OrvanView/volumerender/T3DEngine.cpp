@@ -3,6 +3,7 @@
 #include "OrvanView/volumerender/xvtkOutputWindow.h"
 #include "common/Settings.h"
 
+#include <vtkFixedPointVolumeRayCastMapper.h>
 #include <vtkImageData.h>
 #include <vtkVolumeMapper.h>
 
@@ -16,9 +17,9 @@ T3DEngine *g_engine = nullptr;
 
 T3DEngine::T3DEngine()
 {
-    m_useGPU = ReadIntSetting(QStringLiteral("Volume"), QStringLiteral("USE_GPU"), 1) != 0;
-    m_useGPUFor2D = ReadIntSetting(QStringLiteral("Volume"), QStringLiteral("USE_GPU_FOR_2D"), 0) != 0;
     xvtkOutputWindow::Install();
+    m_useGPU = ReadIntSetting(QStringLiteral("Volume"), QStringLiteral("USE_GPU"), 1);
+    m_useGPUFor2D = ReadIntSetting(QStringLiteral("Volume"), QStringLiteral("USE_GPU_FOR_2D"), 0);
     engine_detail::g_engine = this;
 }
 
@@ -31,6 +32,31 @@ T3DEngine::~T3DEngine()
 T3DEngine *T3DEngine::Instance()
 {
     return engine_detail::g_engine;
+}
+
+void T3DEngine::SetDomain(double minimum, double maximum)
+{
+    m_domain[0] = minimum;
+    m_domain[1] = maximum;
+}
+
+vtkFixedPointVolumeRayCastMapper *T3DEngine::GetCPUMapper(vtkImageData *image)
+{
+    if (!m_cpuMapper) {
+        m_cpuMapper = vtkSmartPointer<vtkFixedPointVolumeRayCastMapper>::New();
+        m_cpuMapper->SetInputData(image);
+    }
+    return m_cpuMapper;
+}
+
+vtkFixedPointVolumeRayCastMapper *T3DEngine::PeekCPUMapper() const
+{
+    return m_cpuMapper;
+}
+
+void T3DEngine::DeleteCPUMapper()
+{
+    m_cpuMapper = nullptr;
 }
 
 void T3DEngine::RegisterMapper(vtkVolumeMapper *mapper)
@@ -48,4 +74,6 @@ void T3DEngine::SetInputImage(vtkImageData *image)
 {
     for (vtkVolumeMapper *mapper : m_mappers)
         mapper->SetInputData(image);
+    if (m_cpuMapper)
+        m_cpuMapper->SetInputData(image);
 }

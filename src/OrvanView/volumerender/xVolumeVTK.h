@@ -1,28 +1,45 @@
-// xVolumeVTK: the volume rendering of the planning 3D view.
+// xVolumeVTK: the loaded CT volume in a 3D view, rendered by VTK's ray casters.
 //
-// It renders the loaded volume on the processor with VTK's fixed-point ray caster (the
-// program's path without a GPU), through a colour and an opacity transfer function built
-// from the bone preset scaled to the current window. Quality is the ray caster's sample
-// distances: high quality samples every pixel at half a view unit, interactive rendering
-// every second pixel at one and a half. A clipping box crops the volume (the image
-// wizard's trimming); the fly timer drives a fly-through. GUI thread only.
+// It keeps how the volume looks: the transfer-function points with their window and
+// level, composite or maximum-intensity blending, a shading preset, a cropping box, a
+// thin slab of two clipping planes that follows the camera, and the interactive and
+// high render qualities (update rates). Two mapper paths render the same look:
+//  - GPU: its own vtkGPUVolumeRayCastMapper with two fragment-shader additions, a volume
+//    opacity ("in_volumeOpacity": where opaque geometry lies in the depth buffer the
+//    volume's colour is scaled by it, so meshes show through) and an opacity threshold
+//    ("in_opacityThreshold": samples at or below it are skipped, the first sample above
+//    it is refined half a step back and a quarter step back or forward);
+//  - processor: the engine's one shared vtkFixedPointVolumeRayCastMapper, used when
+//    "Volume/USE_GPU" is neither 1 nor 3 or after the GPU mapper failed (a VTK error
+//    while it was being proven); the failure switches the process to this path.
+// The per-render state (clipping planes, blend mode, cropping) is applied to the mapper
+// in use before each render, so volume objects can share the processor mapper.
+// GUI thread only.
 #pragma once
+
+#include "OrvanView/volumerender/xTransferPoint.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <vtkSmartPointer.h>
-#include <vtkFixedPointVolumeRayCastMapper.h>
-#include <vtkVolume.h>
 
 #include <functional>
+#include <vector>
 
+class vtkCellPicker;
 class vtkColorTransferFunction;
-class vtkFixedPointVolumeRayCastMapper;
+class vtkGPUVolumeRayCastMapper;
 class vtkPiecewiseFunction;
+class vtkPlane;
+class vtkPointPicker;
+class vtkRenderWindow;
+class vtkRenderer;
 class vtkVolume;
+class vtkVolumeMapper;
 class vtkVolumePicker;
 class vtkVolumeProperty;
+class vtkWorldPointPicker;
 class xViewWidgetBase;
 
 class xVolumeVTK : public QObject
@@ -32,49 +49,117 @@ public:
     explicit xVolumeVTK(xViewWidgetBase *view);
     ~xVolumeVTK() override;
 
-    // Transfer functions, mapper and volume prop set up and shown in the view; false
-    // without a loaded volume.
+    // ---- lifecycle and rendering
+    void InitVolume();
+    // InitVolume; false without a loaded volume image.
     bool InitPipeline();
-    bool LoadDefaultTemplate(const QString &name);
-    void GetWindowLevel(double &window, double &level) const;
-    void SetWindowLevel(double window, double level);
-    // True with the world point where the ray under (x, y) meets the rendered volume.
-    bool PickVolume(int x, int y, double out[3]);
-    void Render(int quality);
+    void CreateRenderVolumeMapper(int recreate);
+    void RecreateVolumeMapper(int resetBox);
+    void SetVolumeMapper();
+    void Render(int quality = 1);
     void RenderHighQuality();
     void RenderInteractive();
-    void SetClippingBox(bool on, const double minimum[3], const double maximum[3]);
-    bool IsClippingBoxOn() const { return m_clipping; }
-    void AlignThinSlabToCamera();
-    void RequestUpdate();
+    void SetRenderPending(int pending) { m_renderPending = pending; }
+    int GetRenderPending() const { return m_renderPending; }
+    void ReadRenderQualitySettings();
     void SetFlyTimerActive(bool on);
     bool IsFlyTimerActive() const { return m_flyTimer.isActive(); }
-    // What each fly-timer tick does (the panoramic navigation during a fly-through).
+    // What each fly-timer tick does besides the interactor's timer event (tests, panoramic
+    // navigation).
     void SetFlyStep(std::function<void()> step) { m_flyStep = std::move(step); }
-
-    vtkVolume *GetVolume() const { return m_volume; }
-    vtkFixedPointVolumeRayCastMapper *GetMapper() const { return m_mapper; }
+    void SetVisible(int visible);
+    int IsVisible() const;
+    vtkVolume *GetVolumeActor() const;
+    vtkVolume *GetVolume() const { return GetVolumeActor(); }
+    // The mapper in use (GPU or the shared processor mapper), null without one.
+    vtkVolumeMapper *GetMapper() const { return m_mapperInUse; }
+    vtkGPUVolumeRayCastMapper *GetGPUMapper() const;
+    bool UsesGPUMapper() const;
+    float GetVolumeOpacity() const;
+    void SetVolumeOpacity(float opacity);
+    float GetOpacityThreshold() const { return m_opacityThreshold; }
+    void GetRenderWindowSize(int &width, int &height) const;
+    // Marks the volume changed (the voxels were edited) and redraws the view.
+    void RequestUpdate();
     int GetRenderCount() const { return m_renders; }
-    bool WasLastRenderInteractive() const { return m_lastInteractive; }
+
+    // ---- look
+    void SetTransferFunctionPoints(const std::vector<xTransferPoint> &points);
+    const std::vector<xTransferPoint> &GetTransferFunctionPoints() const { return m_points; }
+    void GetWindowLevel(int &window, int &level) const;
+    void SetWindowLevel(int window, int level);
+    void SetMip(int mip) { m_mip = mip; }
+    int GetMip() const { return m_mip; }
+    void SetShading(int mode);
+    int GetShading() const { return m_shading; }
+    // Applies a built-in look by template name ("X-Ray", "Bones", "Soft Tissues", "Teeth";
+    // case-insensitive; empty: "Bones"). False for an unknown name.
+    bool LoadDefaultTemplate(const QString &name);
+    QString GetCurrentTemplateName() const { return m_templateName; }
+
+    // ---- cropping box (world coordinates)
+    void SetClippingBox(int on, const double *minimum = nullptr, const double *maximum = nullptr);
+    void GetClippingBox(double minimum[3], double maximum[3]) const;
+    void ResetClippingBox();
+    bool IsClippingBoxReduced() const;
+    bool IsClippingBoxOn() const { return m_clippingBoxOn != 0; }
+
+    // ---- thin slab
+    void SetThinSlab(int on, const double *centre = nullptr, const double *normal = nullptr,
+                     const double *viewUp = nullptr, double halfThickness = -1);
+    bool IsThinSlabOn() const;
+    double GetSlabHalfThickness() const { return m_slabHalfThickness; }
+    void UpdateThinSlabFromCamera();
+    void UpdateThinSlabCenter();
+    void GetThinSlabPlanes(double normal[3], double farOrigin[3], double nearOrigin[3]) const;
+
+    // ---- background and camera
+    void ApplyBackgroundColors();
+    void GetBackground(double &r, double &g, double &b) const;
+    double GetCameraDistance() const;
+    void ResetCameraZoom(double factor);
+
+    // True with the world point where the ray under (x, y) meets the rendered volume.
+    bool PickVolume(int x, int y, double out[3]);
 
 public Q_SLOTS:
     void OnFlyTimer();
 
 private:
-    void ApplyPreset();
+    void SetUpdateRates(double desired, double still);
+    bool SlabFollowsCamera() const;
+    void AddVolumeProp();
+    void ApplyGPUSettings();
+    void DropGPUMapper();
 
     xViewWidgetBase *m_view;
-    vtkSmartPointer<vtkFixedPointVolumeRayCastMapper> m_mapper;
+    vtkRenderWindow *m_renderWindow = nullptr;
+    vtkRenderer *m_renderer = nullptr;
+    vtkSmartPointer<vtkVolume> m_volume;
+    vtkSmartPointer<vtkVolumeProperty> m_property;
     vtkSmartPointer<vtkColorTransferFunction> m_color;
     vtkSmartPointer<vtkPiecewiseFunction> m_opacity;
-    vtkSmartPointer<vtkVolumeProperty> m_property;
-    vtkSmartPointer<vtkVolume> m_volume;
-    vtkSmartPointer<vtkVolumePicker> m_picker;
-    double m_window = 2000;
-    double m_level = 1000;
-    bool m_clipping = false;
-    bool m_lastInteractive = false;
+    vtkSmartPointer<vtkGPUVolumeRayCastMapper> m_gpuMapper;
+    vtkVolumeMapper *m_mapperInUse = nullptr;
+    std::vector<xTransferPoint> m_points;
+    int m_mip = 0;
+    int m_shading = 0;
+    vtkSmartPointer<vtkPlane> m_slabPlanes[4];
+    double m_slabHalfThickness = 20;
+    int m_clippingBoxOn = 0;
+    double m_clippingBox[6] = {0, 0, 0, 0, 0, 0};
+    double m_lowQuality = 10;
+    double m_highQuality = 0.1;
+    double m_flyQuality = 5;
+    float m_volumeOpacity = 1.0f;
+    float m_opacityThreshold = 0.0001f;
+    int m_renderPending = 0;
     int m_renders = 0;
+    QString m_templateName;
     QTimer m_flyTimer;
     std::function<void()> m_flyStep;
+    vtkSmartPointer<vtkVolumePicker> m_volumePicker;
+    vtkSmartPointer<vtkCellPicker> m_cellPicker;
+    vtkSmartPointer<vtkWorldPointPicker> m_worldPointPicker;
+    vtkSmartPointer<vtkPointPicker> m_pointPicker;
 };

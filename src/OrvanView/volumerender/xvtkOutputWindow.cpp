@@ -1,5 +1,6 @@
 #include "OrvanView/volumerender/xvtkOutputWindow.h"
 
+#include "OrvanView/volumerender/T3DEngine.h"
 #include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
 
@@ -50,6 +51,9 @@ bool xvtkOutputWindow::TakeErrorMark()
 void xvtkOutputWindow::DisplayErrorText(const char *text)
 {
     LogLine(QStringLiteral("VTK error: ") + QString::fromLocal8Bit(text));
+    if (g_errorMode == 1)
+        if (T3DEngine *engine = T3DEngine::Instance(); engine && engine->GetGPUFailure() == -1)
+            engine->SetGPUFailure(1);
     if (g_errorMode == 2 && !g_errorMark) {
         g_errorMark = true;
         ShowExceptionMessage(QStringLiteral("Visualization error - call support\n") + QString::fromLocal8Bit(text));

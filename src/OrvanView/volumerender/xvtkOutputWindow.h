@@ -1,6 +1,9 @@
 // xvtkOutputWindow: the viewer's sink for VTK's error and warning texts.
 //
 // Mode 0 (the normal state) logs errors to the application log and drops warnings.
+// Mode 1 is set while volume mappers are made and rendered: an error that arrives while
+// the rendering engine is proving its GPU mapper (failure flag -1) marks the GPU path as
+// failed, so that the volume falls back to the processor path.
 // Mode 2 is set while a volume filter runs: an error is shown to the user as
 // "Visualization error - call support" with VTK's text and remembered, so that the
 // filter's caller turns it into an exception once VTK has returned (an exception thrown

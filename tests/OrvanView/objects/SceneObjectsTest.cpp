@@ -106,6 +106,9 @@ protected:
         ASSERT_NE(form, nullptr);
         form->show();
         layout = form->layoutManager();
+        // The MPR reading layout with the 3D view (the study opens in the trim step).
+        layout->SetLayoutType(2, 1, true);
+        layout->SetDesktopView(2, true);
         ASSERT_NE(layout->GetPresenterWindow(0, 1), nullptr);
     }
     void TearDown() override
@@ -353,18 +356,18 @@ TEST_F(SceneObjectsTest, ItemMovesAndTurnsAreUndoneToTheExactPose)
     const auto after = Pose(item);
     ASSERT_NE(before, after);
 
-    ASSERT_TRUE(form->Undo());
+    EXPECT_EQ(form->Undo(), 0); // nothing left to undo afterwards
     EXPECT_EQ(Pose(item), before);
-    ASSERT_TRUE(form->Redo());
+    form->Redo();
     EXPECT_EQ(Pose(item), after);
 
     // A creating step: its undo removes the item again (deleted, hidden), redo brings it back.
     const int create = form->StartUndoOperation(&item, QStringLiteral("Add Object"), true);
     form->EndUndoOperation(create, false);
-    ASSERT_TRUE(form->Undo());
+    EXPECT_EQ(form->Undo(), 1); // the move before it remains
     EXPECT_TRUE(item.IsDeleted());
     EXPECT_FALSE(item.GetRepresentation()->IsVisible());
-    ASSERT_TRUE(form->Redo());
+    form->Redo();
     EXPECT_FALSE(item.IsDeleted());
     EXPECT_TRUE(item.GetRepresentation()->IsVisible());
 
@@ -444,16 +447,18 @@ TEST_F(SceneObjectsTest, ControlsTakePartInTheViewsOfTheirLayout)
     group.SetObjectSubType(TControl3D::kGroupSubtype);
     const QList<TPresenterWindow *> presenters = layout->GetPresenters();
     ASSERT_GE(presenters.size(), 5);
-    layout->SetPresenterGroupIndex(1);
+    layout->SetPresenterGroupIndex(0);
     group.AssignOwners();
     ASSERT_EQ(group.GetOwners().size(), 4);
     for (int offset = 0; offset < 4; ++offset)
-        EXPECT_EQ(group.GetOwners().at(offset), presenters.at(1 + offset));
-    EXPECT_EQ(group.Get3DView(), presenters.at(4)->GetCurrentView());
-    layout->SetPresenterGroupIndex(0);
+        EXPECT_EQ(group.GetOwners().at(offset), presenters.at(offset));
+    EXPECT_EQ(group.Get3DView(), presenters.at(3)->GetCurrentView());
+    layout->SetPresenterGroupIndex(1);
     group.AssignOwners();
     EXPECT_EQ(group.Get3DView(), nullptr);
     EXPECT_EQ(layout->GetPresenterAt(4), nullptr);
+    layout->SetPresenterGroupIndex(-1); // no presenter group
+    EXPECT_EQ(layout->GetPresenterAt(0), nullptr);
     control.ClearOwners();
     EXPECT_EQ(control.IsShownInView(slice), 0);
     control.SetSelected(1);
@@ -788,7 +793,7 @@ TEST_F(SceneObjectsTest, StepButtonsShowNearTheSelectedItemAndMoveItOneUndoStepA
         EXPECT_NEAR(moved[i] - start[i], step * yAxis[i], 1e-9) << i;
     // The buttons followed the item; undo puts it back exactly.
     EXPECT_TRUE(buttons->IsShown());
-    ASSERT_TRUE(form->Undo());
+    form->Undo();
     item.GetOrigin(moved);
     EXPECT_EQ(moved[0], start[0]);
     EXPECT_EQ(moved[1], start[1]);

@@ -64,6 +64,9 @@ protected:
         form = ViewerMainForm();
         ASSERT_NE(form, nullptr);
         form->show();
+        // The MPR reading layout with the 3D view (the study opens in the trim step).
+        form->layoutManager()->SetLayoutType(2, 1, true);
+        form->layoutManager()->SetDesktopView(2, true);
         ASSERT_TRUE(praxolite::test::WaitFor([&] {
             for (TPresenterWindow *presenter : form->layoutManager()->GetVisiblePresenters())
                 if (!presenter->GetCurrentView() || !presenter->GetCurrentView()->isValid())
@@ -117,15 +120,18 @@ TEST_F(WorkspaceTest, StudyOpensInTheMPRLayoutWithFourDrawnViews)
         EXPECT_GT(GreySpread(part), 12.0) << presenter->GetViewType();
     }
 
-    // The panoramic and implant layouts place their presenters and series.
+    // Without a panoramic curve the implant layout keeps the MPR views; a panoramic
+    // desktop view shows the panoramic and cross-section windows.
     layout->SetLayoutType(8, 1, 1);
-    auto *coronal = qobject_cast<TPresenterWindow2D *>(layout->GetPresenterWindow(1, 0));
-    ASSERT_NE(coronal, nullptr);
-    EXPECT_EQ(coronal->GetViewCount(), 3);
-    layout->SetLayoutType(4, 1, 1);
+    EXPECT_EQ(layout->desktopView(), 2);
+    EXPECT_NE(layout->GetPresenterWindow(1, 0), nullptr);
+    layout->SetDesktopView(15, true);
     EXPECT_NE(layout->GetPresenterWindow(4, 0), nullptr);
-    EXPECT_EQ(coronal->GetViewCount(), 1);
+    EXPECT_NE(layout->GetPresenterWindow(5, 0), nullptr);
+    EXPECT_EQ(layout->GetPresenterWindow(1, 0), nullptr);
     layout->SetLayoutType(2, 1, 1);
+    layout->SetDesktopView(2, true);
+    EXPECT_NE(layout->GetPresenterWindow(1, 0), nullptr);
 }
 
 TEST_F(WorkspaceTest, WheelMovesTheSliceByOneSliceStep)

@@ -124,12 +124,12 @@ TEST_F(ViewDetailsTest, TrimmingBoxStaysOnTheVolumeAndPresetsFrameTheHead)
     EXPECT_EQ(view3D->GetScoutMode(), 3);
 
     // Window drags change the volume's transfer functions by four thirds of the drag.
-    double w0, l0, w1, l1;
+    int w0 = 0, l0 = 0, w1 = 0, l1 = 0;
     view3D->GetVolumeRepresentation()->GetWindowLevel(w0, l0);
     view3D->ChangeWindowLevel(30, -15);
     view3D->GetVolumeRepresentation()->GetWindowLevel(w1, l1);
-    EXPECT_EQ(w1, int(w0 + 40));
-    EXPECT_EQ(l1, int(l0 - 20));
+    EXPECT_EQ(w1, w0 + 40);
+    EXPECT_EQ(l1, l0 - 20);
 }
 
 TEST_F(ViewDetailsTest, PanoramicWithoutACurveAndAfterRebuilds)

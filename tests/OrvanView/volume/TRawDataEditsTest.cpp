@@ -230,21 +230,23 @@ TEST_F(TRawDataEditsTest, UndoAndRedoOfFilteringAndSculptingAreExact)
     const std::vector<int16_t> sculpted = Voxels(*raw);
     EXPECT_EQ(form.UndoText(), QStringLiteral("Sculpting"));
 
-    ASSERT_TRUE(form.Undo());
+    EXPECT_EQ(form.Undo(), 1); // the filtering remains to undo
     EXPECT_EQ(Voxels(*raw), filtered);
-    ASSERT_TRUE(form.Undo());
+    EXPECT_EQ(form.Undo(), 0);
     EXPECT_EQ(Voxels(*raw), original);
-    EXPECT_FALSE(form.Undo());
-    ASSERT_TRUE(form.Redo());
+    EXPECT_EQ(form.Undo(), 0);
+    EXPECT_EQ(Voxels(*raw), original);
+    form.Redo();
     EXPECT_EQ(Voxels(*raw), filtered);
-    ASSERT_TRUE(form.Redo());
+    form.Redo();
     EXPECT_EQ(Voxels(*raw), sculpted);
-    EXPECT_FALSE(form.Redo());
+    EXPECT_FALSE(form.CanRedo());
 
     // A rotation drops every snapshot: the undo across it is refused, nothing garbled.
     ASSERT_TRUE(raw->RotateAboutZ(1));
     const std::vector<int16_t> turned = Voxels(*raw);
-    EXPECT_FALSE(form.Undo());
+    form.Undo();
+    EXPECT_EQ(form.UndoIndex(), 1); // refused: the step stays done
     EXPECT_EQ(Voxels(*raw), turned);
     EXPECT_EQ(raw->dims[0], 10);
 }

@@ -11,6 +11,7 @@
 #include "browser/TOrvanViewImpl.h"
 #include "browser/dicom/DicomTestFiles.h"
 #include "OrvanView/TLayoutManager.h"
+#include "OrvanView/panels/TMainTabWidget.h"
 #include "common/Settings.h"
 #include "common/UserDataFolder.h"
 
@@ -121,7 +122,8 @@ TEST(ViewerRun, MeshOpensWithoutAVolumeInTheMeshLayout)
         layout = form->layoutManager()->layoutType();
         fileToOpen = form->fileToOpen;
         volumeKind = ViewerVolumeKind();
-        meshModeWhileOpen = ReadIntSetting(QStringLiteral("Custom"), QStringLiteral("STL_MODE_ONLY"), -1);
+        // The viewer took the mesh-only mode (its "STL Edit" step) and cleared the setting.
+        meshModeWhileOpen = form->sideTabs()->TabOrder().contains(20) ? 1 : 0;
         form->close();
     });
     watcher.start();
