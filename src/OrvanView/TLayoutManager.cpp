@@ -13,6 +13,7 @@
 #include "OrvanView/views/xViewWidget3D.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"
+#include "common/ConfirmDialog.h"
 #include "common/MessageDialogs.h"
 #include "common/Settings.h"
 #include "common/SimpleLogger.h"
@@ -396,7 +397,7 @@ void TLayoutManager::LeaveCADModuleAsking()
         // A Yes whose save did not happen (name dialog cancelled, write failed) must not
         // drop the changes: say so and ask again.
         while (ShowQuestionDialog(LayoutText("Do you want to save the changes before exiting the CAD module?"),
-                                  LayoutText("Save CAD Project?"), true, m_mainForm, true) == 1) {
+                                  LayoutText("Save CAD Project?"), true, m_mainForm, true) == kDialogYes) {
             if (m_mainForm->SaveProjectFile(QString()))
                 break;
             ShowWarning(LayoutText("Save CAD Project?"), LayoutText("The project was not saved."));
@@ -456,6 +457,9 @@ int TLayoutManager::SetLayoutType(int type, int redraw, bool notifyWizard)
     m_updatesSuspended = 1;
     if (type == 9)
         CreateTMJPresenterWindows();
+    // The implant step shows the panoramic scout in the 3D view; other steps do not.
+    if (auto *view3D = qobject_cast<xViewWidget3D *>(GetViewWidget(3)))
+        view3D->SetScoutMode(type == 8 ? ReadIntSetting(QStringLiteral("Volume"), QStringLiteral("ScoutMode"), 2) : 0);
 
     if (CADTypeOfLayout(type) == 0 && xOrvanCAD::IsCADActive())
         LeaveCADModuleAsking();
@@ -466,6 +470,9 @@ int TLayoutManager::SetLayoutType(int type, int redraw, bool notifyWizard)
     RefreshDesktopViews();
     LogLine(QStringLiteral("TLayoutManager::SetLayoutType AFTER SetDesktopView%1").arg(view));
 
+    if (type == 17)
+        if (xVolumeVTK *volume = GetVolume())
+            volume->LoadDefaultTemplate(QStringLiteral("bones"));
     if (type == 16)
         if (xViewWidgetBase *cross = Window(1) ? Window(1)->GetCurrentView() : nullptr) {
             cross->SetRenderMode(0, 0.0);

@@ -382,6 +382,7 @@ void TMainForm::ShowForTheFirstTime()
     if (m_rawData)
         std::copy(m_rawData->dims, m_rawData->dims + 3, m_refreshedDims);
     m_layoutManager->Init(m_ui.viewArea);
+    m_items3D->AddObject(kSelectionObject, 0);
     m_layoutManager->SetLayoutType(m_layoutManager->GetInitialLayoutType(), 1, true);
     QApplication::restoreOverrideCursor();
     LogLine(QStringLiteral("InitLayout()->End"));
@@ -437,8 +438,18 @@ bool TMainForm::LoadProjectFile(const QString &projectFile, const QString &proje
     return true;
 }
 
-bool TMainForm::SaveProjectFile(const QString &name)
+bool TMainForm::SaveProjectFile(const QString &requested)
 {
+    // Without a name: the project's own, else one the user types (a bare file name).
+    QString name = requested.isEmpty() ? projectName : requested;
+    if (name.isEmpty()) {
+        bool ok = false;
+        name = QFileInfo(ShowTextInputDialog(this, tr("Save Project"), tr("Project name:"), QString(), &ok).trimmed())
+                   .fileName();
+        if (!ok || name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
+            return false;
+        projectName = name;
+    }
     // The project file and its raw volume side file (16-bit voxels, x fastest, no header).
     const QString base = QFileInfo(name).isAbsolute() ? name : projectFolder + name;
     if (!m_rawData)

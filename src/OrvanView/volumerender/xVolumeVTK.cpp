@@ -275,6 +275,12 @@ void xVolumeVTK::CreateRenderVolumeMapper(int recreate)
             if (recreate)
                 engine->DeleteCPUMapper();
             m_mapperInUse = engine->GetCPUMapper(image);
+        } else {
+            if (!m_ownCPUMapper || recreate) {
+                m_ownCPUMapper = vtkSmartPointer<vtkFixedPointVolumeRayCastMapper>::New();
+                m_ownCPUMapper->SetInputData(image);
+            }
+            m_mapperInUse = m_ownCPUMapper;
         }
         AddVolumeProp();
         if (m_volume && m_mapperInUse)

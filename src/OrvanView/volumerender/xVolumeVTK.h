@@ -11,7 +11,8 @@
 //    it is refined half a step back and a quarter step back or forward);
 //  - processor: the engine's one shared vtkFixedPointVolumeRayCastMapper, used when
 //    "Volume/USE_GPU" is neither 1 nor 3 or after the GPU mapper failed (a VTK error
-//    while it was being proven); the failure switches the process to this path.
+//    while it was being proven); the failure switches the process to this path. A view
+//    made without the rendering engine (outside a running viewer) has its own.
 // The per-render state (clipping planes, blend mode, cropping) is applied to the mapper
 // in use before each render, so volume objects can share the processor mapper.
 // GUI thread only.
@@ -140,6 +141,8 @@ private:
     vtkSmartPointer<vtkColorTransferFunction> m_color;
     vtkSmartPointer<vtkPiecewiseFunction> m_opacity;
     vtkSmartPointer<vtkGPUVolumeRayCastMapper> m_gpuMapper;
+    // The processor mapper of a view that runs without the rendering engine (no viewer).
+    vtkSmartPointer<vtkVolumeMapper> m_ownCPUMapper;
     vtkVolumeMapper *m_mapperInUse = nullptr;
     std::vector<xTransferPoint> m_points;
     int m_mip = 0;

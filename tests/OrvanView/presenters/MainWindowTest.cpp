@@ -16,14 +16,18 @@
 #include "OrvanView/scene/TUndoObject.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"
+#include "common/ModalDialogRunner.h"
 #include "common/ScreenScaling.h"
 #include "common/Settings.h"
 #include "common/UserDataFolder.h"
 #include "support/TestSupport.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -205,13 +209,8 @@ class LayoutTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        int dims[3] = {phantom.nx, phantom.ny, phantom.nz};
-        ASSERT_EQ(xCreate(phantom.voxels.data(), dims, phantom.spacing, phantom.cosines, phantom.positions.data(), 1000,
-                          4000, nullptr, 0, nullptr),
-                  1);
-        form = ViewerMainForm();
+        form = view_test::OpenViewer(phantom);
         ASSERT_NE(form, nullptr);
-        form->show();
         layout = form->layoutManager();
         ASSERT_TRUE(praxolite::test::WaitFor([&] {
             for (TPresenterWindow *presenter : layout->GetVisiblePresenters())
@@ -220,14 +219,7 @@ protected:
             return true;
         }));
     }
-    void TearDown() override
-    {
-        QTimer::singleShot(20, [] {
-            if (ViewerMainForm())
-                ViewerMainForm()->close();
-        });
-        xExec();
-    }
+    void TearDown() override { view_test::CloseViewer(); }
     // The desktop at a fixed size (the window's layout gives it its size otherwise).
     void Desktop(int width, int height) { layout->desktop()->setFixedSize(width, height); }
     QRect At(int index) const { return layout->GetPresenters().at(index)->geometry(); }
@@ -398,6 +390,36 @@ TEST_F(LayoutTest, CADLayoutsHideTheVolumeAndGiveItBack)
     layout->SetLayoutType(2, 1, true);
     EXPECT_TRUE(recorder.Contains(QStringLiteral("Save CAD Project?")));
     EXPECT_FALSE(xOrvanCAD::IsCADActive());
+}
+
+TEST_F(LayoutTest, AYesWhoseSaveDidNotHappenAsksAgain)
+{
+    layout->SetLayoutType(47, 1, true); // a reconstruction
+    form->projectName.clear();
+    form->projectFolder = praxolite::test::HomeFolder() + QStringLiteral("/project/");
+    QDir().mkpath(form->projectFolder);
+    QStringList seen;
+    {
+        // Yes, then the name dialog is cancelled; after the notice, No.
+        ScopedModalResponder responder([&](QDialog &dialog) {
+            auto *text = dialog.findChild<QLabel *>(QStringLiteral("errorLbl"));
+            auto *box = qobject_cast<QMessageBox *>(&dialog);
+            seen << (text ? text->text() : box ? box->text() : dialog.windowTitle());
+            switch (seen.size()) {
+            case 1: ClickDialogButton(dialog, QStringLiteral("okButton")); break;
+            case 2: dialog.reject(); break;
+            case 3: dialog.accept(); break;
+            default: ClickDialogButton(dialog, QStringLiteral("cancelButton")); break;
+            }
+        });
+        layout->SetLayoutType(2, 1, true);
+    }
+    ASSERT_EQ(seen.size(), 4) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(seen.at(0), QStringLiteral("Do you want to save the changes before exiting the CAD module?"));
+    EXPECT_EQ(seen.at(2), QStringLiteral("The project was not saved."));
+    EXPECT_EQ(seen.at(3), seen.at(0));
+    EXPECT_FALSE(xOrvanCAD::IsCADActive());
+    EXPECT_TRUE(QDir(form->projectFolder).entryList(QDir::Files | QDir::Hidden).isEmpty()); // nothing written
 }
 
 TEST_F(LayoutTest, ASwitchClearsTheUndoListAndClosingStoresTheWindowState)

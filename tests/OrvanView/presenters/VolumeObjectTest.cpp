@@ -40,13 +40,8 @@ class VolumeObjectTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        int dims[3] = {phantom.nx, phantom.ny, phantom.nz};
-        ASSERT_EQ(xCreate(phantom.voxels.data(), dims, phantom.spacing, phantom.cosines, phantom.positions.data(), 1000,
-                          4000, nullptr, 0, nullptr),
-                  1);
-        form = ViewerMainForm();
+        form = view_test::OpenViewer(phantom);
         ASSERT_NE(form, nullptr);
-        form->show();
         view = qobject_cast<xViewWidget3D *>(form->layoutManager()->GetViewWidget(3));
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(praxolite::test::WaitFor([&] { return view->isValid(); }));
@@ -56,14 +51,7 @@ protected:
         ASSERT_NE(engine, nullptr);
         view->SetFrontalView(1, false);
     }
-    void TearDown() override
-    {
-        QTimer::singleShot(20, [] {
-            if (ViewerMainForm())
-                ViewerMainForm()->close();
-        });
-        xExec();
-    }
+    void TearDown() override { view_test::CloseViewer(); }
     void UseProcessor(bool processor)
     {
         engine->SetGPUSetting(processor ? 0 : 1);

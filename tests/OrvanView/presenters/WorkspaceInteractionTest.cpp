@@ -57,13 +57,8 @@ class WorkspaceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        int dims[3] = {phantom.nx, phantom.ny, phantom.nz};
-        ASSERT_EQ(xCreate(phantom.voxels.data(), dims, phantom.spacing, phantom.cosines, phantom.positions.data(), 1000,
-                          4000, nullptr, 0, nullptr),
-                  1);
-        form = ViewerMainForm();
+        form = OpenViewer(phantom);
         ASSERT_NE(form, nullptr);
-        form->show();
         // The MPR reading layout with the 3D view (the study opens in the trim step).
         form->layoutManager()->SetLayoutType(2, 1, true);
         form->layoutManager()->SetDesktopView(2, true);
@@ -76,14 +71,7 @@ protected:
         form->layoutManager()->UpdateVisiblePresenters();
         layout = form->layoutManager();
     }
-    void TearDown() override
-    {
-        QTimer::singleShot(20, [] {
-            if (ViewerMainForm())
-                ViewerMainForm()->close();
-        });
-        xExec();
-    }
+    void TearDown() override { CloseViewer(); }
     xViewWidgetBase *View(int type) const { return layout->GetViewWidget(type); }
 
     ModalBoxRecorder recorder;

@@ -1,9 +1,12 @@
 #include "ViewTestSupport.h"
+#include "OrvanView/TMainForm.h"
+#include "OrvanView/ViewerEntryPoints.h"
 
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QOpenGLWidget>
 
 #include <cmath>
@@ -72,6 +75,27 @@ void Keep(const QImage &image, const QString &name)
         return;
     QDir().mkpath(folder);
     image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+TMainForm *OpenViewer(HeadPhantom &phantom)
+{
+    int dims[3] = {phantom.nx, phantom.ny, phantom.nz};
+    if (xCreate(phantom.voxels.data(), dims, phantom.spacing, phantom.cosines, phantom.positions.data(), 1000, 4000,
+                nullptr, 0, nullptr) != 1)
+        return nullptr;
+    TMainForm *form = ViewerMainForm();
+    if (form)
+        form->show();
+    return form;
+}
+
+void CloseViewer()
+{
+    QTimer::singleShot(20, [] {
+        if (ViewerMainForm())
+            ViewerMainForm()->close();
+    });
+    xExec();
 }
 
 } // namespace view_test

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class TMainForm;
 class xViewWidgetBase;
 
 namespace view_test {
@@ -26,5 +27,10 @@ int GreyAt(xViewWidgetBase *view, const QImage &image, const double world[3]);
 double GreySpread(const QImage &image);
 // Saves the picture under the folder named by PRAXOLITE_TEST_SHOTS, when set.
 void Keep(const QImage &image, const QString &name);
+// Opens the viewer on the phantom through its entry point and shows its main form; null
+// when the entry point refused it.
+TMainForm *OpenViewer(HeadPhantom &phantom);
+// Closes the running viewer's main form and returns once it is deleted.
+void CloseViewer();
 
 } // namespace view_test

@@ -65,7 +65,7 @@ TEST(ViewerRun, FolderOnTheCommandLineOpensTheViewerAndReturns)
     watcher.setInterval(20);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         TMainForm *form = ViewerMainForm();
-        if (!form || !form->isVisible() || seen.seen)
+        if (!form || !form->isVisible() || !form->ready || seen.seen)
             return;
         seen.seen = true;
         std::copy(form->rawData()->dims, form->rawData()->dims + 3, seen.dims);
@@ -117,7 +117,7 @@ TEST(ViewerRun, MeshOpensWithoutAVolumeInTheMeshLayout)
     watcher.setInterval(20);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         TMainForm *form = ViewerMainForm();
-        if (!form || !form->isVisible() || layout != -1)
+        if (!form || !form->isVisible() || !form->ready || layout != -1)
             return;
         layout = form->layoutManager()->layoutType();
         fileToOpen = form->fileToOpen;
