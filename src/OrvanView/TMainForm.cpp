@@ -394,7 +394,7 @@ void TMainForm::ShowForTheFirstTime()
             ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("ShowHint"), 1) == 1);
     }
     NotifyPanelsObjectChanged(nullptr);
-    show();
+    // The viewer's event loop (xExec) shows the window once the study is set.
 }
 
 void TMainForm::ParseStudyLines(const QString &studyLines)
