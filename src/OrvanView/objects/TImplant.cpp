@@ -1,0 +1,531 @@
+#include "OrvanView/objects/TImplant.h"
+
+#include "OrvanView/TItem3DCollection.h"
+#include "OrvanView/TMainForm.h"
+#include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/objects/vtk/TGuideVTK.h"
+#include "OrvanView/objects/vtk/TImplantVTK.h"
+#include "OrvanView/objects/vtk/TModelToolVTK.h"
+#include "OrvanView/objects/vtk/TSleeveVTK.h"
+#include "common/Settings.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <vtkMatrix4x4.h>
+#include <vtkPolyData.h>
+#include <vtkRenderer.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+namespace implant_detail {
+
+QColor Unpack(int packed)
+{
+    return QColor((packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF, 255);
+}
+
+QColor ImplantSetting(const char *key, const QColor &fallback)
+{
+    return ReadColorSetting(QStringLiteral("Implant"), QLatin1String(key), fallback);
+}
+
+void ClearPart(TPartModelInfo &info)
+{
+    info = TPartModelInfo();
+}
+
+} // namespace implant_detail
+} // namespace
+
+using namespace implant_detail;
+
+struct TImplant::PartSlot {
+    std::unique_ptr<TImplantVTK> *part = nullptr;
+    TPartModelInfo *info = nullptr;
+    QColor *color = nullptr;
+    QString *file = nullptr;
+};
+
+TImplant::TImplant()
+{
+    m_registration = vtkSmartPointer<vtkMatrix4x4>::New();
+    m_registrationInverse = vtkSmartPointer<vtkMatrix4x4>::New();
+    m_registration->Modified();
+    m_registrationInverse->Modified();
+    m_modelVectors.fill(-100000.0); // not given yet
+    m_abutmentColor = ImplantSetting("Abutment_Color", QColor(255, 170, 0));
+    const QColor cap = ImplantSetting("HealingCap_Color", QColor(255, 170, 0));
+    m_scanAbutmentColor = m_secondaryScanAbutmentColor = m_secondaryAbutmentColor = cap;
+    m_referenceColor = ImplantSetting("RefImplant_Color", QColor(255, 85, 255));
+    TImplant::Init();
+    SetCollisionFlags(kNoCollision);
+    m_guidePartHeight = TPolyObjectVTK::ToSceneUnits(30.0);
+}
+
+TImplant::~TImplant()
+{
+    DeleteSecurityZone();
+    RemoveSleeve();
+    UpdateModelTool(0, 0);
+    UpdateGuidePart(0, 0);
+    m_abutment.reset();
+    m_scanAbutment.reset();
+    m_secondaryScanAbutment.reset();
+    m_modelAnalog.reset();
+    m_secondaryAbutment.reset();
+}
+
+void TImplant::Init()
+{
+    TPin::Init();
+    m_objectType = kImplantObject;
+    m_boneDensityShown = 0;
+    m_follow = 1;
+    m_followSaved = 1;
+    SetColor(ImplantSetting("Color", QColor(0, 255, 0)));
+    CreateNaviButtons();
+}
+
+void TImplant::SetName(const QString &name)
+{
+    TPin::SetName(name);
+    m_implantInfo.NAME = name.toLatin1().toStdString();
+}
+
+std::string TImplant::GetStdName() const
+{
+    return GetObjectType() == kImplantObject ? m_implantInfo.NAME : std::string();
+}
+
+// ------------------------------------------------------------------ descriptions
+
+bool TImplant::GetModelInfo(TImplantModelInfo &info) const
+{
+    info = m_implantInfo;
+    return true;
+}
+
+void TImplant::SetModelInfo(const TImplantModelInfo &info)
+{
+    m_implantInfo = info;
+}
+
+bool TImplant::GetAbutmentInfo(TPartModelInfo &info) const
+{
+    info = m_abutmentInfo;
+    return true;
+}
+
+void TImplant::SetAbutmentInfo(const TPartModelInfo &info)
+{
+    m_abutmentInfo = info;
+}
+
+bool TImplant::GetScanAbutmentInfo(TPartModelInfo &info) const
+{
+    info = TPartModelInfo();
+    info.FILE_NAME = m_scanAbutmentInfo.FILE_NAME;
+    info.NAME = m_scanAbutmentInfo.NAME;
+    info.GUID = m_scanAbutmentInfo.GUID;
+    info.COLOR = m_scanAbutmentInfo.COLOR;
+    info.CONNECTION_HEIGHT = m_scanAbutmentInfo.CONNECTION_HEIGHT;
+    return true;
+}
+
+bool TImplant::GetSecondaryScanAbutmentInfo(TPartModelInfo &info) const
+{
+    info = TPartModelInfo();
+    info.FILE_NAME = m_secondaryScanAbutmentInfo.FILE_NAME;
+    info.NAME = m_secondaryScanAbutmentInfo.NAME;
+    info.GUID = m_secondaryScanAbutmentInfo.GUID;
+    info.COLOR = m_secondaryScanAbutmentInfo.COLOR;
+    return true;
+}
+
+bool TImplant::GetSecondaryAbutmentInfo(TPartModelInfo &info) const
+{
+    info = TPartModelInfo();
+    info.FILE_NAME = m_secondaryAbutmentInfo.FILE_NAME;
+    info.NAME = m_secondaryAbutmentInfo.NAME;
+    info.GUID = m_secondaryAbutmentInfo.GUID;
+    info.COLOR = m_secondaryAbutmentInfo.COLOR;
+    info.ABUTMENT_SELLING_CODE = m_secondaryAbutmentInfo.ABUTMENT_SELLING_CODE;
+    return true;
+}
+
+bool TImplant::GetModelAnalogInfo(TPartModelInfo &info) const
+{
+    info = m_modelAnalogInfo;
+    return true;
+}
+
+double TImplant::GetDrillLengthMM() const
+{
+    return TPolyObjectVTK::ToMillimetres(m_drillLength);
+}
+
+double TImplant::GetLastAbutmentRotationDegrees() const
+{
+    return m_lastAbutmentRotation * 180.0 / M_PI;
+}
+
+QString TImplant::GetModelFileName() const
+{
+    return m_modelFilePath;
+}
+
+// ------------------------------------------------------------------ model file, colour, label
+
+void TImplant::SetModelFile(const QString &path)
+{
+    m_modelFilePath = path;
+    TImplantVTK *model = GetModel();
+    if (!model)
+        return;
+    const double oldLength = model->GetLength();
+    double position[3];
+    GetOrigin(position);
+    model->Reload(path);
+    double axis[3], reference[3];
+    model->GetAxes(axis, reference);
+    const double shift = (oldLength - model->GetLength()) / 2;
+    for (int i = 0; i < 3; ++i)
+        position[i] += shift * axis[i];
+    SetPosition(position);
+    ApplyTableColor();
+    CreateSecurityZone();
+    InvalidateCache();
+}
+
+bool TImplant::ParseModelDiameterLength(const std::string &sizeText, double &diameter, double &length)
+{
+    const std::size_t cross = sizeText.find_first_of("xX");
+    if (cross == std::string::npos)
+        return false;
+    const std::string first = sizeText.substr(0, cross);
+    std::string second = sizeText.substr(cross + 1);
+    const std::size_t unit = second.find("mm");
+    if (unit != std::string::npos)
+        second = second.substr(0, unit);
+    char *end = nullptr;
+    diameter = std::strtod(first.c_str(), &end);
+    if (end == first.c_str())
+        return false;
+    const char *start = second.c_str();
+    length = std::strtod(start, &end);
+    return end != start;
+}
+
+QColor TImplant::LookUpTableColor(const QString &tableFile, const TImplantModelInfo &info, const QColor &fallback)
+{
+    QFile file(tableFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fallback;
+    double diameter = 0, length = 0;
+    const bool sized = ParseModelDiameterLength(info.IMPLANT_ORIGINAL_NAME, diameter, length);
+    const QString wanted[3] = {QString::fromLatin1(info.MANUFACTURER_NAME.c_str()),
+                               QString::fromLatin1(info.MODEL_NAME.c_str()),
+                               QString::fromLatin1(info.IMPLANT_ORIGINAL_NAME.c_str())};
+    double bestScore = 0;
+    QString bestColor;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(QLatin1Char(';'));
+        if (fields.size() < 6)
+            continue;
+        double score = 0;
+        for (int i = 0; i < 4; ++i) {
+            const QString &field = fields[i];
+            bool match = false;
+            if (field.isEmpty()) {
+                score += 0.25;
+                continue;
+            }
+            if (i < 3) {
+                match = field == wanted[i];
+            } else {
+                bool ok = false;
+                const double value = field.section(QLatin1Char('-'), 0, 0).toDouble(&ok);
+                match = ok && sized && std::fabs(value - diameter) < 1e-5;
+            }
+            if (match)
+                score += 1;
+            else
+                score = -4;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            bestColor = fields[4];
+        }
+    }
+    if (bestScore <= 0)
+        return fallback;
+    const QStringList rgb = bestColor.split(QLatin1Char(','));
+    if (rgb.size() < 3)
+        return fallback;
+    bool ok[3] = {false, false, false};
+    const QColor color(rgb[0].trimmed().toInt(&ok[0]), rgb[1].trimmed().toInt(&ok[1]), rgb[2].trimmed().toInt(&ok[2]),
+                       255);
+    return ok[0] && ok[1] && ok[2] && color.isValid() ? color : fallback;
+}
+
+void TImplant::ApplyTableColor()
+{
+    const QColor color =
+        LookUpTableColor(ViewerDataFolder() + QStringLiteral("implantcolor.txt"), m_implantInfo, GetOwnColor());
+    m_color = color;
+    SetColor(color);
+}
+
+QString TImplant::GetLabel() const
+{
+    if (GetObjectType() != kImplantObject || m_implantKind != 0)
+        return QString();
+    const QString head = GetName() + QStringLiteral(" : ") + QChar(0x00F8);
+    if (!m_modelFilePath.isEmpty())
+        return head + QString::fromLatin1(m_implantInfo.IMPLANT_ORIGINAL_NAME.c_str());
+    return head + QStringLiteral("%1 mm").arg(m_implantInfo.DIAMETER, 3, 'f', 0) + QStringLiteral(" x ") +
+           QStringLiteral("%1 mm").arg(m_implantInfo.LENGTH, 3, 'f', 1);
+}
+
+// ------------------------------------------------------------------ parts
+
+TImplant::PartSlot TImplant::Slot(int code)
+{
+    switch (code) {
+    case kPartSecondaryAbutment:
+        return {&m_secondaryAbutment, &m_secondaryAbutmentInfo, &m_secondaryAbutmentColor, &m_secondaryAbutmentFile};
+    case kPartSecondaryScanAbutment:
+        return {&m_secondaryScanAbutment, &m_secondaryScanAbutmentInfo, &m_secondaryScanAbutmentColor,
+                &m_secondaryScanAbutmentFile};
+    case kPartModelAnalog:
+        return {&m_modelAnalog, &m_modelAnalogInfo, &m_modelAnalogColor, &m_modelAnalogFile};
+    case kPartScanAbutment:
+        return {&m_scanAbutment, &m_scanAbutmentInfo, &m_scanAbutmentColor, &m_scanAbutmentFile};
+    default:
+        return {};
+    }
+}
+
+void TImplant::RequestRender()
+{
+    if (vtkRenderer *renderer = Renderer())
+        renderer->Modified();
+}
+
+void TImplant::ShowPartFromRecord(std::unique_ptr<TImplantVTK> &part, const TPartModelInfo &info,
+                                  const QColor &color, const QString &meshFile)
+{
+    if (info.GUID.empty() && meshFile.isEmpty())
+        return;
+    if (!part) {
+        part = std::make_unique<TImplantVTK>(Renderer(), meshFile, false, false);
+        // Mounted on the implant's entry, along its axis.
+        if (TImplantVTK *model = GetModel()) {
+            double axis[3], reference[3], entry[3], beyond[3];
+            model->GetAxes(axis, reference);
+            model->GetAxisPoints(entry, beyond);
+            PlacePart(part.get(), axis, reference, entry);
+        }
+    } else {
+        part->Reload(meshFile);
+    }
+    if (color.isValid())
+        part->SetColor(color);
+    part->SetVisible(1);
+}
+
+void TImplant::SetPart(const TPartModelInfo *info, TPartModelInfo &record, std::unique_ptr<TImplantVTK> &part,
+                       QColor &color, QString &meshFile, bool withHeight, bool withSellingCode)
+{
+    if (!info || info->FILE_NAME.empty()) {
+        record.FILE_NAME.clear();
+        record.NAME.clear();
+        record.GUID.clear();
+        if (withHeight)
+            record.CONNECTION_HEIGHT = 0;
+        part.reset();
+        return;
+    }
+    record.FILE_NAME = info->FILE_NAME;
+    record.NAME = info->NAME;
+    record.GUID = info->GUID;
+    record.COLOR = info->COLOR;
+    if (withHeight)
+        record.CONNECTION_HEIGHT = info->CONNECTION_HEIGHT;
+    if (withSellingCode)
+        record.ABUTMENT_SELLING_CODE = info->ABUTMENT_SELLING_CODE;
+    meshFile = QString::fromLocal8Bit(info->FILE_NAME.c_str());
+    color = Unpack(info->COLOR);
+    ShowPartFromRecord(part, record, color, meshFile);
+}
+
+void TImplant::SetScanAbutment(const TPartModelInfo *info)
+{
+    SetPart(info, m_scanAbutmentInfo, m_scanAbutment, m_scanAbutmentColor, m_scanAbutmentFile, true, false);
+}
+
+void TImplant::SetSecondaryScanAbutment(const TPartModelInfo *info)
+{
+    SetPart(info, m_secondaryScanAbutmentInfo, m_secondaryScanAbutment, m_secondaryScanAbutmentColor,
+            m_secondaryScanAbutmentFile, false, false);
+}
+
+void TImplant::SetSecondaryAbutment(const TPartModelInfo *info)
+{
+    SetPart(info, m_secondaryAbutmentInfo, m_secondaryAbutment, m_secondaryAbutmentColor, m_secondaryAbutmentFile,
+            false, true);
+}
+
+void TImplant::SetModelAnalog(const TPartModelInfo *info)
+{
+    SetPart(info, m_modelAnalogInfo, m_modelAnalog, m_modelAnalogColor, m_modelAnalogFile, false, false);
+}
+
+namespace {
+namespace implant_detail {
+void ColorPart(QColor &member, TImplantVTK *part, const QColor &color)
+{
+    member = color;
+    if (part)
+        part->SetColor(color.red() / 255.0, color.green() / 255.0, color.blue() / 255.0);
+}
+} // namespace implant_detail
+} // namespace
+
+void TImplant::SetScanAbutmentColor(const QColor &color)
+{
+    ColorPart(m_scanAbutmentColor, m_scanAbutment.get(), color);
+}
+
+void TImplant::SetSecondaryScanAbutmentColor(const QColor &color)
+{
+    ColorPart(m_secondaryScanAbutmentColor, m_secondaryScanAbutment.get(), color);
+}
+
+void TImplant::SetSecondaryAbutmentColor(const QColor &color)
+{
+    ColorPart(m_secondaryAbutmentColor, m_secondaryAbutment.get(), color);
+}
+
+void TImplant::SetModelAnalogColor(const QColor &color)
+{
+    ColorPart(m_modelAnalogColor, m_modelAnalog.get(), color);
+}
+
+void TImplant::RemoveAbutment()
+{
+    m_abutment.reset();
+    ClearPart(m_abutmentInfo);
+}
+
+bool TImplant::IsPartVisible(int code) const
+{
+    const TPolyObjectVTK *part = nullptr;
+    switch (code) {
+    case kPartImplant: return IsVisible() != 0;
+    case kPartAbutment: part = m_abutment.get(); break;
+    case kPartSleeve: part = m_guidePart.get(); break;
+    case kPartSecondaryAbutment: part = m_secondaryAbutment.get(); break;
+    case kPartSecondaryScanAbutment: part = m_secondaryScanAbutment.get(); break;
+    case kPartModelAnalog: part = m_modelAnalog.get(); break;
+    case kPartScanAbutment: part = m_scanAbutment.get(); break;
+    case kPartModelTool: part = m_modelTool.get(); break;
+    default: return false;
+    }
+    return part && part->IsVisible();
+}
+
+void TImplant::SetPartVisible(int visible, int code)
+{
+    switch (code) {
+    case kPartImplant: SetVisible(visible); break;
+    case kPartAbutment:
+        if (m_abutment)
+            m_abutment->SetVisible(visible);
+        break;
+    case kPartSleeve: SetSleeveVisible(visible); break;
+    case kPartSecondaryAbutment:
+    case kPartSecondaryScanAbutment:
+    case kPartModelAnalog:
+    case kPartScanAbutment: {
+        PartSlot slot = Slot(code);
+        if (!visible) {
+            if (*slot.part)
+                (*slot.part)->SetVisible(0);
+        } else if (*slot.part) {
+            (*slot.part)->SetVisible(1);
+        } else if (!slot.info->GUID.empty()) {
+            ShowPartFromRecord(*slot.part, *slot.info, *slot.color, *slot.file);
+        }
+        break;
+    }
+    case kPartModelTool: SetModelToolVisible(visible); break;
+    default: break;
+    }
+    RequestRender();
+}
+
+void TImplant::CopyVisibility(TImplant &other)
+{
+    SetVisible(other.IsVisible());
+    if (m_abutment)
+        m_abutment->SetVisible(other.IsPartVisible(kPartAbutment));
+    for (int code : {kPartSecondaryAbutment, kPartSecondaryScanAbutment, kPartModelAnalog, kPartScanAbutment})
+        SetPartVisible(other.IsPartVisible(code), code);
+    SetSleeveVisible(other.IsPartVisible(kPartSleeve));
+    SetModelToolVisible(other.IsPartVisible(kPartModelTool));
+    RequestRender();
+}
+
+// ------------------------------------------------------------------ base operations
+
+bool TImplant::OwnsPolyData(vtkDataSet *data)
+{
+    if (!data)
+        return false;
+    for (TPolyObjectVTK *part :
+         {static_cast<TPolyObjectVTK *>(GetModel()), static_cast<TPolyObjectVTK *>(m_abutment.get()),
+          static_cast<TPolyObjectVTK *>(m_guidePart.get()), static_cast<TPolyObjectVTK *>(m_secondaryScanAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_modelAnalog.get()), static_cast<TPolyObjectVTK *>(m_secondaryAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_scanAbutment.get())})
+        if (part && data == part->GetPolyData())
+            return true;
+    return TPin::OwnsPolyData(data);
+}
+
+bool TImplant::HasSectionInView(xViewWidgetBase *view) const
+{
+    for (const TPolyObjectVTK *part :
+         {static_cast<const TPolyObjectVTK *>(GetModel()), static_cast<const TPolyObjectVTK *>(m_abutment.get()),
+          static_cast<const TPolyObjectVTK *>(m_secondaryScanAbutment.get()),
+          static_cast<const TPolyObjectVTK *>(m_modelAnalog.get()),
+          static_cast<const TPolyObjectVTK *>(m_secondaryAbutment.get()),
+          static_cast<const TPolyObjectVTK *>(m_scanAbutment.get())})
+        if (view && part && part->IsShownInView(view))
+            return true;
+    return TPin::HasSectionInView(view);
+}
+
+void TImplant::InvalidateCache()
+{
+    TPin::InvalidateCache();
+    for (TPolyObjectVTK *part :
+         {static_cast<TPolyObjectVTK *>(m_abutment.get()), static_cast<TPolyObjectVTK *>(m_sleeve.get()),
+          static_cast<TPolyObjectVTK *>(m_guidePart.get()), static_cast<TPolyObjectVTK *>(m_modelTool.get()),
+          static_cast<TPolyObjectVTK *>(m_securityZone.get()), static_cast<TPolyObjectVTK *>(m_scanAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_secondaryScanAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_secondaryAbutment.get()), static_cast<TPolyObjectVTK *>(m_modelAnalog.get())})
+        if (part)
+            part->InvalidateCuts();
+}
+
+double TImplant::GetMaxExtent()
+{
+    if (GetObjectType() == kWaxupToothObject)
+        return 150;
+    return TPin::GetMaxExtent();
+}

@@ -1,0 +1,218 @@
+// TImplant: a planned dental implant (object type 8) with the parts mounted on it: the
+// abutment, the scan abutment, the secondary scan abutment, the secondary abutment, the
+// model analog, and the sleeve, guide part, security zone and model tool it inherits from
+// TPin. It holds the catalogue descriptions of the implant and of each part (millimetres,
+// degrees, packed 0xRRGGBB colours), shows and hides the parts by their part code, takes
+// its colour from the "implantcolor.txt" table of the data folder and builds the label the
+// views print. Lengths in the scene are scene units. GUI thread only.
+#pragma once
+
+#include "OrvanView/objects/TPin.h"
+
+#include <vtkMatrix4x4.h>
+#include <vtkSmartPointer.h>
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+class TImplantVTK;
+
+// The implant model as the catalogue describes it (millimetres; COLOR is 0xRRGGBB).
+struct TImplantModelInfo {
+    std::string NAME;
+    std::string MANUFACTURER_NAME;
+    std::string FILE_NAME;
+    std::string IMPLANT_ORIGINAL_NAME; // the size text, "<diameter>x<length>mm"
+    std::string MODEL_NAME;
+    std::string SAME_MANUFACTURER_IMPLANTS;
+    std::string GUID;
+    std::string IMPLANT_SELLING_CODE;
+    int ORIENTATION = 0;
+    double IMPLANT_CONECTOR_HEIGHT = 0;
+    double DIAMETER = 0;
+    double LENGTH = 0;
+    int COLOR = 0;
+};
+
+// A part mounted on an implant (abutment, scan abutments, model analog); a part exists
+// only while its GUID is not empty.
+struct TPartModelInfo {
+    std::string MANUFACTURER_NAME;
+    std::string MODEL_NAME;
+    std::string FILE_NAME;
+    std::string NAME;
+    std::string GUID;
+    std::string ABUTMENT_SELLING_CODE;
+    int COLOR = 0;
+    double ANGLE = 0;
+    double CONNECTION_HEIGHT = 0;
+    double ROTATION_Z = 0;
+};
+
+class TImplant : public TPin
+{
+    Q_OBJECT
+public:
+    // Part codes (the object types of the mounted parts).
+    enum PartCode : int {
+        kPartImplant = 8,
+        kPartAbutment = 38,
+        kPartSleeve = 40,
+        kPartSecondaryAbutment = 44,
+        kPartSecondaryScanAbutment = 45,
+        kPartModelAnalog = 46,
+        kPartScanAbutment = 47,
+        kPartModelTool = 49,
+    };
+
+    TImplant();
+    ~TImplant() override;
+
+    void Init() override;
+    void SetName(const QString &name) override;
+    bool OwnsPolyData(vtkDataSet *data) override;
+    bool HasSectionInView(xViewWidgetBase *view) const override;
+    void InvalidateCache() override;
+    double GetMaxExtent() override;
+
+    bool GetModelInfo(TImplantModelInfo &info) const;
+    void SetModelInfo(const TImplantModelInfo &info);
+    bool GetAbutmentInfo(TPartModelInfo &info) const;
+    void SetAbutmentInfo(const TPartModelInfo &info);
+    bool GetScanAbutmentInfo(TPartModelInfo &info) const;
+    bool GetSecondaryScanAbutmentInfo(TPartModelInfo &info) const;
+    bool GetSecondaryAbutmentInfo(TPartModelInfo &info) const;
+    bool GetModelAnalogInfo(TPartModelInfo &info) const;
+
+    double GetDiameter() const { return m_implantInfo.DIAMETER; }
+    double GetLength() const { return m_implantInfo.LENGTH; }
+    double GetAbutmentAngle() const { return m_abutmentInfo.ANGLE; }
+    double GetDrillLengthMM() const;
+    double GetLastAbutmentRotationDegrees() const;
+    QString GetManufacturer() const { return QString::fromLatin1(m_implantInfo.MANUFACTURER_NAME.c_str()); }
+    QString GetModelName() const { return QString::fromLatin1(m_implantInfo.MODEL_NAME.c_str()); }
+    QString GetAbutmentModelName() const { return QString::fromLatin1(m_abutmentInfo.MODEL_NAME.c_str()); }
+    QString GetAbutmentName() const { return QString::fromLatin1(m_abutmentInfo.NAME.c_str()); }
+    QString GetToothPosition() const { return m_toothPosition; }
+    void SetToothPosition(const QString &tooth) { m_toothPosition = tooth; }
+    std::string GetStdName() const override;
+    int GetImplantKind() const { return m_implantKind; }
+    void SetImplantKind(int kind) { m_implantKind = kind; }
+    int GetCadType() const { return m_cadType; }
+    int GetTrackingType() const { return m_trackingType; }
+    int GetCollisionStatus() const { return GetCollisionFlags(); }
+    int IsReferenceImplant() const { return m_referenceImplant; }
+    void SetReferenceImplant(int flag) { m_referenceImplant = flag; }
+    QColor GetReferenceColor() const { return m_referenceColor; }
+    int IsBoneDensityShown() const { return m_boneDensityShown; }
+    int GetFollowFlag() const { return m_follow; }
+    bool HasModel() const { return GetModel() != nullptr; }
+    vtkMatrix4x4 *GetRegistrationMatrix() const { return m_registration; }
+    vtkMatrix4x4 *GetRegistrationMatrixInverse() const { return m_registrationInverse; }
+    // The model file of the shown model, else the implant's own model file.
+    QString GetModelFileName() const;
+    // Loads the model file into the shown model, keeping the model's centre of the old
+    // length where it was, and takes the colour of the implant table.
+    void SetModelFile(const QString &path);
+
+    // "<name> : ø<size text>" for a catalogue implant, "<name> : ø<d> mm x <l> mm" for a
+    // custom cylinder; empty for objects that are not implants.
+    QString GetLabel() const;
+
+    TImplantVTK *GetAbutmentVTK() const { return m_abutment.get(); }
+    TImplantVTK *GetPrimaryScanAbutmentVTK() const { return m_scanAbutment.get(); }
+    TImplantVTK *GetSecondaryScanAbutmentVTK() const { return m_secondaryScanAbutment.get(); }
+    TImplantVTK *GetSecondaryAbutmentVTK() const { return m_secondaryAbutment.get(); }
+    TImplantVTK *GetModelAnalogVTK() const { return m_modelAnalog.get(); }
+    QColor GetAbutmentColor() const { return m_abutmentColor; }
+    QColor GetScanAbutmentColor() const { return m_scanAbutmentColor; }
+    QColor GetSecondaryScanAbutmentColor() const { return m_secondaryScanAbutmentColor; }
+    QColor GetSecondaryAbutmentColor() const { return m_secondaryAbutmentColor; }
+    QColor GetModelAnalogColor() const { return m_modelAnalogColor; }
+
+    void RemoveAbutment();
+    void RemoveScanAbutment() { m_scanAbutment.reset(); }
+    void RemoveSecondaryScanAbutment() { m_secondaryScanAbutment.reset(); }
+    void RemoveSecondaryAbutment() { m_secondaryAbutment.reset(); }
+    void RemoveModelAnalog() { m_modelAnalog.reset(); }
+
+    // A null description or one without a file name removes the part; otherwise the part
+    // takes the description and shows its model in the description's colour.
+    void SetScanAbutment(const TPartModelInfo *info);
+    void SetSecondaryScanAbutment(const TPartModelInfo *info);
+    void SetSecondaryAbutment(const TPartModelInfo *info);
+    void SetModelAnalog(const TPartModelInfo *info);
+    void SetScanAbutmentColor(const QColor &color);
+    void SetSecondaryScanAbutmentColor(const QColor &color);
+    void SetSecondaryAbutmentColor(const QColor &color);
+    void SetModelAnalogColor(const QColor &color);
+
+    bool IsPartVisible(int code) const;
+    // Shows or hides a part by its code; showing a part of code 44-47 builds it from its
+    // description first (nothing without a GUID).
+    void SetPartVisible(int visible, int code);
+    // Takes the visibility of the implant and of every part from the other implant.
+    void CopyVisibility(TImplant &other);
+
+    // The colour of the implant table for the manufacturer, model and size text: the best
+    // scoring line (fields: manufacturer; model; size text; diameter; r,g,b), the fallback
+    // when the file is missing or no line scores above 0.
+    static QColor LookUpTableColor(const QString &tableFile, const TImplantModelInfo &info, const QColor &fallback);
+    // Diameter and length out of a size text such as "4.1x10mm" (false when unreadable).
+    static bool ParseModelDiameterLength(const std::string &sizeText, double &diameter, double &length);
+    // Applies the colour of "implantcolor.txt" in the data folder (own colour as default).
+    void ApplyTableColor();
+
+private:
+    struct PartSlot;
+    PartSlot Slot(int code);
+    void ShowPartFromRecord(std::unique_ptr<TImplantVTK> &part, const TPartModelInfo &info, const QColor &color,
+                            const QString &meshFile);
+    void SetPart(const TPartModelInfo *info, TPartModelInfo &record, std::unique_ptr<TImplantVTK> &part,
+                 QColor &color, QString &meshFile, bool withHeight, bool withSellingCode);
+    void RequestRender();
+
+    TImplantModelInfo m_implantInfo;
+    TPartModelInfo m_abutmentInfo;
+    TPartModelInfo m_scanAbutmentInfo;
+    TPartModelInfo m_secondaryScanAbutmentInfo;
+    TPartModelInfo m_secondaryAbutmentInfo;
+    TPartModelInfo m_modelAnalogInfo;
+    std::unique_ptr<TImplantVTK> m_abutment;
+    std::unique_ptr<TImplantVTK> m_scanAbutment;
+    std::unique_ptr<TImplantVTK> m_secondaryScanAbutment;
+    std::unique_ptr<TImplantVTK> m_secondaryAbutment;
+    std::unique_ptr<TImplantVTK> m_modelAnalog;
+    QString m_scanAbutmentFile;
+    QString m_secondaryScanAbutmentFile;
+    QString m_secondaryAbutmentFile;
+    QString m_modelAnalogFile;
+    QColor m_abutmentColor;
+    QColor m_scanAbutmentColor;
+    QColor m_secondaryScanAbutmentColor;
+    QColor m_secondaryAbutmentColor;
+    QColor m_modelAnalogColor; // invalid until a colour is set
+    QColor m_referenceColor;
+    vtkSmartPointer<vtkMatrix4x4> m_registration;
+    vtkSmartPointer<vtkMatrix4x4> m_registrationInverse;
+    QString m_toothPosition;
+    QStringList m_sameManufacturer;
+    int m_implantKind = 0;
+    int m_cadType = -1;
+    int m_trackingType = 0;
+    int m_sleeveManuallyChanged = 0;
+    int m_referenceImplant = 0;
+    int m_polygonReduction = 0;
+    int m_meshObject = 0;
+    double m_drillLength = 0;
+    double m_minimumDrillLength = 0;
+    double m_lastAbutmentRotation = 0;
+    int m_boneDensityShown = 0;
+    int m_follow = 1;
+    int m_followSaved = 1;
+    std::array<double, 9> m_modelVectors;
+};
