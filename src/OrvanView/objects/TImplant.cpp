@@ -7,11 +7,17 @@
 #include "OrvanView/objects/vtk/TImplantVTK.h"
 #include "OrvanView/objects/vtk/TModelToolVTK.h"
 #include "OrvanView/objects/vtk/TSleeveVTK.h"
+#include "OrvanView/objects/vtk/TImplantCollisionZoneVTK.h"
+#include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+#include "common/MessageDialogs.h"
 #include "common/Settings.h"
+#include "common/SimpleLogger.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
+#include <vtkActor.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPolyData.h>
 #include <vtkRenderer.h>
@@ -428,7 +434,7 @@ bool TImplant::IsPartVisible(int code) const
     switch (code) {
     case kPartImplant: return IsVisible() != 0;
     case kPartAbutment: part = m_abutment.get(); break;
-    case kPartSleeve: part = m_guidePart.get(); break;
+    case kPartSleeve: part = m_secondSleeve.get(); break;
     case kPartSecondaryAbutment: part = m_secondaryAbutment.get(); break;
     case kPartSecondaryScanAbutment: part = m_secondaryScanAbutment.get(); break;
     case kPartModelAnalog: part = m_modelAnalog.get(); break;
@@ -528,4 +534,271 @@ double TImplant::GetMaxExtent()
     if (GetObjectType() == kWaxupToothObject)
         return 150;
     return TPin::GetMaxExtent();
+}
+
+// ------------------------------------------------------------------ representations
+
+double TImplant::ConnectorHeight() const
+{
+    return TPolyObjectVTK::ToSceneUnits(m_implantInfo.IMPLANT_CONECTOR_HEIGHT);
+}
+
+std::unique_ptr<TImplantVTK> TImplant::CreatePart(const TPartModelInfo &info, const QString &meshFile)
+{
+    if (info.GUID.empty() || !GetModel())
+        return nullptr;
+    std::unique_ptr<TImplantVTK> part;
+    ShowPartFromRecord(part, info, QColor(), meshFile);
+    return part;
+}
+
+void TImplant::InitVtkHandle(const double point[3], const double axis[3], const double viewUp[3])
+{
+    LogLine(QStringLiteral("TImplant::InitVtkHandle START"));
+    m_polygonReduction = ReadIntSetting(QStringLiteral("Implant"),
+                                        m_implantKind == 1 ? QStringLiteral("STL_MODEL_POLYGON_REDUCTION")
+                                                           : QStringLiteral("IMPLANT_POLYGON_REDUCTION"),
+                                        0);
+    SetRepresentation(nullptr);
+    auto model = std::make_unique<TImplantVTK>(Renderer(), m_modelFilePath, m_implantKind == 0, false);
+    TImplantVTK *raw = model.get();
+    SetRepresentation(std::move(model));
+    double position[3] = {0, 0, 0};
+    if (point)
+        std::copy(point, point + 3, position);
+    if (m_implantKind == 0) {
+        const double f = raw->GetLength() / 2 - ConnectorHeight();
+        if (axis && viewUp)
+            raw->SetAxes(axis, viewUp);
+        double a[3], r[3];
+        raw->GetAxes(a, r);
+        for (int i = 0; i < 3; ++i)
+            position[i] += f * a[i];
+        CreateSecurityZone();
+        m_abutment = CreatePart(m_abutmentInfo, QString::fromLocal8Bit(m_abutmentInfo.FILE_NAME.c_str()));
+        m_secondaryAbutment = CreatePart(m_secondaryAbutmentInfo, m_secondaryAbutmentFile);
+        m_secondaryScanAbutment = CreatePart(m_secondaryScanAbutmentInfo, m_secondaryScanAbutmentFile);
+        m_scanAbutment = CreatePart(m_scanAbutmentInfo, m_scanAbutmentFile);
+        m_modelAnalog = CreatePart(m_modelAnalogInfo, m_modelAnalogFile);
+    } else if (axis && viewUp) {
+        raw->SetAxes(axis, viewUp);
+    }
+    SetPosition(position);
+    SetColor(m_color.isValid() ? m_color : GetOwnColor());
+    LogLine(QStringLiteral("TImplant::InitVtkHandle END"));
+}
+
+bool TImplant::UpdateVtkHandle(const TImplantModelInfo *info)
+{
+    if (!info)
+        return false;
+    if (GetModel() && info->GUID == m_implantInfo.GUID)
+        return true;
+    const std::string name = m_implantInfo.NAME;
+    const double oldConnector = ConnectorHeight();
+    m_implantInfo = *info;
+    const QString plain = PlainFileName(QString::fromLocal8Bit(info->FILE_NAME.c_str()));
+    m_modelFilePath = plain.isEmpty() ? QString() : ViewerDataFolder() + QStringLiteral("tmp/decs/") + plain;
+    TPin::SetName(QString::fromLatin1(info->NAME.c_str()));
+    if (info->NAME.empty())
+        m_implantInfo.NAME = name;
+    m_color = Unpack(info->COLOR);
+    SetColor(m_color);
+    TImplantVTK *model = GetModel();
+    if (!model)
+        return true;
+    LogLine(QStringLiteral("TImplant::UpdateVtkHandle START"));
+    double axis[3], reference[3], entry[3], beyond[3];
+    model->GetAxes(axis, reference);
+    model->GetAxisPoints(entry, beyond);
+    // The connector's point stays where it was.
+    double place[3];
+    for (int i = 0; i < 3; ++i)
+        place[i] = entry[i] + oldConnector * axis[i];
+    m_modelFilePath.isEmpty() ? model->Reload(QString()) : model->Reload(m_modelFilePath);
+    m_color = LookUpTableColor(ViewerDataFolder() + QStringLiteral("implantcolor.txt"), m_implantInfo, m_color);
+    model->SetAxes(axis, reference);
+    // The new model keeps the entry of the old one.
+    const double f = model->GetLength() / 2 - ConnectorHeight();
+    const double position[3] = {place[0] + f * axis[0], place[1] + f * axis[1], place[2] + f * axis[2]};
+    CreateSecurityZone();
+    SetPosition(position);
+    SetColor(m_color);
+    InvalidateCache();
+    LogLine(QStringLiteral("TImplant::UpdateVtkHandle END"));
+    return true;
+}
+
+void TImplant::CreateSecurityZone()
+{
+    DeleteSecurityZone();
+    const QString group = QStringLiteral("Implant");
+    const int visible = ReadIntSetting(group, QStringLiteral("Security_Zone_Visible"), 1);
+    TImplantVTK *model = GetModel();
+    if (!visible || GetObjectType() != kImplantObject || !model)
+        return;
+    const double z = TPolyObjectVTK::ToSceneUnits(ReadDoubleSetting(group, QStringLiteral("Security_Zone_Size"), 1.5));
+    m_securityZoneSize = z;
+    auto zone =
+        std::make_unique<TImplantCollisionZoneVTK>(model->GetLength() - ConnectorHeight(), z, model->GetRadius(1) + z);
+    zone->SetColor(ReadColorSetting(group, QStringLiteral("Security_Zone_Color"), QColor(170, 255, 127)));
+    double axis[3], reference[3];
+    model->GetAxes(axis, reference);
+    zone->SetAxes(axis, reference);
+    zone->SetLighting(0, 0, 1, 1);
+    zone->SetOpacity(ReadIntSetting(group, QStringLiteral("Security_Zone_Transparency"), 20) / 100.0);
+    zone->SetVisible(visible);
+    if (vtkRenderer *renderer = Renderer())
+        renderer->AddActor(zone->GetActor());
+    m_securityZone = std::move(zone);
+    double position[3];
+    model->GetPosition(position);
+    SetPosition(position);
+}
+
+void TImplant::SetVisible(int flag)
+{
+    TPin::SetVisible(flag);
+    if (m_abutment)
+        m_abutment->SetVisible(flag);
+    if (flag)
+        return;
+    for (TPolyObjectVTK *part :
+         {static_cast<TPolyObjectVTK *>(m_secondaryAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_secondaryScanAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_scanAbutment.get()), static_cast<TPolyObjectVTK *>(m_sleeve.get()),
+          static_cast<TPolyObjectVTK *>(m_guidePart.get()), static_cast<TPolyObjectVTK *>(m_secondSleeve.get()),
+          static_cast<TPolyObjectVTK *>(m_modelTool.get()), static_cast<TPolyObjectVTK *>(m_securityZone.get())})
+        if (part)
+            part->SetVisible(0);
+}
+
+void TImplant::OnViewWidgetEvent(xViewWidgetBase *view, int type)
+{
+    if (!GetModel())
+        return;
+    TPin::OnViewWidgetEvent(view, type);
+    for (TPolyObjectVTK *part :
+         {static_cast<TPolyObjectVTK *>(m_abutment.get()), static_cast<TPolyObjectVTK *>(m_secondaryScanAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_modelAnalog.get()), static_cast<TPolyObjectVTK *>(m_scanAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_secondaryAbutment.get()), static_cast<TPolyObjectVTK *>(m_secondSleeve.get()),
+          static_cast<TPolyObjectVTK *>(m_securityZone.get())})
+        if (part)
+            part->OnViewWidgetEvent(view, type);
+}
+
+int TImplant::GetPartOfActor(vtkActor *actor) const
+{
+    if (!GetModel() || !actor)
+        return 0;
+    if (actor == GetModel()->GetActor())
+        return 1;
+    if (m_abutment && actor == m_abutment->GetActor())
+        return 3;
+    if (m_scanAbutment && actor == m_scanAbutment->GetActor())
+        return 4;
+    if ((m_sleeve && actor == m_sleeve->GetActor()) || (m_guidePart && actor == m_guidePart->GetActor()))
+        return 5;
+    if (m_securityZone && actor == m_securityZone->GetActor())
+        return 6;
+    if (m_secondaryAbutment && actor == m_secondaryAbutment->GetActor())
+        return 7;
+    return 0;
+}
+
+void TImplant::GetUpDirection(double direction[3])
+{
+    GetUpDirection(direction, nullptr);
+}
+
+void TImplant::GetUpDirection(double direction[3], double *second)
+{
+    TImplantVTK *model = GetModel();
+    if (!model) {
+        ShowWarning(QCoreApplication::translate("TImplant", "Critical!"),
+                            QCoreApplication::translate(
+                                "TImplant",
+                                "Critical error! Please contact technical support. Error: tHandle is NULL in "
+                                "GetUpDirection."));
+        return;
+    }
+    double reference[3];
+    model->GetAxes(direction, reference);
+    if (direction[2] > 0) {
+        for (int i = 0; i < 3; ++i)
+            direction[i] = -direction[i];
+    } else if (second) {
+        for (int i = 0; i < 3; ++i)
+            second[i] = -second[i];
+    }
+}
+
+void TImplant::SetPosition(const double point[3])
+{
+    TPin::SetPosition(point);
+    TImplantVTK *model = GetModel();
+    if (!model)
+        return;
+    double a[3], r[3], e[3], unused[3];
+    model->GetAxes(a, r);
+    model->GetAxisPoints(e, unused);
+    const double norm = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    if (norm < 1e-12)
+        return;
+    const double n[3] = {a[0] / norm, a[1] / norm, a[2] / norm};
+    const double c = ConnectorHeight();
+    auto along = [&](double distance, double out[3]) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = e[i] + n[i] * distance;
+    };
+    double p[3];
+    along(m_sleeveOffset - c, p);
+    PlacePart(m_sleeve.get(), a, r, p);
+    PlacePart(m_secondSleeve.get(), a, r, p);
+    along(-c, p);
+    for (TPolyObjectVTK *part :
+         {static_cast<TPolyObjectVTK *>(m_modelAnalog.get()), static_cast<TPolyObjectVTK *>(m_scanAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_secondaryAbutment.get()),
+          static_cast<TPolyObjectVTK *>(m_secondaryScanAbutment.get()), static_cast<TPolyObjectVTK *>(m_abutment.get())})
+        PlacePart(part, a, r, p);
+}
+
+void TImplant::UpdateSleeves(int shown)
+{
+    TImplantVTK *model = GetModel();
+    if (!model)
+        return;
+    if (m_secondSleeve) {
+        if (vtkRenderer *renderer = Renderer())
+            renderer->RemoveActor(m_secondSleeve->GetActor());
+        m_secondSleeve.reset();
+    }
+    TPin::UpdateSleeves(shown);
+    if (!shown)
+        return;
+    auto guide = std::make_unique<TGuideVTK>(m_sleeveOuterRadius, m_sleeveInnerRadius, m_guidePartHeight, m_sleeveOffset,
+                                             m_sleeveLength, m_guideHexagonRadius, m_guideLipLength, m_guideCutSize,
+                                             m_guideRotationAll, m_guideRotationCut, false, 2, true);
+    if (vtkRenderer *renderer = Renderer())
+        renderer->AddActor(guide->GetActor());
+    guide->SetShowInSlab(false);
+    guide->SetVisible(shown);
+    guide->SetColor(PartColor("Sleeves", QColor(0, 170, 0)));
+    m_secondSleeve = std::move(guide);
+    double origin[3];
+    model->GetPosition(origin);
+    SetPosition(origin);
+    RequestRender();
+}
+
+void TImplant::SetSleeveVisible(int shown)
+{
+    if (!m_sleeve || !m_secondSleeve) {
+        if (shown)
+            UpdateSleeves(1);
+    } else {
+        m_sleeve->SetVisible(shown);
+        m_secondSleeve->SetVisible(shown);
+    }
+    RequestRender();
 }

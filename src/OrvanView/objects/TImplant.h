@@ -78,6 +78,36 @@ public:
     bool HasSectionInView(xViewWidgetBase *view) const override;
     void InvalidateCache() override;
     double GetMaxExtent() override;
+    // Hides the sleeve ring always; hiding also hides every part but the abutment, showing
+    // shows the model, abutment and security zone only.
+    void SetVisible(int flag) override;
+    void OnViewWidgetEvent(xViewWidgetBase *view, int type) override;
+    // 0 none, 1 model, 3 abutment, 4 scan abutment, 5 sleeve ring or guide, 6 security
+    // zone, 7 secondary abutment.
+    int GetPartOfActor(vtkActor *actor) const override;
+    // The axis of the model, turned to point down (negative z); when it already does, the
+    // second direction (if given) is negated instead.
+    void GetUpDirection(double direction[3]) override;
+    void GetUpDirection(double direction[3], double *second);
+    // The zone around the model that other implants must not enter (settings of group
+    // "Implant": Security_Zone_Visible, _Size, _Color, _Transparency).
+    void CreateSecurityZone() override;
+    // Places the model at the point and every part along its axis from the model's entry
+    // (less the connector height): sleeve ring and drill guide at the sleeve offset, the
+    // scan abutments, secondary abutment and model analog at the entry.
+    void SetPosition(const double point[3]) override;
+    // Deletes and, when shown, rebuilds the sleeve ring and the drill guide.
+    void UpdateSleeves(int shown);
+    // Shows or hides ring and drill guide, building them when missing.
+    void SetSleeveVisible(int shown);
+    TPolyObjectVTK *GetDrillGuideVTK() const { return m_secondSleeve.get(); }
+
+    // Builds the model from the model file (and every part from its description) with the
+    // model's connector at the point, the axis along the direction and the reference along
+    // the view-up.
+    void InitVtkHandle(const double point[3], const double axis[3], const double viewUp[3]);
+    // Takes another catalogue model; the model keeps its pose and entry. False for null.
+    bool UpdateVtkHandle(const TImplantModelInfo *info);
 
     bool GetModelInfo(TImplantModelInfo &info) const;
     void SetModelInfo(const TImplantModelInfo &info);
@@ -175,6 +205,8 @@ private:
     void SetPart(const TPartModelInfo *info, TPartModelInfo &record, std::unique_ptr<TImplantVTK> &part,
                  QColor &color, QString &meshFile, bool withHeight, bool withSellingCode);
     void RequestRender();
+    std::unique_ptr<TImplantVTK> CreatePart(const TPartModelInfo &info, const QString &meshFile);
+    double ConnectorHeight() const;
 
     TImplantModelInfo m_implantInfo;
     TPartModelInfo m_abutmentInfo;

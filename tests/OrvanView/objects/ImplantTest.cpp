@@ -1,8 +1,10 @@
 #include "OrvanCAD/meshio/xFileUtils.h"
+#include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/vtk/TImplantVTK.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -23,10 +25,10 @@ QString WriteTableText(const QString &path, const QString &text)
     return path;
 }
 
-QString WritePartBox(const QString &path)
+QString WritePartBox(const QString &path, double height = 3)
 {
     vtkNew<vtkCubeSource> cube;
-    cube->SetBounds(-1, 1, -1, 1, 0, 3);
+    cube->SetBounds(-1, 1, -1, 1, 0, height);
     vtkNew<vtkTriangleFilter> triangles;
     triangles->SetInputConnection(cube->GetOutputPort());
     triangles->Update();
@@ -169,4 +171,103 @@ TEST(ImplantTest, MountedPartsFollowTheirDescriptionsAndCodes)
     EXPECT_DOUBLE_EQ(copy.CONNECTION_HEIGHT, 0);
     implant.SetScanAbutment(nullptr);
     EXPECT_EQ(implant.GetPrimaryScanAbutmentVTK(), nullptr);
+}
+
+TEST(ImplantTest, ModelZoneAndPartsFromInitAndTheirVisibility)
+{
+    ModalBoxRecorder recorder;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TImplant implant;
+    // Without a model the up direction is a critical box and no change.
+    double up[3] = {7, 7, 7};
+    implant.GetUpDirection(up);
+    EXPECT_EQ(up[0], 7);
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("tHandle is NULL in GetUpDirection.")));
+
+    TImplantModelInfo info;
+    info.GUID = "implant-1";
+    info.IMPLANT_CONECTOR_HEIGHT = 0.5;
+    implant.SetModelInfo(info);
+    implant.SetModelFile(WritePartBox(folder.filePath(QStringLiteral("implant.stl"))));
+    TPartModelInfo part;
+    part.FILE_NAME = WritePartBox(folder.filePath(QStringLiteral("part.stl"))).toStdString();
+    part.GUID = "p";
+    implant.SetAbutmentInfo(part);
+
+    const double point[3] = {10, 20, 30}, axis[3] = {0, 0, -1}, viewUp[3] = {1, 0, 0};
+    implant.InitVtkHandle(point, axis, viewUp);
+    TImplantVTK *model = implant.GetModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(implant.GetAbutmentVTK(), nullptr);
+    // The model centre sits half a model length less the connector along the axis.
+    const double length = model->GetLength();
+    double centre[3];
+    model->GetPosition(centre);
+    EXPECT_NEAR(centre[0], 10, 1e-6);
+    EXPECT_NEAR(centre[2], 30 - (length / 2 - 0.5), 1e-6);
+
+    // The zone is built around the model and sits back along the axis by (z + L) / 2.
+    TPolyObjectVTK *zone = implant.GetSecurityZoneVTK();
+    ASSERT_NE(zone, nullptr);
+    double zonePosition[3];
+    zone->GetPosition(zonePosition);
+    EXPECT_NEAR(zonePosition[2], centre[2] + (1.5 + length) / 2, 1e-6);
+    EXPECT_EQ(implant.GetPartOfActor(model->GetActor()), 1);
+    EXPECT_EQ(implant.GetPartOfActor(zone->GetActor()), 6);
+    EXPECT_EQ(implant.GetPartOfActor(implant.GetAbutmentVTK()->GetActor()), 3);
+    implant.SetSecondaryScanAbutment(&part);
+    ASSERT_NE(implant.GetSecondaryScanAbutmentVTK(), nullptr);
+    EXPECT_EQ(implant.GetPartOfActor(implant.GetSecondaryScanAbutmentVTK()->GetActor()), 0);
+
+    // Pointing down already: the second direction is negated instead.
+    double second[3] = {1, 2, 3};
+    implant.GetUpDirection(up, second);
+    EXPECT_NEAR(up[2], -1, 1e-9);
+    EXPECT_EQ(second[0], -1);
+
+    // Hiding hides sleeve, zone and parts; showing brings back model, abutment and zone.
+    implant.SetSleeveParameters(TSleeveInfo());
+    implant.SetSleeveVisible(1);
+    EXPECT_TRUE(implant.IsPartVisible(TImplant::kPartSleeve));
+    // Ring and drill guide sit at the sleeve offset from the entry, less the connector.
+    double entryNow[3], beyondNow[3], guidePosition[3];
+    model->GetAxisPoints(entryNow, beyondNow);
+    implant.GetDrillGuideVTK()->GetPosition(guidePosition);
+    EXPECT_NEAR(guidePosition[2], entryNow[2] - (implant.GetSleeveOffset() - 0.5), 1e-6);
+    implant.SetVisible(0);
+    EXPECT_FALSE(implant.IsPartVisible(TImplant::kPartSleeve));
+    EXPECT_FALSE(zone->IsVisible());
+    EXPECT_FALSE(implant.IsPartVisible(TImplant::kPartSecondaryScanAbutment));
+    implant.SetVisible(1);
+    EXPECT_TRUE(model->IsVisible());
+    EXPECT_TRUE(zone->IsVisible());
+    EXPECT_TRUE(implant.IsPartVisible(TImplant::kPartAbutment));
+    EXPECT_FALSE(implant.IsPartVisible(TImplant::kPartSleeve));
+    EXPECT_FALSE(implant.IsPartVisible(TImplant::kPartSecondaryScanAbutment));
+
+    // The same catalogue model changes nothing; another keeps the model's entry.
+    EXPECT_FALSE(implant.UpdateVtkHandle(nullptr));
+    EXPECT_TRUE(implant.UpdateVtkHandle(&info));
+    EXPECT_EQ(implant.GetModel(), model);
+    double entry[3], beyond[3];
+    model->GetAxisPoints(entry, beyond);
+    TImplantModelInfo other = info;
+    other.GUID = "implant-2";
+    other.NAME = "Other";
+    // Only the plain file name counts: the copy lies in the temporary folder.
+    other.FILE_NAME = "../../elsewhere/implant-test-other.stl";
+    const QString copies = ViewerDataFolder() + QStringLiteral("tmp/decs/");
+    ASSERT_TRUE(QDir().mkpath(copies));
+    WritePartBox(copies + QStringLiteral("implant-test-other.stl"), 5);
+    other.COLOR = 0x00FF00;
+    EXPECT_TRUE(implant.UpdateVtkHandle(&other));
+    EXPECT_EQ(implant.GetName(), QStringLiteral("Other"));
+    EXPECT_EQ(implant.GetModelFileName(), ViewerDataFolder() + QStringLiteral("tmp/decs/implant-test-other.stl"));
+    double newEntry[3];
+    implant.GetModel()->GetAxisPoints(newEntry, beyond);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(newEntry[i], entry[i], 1e-6) << i;
+    EXPECT_GT(implant.GetModel()->GetLength(), length);
+    QFile::remove(copies + QStringLiteral("implant-test-other.stl"));
 }
