@@ -802,3 +802,64 @@ void TImplant::SetSleeveVisible(int shown)
     }
     RequestRender();
 }
+
+// ------------------------------------------------------------------ undo, reference flag
+
+int TImplant::SaveUndoState(int created)
+{
+    const int slot = TPin::SaveUndoState(created);
+    if (slot < 0)
+        return slot;
+    ImplantSnapshot &snapshot = m_implantSnapshots[std::size_t(slot)];
+    snapshot.abutmentAngle = m_abutmentInfo.ANGLE;
+    snapshot.scanAbutmentShown = m_scanAbutment && m_scanAbutment->IsVisible();
+    snapshot.secondaryAbutmentShown = m_secondaryAbutment && m_secondaryAbutment->IsVisible();
+    snapshot.abutmentShown = m_abutment && m_abutment->IsVisible();
+    snapshot.sleeveShown = m_secondSleeve && m_secondSleeve->IsVisible();
+    snapshot.modelFile = m_modelFilePath;
+    return slot;
+}
+
+int TImplant::RestoreUndoState(int slot)
+{
+    if (slot < 0 || slot >= kRingSize)
+        return 0;
+    const ImplantSnapshot snapshot = m_implantSnapshots[std::size_t(slot)];
+    if (GetModel() && snapshot.modelFile != m_modelFilePath)
+        SetModelFile(snapshot.modelFile);
+    if (!TPin::RestoreUndoState(slot))
+        return 0;
+    // A NaN on either side counts as a change.
+    if (!(snapshot.abutmentAngle == m_abutmentInfo.ANGLE))
+        m_abutmentInfo.ANGLE = snapshot.abutmentAngle;
+    if (m_abutment)
+        m_abutment->SetVisible(snapshot.abutmentShown && !m_deleted);
+    if (m_scanAbutment)
+        m_scanAbutment->SetVisible(snapshot.scanAbutmentShown && !m_deleted);
+    if (m_secondaryAbutment)
+        m_secondaryAbutment->SetVisible(snapshot.secondaryAbutmentShown && !m_deleted);
+    UpdateSleeves(snapshot.sleeveShown && !m_deleted);
+    if (TImplantVTK *model = GetModel()) {
+        const int percent = model->GetOpacityPercent();
+        for (TPolyObjectVTK *part :
+             {static_cast<TPolyObjectVTK *>(m_modelTool.get()), static_cast<TPolyObjectVTK *>(m_secondaryScanAbutment.get()),
+              static_cast<TPolyObjectVTK *>(m_modelAnalog.get()), static_cast<TPolyObjectVTK *>(m_scanAbutment.get()),
+              static_cast<TPolyObjectVTK *>(m_secondaryAbutment.get())})
+            if (part)
+                part->SetOpacityPercent(percent);
+    }
+    RequestRender();
+    return 1;
+}
+
+void TImplant::SetReferenceImplant(int flag)
+{
+    m_referenceImplant = flag;
+    if (flag) {
+        const QColor own = GetOwnColor();
+        ShowColor(m_referenceColor);
+        m_ownColor = own;
+    } else {
+        SetColor(GetOwnColor());
+    }
+}

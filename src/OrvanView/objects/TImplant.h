@@ -89,6 +89,11 @@ public:
     // second direction (if given) is negated instead.
     void GetUpDirection(double direction[3]) override;
     void GetUpDirection(double direction[3], double *second);
+    // Snapshots add the model file, the abutment angle and which parts are shown; a
+    // restore with another model file loads it first.
+    int SaveUndoState(int created = 0) override;
+    int RestoreUndoState(int slot) override;
+    void SetAbutmentAngle(double degrees) { m_abutmentInfo.ANGLE = degrees; }
     // The zone around the model that other implants must not enter (settings of group
     // "Implant": Security_Zone_Visible, _Size, _Color, _Transparency).
     void CreateSecurityZone() override;
@@ -136,7 +141,8 @@ public:
     int GetTrackingType() const { return m_trackingType; }
     int GetCollisionStatus() const { return GetCollisionFlags(); }
     int IsReferenceImplant() const { return m_referenceImplant; }
-    void SetReferenceImplant(int flag) { m_referenceImplant = flag; }
+    // Set: the reference colour shows, the own colour is kept; cleared: the own colour.
+    void SetReferenceImplant(int flag);
     QColor GetReferenceColor() const { return m_referenceColor; }
     int IsBoneDensityShown() const { return m_boneDensityShown; }
     int GetFollowFlag() const { return m_follow; }
@@ -208,6 +214,15 @@ private:
     std::unique_ptr<TImplantVTK> CreatePart(const TPartModelInfo &info, const QString &meshFile);
     double ConnectorHeight() const;
 
+    struct ImplantSnapshot {
+        double abutmentAngle = 0;
+        bool scanAbutmentShown = false;
+        bool secondaryAbutmentShown = false;
+        bool abutmentShown = false;
+        bool sleeveShown = false;
+        QString modelFile;
+    };
+    std::array<ImplantSnapshot, kRingSize> m_implantSnapshots;
     TImplantModelInfo m_implantInfo;
     TPartModelInfo m_abutmentInfo;
     TPartModelInfo m_scanAbutmentInfo;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QString WriteTableText(const QString &path, const QString &text)
@@ -270,4 +272,60 @@ TEST(ImplantTest, ModelZoneAndPartsFromInitAndTheirVisibility)
         EXPECT_NEAR(newEntry[i], entry[i], 1e-6) << i;
     EXPECT_GT(implant.GetModel()->GetLength(), length);
     QFile::remove(copies + QStringLiteral("implant-test-other.stl"));
+}
+
+TEST(ImplantTest, UndoRestoresPoseModelAndShownPartsAndTheReferenceColourIsOnlyShown)
+{
+    ModalBoxRecorder recorder; // the fallback sleeve's warning
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TImplant implant;
+    EXPECT_EQ(implant.SaveUndoState(), -1) << "no snapshot without a model";
+    const QString first = WritePartBox(folder.filePath(QStringLiteral("a.stl")), 3);
+    const QString second = WritePartBox(folder.filePath(QStringLiteral("b.stl")), 6);
+    implant.SetModelFile(first);
+    TPartModelInfo abutment;
+    abutment.FILE_NAME = WritePartBox(folder.filePath(QStringLiteral("abutment.stl")), 2).toStdString();
+    abutment.GUID = "ab";
+    abutment.ANGLE = 15;
+    implant.SetAbutmentInfo(abutment);
+    const double point[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, viewUp[3] = {1, 0, 0};
+    implant.InitVtkHandle(point, axis, viewUp);
+    implant.SetSleeveParameters(TSleeveInfo());
+    implant.SetSleeveVisible(1);
+    ASSERT_NE(implant.GetAbutmentVTK(), nullptr);
+    double before[3];
+    implant.GetModel()->GetPosition(before);
+    const int slot = implant.SaveUndoState();
+    ASSERT_GE(slot, 0);
+
+    const double direction[3] = {0, 0, 1};
+    implant.MoveAlong(direction, 2);
+    implant.SetPartVisible(0, TImplant::kPartSleeve);
+    implant.SetPartVisible(0, TImplant::kPartAbutment);
+    implant.SetAbutmentAngle(30);
+    implant.SetModelFile(second);
+    double moved[3];
+    implant.GetModel()->GetPosition(moved);
+    EXPECT_GT(std::fabs(moved[2] - before[2]), 1.0);
+
+    ASSERT_EQ(implant.RestoreUndoState(slot), 1);
+    double after[3];
+    implant.GetModel()->GetPosition(after);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(after[i], before[i], 1e-9) << i;
+    EXPECT_EQ(implant.GetModelFileName(), first);
+    EXPECT_DOUBLE_EQ(implant.GetAbutmentAngle(), 15);
+    EXPECT_TRUE(implant.IsPartVisible(TImplant::kPartSleeve));
+    EXPECT_TRUE(implant.IsPartVisible(TImplant::kPartAbutment));
+    ASSERT_NE(implant.GetDrillGuideVTK(), nullptr);
+
+    // The reference colour shows; clearing the flag brings the own colour back.
+    const QColor own(12, 34, 56);
+    implant.SetColor(own);
+    implant.SetReferenceImplant(1);
+    EXPECT_EQ(implant.GetModel()->GetColor(), implant.GetReferenceColor());
+    EXPECT_EQ(implant.GetOwnColor(), own);
+    implant.SetReferenceImplant(0);
+    EXPECT_EQ(implant.GetModel()->GetColor(), own);
 }
