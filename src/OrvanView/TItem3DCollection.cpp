@@ -2,6 +2,7 @@
 
 #include "OrvanView/objects/TControl3D.h"
 #include "OrvanView/objects/TItem3D.h"
+#include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TPin.h"
 #include "common/SimpleLogger.h"
 
@@ -46,6 +47,8 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
         item = std::make_unique<TControl3D>();
     else if (objectType == kPinObject)
         item = std::make_unique<TPin>();
+    else if (objectType == kImplantObject && subtype != kMeshObject)
+        item = std::make_unique<TImplant>();
     else
         item = std::make_unique<TItem3D>();
     item->SetObjectType(implantKind && objectType != kWaxupToothObject ? kImplantObject : objectType);

@@ -422,6 +422,26 @@ void TImplant::SetModelAnalogColor(const QColor &color)
     ColorPart(m_modelAnalogColor, m_modelAnalog.get(), color);
 }
 
+void TImplant::RemoveScanAbutment()
+{
+    m_scanAbutment.reset();
+}
+
+void TImplant::RemoveSecondaryScanAbutment()
+{
+    m_secondaryScanAbutment.reset();
+}
+
+void TImplant::RemoveSecondaryAbutment()
+{
+    m_secondaryAbutment.reset();
+}
+
+void TImplant::RemoveModelAnalog()
+{
+    m_modelAnalog.reset();
+}
+
 void TImplant::RemoveAbutment()
 {
     m_abutment.reset();

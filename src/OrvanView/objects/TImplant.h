@@ -171,10 +171,10 @@ public:
     QColor GetModelAnalogColor() const { return m_modelAnalogColor; }
 
     void RemoveAbutment();
-    void RemoveScanAbutment() { m_scanAbutment.reset(); }
-    void RemoveSecondaryScanAbutment() { m_secondaryScanAbutment.reset(); }
-    void RemoveSecondaryAbutment() { m_secondaryAbutment.reset(); }
-    void RemoveModelAnalog() { m_modelAnalog.reset(); }
+    void RemoveScanAbutment();
+    void RemoveSecondaryScanAbutment();
+    void RemoveSecondaryAbutment();
+    void RemoveModelAnalog();
 
     // A null description or one without a file name removes the part; otherwise the part
     // takes the description and shows its model in the description's colour.
