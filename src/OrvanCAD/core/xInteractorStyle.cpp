@@ -8,6 +8,7 @@
 #include "OrvanCAD/core/xDocumentState.h"
 #include "OrvanCAD/core/xInputMode.h"
 #include "OrvanCAD/core/xPickWidget.h"
+#include "OrvanCAD/core/xViewLayout.h"
 #include "OrvanCAD/core/xViewWidget.h"
 
 #include <QCursor>
@@ -586,9 +587,15 @@ void xInteractorStyle::OnMiddleButtonUp()
         } else if (scheme == 1) {
             const bool clicked = std::abs(x - m_pressPosition[0]) < 5 && std::abs(y - m_pressPosition[1]) < 5;
             if (clicked) {
+                // The views follow the new centre.
                 const int kind = m_view->GetViewKind();
-                if (NavigateToPoint(kind == 4 || kind == 5, nullptr))
+                xCADVolume *volume = xDocument::GetVolumeRef()->get();
+                if (NavigateToPoint(kind == 4 || kind == 5, nullptr) && volume) {
+                    const std::array<double, 3> centre = volume->GetFirstItemPoint();
+                    if (xViewLayout *layout = xViewLayout::Get())
+                        layout->CenterViewsOn(centre.data());
                     RenderAll();
+                }
             } else if (m_leftDown && m_rightDown && m_navigationEnabled) {
                 StartCamera(VTKIS_PAN, x, y);
             }

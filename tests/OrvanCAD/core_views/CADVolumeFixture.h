@@ -5,6 +5,8 @@
 #include "OrvanCAD/core/xCADVolume.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xViewLayout.h"
+#include "OrvanCAD/core/xViewWidget.h"
+#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include "support/TestSupport.h"
 
@@ -13,7 +15,9 @@
 #include <vtkImageData.h>
 #include <vtkDataArray.h>
 #include <vtkPointData.h>
+#include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
+#include <vtkSphereSource.h>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,24 @@ protected:
         return image;
     }
     static xCADVolume *Record() { return xDocument::GetVolumeRef()->get(); }
+    // A sphere mesh object entered in the document and shown in view.
+    std::shared_ptr<xMeshLabel> AddSphere(xViewWidget *view, int id, const double centre[3], double radius,
+                                          int resolution = 48)
+    {
+        auto sphere = vtkSmartPointer<vtkSphereSource>::New();
+        sphere->SetCenter(centre[0], centre[1], centre[2]);
+        sphere->SetRadius(radius);
+        sphere->SetThetaResolution(resolution);
+        sphere->SetPhiResolution(resolution);
+        sphere->Update();
+        auto object = std::make_shared<xMeshLabel>(QStringLiteral("Sphere"), 0, id);
+        auto mesh = vtkSmartPointer<vtkPolyData>::New();
+        mesh->DeepCopy(sphere->GetOutput());
+        object->SwapMesh(mesh);
+        document->AddVisualObject(object, false);
+        view->AddActor(object->GetActor(), false, 0);
+        return object;
+    }
 
     QWidget window;
     std::unique_ptr<xDocument> document;

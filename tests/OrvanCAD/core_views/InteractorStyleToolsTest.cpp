@@ -9,7 +9,6 @@
 #include "OrvanCAD/core/xInputMode.h"
 #include "OrvanCAD/core/xToolTable.h"
 #include "OrvanCAD/core/xWidget.h"
-#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -19,9 +18,7 @@
 
 #include <vtkActor.h>
 #include <vtkCamera.h>
-#include <vtkPolyData.h>
 #include <vtkRenderer.h>
-#include <vtkSphereSource.h>
 
 #include <cmath>
 
@@ -174,16 +171,8 @@ TEST_F(InteractorStyleToolsTest, MiddleClickSetsTheRotationCentreWithAMarkerInRe
     x3DViewWidget *view = xViewLayout::GetMain3DView();
     xInputMode::Get()->Set3DViewInteractionMode(1);
     // A sphere in the middle of the volume to pick.
-    auto sphere = vtkSmartPointer<vtkSphereSource>::New();
-    sphere->SetCenter(10, 10, 10);
-    sphere->SetRadius(6);
-    sphere->Update();
-    auto object = std::make_shared<xMeshLabel>(QStringLiteral("Sphere"), 0, 1);
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    mesh->DeepCopy(sphere->GetOutput());
-    object->SwapMesh(mesh);
-    document->AddVisualObject(object, false);
-    view->AddActor(object->GetActor(), false, 0);
+    const double centre[3] = {10, 10, 10};
+    AddSphere(view, 1, centre, 6, 8);
     view->SetViewOrientation(4, false);
     view->GetMainRenderer()->ResetCamera();
     view->ForceRender();
@@ -213,6 +202,30 @@ TEST_F(InteractorStyleToolsTest, WheelZoomKeepsThePointUnderThePointerStepAndMov
     EXPECT_NEAR(view->GetCamera()->GetParallelScale(), scale / 1.21, scale * 1e-6);
     // Five pixels towards the centre (to the left here).
     EXPECT_TRUE(WaitFor([&] { return QCursor::pos() == view->mapToGlobal(at) + QPoint(-5, 0); }, 10000));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InteractorStyleToolsTest, AMiddleClickInAReconstructionSliceNavigatesWithinFivePixels)
+{
+    xInputMode::Get()->Set2DViewInteractionMode(1);
+    auto *view = qobject_cast<x2DViewWidget *>(xViewLayout::Get()->GetView(3));
+    ASSERT_TRUE(view && view->isVisible());
+    view->ForceRender();
+    const std::array<double, 3> before = Record()->GetFirstItemPoint();
+    const auto click = [&](QPoint at, QPoint moved) {
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::MiddleButton, Qt::MiddleButton);
+        Mouse(view, QEvent::MouseButtonRelease, at + moved, Qt::MiddleButton, Qt::NoButton);
+    };
+    const QPoint at(view->width() / 2 + 60, view->height() / 2 + 40);
+    click(at, QPoint(5, 0));
+    EXPECT_EQ(Record()->GetFirstItemPoint(), before);
+    click(at, QPoint(4, 4));
+    const std::array<double, 3> after = Record()->GetFirstItemPoint();
+    EXPECT_NE(after, before);
+    EXPECT_DOUBLE_EQ(after[2], before[2]); // on the slice
 }
 
 } // namespace

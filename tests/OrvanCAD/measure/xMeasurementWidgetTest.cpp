@@ -10,7 +10,6 @@
 #include "OrvanCAD/core/xObject.h"
 #include "OrvanCAD/measure/xMeasurementCollection.h"
 #include "OrvanCAD/measure/xMeasurementWidget.h"
-#include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -26,7 +25,6 @@
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkRenderer.h>
-#include <vtkSphereSource.h>
 #include <vtkTextActor.h>
 #include <vtkUnsignedCharArray.h>
 
@@ -162,18 +160,7 @@ TEST_F(MeasurementTest, PressesInTheMain3DViewPickTheSphereWhileThePreviewLiesOn
     x3DViewWidget *main = xViewLayout::GetMain3DView();
     ASSERT_TRUE(main && main->isVisible());
     const double centre[3] = {10, 10, 10}, radius = 6; // the volume's centre
-    auto sphere = vtkSmartPointer<vtkSphereSource>::New();
-    sphere->SetCenter(centre);
-    sphere->SetRadius(radius);
-    sphere->SetThetaResolution(48);
-    sphere->SetPhiResolution(48);
-    sphere->Update();
-    auto object = std::make_shared<xMeshLabel>(QStringLiteral("Sphere"), 0, 1);
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    mesh->DeepCopy(sphere->GetOutput());
-    object->SwapMesh(mesh);
-    document->AddVisualObject(object, false);
-    main->AddActor(object->GetActor(), false, 0);
+    AddSphere(main, 1, centre, radius);
     main->SetViewOrientation(4, false); // looking down z
     main->GetMainRenderer()->ResetCamera();
     main->ForceRender();

@@ -14,7 +14,6 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkRenderer.h>
-#include <vtkSphereSource.h>
 
 #include <cmath>
 
@@ -32,28 +31,12 @@ protected:
         ASSERT_TRUE(main && main->isVisible());
         for (int i = 0; i < 2; ++i) {
             const double centre[3] = {4.0 + 12.0 * i, 10, 10};
-            meshes.push_back(Sphere(i + 1, centre));
+            meshes.push_back(AddSphere(main, i + 1, centre, kRadius, 64));
             targets.push_back(Ring(centre));
         }
         main->SetViewOrientation(4, false); // looking down z onto the rings
         main->GetMainRenderer()->ResetCamera();
         main->ForceRender();
-    }
-    std::shared_ptr<xMeshLabel> Sphere(int id, const double centre[3])
-    {
-        auto source = vtkSmartPointer<vtkSphereSource>::New();
-        source->SetCenter(centre[0], centre[1], centre[2]);
-        source->SetRadius(kRadius);
-        source->SetThetaResolution(64);
-        source->SetPhiResolution(64);
-        source->Update();
-        auto object = std::make_shared<xMeshLabel>(QStringLiteral("Crown"), 0, id);
-        auto mesh = vtkSmartPointer<vtkPolyData>::New();
-        mesh->DeepCopy(source->GetOutput());
-        object->SwapMesh(mesh);
-        document->AddVisualObject(object, false);
-        main->AddActor(object->GetActor(), false, 0);
-        return object;
     }
     // Eight points on the sphere's upper cap, with a line cell and a point array that an
     // edit must drop.
