@@ -105,6 +105,25 @@ bool xDeformedMesh::ReadWeights(const QDomElement &element, xLoadProject *contex
 bool xDeformedMesh::Read(const QDomElement &element, xLoadProject *context)
 {
     const QString tag = element.tagName();
+    if (tag == QLatin1String("DeformedMesh")) {
+        // The parts are read into a fresh object and taken over only when all of them
+        // read and fit together: a refused element changes nothing.
+        xDeformedMesh staged(NumOfEnabledControlPts);
+        if (!ForEachChildElement(element, [&](const QDomElement &child) { return staged.Read(child, context); }))
+            return false;
+        if (staged.InitialPoints->GetNumberOfPoints() != deformed_mesh_detail::PointCount(staged.Mesh) ||
+            staged.InitialControlPoints->GetNumberOfPoints() != deformed_mesh_detail::PointCount(staged.ControlMesh))
+            // The rest positions must address the meshes' vertices one to one.
+            return context ? context->Fail(QObject::tr("\"DeformedMesh\": the rest positions do not match the meshes"))
+                           : false;
+        InitialPoints = staged.InitialPoints;
+        InitialControlPoints = staged.InitialControlPoints;
+        Mesh = staged.Mesh;
+        ControlMesh = staged.ControlMesh;
+        NumOfEnabledControlPts = staged.NumOfEnabledControlPts;
+        Deformer.reset();
+        return true;
+    }
     bool ok = true;
     if (tag == QLatin1String("NumOfEnabledControlPts")) {
         ReadRawBase64Value(element, NumOfEnabledControlPts);
@@ -120,18 +139,7 @@ bool xDeformedMesh::Read(const QDomElement &element, xLoadProject *context)
     } else if (tag == QLatin1String("Weights")) {
         ok = ReadWeights(element, context);
     }
-    if (!ok)
-        return false;
-    if (!ForEachChildElement(element, [&](const QDomElement &child) { return Read(child, context); }))
-        return false;
-    if (tag == QLatin1String("DeformedMesh") &&
-        (InitialPoints->GetNumberOfPoints() != deformed_mesh_detail::PointCount(Mesh) ||
-         InitialControlPoints->GetNumberOfPoints() != deformed_mesh_detail::PointCount(ControlMesh))) {
-        // The rest positions must address the meshes' vertices one to one.
-        return context ? context->Fail(QObject::tr("\"DeformedMesh\": the rest positions do not match the meshes"))
-                       : false;
-    }
-    return true;
+    return ok && ForEachChildElement(element, [&](const QDomElement &child) { return Read(child, context); });
 }
 
 void xDeformedMesh::PostRead(xLoadProject *)

@@ -212,6 +212,8 @@ TEST(xDeformedMeshTest, RoundTripDeformAndDamagedInput)
     // Damaged: a weights blob cut short, or a weights count that differs from the mesh.
     xDeformedMesh cut;
     EXPECT_FALSE(RoundTrip(source, cut, [](QByteArray &data) { data.chop(8); }));
+    EXPECT_EQ(cut.GetMesh()->GetNumberOfPoints(), 0); // a refused element changes nothing
+    EXPECT_EQ(cut.GetControlMesh()->GetNumberOfPoints(), 0);
     vtkNew<vtkFloatArray> shorter;
     shorter->SetName("Weights");
     shorter->SetNumberOfTuples(10);
