@@ -526,39 +526,7 @@ void x2DRepresentation::ResamplePanoramicLabel()
     vtkImageData *label = m_labelCopy;
     vtkImageData *out = m_panoramicLabel;
     switch (type) {
-    case VTK_CHAR:
-        ResampleRows<char>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_SIGNED_CHAR:
-        ResampleRows<signed char>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_UNSIGNED_CHAR:
-        ResampleRows<unsigned char>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_SHORT:
-        ResampleRows<short>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_UNSIGNED_SHORT:
-        ResampleRows<unsigned short>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_INT:
-        ResampleRows<int>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_UNSIGNED_INT:
-        ResampleRows<unsigned int>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_LONG:
-        ResampleRows<long>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_UNSIGNED_LONG:
-        ResampleRows<unsigned long>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_FLOAT:
-        ResampleRows<float>(reslice, depth, toLabel, label, out, range[0]);
-        break;
-    case VTK_DOUBLE:
-        ResampleRows<double>(reslice, depth, toLabel, label, out, range[0]);
-        break;
+        vtkTemplateMacro(ResampleRows<VTK_TT>(reslice, depth, toLabel, label, out, range[0]));
     default: // no sampler for the type: nothing inside
         out->GetPointData()->GetScalars()->Fill(-1);
         break;
