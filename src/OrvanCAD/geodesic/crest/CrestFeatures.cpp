@@ -263,6 +263,17 @@ void Features::PruneShortEnds(double epsilon)
     Reindex();
 }
 
+int Features::EndVertex(int e, const std::vector<Point3d> &meshPositions, double &distance) const
+{
+    const Point *point = Index[static_cast<size_t>(e)];
+    if (!point || Degrees[static_cast<size_t>(e)] != 1 || point->centre || point->vertexA < 0)
+        return -1;
+    const double da = Distance(meshPositions[static_cast<size_t>(point->vertexA)], point->Position());
+    const double db = Distance(meshPositions[static_cast<size_t>(point->vertexB)], point->Position());
+    distance = db > da ? da : db;
+    return db > da ? point->vertexA : point->vertexB;
+}
+
 void Features::JoinEndsAtVertex(int vertexCount, const std::vector<Point3d> &meshPositions)
 {
     if (PointCount == 0)
@@ -273,13 +284,10 @@ void Features::JoinEndsAtVertex(int vertexCount, const std::vector<Point3d> &mes
     };
     std::vector<Slot> first(static_cast<size_t>(vertexCount)), second(static_cast<size_t>(vertexCount));
     for (int e = 0; e < PointCount; ++e) {
-        const Point *point = Index[static_cast<size_t>(e)];
-        if (!point || Degrees[static_cast<size_t>(e)] != 1 || point->centre || point->vertexA < 0)
+        double d = 0.0;
+        const int vertex = EndVertex(e, meshPositions, d);
+        if (vertex < 0)
             continue;
-        const double da = Distance(meshPositions[static_cast<size_t>(point->vertexA)], point->Position());
-        const double db = Distance(meshPositions[static_cast<size_t>(point->vertexB)], point->Position());
-        const int vertex = db > da ? point->vertexA : point->vertexB;
-        const double d = db > da ? da : db;
         Slot &s1 = first[static_cast<size_t>(vertex)], &s2 = second[static_cast<size_t>(vertex)];
         if (s1.end < 0)
             s1 = {e, d};
@@ -312,12 +320,10 @@ void Features::JoinEndsAcrossEdges(double alpha, double beta, int vertexCount,
         return;
     std::vector<int> slot(static_cast<size_t>(vertexCount), -1);
     for (int e = 0; e < PointCount; ++e) {
-        const Point *point = Index[static_cast<size_t>(e)];
-        if (!point || Degrees[static_cast<size_t>(e)] != 1 || point->centre || point->vertexA < 0)
-            continue;
-        const double da = Distance(meshPositions[static_cast<size_t>(point->vertexA)], point->Position());
-        const double db = Distance(meshPositions[static_cast<size_t>(point->vertexB)], point->Position());
-        slot[static_cast<size_t>(db > da ? point->vertexA : point->vertexB)] = e;
+        double d = 0.0;
+        const int vertex = EndVertex(e, meshPositions, d);
+        if (vertex >= 0)
+            slot[static_cast<size_t>(vertex)] = e;
     }
     // The line's direction at an end: from its neighbour towards it.
     const auto endDirection = [this](int end) {

@@ -100,6 +100,9 @@ public:
 
 private:
     bool Alive(int id) const;
+    // The mesh vertex nearer to end point e (a line end on a mesh edge) and its distance;
+    // -1 for any other point.
+    int EndVertex(int e, const std::vector<Point3d> &meshPositions, double &distance) const;
     void DeletePoint(int id);
     void AppendAdjacency(int p, int q);
     void RebuildAdjacency();
