@@ -55,18 +55,14 @@ Crest::~Crest()
 
 void Crest::Release()
 {
-    if (OneRingHeads)
-        IDSet::FreeCountedLists(OneRingHeads, OneRingTails, VertexCount, OneRingSizes);
-    if (NeighbourHeads)
-        IDSet::FreeLists(NeighbourHeads, NeighbourTails, VertexCount);
-    OneRingHeads = OneRingTails = NeighbourHeads = NeighbourTails = nullptr;
-    OneRingSizes = nullptr;
+    std::vector<std::vector<int>>().swap(OneRings);
+    std::vector<int>().swap(NeighbourIds);
+    std::vector<size_t>().swap(NeighbourOffsets);
     for (auto *array : {&MaxDerivative, &MinDerivative, &MaxCurvature, &MinCurvature})
         std::vector<double>().swap(*array);
     for (auto *array : {&Positions, &MaxDirection, &MinDirection, &Normals})
         std::vector<Point3d>().swap(*array);
     std::vector<int>().swap(Triangles);
-    std::vector<int>().swap(NeighbourSizes);
     std::vector<int>().swap(VisitMarks);
     VertexCount = TriangleCount = 0;
 }
@@ -86,13 +82,8 @@ void Crest::Allocate(int vertexCount, int triangleCount)
     MaxCurvature.assign(n, 0.0);
     MinCurvature.assign(n, 0.0);
     Triangles.assign(3 * static_cast<size_t>(TriangleCount), -1);
-    // The list arrays are released through IDSet, which delete[]s them.
-    OneRingHeads = new IDList *[n]();
-    OneRingTails = new IDList *[n]();
-    OneRingSizes = new int[n]();
-    NeighbourHeads = new IDList *[n]();
-    NeighbourTails = new IDList *[n]();
-    NeighbourSizes.assign(n, 0);
+    OneRings.resize(n);
+    NeighbourOffsets.assign(n + 1, 0);
     VisitMarks.assign(n, -1);
 }
 
@@ -101,10 +92,7 @@ void Crest::SetVertex(int i, double x, double y, double z)
     Positions[i] = Point3d(x, y, z);
     Normals[i] = MaxDirection[i] = MinDirection[i] = Point3d();
     MaxCurvature[i] = MinCurvature[i] = MaxDerivative[i] = MinDerivative[i] = 0.0;
-    IDSet::MakeList(OneRingHeads[i], OneRingTails[i]);
-    IDSet::MakeList(NeighbourHeads[i], NeighbourTails[i]);
-    OneRingSizes[i] = 0;
-    NeighbourSizes[i] = 0;
+    OneRings[static_cast<size_t>(i)].clear();
 }
 
 void Crest::SetNormal(int i, double x, double y, double z)
@@ -117,25 +105,18 @@ void Crest::AddTriangle(int t, int a, int b, int c)
     Triangles[3 * t] = a;
     Triangles[3 * t + 1] = b;
     Triangles[3 * t + 2] = c;
-    IDSet::InsertSorted(b, OneRingHeads[a], OneRingTails[a], a, OneRingSizes);
-    IDSet::InsertSorted(c, OneRingHeads[a], OneRingTails[a], a, OneRingSizes);
-    IDSet::InsertSorted(a, OneRingHeads[b], OneRingTails[b], b, OneRingSizes);
-    IDSet::InsertSorted(c, OneRingHeads[b], OneRingTails[b], b, OneRingSizes);
-    IDSet::InsertSorted(a, OneRingHeads[c], OneRingTails[c], c, OneRingSizes);
-    IDSet::InsertSorted(b, OneRingHeads[c], OneRingTails[c], c, OneRingSizes);
+    const auto insert = [this](int owner, int id) {
+        if (id == owner)
+            return;
+        auto &ring = OneRings[static_cast<size_t>(owner)];
+        const auto at = std::lower_bound(ring.begin(), ring.end(), id);
+        if (at == ring.end() || *at != id)
+            ring.insert(at, id);
+    };
+    insert(a, b), insert(a, c), insert(b, a), insert(b, c), insert(c, a), insert(c, b);
 }
 
 namespace {
-
-std::vector<int> ListIds(IDList *head, IDList *tail)
-{
-    std::vector<int> ids;
-    if (!head)
-        return ids;
-    for (IDList *node = head->next; node && node != tail; node = node->next)
-        ids.push_back(node->id);
-    return ids;
-}
 
 // The mesh as the curvature estimation accepts it: float points, float three-component point
 // normals, triangles only with ids inside the point range.
@@ -172,14 +153,10 @@ std::vector<int> Crest::GetNeighbourhood(int i) const
 {
     if (i < 0 || i >= VertexCount)
         return {};
-    return ListIds(NeighbourHeads[i], NeighbourTails[i]);
-}
-
-std::vector<int> Crest::GetOneRing(int i) const
-{
-    if (i < 0 || i >= VertexCount)
+    if (NeighbourOffsets[static_cast<size_t>(i) + 1] < NeighbourOffsets[static_cast<size_t>(i)])
         return {};
-    return ListIds(OneRingHeads[i], OneRingTails[i]);
+    return std::vector<int>(NeighbourIds.begin() + static_cast<std::ptrdiff_t>(NeighbourOffsets[static_cast<size_t>(i)]),
+                            NeighbourIds.begin() + static_cast<std::ptrdiff_t>(NeighbourOffsets[static_cast<size_t>(i) + 1]));
 }
 
 bool Crest::Compute(vtkPolyData *mesh, CrestCurvatureFields *fields, bool extractLines)
@@ -233,30 +210,31 @@ void Crest::CollectNeighbourhood(int depth, int maxDepth, int v, int root)
         return;
     if (v != root) {
         if (VisitMarks[v] != root && PointTool::Dot(Normals[root], Normals[v]) > 0.0) {
-            IDSet::Append(v, NeighbourTails[root]);
-            ++NeighbourSizes[root];
+            NeighbourIds.push_back(v);
         }
     } else if (VisitMarks[root] == root) {
         return; // a walk that comes back to the root stops there
     }
     VisitMarks[v] = root;
-    for (IDList *node = OneRingHeads[v]->next; node != OneRingTails[v]; node = node->next)
-        CollectNeighbourhood(depth + 1, maxDepth, node->id, root);
+    for (int w : OneRings[static_cast<size_t>(v)])
+        CollectNeighbourhood(depth + 1, maxDepth, w, root);
 }
 
 void Crest::ComputeCurvatures(CrestCurvatureFields *fields, bool extractLines)
 {
     std::fill(VisitMarks.begin(), VisitMarks.end(), -1);
+    NeighbourIds.clear();
+    NeighbourIds.reserve(20 * static_cast<size_t>(VertexCount));
     for (int i = 0; i < VertexCount; ++i) {
-        NeighbourSizes[i] = 0;
+        const size_t start = NeighbourIds.size();
+        NeighbourOffsets[static_cast<size_t>(i)] = start;
         CollectNeighbourhood(0, Depth, i, i);
-        if (NeighbourSizes[i] == 0) {
-            for (IDList *node = OneRingHeads[i]->next; node != OneRingTails[i]; node = node->next) {
-                IDSet::Append(node->id, NeighbourTails[i]);
-                ++NeighbourSizes[i];
-            }
+        if (NeighbourIds.size() == start) {
+            const auto &ring = OneRings[static_cast<size_t>(i)];
+            NeighbourIds.insert(NeighbourIds.end(), ring.begin(), ring.end());
         }
     }
+    NeighbourOffsets[static_cast<size_t>(VertexCount)] = NeighbourIds.size();
     vtkSMPTools::For(0, VertexCount, [this](int first, int last) { FitVertices(first, last); });
 
     if (!fields || fields->VertexCount != VertexCount)
@@ -320,15 +298,16 @@ void Crest::FitVertices(int first, int last)
         const Point3d &n = Normals[i];
         const Point3d &p = Positions[i];
         PointTool::TangentFrame(n, e1, e2);
-        const int m = 3 * NeighbourSizes[i];
+        const size_t begin = NeighbourOffsets[static_cast<size_t>(i)], end = NeighbourOffsets[static_cast<size_t>(i) + 1];
+        const int m = 3 * static_cast<int>(end - begin);
         // Zero rows leave the least-squares solution unchanged; padding keeps rows >= columns.
         const int rows = std::max(m, Unknowns);
         design.Resize(rows);
         rhs.assign(static_cast<size_t>(rows) + 1, 0.0);
         double **A = design.Get();
-        int k = 0;
-        for (IDList *node = NeighbourHeads[i]->next; node != NeighbourTails[i]; node = node->next, ++k) {
-            const int j = node->id;
+        for (size_t index = begin; index < end; ++index) {
+            const int k = static_cast<int>(index - begin);
+            const int j = NeighbourIds[index];
             PointTool::Difference(r, p, Positions[j]);
             const double u = PointTool::Dot(r, e1), v = PointTool::Dot(r, e2), h = PointTool::Dot(r, n);
             const double gamma = PointTool::Dot(Normals[j], n);

@@ -56,8 +56,8 @@ public:
     int GetNumberOfVertices() const { return VertexCount; }
     // The fitting neighbourhood of vertex i (valid after ComputeCurvatures), in fitting order.
     std::vector<int> GetNeighbourhood(int i) const;
-    // The edge neighbours of vertex i, ascending.
-    std::vector<int> GetOneRing(int i) const;
+    // The edge neighbours of vertex i, ascending, each once.
+    const std::vector<int> &GetOneRing(int i) const { return OneRings[static_cast<size_t>(i)]; }
 
 private:
     void CollectNeighbourhood(int depth, int maxDepth, int v, int root);
@@ -70,10 +70,10 @@ private:
     std::vector<int> Triangles; // a, b, c per triangle
     std::vector<double> MaxDerivative, MinDerivative, MaxCurvature, MinCurvature;
     std::vector<Point3d> MaxDirection, MinDirection, Normals;
-    IDList **OneRingHeads = nullptr, **OneRingTails = nullptr;
-    int *OneRingSizes = nullptr;
-    IDList **NeighbourHeads = nullptr, **NeighbourTails = nullptr;
-    std::vector<int> NeighbourSizes;
+    std::vector<std::vector<int>> OneRings;
+    // Neighbourhood of vertex i: NeighbourIds[NeighbourOffsets[i] .. NeighbourOffsets[i + 1]).
+    std::vector<int> NeighbourIds;
+    std::vector<size_t> NeighbourOffsets;
     std::vector<int> VisitMarks;
 };
 

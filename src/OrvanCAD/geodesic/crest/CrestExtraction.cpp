@@ -132,15 +132,12 @@ void Crest::ExtractCrestLines(CrestCurvatureFields *fields)
             families[f]->features.Reindex();
     }
 
-    std::vector<std::vector<int>> oneRings(n);
-    for (int i = 0; i < VertexCount; ++i)
-        oneRings[static_cast<size_t>(i)] = GetOneRing(i);
     for (Family *family : families)
         family->features.PruneShortEnds(1e-7);
     for (Family *family : families)
         family->features.JoinEndsAtVertex(VertexCount, Positions);
     for (Family *family : families)
-        family->features.JoinEndsAcrossEdges(Pi / 2.0, Pi / 3.0, VertexCount, Positions, oneRings);
+        family->features.JoinEndsAcrossEdges(Pi / 2.0, Pi / 3.0, VertexCount, Positions, OneRings);
     for (Family *family : families) {
         if (family->features.MergeShortSegments(1e-6))
             family->features.Reindex();
