@@ -17,6 +17,7 @@
 #include <vtkImageData.h>
 #include <vtkImageSlice.h>
 #include <vtkPointData.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkPolyData.h>
 #include <vtkUnsignedCharArray.h>
 
@@ -157,6 +158,9 @@ void xVolumeLabel::SetSurfaceMesh(vtkSmartPointer<vtkPolyData> &holder)
     SwapMesh(holder);
     if (vtkPolyData *mesh = GetMesh()) {
         m_isoSurface->GetExecutive()->SetOutputData(0, mesh);
+        // A new surface comes without a thickness map.
+        if (vtkPolyDataMapper *mapper = GetMapper())
+            mapper->ScalarVisibilityOff();
         if (marks && !mesh->GetPointData()->GetArray("OffsetRegions"))
             mesh->GetPointData()->AddArray(marks);
     }

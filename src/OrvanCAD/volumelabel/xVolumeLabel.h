@@ -39,7 +39,27 @@ namespace orvan {
 class x2DRepresentation;
 } // namespace orvan
 class xImpressionShape;
+class vtkPolyData;
+class vtkTransform;
 class xViewWidget;
+
+// Modes of the volume brush (values as the brush tool passes them; any other value
+// leaves the voxels as they are).
+enum class xVolumeBrushMode : int {
+    Smooth = 0,            // smoothing inside the dab's sphere, strongest at the centre
+    Add = 1,               // smoothing plus an increment; never lowers a voxel
+    Remove = 2,            // smoothing minus an increment; never raises a voxel
+    Fill = 3,              // smoothing that never lowers a voxel, twice the passes
+    RegionOnly = 4,        // dirty extent only
+    Paint = 5,             // union with the dab's sphere, then its surface band smoothed
+    Erase = 6,             // the sphere subtracted, then its surface band smoothed
+    Paint2D = 7,           // raised in a disc of the view plane's slab
+    Erase2D = 8,           // lowered in that disc
+    Scrape = 9,            // flat-bottomed cylindrical cut along the direction
+    Threshold2D = 10,      // the disc follows the CT's threshold window
+    Threshold2DAdd = 11,   // material only on one side of the window
+    Threshold2DRemove = 12 // removal only on one side of the window
+};
 
 class xVolumeLabel : public xVisualObject
 {
@@ -81,7 +101,8 @@ public:
     double GetMaxRange() const { return m_maxRange; }
     void SetMaxRange(double range) { m_maxRange = range; }
     bool IsShowThickness() const { return m_showThickness; }
-    xVisualObject *GetThicknessReference() const { return m_thicknessReference; }
+    // The object thicknesses are measured to while it is alive, else null.
+    xVisualObject *GetThicknessReference() const;
     // Largest of the volume's three spacings.
     double GetMaxSpacing() const;
 
@@ -193,6 +214,47 @@ public:
     void GetSectionCurve(vtkPolyData *output, const float point[3], const double direction[3]) const;
     void GetSectionCurve(vtkPolyData *output, const float point[3], const float direction[3]) const;
 
+    // ---- impressions and brush (xVolumeLabelImpressions.cpp, xVolumeLabelBrush.cpp)
+    // Cuts the cylinder (slot: elliptic cylinder, semi-axes radius along the pose's x and
+    // radius / 2 across) of the given depth centred on the pose origin along its z axis out
+    // of the solid, within a band around it and never within three voxels of a face; with
+    // smooth the seam where it meets the old surface is averaged. A centre outside the
+    // grid or a volume of 2^31 voxels or more changes nothing.
+    void AddImpression(vtkTransform *pose, double radius, double depth, bool slot, bool smooth);
+    // Voxel index box (x min, x max, ...) a brush of the radius at the world point covers,
+    // cut at the faces; false, extent unwritten, for a point outside the grid.
+    bool GetBrushExtent(const double point[3], double radius, int extent[6]) const;
+    // One dab of the brush: see xVolumeBrushMode. direction may be null for the modes that
+    // do not need it (Scrape and the slice modes do nothing without one). Records the
+    // reach box in DirtyExtent/DirtyBounds unless the point lies outside the volume.
+    void ApplyBrush(const double point[3], const double *direction, double size, double strength, int mode);
+    void ApplyBrush(const double point[3], const double *direction, double size, double strength,
+                    xVolumeBrushMode mode)
+    {
+        ApplyBrush(point, direction, size, strength, static_cast<int>(mode));
+    }
+    void MarkBrushRegion(const double point[3], double size, double strength)
+    {
+        ApplyBrush(point, nullptr, size, strength, 4);
+    }
+    void SmoothBrush(const double point[3], double size, double strength) { ApplyBrush(point, nullptr, size, strength, 0); }
+
+    // ---- surface refresh and thickness (xVolumeLabelSurface.cpp)
+    // The level-0 surface of the voxels inside the inclusive index extent, in the label
+    // frame, written into output (the label's surface is not touched).
+    void ExtractSurfaceRegion(vtkPolyData *output, const int extent[6]);
+    void ExtractDirtySurface(vtkPolyData *output) { ExtractSurfaceRegion(output, DirtyExtent); }
+    // Drops "Thickness" and collapses to (0, 0, 0) every triangle with a corner strictly
+    // inside the box shrunk by 1e-4; counts stay the same. Triangle meshes only: a mesh
+    // with other cells is left as it is.
+    static void CutMeshRegion(vtkPolyData *mesh, const double box[6]);
+    void CutSurfaceRegion(const double box[6]) { CutMeshRegion(GetMesh(), box); }
+    // Colours the surface by its distance to the reference mesh label (red at the smallest
+    // distance, blue from smallest + maxRange on). The reference is held weakly through the
+    // document: when it leaves the document the map is dropped at the next update.
+    void ShowThickness(xVisualObject *reference, bool show, double maxRange);
+    void UpdateThickness();
+
     // ---- picking
     // True when the visible label's volume holds the world point (and, with solidOnly, the
     // voxel there is inside the solid); value receives the raw voxel value.
@@ -209,7 +271,7 @@ private:
     std::vector<std::shared_ptr<xImpressionShape>> m_shapes;
     bool m_showThickness = false;
     double m_maxRange = 0.0;
-    xVisualObject *m_thicknessReference = nullptr;
+    std::weak_ptr<xVisualObject> m_thicknessReference;
     int m_fillType = 0;
     bool m_flipIntensities = false;
     bool m_enableVolumeMask = true;
