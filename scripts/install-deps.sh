@@ -35,7 +35,7 @@ fi
 
 # Optional benchmark peers: only bench/ uses them (each through an optional find_package),
 # the program never links them; a machine without them still builds and tests.
-bench_peers=(libcgal-dev libembree-dev libopenvdb-dev libopen3d-dev)
+bench_peers=(libcgal-dev libembree-dev libopenvdb-dev libopen3d-dev img2pdf)
 missing_peers=()
 for p in "${bench_peers[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing_peers+=("$p")

@@ -6,6 +6,7 @@
 // "peak_MB": how far the resident peak rose during one decryption above the resident size
 // at its start (the kernel's peak mark is reset before each); "file_MB" the file's size.
 // The goal is at most one copy of the file beyond the result (peak_MB at most twice file_MB).
+#include "bench/support/ProcessMemory.h"
 #include "browser/crypto/EncryptedContainer.h"
 
 #include <QCoreApplication>
@@ -28,16 +29,7 @@ namespace {
 constexpr size_t kBytes = size_t(200) << 20;
 const QByteArray kPass = QByteArrayLiteral("BenchmarkPassPhraseOfMesh");
 
-long StatusKilobytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::atol(line.c_str() + prefix.size());
-    return 0;
-}
+using bench_memory::StatusKilobytes;
 
 const QString &EncryptedFile()
 {

@@ -1,5 +1,7 @@
 #include "RegistrationBenchFixtures.h"
 
+#include "bench/support/ProcessMemory.h"
+
 #include <vtkCellArray.h>
 #include <vtkNew.h>
 #include <vtkPoints.h>
@@ -59,16 +61,7 @@ vtkSmartPointer<vtkPolyData> Body(vtkTransform *move)
     return mesh;
 }
 
-long StatusKilobytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::atol(line.c_str() + prefix.size());
-    return 0;
-}
+using bench_memory::StatusKilobytes;
 
 } // namespace
 
