@@ -164,7 +164,13 @@ bool TImplant::GetSecondaryAbutmentInfo(TPartModelInfo &info) const
 
 bool TImplant::GetModelAnalogInfo(TPartModelInfo &info) const
 {
-    info = m_modelAnalogInfo;
+    if (&info == &m_modelAnalogInfo)
+        return true;
+    info.FILE_NAME = m_modelAnalogInfo.FILE_NAME;
+    info.NAME = m_modelAnalogInfo.NAME;
+    info.GUID = m_modelAnalogInfo.GUID;
+    info.COLOR = m_modelAnalogInfo.COLOR;
+    info.CONNECTION_HEIGHT = m_modelAnalogInfo.CONNECTION_HEIGHT;
     return true;
 }
 
@@ -327,8 +333,9 @@ void TImplant::ShowPartFromRecord(std::unique_ptr<TImplantVTK> &part, const TPar
 {
     if (info.GUID.empty() && meshFile.isEmpty())
         return;
+    const QString mesh = PartMeshPath(info, meshFile);
     if (!part) {
-        part = std::make_unique<TImplantVTK>(Renderer(), meshFile, false, false);
+        part = std::make_unique<TImplantVTK>(Renderer(), mesh, false, false);
         // Mounted on the implant's entry, along its axis.
         if (TImplantVTK *model = GetModel()) {
             double axis[3], reference[3], entry[3], beyond[3];
@@ -337,7 +344,7 @@ void TImplant::ShowPartFromRecord(std::unique_ptr<TImplantVTK> &part, const TPar
             PlacePart(part.get(), axis, reference, entry);
         }
     } else {
-        part->Reload(meshFile);
+        part->Reload(mesh);
     }
     if (color.isValid())
         part->SetColor(color);
@@ -386,9 +393,54 @@ void TImplant::SetSecondaryAbutment(const TPartModelInfo *info)
             false, true);
 }
 
-void TImplant::SetModelAnalog(const TPartModelInfo *info)
+bool TImplant::SetModelAnalog(const TPartModelInfo *info)
 {
     SetPart(info, m_modelAnalogInfo, m_modelAnalog, m_modelAnalogColor, m_modelAnalogFile, false, false);
+    return true;
+}
+
+bool TImplant::SetAbutment(const TPartModelInfo *info)
+{
+    if (info && !info->FILE_NAME.empty()) {
+        if (m_abutment && info->GUID == m_abutmentInfo.GUID)
+            return true;
+        if (info != &m_abutmentInfo)
+            m_abutmentInfo = *info;
+        m_abutmentColor = Unpack(info->COLOR);
+        m_abutment.reset();
+        m_abutment = CreatePart(m_abutmentInfo, QString::fromLocal8Bit(m_abutmentInfo.FILE_NAME.c_str()),
+                                m_abutmentColor);
+        RequestRender();
+        return true;
+    }
+    // The maker and the colour stay: the wizard offers the same maker's abutments next.
+    const std::string maker = m_abutmentInfo.MANUFACTURER_NAME;
+    const int color = m_abutmentInfo.COLOR;
+    ClearPart(m_abutmentInfo);
+    m_abutmentInfo.MANUFACTURER_NAME = maker;
+    m_abutmentInfo.COLOR = color;
+    m_abutment.reset();
+    RequestRender();
+    return false;
+}
+
+void TImplant::SetAbutmentVisible(bool visible)
+{
+    if (m_abutment)
+        m_abutment->SetVisible(visible ? 1 : 0);
+    RequestRender();
+}
+
+bool TImplant::IsAbutmentVisible() const
+{
+    return m_abutment && m_abutment->IsVisible();
+}
+
+void TImplant::SetAbutmentColor(const QColor &color)
+{
+    m_abutmentColor = color;
+    if (m_abutment)
+        m_abutment->SetColor(color.red() / 255.0, color.green() / 255.0, color.blue() / 255.0);
 }
 
 namespace {
@@ -563,12 +615,19 @@ double TImplant::ConnectorHeight() const
     return TPolyObjectVTK::ToSceneUnits(m_implantInfo.IMPLANT_CONECTOR_HEIGHT);
 }
 
-std::unique_ptr<TImplantVTK> TImplant::CreatePart(const TPartModelInfo &info, const QString &meshFile)
+QString TImplant::PartMeshPath(const TPartModelInfo &info, const QString &file)
+{
+    const QString copy = GetPartDecipheredPath(info);
+    return !copy.isEmpty() && QFile::exists(copy) ? copy : file;
+}
+
+std::unique_ptr<TImplantVTK> TImplant::CreatePart(const TPartModelInfo &info, const QString &meshFile,
+                                                  const QColor &color)
 {
     if (info.GUID.empty() || !GetModel())
         return nullptr;
     std::unique_ptr<TImplantVTK> part;
-    ShowPartFromRecord(part, info, QColor(), meshFile);
+    ShowPartFromRecord(part, info, color, meshFile);
     return part;
 }
 
@@ -595,11 +654,13 @@ void TImplant::InitVtkHandle(const double point[3], const double axis[3], const 
         for (int i = 0; i < 3; ++i)
             position[i] += f * a[i];
         CreateSecurityZone();
-        m_abutment = CreatePart(m_abutmentInfo, QString::fromLocal8Bit(m_abutmentInfo.FILE_NAME.c_str()));
-        m_secondaryAbutment = CreatePart(m_secondaryAbutmentInfo, m_secondaryAbutmentFile);
-        m_secondaryScanAbutment = CreatePart(m_secondaryScanAbutmentInfo, m_secondaryScanAbutmentFile);
-        m_scanAbutment = CreatePart(m_scanAbutmentInfo, m_scanAbutmentFile);
-        m_modelAnalog = CreatePart(m_modelAnalogInfo, m_modelAnalogFile);
+        m_abutment = CreatePart(m_abutmentInfo, QString::fromLocal8Bit(m_abutmentInfo.FILE_NAME.c_str()),
+                                m_abutmentColor);
+        m_secondaryAbutment = CreatePart(m_secondaryAbutmentInfo, m_secondaryAbutmentFile, m_secondaryAbutmentColor);
+        m_secondaryScanAbutment =
+            CreatePart(m_secondaryScanAbutmentInfo, m_secondaryScanAbutmentFile, m_secondaryScanAbutmentColor);
+        m_scanAbutment = CreatePart(m_scanAbutmentInfo, m_scanAbutmentFile, m_scanAbutmentColor);
+        m_modelAnalog = CreatePart(m_modelAnalogInfo, m_modelAnalogFile, m_modelAnalogColor);
     } else if (axis && viewUp) {
         raw->SetAxes(axis, viewUp);
     }

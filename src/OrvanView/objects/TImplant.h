@@ -18,8 +18,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TImplantVTK;
+class CXml;
 
 // The implant model as the catalogue describes it (millimetres; COLOR is 0xRRGGBB).
 struct TImplantModelInfo {
@@ -51,6 +53,17 @@ struct TPartModelInfo {
     double ANGLE = 0;
     double CONNECTION_HEIGHT = 0;
     double ROTATION_Z = 0;
+};
+
+// The catalogue look-ups of the library selection panel: each answers the path of a
+// readable deciphered copy of the catalogue mesh, or an empty text when the catalogue has
+// no such object. The panel registers itself while it exists (TImplant::SetLibrary).
+class TImplantLibrary
+{
+public:
+    virtual ~TImplantLibrary() = default;
+    virtual QString FindImplantModelCopy(const QString &maker, const QString &model, const QString &originalName) = 0;
+    virtual QString FindAbutmentCopy(const QString &maker, const QString &model, const QString &name) = 0;
 };
 
 class TImplant : public TPin
@@ -101,6 +114,23 @@ public:
     // (less the connector height): sleeve ring and drill guide at the sleeve offset, the
     // scan abutments, secondary abutment and model analog at the entry.
     void SetPosition(const double point[3]) override;
+    // Takes a sleeve description (an equal one changes nothing unless forced): clears the
+    // changed-by-hand flag, reads the drill lengths of its drill sizes text, rebuilds the
+    // sleeve parts that exist and chooses a drill length.
+    void SetSleeveInfo(const TSleeveInfo &sleeve, bool force);
+    // Sets the drill length (scene units); a length other than 0 places the sleeve where
+    // that drill ends: length - implant length - sleeve height - reduction system.
+    void SetDrillLength(double sceneUnits, bool rebuild);
+    // With two drill lengths or more: the first that reaches beyond where the sleeve probe
+    // touches the anatomy model (the first without contact, the last when none reaches).
+    void ChooseDrillLength(bool force);
+    const std::vector<double> &GetDrillLengths() const { return m_drillLengths; }
+    double GetMinimumDrillLength() const { return m_minimumDrillLength; }
+    // The pair test of the collision check; with messages, a first collision of the two
+    // asks the user's attention ("Implant Collision Detected!", "Implants are too near!").
+    int CheckCollision(TItem3D *other) override;
+    int CheckCollision(TItem3D *other, bool showMessages);
+    bool ResetCollisionState(bool keepAnatomy) override;
     // Deletes and, when shown, rebuilds the sleeve ring and the drill guide.
     void UpdateSleeves(int shown);
     // Shows or hides ring and drill guide, building them when missing.
@@ -181,7 +211,15 @@ public:
     void SetScanAbutment(const TPartModelInfo *info);
     void SetSecondaryScanAbutment(const TPartModelInfo *info);
     void SetSecondaryAbutment(const TPartModelInfo *info);
-    void SetModelAnalog(const TPartModelInfo *info);
+    // True always (a null record or one without a file name removes the part).
+    bool SetModelAnalog(const TPartModelInfo *info);
+    // A record with a file name becomes the abutment (true; a record of the abutment's own
+    // GUID while it is shown changes nothing); otherwise the abutment is cleared but for
+    // its maker and colour (false).
+    bool SetAbutment(const TPartModelInfo *info);
+    void SetAbutmentVisible(bool visible);
+    bool IsAbutmentVisible() const;
+    void SetAbutmentColor(const QColor &color);
     void SetScanAbutmentColor(const QColor &color);
     void SetSecondaryScanAbutmentColor(const QColor &color);
     void SetSecondaryAbutmentColor(const QColor &color);
@@ -203,15 +241,58 @@ public:
     // Applies the colour of "implantcolor.txt" in the data folder (own colour as default).
     void ApplyTableColor();
 
+    // --- persistence (key paths end in "::") ---
+    using TPin::LoadFromXML;
+    // The object record of the project document.
+    void SaveToXml(CXml &document, const QString &prefix) override;
+    void LoadFromXml(CXml &document, const QString &prefix) override;
+    // The summary record of the ".stlinfo" side document (no meshes), and its load into
+    // an implant that is already in the scene.
+    void SaveHeaderToXml(CXml &document, const QString &prefix) override;
+    void LoadSTLInfo(CXml &document, const QString &prefix);
+    void SaveSleeveInfo(CXml &document, const QString &prefix) override;
+    void LoadSleeveInfo(CXml &document, const QString &prefix) override;
+    // The model record with its mesh embedded as group + "STLFile"; the load writes the
+    // mesh to a fresh copy in "tmp/decs/" (else asks the library), and marks the implant
+    // deleted when no mesh is to be had.
+    void SaveModelInfoToXML(CXml &document, const QString &group, const TImplantModelInfo &info);
+    void LoadFromXML(CXml &document, const QString &group, TImplantModelInfo &info);
+    // A part record with its mesh, written to (and read from) the part's copy path.
+    void SavePartInfoToXML(CXml &document, const QString &group, const TPartModelInfo &info);
+    void LoadPartInfoFromXML(CXml &document, const QString &group, TPartModelInfo &info);
+    static void SavePartColorToXML(CXml &document, const QString &group, const QColor &color);
+    static void LoadPartColorFromXML(CXml &document, const QString &group, QColor &color);
+    // "<data>/tmp/decs/<GUID>"; empty for an empty GUID or one that is not a plain name.
+    static QString GetPartDecipheredPath(const TPartModelInfo &info);
+    QString GetAbutmentDecipheredPath() const { return GetPartDecipheredPath(m_abutmentInfo); }
+    // Where a model mesh read from a project goes: "<data>/tmp/decs/" and the plain file
+    // name (implants and pins) or the object's name, with "N" appended while taken.
+    QString GetModelCopyPath(const std::string &fileName) const;
+    // The registered library panel (null while there is none).
+    static void SetLibrary(TImplantLibrary *library);
+    static TImplantLibrary *Library();
+    double GetDrillLength() const { return m_drillLength; }
+    const QStringList &GetSameManufacturerList() const { return m_sameManufacturer; }
+    void SetSameManufacturerList(const QStringList &list) { m_sameManufacturer = list; }
+    void GetStoredAxes(double origin[3], double normal[3], double viewUp[3]) const;
+    void SetStoredAxes(const double origin[3], const double normal[3], const double viewUp[3]);
+    int GetTrackingTypeValue() const { return m_trackingType; }
+    void SetTrackingType(int type) { m_trackingType = type; }
+    void SetCadType(int type) { m_cadType = type; }
+    int IsSleeveManuallyChanged() const { return m_sleeveManuallyChanged; }
+    void SetSleeveManuallyChanged(int flag) { m_sleeveManuallyChanged = flag; }
+
 private:
     struct PartSlot;
+    // The mesh a part is built from: its deciphered copy when that exists, else the file.
+    static QString PartMeshPath(const TPartModelInfo &info, const QString &file);
     PartSlot Slot(int code);
     void ShowPartFromRecord(std::unique_ptr<TImplantVTK> &part, const TPartModelInfo &info, const QColor &color,
                             const QString &meshFile);
     void SetPart(const TPartModelInfo *info, TPartModelInfo &record, std::unique_ptr<TImplantVTK> &part,
                  QColor &color, QString &meshFile, bool withHeight, bool withSellingCode);
     void RequestRender();
-    std::unique_ptr<TImplantVTK> CreatePart(const TPartModelInfo &info, const QString &meshFile);
+    std::unique_ptr<TImplantVTK> CreatePart(const TPartModelInfo &info, const QString &meshFile, const QColor &color);
     double ConnectorHeight() const;
 
     struct ImplantSnapshot {
@@ -256,6 +337,7 @@ private:
     int m_polygonReduction = 0;
     int m_meshObject = 0;
     double m_drillLength = 0;
+    std::vector<double> m_drillLengths;
     double m_minimumDrillLength = 0;
     double m_lastAbutmentRotation = 0;
     int m_boneDensityShown = 0;

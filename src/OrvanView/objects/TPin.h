@@ -164,6 +164,9 @@ public:
     double GetSleeveOffset() const { return m_sleeveOffset; }
     double GetGuidePartHeight() const { return m_guidePartHeight; }
     int GetSleeveCollisionMark() const { return m_sleeveCollisionMark; }
+    // Set by the last collision reset when the item was in collision then.
+    int WasInCollision() const { return m_previousCollision; }
+    void SetSleeveCollisionMark(int mark) { m_sleeveCollisionMark = mark; }
 
 protected:
     vtkRenderer *Renderer();

@@ -1,0 +1,700 @@
+// TImplant's key-path records: the object record of the project document, the summary of
+// the ".stlinfo" side document, the sleeve record, the model and part records with their
+// embedded meshes, and the deciphered-copies folder those meshes are written to.
+#include "OrvanView/objects/TImplant.h"
+
+#include "OrvanView/TItem3DCollection.h"
+#include "OrvanView/TMainForm.h"
+#include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/objects/vtk/TImplantVTK.h"
+#include "common/CXml.h"
+#include "common/MessageDialogs.h"
+#include "common/SimpleLogger.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <vtkMatrix4x4.h>
+
+#include <cmath>
+
+namespace {
+namespace implant_io_detail {
+
+TImplantLibrary *g_ioLibrary = nullptr;
+
+QString IoTr(const char *text)
+{
+    return QCoreApplication::translate("TImplant", text);
+}
+
+QByteArray IoKey(const QString &prefix, const char *key)
+{
+    return (prefix + QLatin1String(key)).toLocal8Bit();
+}
+
+void IoReadText(CXml &document, const QString &prefix, const char *key, std::string &field)
+{
+    // A missing text reads as empty.
+    std::string value;
+    document.GetString(IoKey(prefix, key).constData(), value);
+    field = value;
+}
+
+void IoReadNumber(CXml &document, const QString &prefix, const char *key, double &field)
+{
+    double value;
+    if (document.GetDouble(IoKey(prefix, key).constData(), value) == 0 && std::isfinite(value))
+        field = value;
+}
+
+void IoReadNumber(CXml &document, const QString &prefix, const char *key, int &field)
+{
+    int value;
+    if (document.GetInt(IoKey(prefix, key).constData(), value) == 0)
+        field = value;
+}
+
+bool IoReadTriple(CXml &document, const QString &prefix, const char *key, double out[3])
+{
+    double values[3];
+    if (document.GetDoubleArray(IoKey(prefix, key).constData(), values, 3) != 0)
+        return false;
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    std::copy(values, values + 3, out);
+    return true;
+}
+
+void IoWriteTriple(CXml &document, const QString &prefix, const char *key, const double values[3])
+{
+    document.SetDoubleArray(IoKey(prefix, key).constData(), values, 3);
+}
+
+void IoWriteText(CXml &document, const QString &prefix, const char *key, const std::string &text)
+{
+    document.SetString(IoKey(prefix, key).constData(), text.c_str());
+}
+
+void IoWriteMatrix(CXml &document, const QString &prefix, const char *key, vtkMatrix4x4 *matrix)
+{
+    double values[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            values[r * 4 + c] = matrix->GetElement(r, c);
+    document.SetDoubleArray(IoKey(prefix, key).constData(), values, 16);
+}
+
+void IoReadMatrix(CXml &document, const QString &prefix, const char *key, vtkMatrix4x4 *matrix)
+{
+    double values[16];
+    if (document.GetDoubleArray(IoKey(prefix, key).constData(), values, 16) != 0)
+        return;
+    for (double v : values)
+        if (!std::isfinite(v))
+            return;
+    matrix->DeepCopy(values);
+}
+
+QColor IoUnpacked(int packed)
+{
+    return QColor((packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF, 255);
+}
+
+QString IoCopiesFolder()
+{
+    return ViewerDataFolder() + QStringLiteral("tmp/decs/");
+}
+
+// The last path component of a name, or empty when it is no plain file name.
+QString IoPlainName(const QString &name)
+{
+    const int cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const QString plain = name.mid(cut + 1);
+    if (plain.isEmpty() || plain == QLatin1String(".") || plain == QLatin1String(".."))
+        return QString();
+    return plain;
+}
+
+void IoCriticalBox(const QString &text)
+{
+    LogLine(text);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QMessageBox::critical(nullptr, IoTr("Critical error"), text, QMessageBox::Ok);
+}
+
+// The sleeve distance texts: fixed point with two decimals.
+QByteArray IoFixed2(double value)
+{
+    return QByteArray::number(value, 'f', 2);
+}
+
+const char *const kIoPartColorGroups[5] = {"ABUTMENT_CL::", "SEC_SCAN_ABUTMENT_CL::", "MODEL_ANA_CL::",
+                                         "SCAN_ABUTMENT_CL::", "SEC_ABUTMENT_CL::"};
+
+} // namespace implant_io_detail
+} // namespace
+
+using namespace implant_io_detail;
+
+// ------------------------------------------------------------------ library and copies
+
+void TImplant::SetLibrary(TImplantLibrary *library)
+{
+    g_ioLibrary = library;
+}
+
+TImplantLibrary *TImplant::Library()
+{
+    return g_ioLibrary;
+}
+
+QString TImplant::GetPartDecipheredPath(const TPartModelInfo &info)
+{
+    // The GUID comes from the project: only a plain name may name the copy.
+    const QString guid = QString::fromLocal8Bit(info.GUID.c_str());
+    if (guid.isEmpty() || IoPlainName(guid) != guid)
+        return QString();
+    return IoCopiesFolder() + guid;
+}
+
+QString TImplant::GetModelCopyPath(const std::string &fileName) const
+{
+    const int type = GetObjectType();
+    QString plain;
+    if (type == kImplantObject || type == kPinObject) {
+        if (fileName.empty())
+            return QString();
+        plain = IoPlainName(QString::fromLocal8Bit(fileName.c_str()));
+    } else {
+        plain = IoPlainName(GetName());
+    }
+    if (plain.isEmpty())
+        return QString();
+    QString path = IoCopiesFolder() + plain;
+    while (QFile::exists(path))
+        path += QLatin1Char('N');
+    return path;
+}
+
+void TImplant::GetStoredAxes(double origin[3], double normal[3], double viewUp[3]) const
+{
+    std::copy(m_modelVectors.begin(), m_modelVectors.begin() + 3, origin);
+    std::copy(m_modelVectors.begin() + 3, m_modelVectors.begin() + 6, normal);
+    std::copy(m_modelVectors.begin() + 6, m_modelVectors.end(), viewUp);
+}
+
+void TImplant::SetStoredAxes(const double origin[3], const double normal[3], const double viewUp[3])
+{
+    std::copy(origin, origin + 3, m_modelVectors.begin());
+    std::copy(normal, normal + 3, m_modelVectors.begin() + 3);
+    std::copy(viewUp, viewUp + 3, m_modelVectors.begin() + 6);
+}
+
+// ------------------------------------------------------------------ model and part records
+
+void TImplant::SaveModelInfoToXML(CXml &document, const QString &group, const TImplantModelInfo &info)
+{
+    TObject3D::SaveHeaderToXml(document, group);
+    IoWriteText(document, group, "IMPLANT_ORIGINAL_NAME", info.IMPLANT_ORIGINAL_NAME);
+    IoWriteText(document, group, "MODEL_NAME", info.MODEL_NAME);
+    IoWriteText(document, group, "MANUFACTURER_NAME", info.MANUFACTURER_NAME);
+    IoWriteText(document, group, "FILE_NAME", info.FILE_NAME);
+    IoWriteText(document, group, "NAME", info.NAME);
+    IoWriteText(document, group, "SAME_MANUFACTURER_IMPLANTS", info.SAME_MANUFACTURER_IMPLANTS);
+    IoWriteText(document, group, "GUID", info.GUID);
+    document.SetInt(IoKey(group, "ORIENTATION").constData(), info.ORIENTATION);
+    document.SetDouble(IoKey(group, "IMPLANT_CONECTOR_HEIGHT").constData(), info.IMPLANT_CONECTOR_HEIGHT);
+    IoWriteText(document, group, "IMPLANT_SELLING_CODE", info.IMPLANT_SELLING_CODE);
+    document.SetDouble(IoKey(group, "DIAMETER").constData(), info.DIAMETER);
+    document.SetDouble(IoKey(group, "LENGTH").constData(), info.LENGTH);
+    document.SetInt(IoKey(group, "COLOR").constData(), info.COLOR);
+    if (!m_modelFilePath.isEmpty())
+        document.SetFileData(group + QStringLiteral("STLFile"), m_modelFilePath);
+}
+
+void TImplant::LoadFromXML(CXml &document, const QString &group, TImplantModelInfo &info)
+{
+    IoReadText(document, group, "IMPLANT_ORIGINAL_NAME", info.IMPLANT_ORIGINAL_NAME);
+    IoReadText(document, group, "MODEL_NAME", info.MODEL_NAME);
+    IoReadText(document, group, "MANUFACTURER_NAME", info.MANUFACTURER_NAME);
+    IoReadText(document, group, "FILE_NAME", info.FILE_NAME);
+    IoReadText(document, group, "NAME", info.NAME);
+    IoReadText(document, group, "SAME_MANUFACTURER_IMPLANTS", info.SAME_MANUFACTURER_IMPLANTS);
+    IoReadText(document, group, "GUID", info.GUID);
+    IoReadNumber(document, group, "ORIENTATION", info.ORIENTATION);
+    IoReadNumber(document, group, "IMPLANT_CONECTOR_HEIGHT", info.IMPLANT_CONECTOR_HEIGHT);
+    IoReadText(document, group, "IMPLANT_SELLING_CODE", info.IMPLANT_SELLING_CODE);
+    IoReadNumber(document, group, "DIAMETER", info.DIAMETER);
+    IoReadNumber(document, group, "LENGTH", info.LENGTH);
+    IoReadNumber(document, group, "COLOR", info.COLOR);
+
+    m_modelFilePath = GetModelCopyPath(info.FILE_NAME);
+    const QString stlKey = group + QStringLiteral("STLFile");
+    bool haveMesh = false;
+    if (document.TagExists(stlKey)) {
+        LogLine(QStringLiteral("TImplant::LoadFromXML TagExists(STLFile)"));
+        haveMesh = true;
+        // A name refused as a copy path cannot take the mesh either.
+        if (m_modelFilePath.isEmpty() || document.GetFileData(stlKey, m_modelFilePath) != 0)
+            ShowExceptionMessage(QStringLiteral("LoadImplantInfo GetFileData Error - can not read file: ") + group);
+        else
+            info.FILE_NAME = m_modelFilePath.toLocal8Bit().toStdString();
+    } else if (!info.MANUFACTURER_NAME.empty() && g_ioLibrary) {
+        const QString copy = g_ioLibrary->FindImplantModelCopy(QString::fromLocal8Bit(info.MANUFACTURER_NAME.c_str()),
+                                                             QString::fromLocal8Bit(info.MODEL_NAME.c_str()),
+                                                             QString::fromLocal8Bit(info.IMPLANT_ORIGINAL_NAME.c_str()));
+        if (!copy.isEmpty()) {
+            info.FILE_NAME = copy.toLocal8Bit().toStdString();
+            m_modelFilePath = copy;
+            haveMesh = true;
+            LogLine(QStringLiteral("TImplant::LoadFromXML decryptImplantStlFile"));
+        }
+    }
+    if (!haveMesh) {
+        SetDeleted(1);
+        IoCriticalBox(IoTr("STL data not found: ") + GetName() + QString::fromLocal8Bit(info.MANUFACTURER_NAME.c_str()) +
+                    QLatin1Char(' ') + QString::fromLocal8Bit(info.MODEL_NAME.c_str()) + QLatin1Char(' ') +
+                    QString::fromLocal8Bit(info.IMPLANT_ORIGINAL_NAME.c_str()) + QLatin1Char(' ') +
+                    IoTr(" Please contact support."));
+    }
+}
+
+void TImplant::SavePartInfoToXML(CXml &document, const QString &group, const TPartModelInfo &info)
+{
+    IoWriteText(document, group, "MANUFACTURER_NAME", info.MANUFACTURER_NAME);
+    IoWriteText(document, group, "MODEL_NAME", info.MODEL_NAME);
+    IoWriteText(document, group, "FILE_NAME", info.FILE_NAME);
+    IoWriteText(document, group, "NAME", info.NAME);
+    IoWriteText(document, group, "GUID", info.GUID);
+    document.SetInt(IoKey(group, "COLOR").constData(), info.COLOR);
+    document.SetDouble(IoKey(group, "ANGLE").constData(), info.ANGLE);
+    document.SetDouble(IoKey(group, "CONNECTION_HEIGHT").constData(), info.CONNECTION_HEIGHT);
+    IoWriteText(document, group, "ABUTMENT_SELLING_CODE", info.ABUTMENT_SELLING_CODE);
+    document.SetDouble(IoKey(group, "ROTATION_Z").constData(), info.ROTATION_Z);
+    const QString copy = GetPartDecipheredPath(info);
+    if (!copy.isEmpty())
+        document.SetFileData(group + QStringLiteral("STLFile"), copy);
+}
+
+void TImplant::LoadPartInfoFromXML(CXml &document, const QString &group, TPartModelInfo &info)
+{
+    IoReadText(document, group, "MANUFACTURER_NAME", info.MANUFACTURER_NAME);
+    IoReadText(document, group, "MODEL_NAME", info.MODEL_NAME);
+    IoReadText(document, group, "FILE_NAME", info.FILE_NAME);
+    IoReadText(document, group, "NAME", info.NAME);
+    IoReadText(document, group, "GUID", info.GUID);
+    IoReadNumber(document, group, "COLOR", info.COLOR);
+    IoReadNumber(document, group, "ANGLE", info.ANGLE);
+    IoReadNumber(document, group, "CONNECTION_HEIGHT", info.CONNECTION_HEIGHT);
+    IoReadText(document, group, "ABUTMENT_SELLING_CODE", info.ABUTMENT_SELLING_CODE);
+    IoReadNumber(document, group, "ROTATION_Z", info.ROTATION_Z);
+    const QString stlKey = group + QStringLiteral("STLFile");
+    if (document.TagExists(stlKey)) {
+        const QString copy = GetPartDecipheredPath(info);
+        if (copy.isEmpty()) {
+            // A GUID that is no plain name: the mesh is not written anywhere.
+            ShowExceptionMessage(QStringLiteral("LoadImplantInfo GetFileData Error - can not read file: ") + group);
+            info.GUID.clear();
+        } else {
+            QDir().mkpath(IoCopiesFolder());
+            document.GetFileData(stlKey, copy);
+        }
+    } else if (!info.MANUFACTURER_NAME.empty()) {
+        QString copy;
+        if (g_ioLibrary)
+            copy = g_ioLibrary->FindAbutmentCopy(QString::fromLocal8Bit(info.MANUFACTURER_NAME.c_str()),
+                                               QString::fromLocal8Bit(info.MODEL_NAME.c_str()),
+                                               QString::fromLocal8Bit(info.NAME.c_str()));
+        info.GUID = copy.isEmpty() ? std::string() : QFileInfo(copy).fileName().toLocal8Bit().toStdString();
+    }
+}
+
+void TImplant::SavePartColorToXML(CXml &document, const QString &group, const QColor &color)
+{
+    document.SetInt(IoKey(group, "RED").constData(), color.red());
+    document.SetInt(IoKey(group, "GREEN").constData(), color.green());
+    document.SetInt(IoKey(group, "BLUE").constData(), color.blue());
+    document.SetInt(IoKey(group, "ALPHA").constData(), color.alpha());
+}
+
+void TImplant::LoadPartColorFromXML(CXml &document, const QString &group, QColor &color)
+{
+    // A group short of a component keeps the colour as it was.
+    int c[4];
+    const char *keys[4] = {"RED", "GREEN", "BLUE", "ALPHA"};
+    for (int i = 0; i < 4; ++i)
+        if (document.GetInt(IoKey(group, keys[i]).constData(), c[i]) != 0)
+            return;
+    color = QColor(std::clamp(c[0], 0, 255), std::clamp(c[1], 0, 255), std::clamp(c[2], 0, 255),
+                   std::clamp(c[3], 0, 255));
+}
+
+// ------------------------------------------------------------------ sleeve record
+
+void TImplant::SaveSleeveInfo(CXml &document, const QString &prefix)
+{
+    const TSleeveInfo &s = m_sleeveInfo;
+    auto text = [&](const char *key, const QByteArray &value) {
+        document.SetString(IoKey(prefix, key).constData(), value.constData());
+    };
+    auto number = [&](const char *key, float value) { text(key, QByteArray::number(double(value), 'g', 6)); };
+    text("SLEEVE_ORIGINAL_NAME", s.name);
+    text("SLEEVE_MANUFACTURER", s.manufacturer);
+    text("SLEEVE_MODEL", s.model);
+    text("SLEEVE_SELLING_CODE", s.sellingCode);
+    text("SLEEVE_DRILL_SIZES", s.drillSizes);
+    number("SLEEVE_DEXTERNAL", s.outerDiameter);
+    number("SLEEVE_DINTERNAL", s.innerDiameter);
+    number("SLEEVE_DHEXAGON", s.hexagonDiameter);
+    number("SLEEVE_LSLEEVE", s.sleeveLength);
+    number("SLEEVE_LLIP", s.lipHeight);
+    number("SLEEVE_LCUT", s.cutSize);
+    number("SLEEVE_DISTANCE_FROM_IMPLANT", s.sleeveHeight);
+    const double d = s.sleeveHeight, o = s.previousSleeveHeight;
+    if (o < 0) {
+        text("SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", IoFixed2(d));
+        text("SLEEVE_DISTANCE_FROM_IMPLANT_OFFSET", IoFixed2(0));
+    } else {
+        text("SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", IoFixed2(o));
+        text("SLEEVE_DISTANCE_FROM_IMPLANT_OFFSET", IoFixed2(std::fabs(d - o) <= 1e-6 ? 0.0 : d - o));
+    }
+    number("SLEEVE_REDUCTION_SYSTEM_SIZE", s.reductionSystemSize);
+    document.SetInt(IoKey(prefix, "SLEEVE_CYLINDER_SHAPE").constData(), s.cylinderShape ? 1 : 0);
+    number("ROTATION_ALL", s.rotationAll);
+    number("ROTATION_CUT", s.rotationCut);
+}
+
+void TImplant::LoadSleeveInfo(CXml &document, const QString &prefix)
+{
+    if (!document.TagExists(IoKey(prefix, "SLEEVE_ORIGINAL_NAME").constData()))
+        return;
+    TSleeveInfo s;
+    auto text = [&](const char *key, QByteArray &field) {
+        std::string value;
+        if (document.GetString(IoKey(prefix, key).constData(), value) == 0)
+            field = QByteArray::fromStdString(value);
+    };
+    auto number = [&](const char *key, float &field) {
+        float value;
+        if (document.GetFloat(IoKey(prefix, key).constData(), value) == 0 && std::isfinite(value))
+            field = value;
+    };
+    text("SLEEVE_ORIGINAL_NAME", s.name);
+    text("SLEEVE_MANUFACTURER", s.manufacturer);
+    text("SLEEVE_MODEL", s.model);
+    text("SLEEVE_SELLING_CODE", s.sellingCode);
+    text("SLEEVE_DRILL_SIZES", s.drillSizes);
+    number("SLEEVE_DEXTERNAL", s.outerDiameter);
+    number("SLEEVE_DINTERNAL", s.innerDiameter);
+    number("SLEEVE_DHEXAGON", s.hexagonDiameter);
+    number("SLEEVE_LSLEEVE", s.sleeveLength);
+    number("SLEEVE_LLIP", s.lipHeight);
+    number("SLEEVE_LCUT", s.cutSize);
+    number("SLEEVE_DISTANCE_FROM_IMPLANT", s.sleeveHeight);
+    number("SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", s.previousSleeveHeight);
+    number("SLEEVE_REDUCTION_SYSTEM_SIZE", s.reductionSystemSize);
+    number("ROTATION_ALL", s.rotationAll);
+    number("ROTATION_CUT", s.rotationCut);
+    int flag;
+    if (document.GetInt(IoKey(prefix, "SLEEVE_IMLANT").constData(), flag) == 0)
+        s.implantSleeve = flag != 0;
+    s.cylinderShape = document.GetInt(IoKey(prefix, "SLEEVE_CYLINDER_SHAPE").constData(), flag) == 0 && flag != 0;
+    SetSleeveInfo(s, true);
+}
+
+// ------------------------------------------------------------------ object record
+
+void TImplant::SaveToXml(CXml &document, const QString &prefix)
+{
+    TObject3D::SaveToXml(document, prefix);
+    TImplantVTK *model = GetModel();
+    if (!model)
+        return;
+    double origin[3], normal[3], viewUp[3], third[3];
+    model->GetPosition(origin);
+    GetDirections(normal, viewUp, third);
+    const double tangent[3] = {normal[1] * viewUp[2] - normal[2] * viewUp[1],
+                               normal[2] * viewUp[0] - normal[0] * viewUp[2],
+                               normal[0] * viewUp[1] - normal[1] * viewUp[0]};
+    IoWriteTriple(document, prefix, "ORIGIN", origin);
+    IoWriteTriple(document, prefix, "NORMAL", normal);
+    IoWriteTriple(document, prefix, "TANGENT", tangent);
+    IoWriteTriple(document, prefix, "VIEWUP", viewUp);
+    WriteColor(document, prefix, m_ownColor);
+    double storedOrigin[3], storedNormal[3], storedViewUp[3];
+    GetStoredAxes(storedOrigin, storedNormal, storedViewUp);
+    IoWriteTriple(document, prefix, "STORED_NORMAL", storedNormal);
+    IoWriteTriple(document, prefix, "STORED_VIEWUP", storedViewUp);
+    IoWriteTriple(document, prefix, "STORED_ORIGIN", storedOrigin);
+    IoWriteMatrix(document, prefix, "REGISTRATION_MATRIX", m_registration);
+    IoWriteMatrix(document, prefix, "REGISTRATION_MATRIX_INVERSE", m_registrationInverse);
+    document.SetDouble(IoKey(prefix, "DIAMETER").constData(), m_implantInfo.DIAMETER);
+    document.SetDouble(IoKey(prefix, "DIAMETER2").constData(), TPolyObjectVTK::ToMillimetres(2 * model->GetRadius(0)));
+    document.SetDouble(IoKey(prefix, "HEIGHT").constData(), m_implantInfo.LENGTH);
+    SaveModelInfoToXML(document, prefix + QStringLiteral("IMPLANT::"), m_implantInfo);
+    const bool implant = GetObjectType() == kImplantObject;
+    if (implant) {
+        SavePartInfoToXML(document, prefix + QStringLiteral("ABUTMENT::"), m_abutmentInfo);
+        SavePartInfoToXML(document, prefix + QStringLiteral("SECONDARY_ABUTMENT::"), m_secondaryAbutmentInfo);
+        SavePartInfoToXML(document, prefix + QStringLiteral("SECONDARY_SCAN_ABUTMENT::"), m_secondaryScanAbutmentInfo);
+        SavePartInfoToXML(document, prefix + QStringLiteral("MODELANALOG::"), m_modelAnalogInfo);
+        SavePartInfoToXML(document, prefix + QStringLiteral("SCAN_ABUTMENT::"), m_scanAbutmentInfo);
+    }
+    document.SetDouble(IoKey(prefix, "ROTATION").constData(), GetRotationAngle());
+    document.SetInt(IoKey(prefix, "IMPLANT_TYPE").constData(), m_implantKind);
+    document.SetInt(IoKey(prefix, "CAD_TYPE").constData(), m_cadType);
+    document.SetString(IoKey(prefix, "TOOTH_POSITION").constData(), m_toothPosition.toLocal8Bit().constData());
+    if (implant) {
+        SaveSleeveInfo(document, prefix + QStringLiteral("SLEEVE_INFO::"));
+        if (!m_modelToolName.isEmpty())
+            SaveImplantModel(document, prefix);
+        document.SetDouble(IoKey(prefix, "DRILL_LENGTH").constData(), m_drillLength);
+        document.SetDouble(IoKey(prefix, "DRILL_LENGTH_MM").constData(), GetDrillLengthMM());
+        document.SetInt(IoKey(prefix, "sleeveManuallyChanged").constData(), m_sleeveManuallyChanged);
+        document.SetInt(IoKey(prefix, "trackingType").constData(), m_trackingType);
+        document.SetInt(IoKey(prefix, "SAME_MANUFACTURER_IMPLANTS_COUNT").constData(), int(m_sameManufacturer.size()));
+        for (int i = 0; i < m_sameManufacturer.size(); ++i)
+            document.SetString((prefix + QStringLiteral("SAME_MANUFACTURER_IMPLANTS_%1").arg(i)).toLocal8Bit().constData(),
+                               m_sameManufacturer[i].toLocal8Bit().constData());
+    } else if (!m_modelFilePath.isEmpty()) {
+        if (!QFile::exists(m_modelFilePath))
+            ShowExceptionMessage(QStringLiteral("Error saving Project. Can not read file: ") + m_modelFilePath);
+        LogLine(QStringLiteral("Saving STL object:") + m_modelFilePath);
+        int index = -1;
+        if (TMainForm *form = ViewerMainForm())
+            if (form->items3D())
+                index = form->items3D()->GetIndexOf(this);
+        QString stored = QString::fromLocal8Bit(m_implantInfo.IMPLANT_ORIGINAL_NAME.c_str()) + m_toothPosition +
+                         GetName() + QString::number(index);
+        for (QChar c : {QLatin1Char(' '), QLatin1Char(':'), QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char('?')})
+            stored.replace(c, QLatin1Char('_'));
+        document.SetString(IoKey(prefix, "STLFileName").constData(), stored.toLocal8Bit().constData());
+        document.SetFileData(prefix + QStringLiteral("STLFile"), m_modelFilePath);
+        QString storedName;
+        document.GetString(prefix + QStringLiteral("STLFile::FileName"), storedName);
+        LogLine(QStringLiteral("Testing STL object saving:") + storedName);
+        if (GetObjectType() == kWaxupToothObject) {
+            double scale[3] = {1, 1, 1};
+            GetModelScale(scale);
+            document.SetDouble(IoKey(prefix, "SCALE_X").constData(), scale[0]);
+            document.SetDouble(IoKey(prefix, "SCALE_Y").constData(), scale[1]);
+            document.SetDouble(IoKey(prefix, "SCALE_Z").constData(), scale[2]);
+        }
+    }
+    const struct {
+        const QString *path;
+        const char *name;
+        const TImplantVTK *part;
+    } meshes[4] = {{&m_secondaryScanAbutmentFile, "SecondaryScanAbutment", m_secondaryScanAbutment.get()},
+                   {&m_modelAnalogFile, "ModelAnalog", m_modelAnalog.get()},
+                   {&m_scanAbutmentFile, "ScanAbutment", m_scanAbutment.get()},
+                   {&m_secondaryAbutmentFile, "SecondaryAbutment", m_secondaryAbutment.get()}};
+    for (const auto &mesh : meshes) {
+        if (mesh.path->isEmpty())
+            continue;
+        const QString base = prefix + QLatin1String(mesh.name);
+        document.SetString(base + QStringLiteral("STLFileName"), QFileInfo(*mesh.path).completeBaseName());
+        document.SetFileData(base + QStringLiteral("STLFile"), *mesh.path);
+        if (mesh.part)
+            document.SetInt(base + QStringLiteral("Visibility"), 1);
+    }
+    const QColor *colors[5] = {&m_abutmentColor, &m_secondaryScanAbutmentColor, &m_modelAnalogColor,
+                               &m_scanAbutmentColor, &m_secondaryAbutmentColor};
+    for (int i = 0; i < 5; ++i)
+        SavePartColorToXML(document, prefix + QLatin1String(kIoPartColorGroups[i]), *colors[i]);
+}
+
+void TImplant::LoadFromXml(CXml &document, const QString &prefix)
+{
+    LogLine(QStringLiteral("LoadFromXML START") + prefix);
+    TObject3D::LoadFromXml(document, prefix);
+    SetColor(m_color);
+    double origin[3];
+    if (!IoReadTriple(document, prefix, "ORIGIN", origin)) {
+        ShowExceptionMessage(IoTr("Invalid object data in project file:") + prefix);
+        // Nothing of the object can be shown: it stays out of the scene.
+        SetDeleted(1);
+        return;
+    }
+    // Missing directions keep the defaults: along z, referenced on x.
+    double normal[3] = {0, 0, 1}, tangent[3] = {0, 1, 0}, viewUp[3] = {1, 0, 0};
+    IoReadTriple(document, prefix, "NORMAL", normal);
+    IoReadTriple(document, prefix, "TANGENT", tangent);
+    IoReadTriple(document, prefix, "VIEWUP", viewUp);
+    double storedOrigin[3], storedNormal[3], storedViewUp[3];
+    GetStoredAxes(storedOrigin, storedNormal, storedViewUp);
+    IoReadTriple(document, prefix, "STORED_NORMAL", storedNormal);
+    IoReadTriple(document, prefix, "STORED_VIEWUP", storedViewUp);
+    IoReadTriple(document, prefix, "STORED_ORIGIN", storedOrigin);
+    SetStoredAxes(storedOrigin, storedNormal, storedViewUp);
+    QColor *colors[5] = {&m_abutmentColor, &m_secondaryScanAbutmentColor, &m_modelAnalogColor, &m_scanAbutmentColor,
+                         &m_secondaryAbutmentColor};
+    for (int i = 0; i < 5; ++i)
+        LoadPartColorFromXML(document, prefix + QLatin1String(kIoPartColorGroups[i]), *colors[i]);
+    IoReadMatrix(document, prefix, "REGISTRATION_MATRIX", m_registration);
+    IoReadMatrix(document, prefix, "REGISTRATION_MATRIX_INVERSE", m_registrationInverse);
+    IoReadNumber(document, prefix, "DIAMETER", m_implantInfo.DIAMETER);
+    IoReadNumber(document, prefix, "HEIGHT", m_implantInfo.LENGTH);
+    IoReadNumber(document, prefix, "IMPLANT_CONNECTION_HEIGHT", m_implantInfo.IMPLANT_CONECTOR_HEIGHT);
+    double rotation = 0;
+    IoReadNumber(document, prefix, "ROTATION", rotation);
+    IoReadNumber(document, prefix, "MODELANALOG_CONNECTION_HEIGHT", m_modelAnalogInfo.CONNECTION_HEIGHT);
+    IoReadNumber(document, prefix, "SCANABUTMENT_CONNECTION_HEIGHT", m_scanAbutmentInfo.CONNECTION_HEIGHT);
+    IoReadNumber(document, prefix, "IMPLANT_TYPE", m_implantKind);
+    IoReadNumber(document, prefix, "CAD_TYPE", m_cadType);
+    QString tooth;
+    document.GetLocal8BitString(IoKey(prefix, "TOOTH_POSITION").constData(), tooth);
+    m_toothPosition = tooth;
+    QDir().mkpath(IoCopiesFolder());
+    LoadFromXML(document, prefix + QStringLiteral("IMPLANT::"), m_implantInfo);
+    const bool implant = GetObjectType() == kImplantObject;
+    if (implant) {
+        LoadPartInfoFromXML(document, prefix + QStringLiteral("ABUTMENT::"), m_abutmentInfo);
+        LoadPartInfoFromXML(document, prefix + QStringLiteral("SECONDARY_ABUTMENT::"), m_secondaryAbutmentInfo);
+        LoadPartInfoFromXML(document, prefix + QStringLiteral("SECONDARY_SCAN_ABUTMENT::"),
+                            m_secondaryScanAbutmentInfo);
+        LoadPartInfoFromXML(document, prefix + QStringLiteral("MODELANALOG::"), m_modelAnalogInfo);
+        LoadPartInfoFromXML(document, prefix + QStringLiteral("SCAN_ABUTMENT::"), m_scanAbutmentInfo);
+        SetAbutmentColor(IoUnpacked(m_abutmentInfo.COLOR));
+        SetSecondaryAbutmentColor(IoUnpacked(m_secondaryAbutmentInfo.COLOR));
+        SetSecondaryScanAbutmentColor(IoUnpacked(m_secondaryScanAbutmentInfo.COLOR));
+        SetScanAbutmentColor(IoUnpacked(m_scanAbutmentInfo.COLOR));
+        SetModelAnalogColor(IoUnpacked(m_modelAnalogInfo.COLOR));
+    }
+    IoReadNumber(document, prefix, "trackingType", m_trackingType);
+    // The model record's load left the path of the mesh copy (its file name names it too);
+    // a record without mesh has none, and never reads a path the project names.
+    const int visible = m_visible;
+    InitVtkHandle(origin, normal, viewUp);
+    if (implant) {
+        LoadSleeveInfo(document, prefix + QStringLiteral("SLEEVE_INFO::"));
+        if (LoadImplantModel(document, prefix)) {
+            const auto &mm = m_toolMillimetres;
+            SetModelToolParams(mm[0], mm[1], mm[2], mm[3], mm[4], mm[5], mm[6], mm[7], mm[8], m_toolCutRotation);
+        }
+        double drill = m_drillLength;
+        IoReadNumber(document, prefix, "DRILL_LENGTH", drill);
+        SetDrillLength(drill, true);
+        IoReadNumber(document, prefix, "sleeveManuallyChanged", m_sleeveManuallyChanged);
+    }
+    if (rotation != 0)
+        Rotate(rotation, 0);
+    SetPosition(origin);
+    SetStoredAxes(origin, storedNormal, storedViewUp);
+    if (GetObjectType() == kWaxupToothObject) {
+        double scale[3];
+        double uniform;
+        bool haveScale = false;
+        if (document.GetDouble(IoKey(prefix, "SCALE").constData(), uniform) == 0 && std::isfinite(uniform)) {
+            scale[0] = scale[1] = scale[2] = uniform;
+            haveScale = true;
+        } else {
+            haveScale = document.GetDouble(IoKey(prefix, "SCALE_X").constData(), scale[0]) == 0 &&
+                        document.GetDouble(IoKey(prefix, "SCALE_Y").constData(), scale[1]) == 0 &&
+                        document.GetDouble(IoKey(prefix, "SCALE_Z").constData(), scale[2]) == 0 &&
+                        std::isfinite(scale[0]) && std::isfinite(scale[1]) && std::isfinite(scale[2]);
+        }
+        if (haveScale)
+            SetModelScale(scale);
+    }
+    if (!visible)
+        SetVisible(0);
+    int count = 0;
+    IoReadNumber(document, prefix, "SAME_MANUFACTURER_IMPLANTS_COUNT", count);
+    if (count >= 1) {
+        QStringList list;
+        // Entries beyond those present read as empty; the count cannot exceed the keys a
+        // document of this size holds by more than the loop below costs.
+        for (int i = 0; i < count; ++i) {
+            const QByteArray key = (prefix + QStringLiteral("SAME_MANUFACTURER_IMPLANTS_%1").arg(i)).toLocal8Bit();
+            QString entry;
+            if (document.GetLocal8BitString(key.constData(), entry) != 0)
+                entry.clear();
+            list << entry;
+            if (i >= 10000 && entry.isEmpty())
+                break;
+        }
+        m_sameManufacturer = list;
+    }
+    ApplyTableColor();
+    SetModified(0);
+}
+
+// ------------------------------------------------------------------ summary record
+
+void TImplant::SaveHeaderToXml(CXml &document, const QString &prefix)
+{
+    TObject3D::SaveHeaderToXml(document, prefix);
+    const QString model = prefix + QStringLiteral("IMPLANT::");
+    const TImplantModelInfo &m = m_implantInfo;
+    IoWriteText(document, model, "IMPLANT_ORIGINAL_NAME", m.IMPLANT_ORIGINAL_NAME);
+    IoWriteText(document, model, "MODEL_NAME", m.MODEL_NAME);
+    IoWriteText(document, model, "MANUFACTURER_NAME", m.MANUFACTURER_NAME);
+    IoWriteText(document, model, "FILE_NAME", m.FILE_NAME);
+    IoWriteText(document, model, "NAME", m.NAME);
+    IoWriteText(document, model, "SAME_MANUFACTURER_IMPLANTS", m.SAME_MANUFACTURER_IMPLANTS);
+    IoWriteText(document, model, "GUID", m.GUID);
+    document.SetDouble(IoKey(model, "IMPLANT_CONECTOR_HEIGHT").constData(), m.IMPLANT_CONECTOR_HEIGHT);
+    IoWriteText(document, model, "IMPLANT_SELLING_CODE", m.IMPLANT_SELLING_CODE);
+    document.SetDouble(IoKey(model, "DIAMETER").constData(), m.DIAMETER);
+    document.SetDouble(IoKey(model, "LENGTH").constData(), m.LENGTH);
+    document.SetInt(IoKey(model, "COLOR").constData(), m.COLOR);
+    document.SetDouble(IoKey(model, "DRILL_LENGTH").constData(), m_drillLength);
+    document.SetDouble(IoKey(model, "DRILL_LENGTH_MM").constData(), GetDrillLengthMM());
+    auto part = [&](const QString &group, const TPartModelInfo &p) {
+        IoWriteText(document, group, "MANUFACTURER_NAME", p.MANUFACTURER_NAME);
+        IoWriteText(document, group, "MODEL_NAME", p.MODEL_NAME);
+        IoWriteText(document, group, "FILE_NAME", p.FILE_NAME);
+        IoWriteText(document, group, "NAME", p.NAME);
+        IoWriteText(document, group, "GUID", p.GUID);
+        document.SetInt(IoKey(group, "COLOR").constData(), p.COLOR);
+        document.SetDouble(IoKey(group, "ANGLE").constData(), p.ANGLE);
+        document.SetDouble(IoKey(group, "CONNECTION_HEIGHT").constData(), p.CONNECTION_HEIGHT);
+        IoWriteText(document, group, "ABUTMENT_SELLING_CODE", p.ABUTMENT_SELLING_CODE);
+        document.SetDouble(IoKey(group, "ROTATION_Z").constData(), p.ROTATION_Z);
+    };
+    part(prefix + QStringLiteral("ABUTMENT::"), m_abutmentInfo);
+    if (!m_secondaryAbutmentInfo.GUID.empty())
+        part(prefix + QStringLiteral("SECONDARY_ABUTMENT::"), m_secondaryAbutmentInfo);
+    SaveSleeveInfo(document, prefix + QStringLiteral("SLEEVE_INFO::"));
+}
+
+void TImplant::LoadSTLInfo(CXml &document, const QString &prefix)
+{
+    double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1}, tangent[3] = {0, 1, 0}, viewUp[3] = {1, 0, 0};
+    if (TImplantVTK *model = GetModel()) {
+        model->GetPosition(origin);
+        double third[3];
+        GetDirections(normal, viewUp, third);
+    }
+    IoReadTriple(document, prefix, "ORIGIN", origin);
+    IoReadTriple(document, prefix, "NORMAL", normal);
+    IoReadTriple(document, prefix, "TANGENT", tangent);
+    IoReadTriple(document, prefix, "VIEWUP", viewUp);
+    // The summary embeds no mesh: the model comes from the library.
+    LoadFromXML(document, prefix + QStringLiteral("IMPLANT::"), m_implantInfo);
+    if (GetObjectType() == kImplantObject) {
+        LoadPartInfoFromXML(document, prefix + QStringLiteral("ABUTMENT::"), m_abutmentInfo);
+        TPin::SetName(QString::fromLatin1(m_implantInfo.NAME.c_str()));
+        LoadSleeveInfo(document, prefix + QStringLiteral("SLEEVE_INFO::"));
+        if (LoadImplantModel(document, prefix)) {
+            const auto &mm = m_toolMillimetres;
+            SetModelToolParams(6.2, 30, mm[2], mm[3], mm[4], mm[5], 2.2, 40, mm[8], m_toolCutRotation);
+        }
+    }
+    InitVtkHandle(origin, normal, viewUp);
+    SetAbutmentColor(IoUnpacked(m_abutmentInfo.COLOR));
+    if (TImplantVTK *model = GetModel())
+        model->SetAxes(normal, viewUp);
+    SetPosition(origin);
+    double storedOrigin[3], storedNormal[3], storedViewUp[3];
+    GetStoredAxes(storedOrigin, storedNormal, storedViewUp);
+    SetStoredAxes(origin, storedNormal, storedViewUp);
+}
