@@ -329,3 +329,82 @@ TEST(ImplantTest, UndoRestoresPoseModelAndShownPartsAndTheReferenceColourIsOnlyS
     implant.SetReferenceImplant(0);
     EXPECT_EQ(implant.GetModel()->GetColor(), own);
 }
+
+TEST(ImplantTest, CollisionKindsTheirMessagesOnceAndDrillLengthChoice)
+{
+    ModalBoxRecorder recorder;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString model = WritePartBox(folder.filePath(QStringLiteral("m.stl")), 10);
+    const double axis[3] = {0, 0, 1}, viewUp[3] = {1, 0, 0};
+    auto place = [&](TImplant &implant, double x) {
+        implant.SetModelFile(model);
+        const double point[3] = {x, 0, 0};
+        implant.InitVtkHandle(point, axis, viewUp);
+    };
+    struct Case {
+        double apart;      // distance of the second implant along x
+        int bits;          // collision bits both get
+        const char *text;  // the message of a first collision
+    };
+    // Boxes 2 wide: they overlap below 2; the 1.5 zones touch below 5.
+    const Case cases[] = {{1.0, TItem3D::kImplantCollision, "Implant Collision Detected!"},
+                          {3.5, TItem3D::kZoneCollision, "Implants are too near!"},
+                          {30, 0, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.apart);
+        TImplant a, b;
+        place(a, 0);
+        place(b, c.apart);
+        recorder.boxes.clear();
+        a.ResetCollisionState(false);
+        b.ResetCollisionState(false);
+        EXPECT_EQ(a.CheckCollision(&b, true), c.bits ? 1 : 0);
+        EXPECT_EQ(a.GetCollisionStatus(), TItem3D::kNoCollision | c.bits);
+        EXPECT_EQ(b.GetCollisionStatus(), TItem3D::kNoCollision | c.bits);
+        EXPECT_EQ(recorder.boxes.size(), c.text ? 1 : 0);
+        if (!c.text)
+            continue;
+        EXPECT_TRUE(recorder.Contains(QLatin1String(c.text)));
+        // After the reset both were in collision: the repeated check is silent.
+        a.ResetCollisionState(false);
+        b.ResetCollisionState(false);
+        EXPECT_EQ(a.CheckCollision(&b, true), 1);
+        EXPECT_EQ(recorder.boxes.size(), 1);
+    }
+
+    // Drill guides that touch while the models stay apart (zones off by distance).
+    TImplant a, b;
+    place(a, 0);
+    place(b, 12);
+    TSleeveInfo wide;
+    wide.name = "Wide";
+    wide.outerDiameter = 14;
+    wide.innerDiameter = 4;
+    wide.sleeveLength = 4;
+    wide.sleeveHeight = 2;
+    for (TImplant *implant : {&a, &b}) {
+        implant->SetSleeveInfo(wide, true);
+        implant->SetSleeveVisible(1);
+    }
+    a.ResetCollisionState(false);
+    b.ResetCollisionState(false);
+    EXPECT_EQ(a.CheckCollision(&b, false), 1);
+    EXPECT_EQ(a.GetCollisionStatus(), TItem3D::kNoCollision | TItem3D::kSleeveCollision);
+    EXPECT_EQ(b.GetCollisionStatus(), TItem3D::kNoCollision | TItem3D::kSleeveCollision);
+
+    // Drill sizes: non-numbers and lengths not above 0 are skipped; without an anatomy
+    // contact the first length is taken, and a chosen length stays unless forced.
+    TSleeveInfo drilled = wide;
+    drilled.drillSizes = "9;x;;-2;11;13;15";
+    a.SetSleeveInfo(drilled, true);
+    ASSERT_EQ(a.GetDrillLengths().size(), 4u);
+    EXPECT_NEAR(a.GetDrillLengthMM(), 9, 1e-9);
+    a.SetDrillLength(TPolyObjectVTK::ToSceneUnits(13), false);
+    a.ChooseDrillLength(false);
+    EXPECT_NEAR(a.GetDrillLengthMM(), 13, 1e-9);
+    // The held description again changes nothing but the drill length's reset.
+    const TSleeveInfo held = a.SleeveRecord();
+    a.SetSleeveInfo(held, false);
+    EXPECT_EQ(a.GetDrillLengthMM(), 0);
+}
