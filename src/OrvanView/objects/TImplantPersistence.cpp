@@ -338,25 +338,49 @@ void TImplant::LoadPartColorFromXML(CXml &document, const QString &group, QColor
 
 // ------------------------------------------------------------------ sleeve record
 
+namespace {
+namespace implant_io_detail {
+
+struct SleeveText {
+    const char *key;
+    QByteArray TSleeveInfo::*field;
+};
+struct SleeveNumber {
+    const char *key;
+    float TSleeveInfo::*field;
+};
+// In writing order: the texts, the sizes up to the distance, then (after the two distance
+// texts) the reduction system; the rotations close the record.
+const SleeveText kSleeveTexts[] = {{"SLEEVE_ORIGINAL_NAME", &TSleeveInfo::name},
+                                   {"SLEEVE_MANUFACTURER", &TSleeveInfo::manufacturer},
+                                   {"SLEEVE_MODEL", &TSleeveInfo::model},
+                                   {"SLEEVE_SELLING_CODE", &TSleeveInfo::sellingCode},
+                                   {"SLEEVE_DRILL_SIZES", &TSleeveInfo::drillSizes}};
+const SleeveNumber kSleeveSizes[] = {{"SLEEVE_DEXTERNAL", &TSleeveInfo::outerDiameter},
+                                     {"SLEEVE_DINTERNAL", &TSleeveInfo::innerDiameter},
+                                     {"SLEEVE_DHEXAGON", &TSleeveInfo::hexagonDiameter},
+                                     {"SLEEVE_LSLEEVE", &TSleeveInfo::sleeveLength},
+                                     {"SLEEVE_LLIP", &TSleeveInfo::lipHeight},
+                                     {"SLEEVE_LCUT", &TSleeveInfo::cutSize},
+                                     {"SLEEVE_DISTANCE_FROM_IMPLANT", &TSleeveInfo::sleeveHeight}};
+const SleeveNumber kSleeveReduction = {"SLEEVE_REDUCTION_SYSTEM_SIZE", &TSleeveInfo::reductionSystemSize};
+const SleeveNumber kSleeveRotations[] = {{"ROTATION_ALL", &TSleeveInfo::rotationAll},
+                                         {"ROTATION_CUT", &TSleeveInfo::rotationCut}};
+
+} // namespace implant_io_detail
+} // namespace
+
 void TImplant::SaveSleeveInfo(CXml &document, const QString &prefix)
 {
     const TSleeveInfo &s = m_sleeveInfo;
     auto text = [&](const char *key, const QByteArray &value) {
         document.SetString(IoKey(prefix, key).constData(), value.constData());
     };
-    auto number = [&](const char *key, float value) { text(key, QByteArray::number(double(value), 'g', 6)); };
-    text("SLEEVE_ORIGINAL_NAME", s.name);
-    text("SLEEVE_MANUFACTURER", s.manufacturer);
-    text("SLEEVE_MODEL", s.model);
-    text("SLEEVE_SELLING_CODE", s.sellingCode);
-    text("SLEEVE_DRILL_SIZES", s.drillSizes);
-    number("SLEEVE_DEXTERNAL", s.outerDiameter);
-    number("SLEEVE_DINTERNAL", s.innerDiameter);
-    number("SLEEVE_DHEXAGON", s.hexagonDiameter);
-    number("SLEEVE_LSLEEVE", s.sleeveLength);
-    number("SLEEVE_LLIP", s.lipHeight);
-    number("SLEEVE_LCUT", s.cutSize);
-    number("SLEEVE_DISTANCE_FROM_IMPLANT", s.sleeveHeight);
+    auto number = [&](const SleeveNumber &n) { text(n.key, QByteArray::number(double(s.*n.field), 'g', 6)); };
+    for (const SleeveText &t : kSleeveTexts)
+        text(t.key, s.*t.field);
+    for (const SleeveNumber &n : kSleeveSizes)
+        number(n);
     const double d = s.sleeveHeight, o = s.previousSleeveHeight;
     if (o < 0) {
         text("SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", IoFixed2(d));
@@ -365,10 +389,10 @@ void TImplant::SaveSleeveInfo(CXml &document, const QString &prefix)
         text("SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", IoFixed2(o));
         text("SLEEVE_DISTANCE_FROM_IMPLANT_OFFSET", IoFixed2(std::fabs(d - o) <= 1e-6 ? 0.0 : d - o));
     }
-    number("SLEEVE_REDUCTION_SYSTEM_SIZE", s.reductionSystemSize);
+    number(kSleeveReduction);
     document.SetInt(IoKey(prefix, "SLEEVE_CYLINDER_SHAPE").constData(), s.cylinderShape ? 1 : 0);
-    number("ROTATION_ALL", s.rotationAll);
-    number("ROTATION_CUT", s.rotationCut);
+    for (const SleeveNumber &n : kSleeveRotations)
+        number(n);
 }
 
 void TImplant::LoadSleeveInfo(CXml &document, const QString &prefix)
@@ -376,32 +400,22 @@ void TImplant::LoadSleeveInfo(CXml &document, const QString &prefix)
     if (!document.TagExists(IoKey(prefix, "SLEEVE_ORIGINAL_NAME").constData()))
         return;
     TSleeveInfo s;
-    auto text = [&](const char *key, QByteArray &field) {
-        std::string value;
-        if (document.GetString(IoKey(prefix, key).constData(), value) == 0)
-            field = QByteArray::fromStdString(value);
-    };
-    auto number = [&](const char *key, float &field) {
+    auto number = [&](const SleeveNumber &n) {
         float value;
-        if (document.GetFloat(IoKey(prefix, key).constData(), value) == 0 && std::isfinite(value))
-            field = value;
+        if (document.GetFloat(IoKey(prefix, n.key).constData(), value) == 0 && std::isfinite(value))
+            s.*n.field = value;
     };
-    text("SLEEVE_ORIGINAL_NAME", s.name);
-    text("SLEEVE_MANUFACTURER", s.manufacturer);
-    text("SLEEVE_MODEL", s.model);
-    text("SLEEVE_SELLING_CODE", s.sellingCode);
-    text("SLEEVE_DRILL_SIZES", s.drillSizes);
-    number("SLEEVE_DEXTERNAL", s.outerDiameter);
-    number("SLEEVE_DINTERNAL", s.innerDiameter);
-    number("SLEEVE_DHEXAGON", s.hexagonDiameter);
-    number("SLEEVE_LSLEEVE", s.sleeveLength);
-    number("SLEEVE_LLIP", s.lipHeight);
-    number("SLEEVE_LCUT", s.cutSize);
-    number("SLEEVE_DISTANCE_FROM_IMPLANT", s.sleeveHeight);
-    number("SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", s.previousSleeveHeight);
-    number("SLEEVE_REDUCTION_SYSTEM_SIZE", s.reductionSystemSize);
-    number("ROTATION_ALL", s.rotationAll);
-    number("ROTATION_CUT", s.rotationCut);
+    for (const SleeveText &t : kSleeveTexts) {
+        std::string value;
+        if (document.GetString(IoKey(prefix, t.key).constData(), value) == 0)
+            s.*t.field = QByteArray::fromStdString(value);
+    }
+    for (const SleeveNumber &n : kSleeveSizes)
+        number(n);
+    number({"SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", &TSleeveInfo::previousSleeveHeight});
+    number(kSleeveReduction);
+    for (const SleeveNumber &n : kSleeveRotations)
+        number(n);
     int flag;
     if (document.GetInt(IoKey(prefix, "SLEEVE_IMLANT").constData(), flag) == 0)
         s.implantSleeve = flag != 0;

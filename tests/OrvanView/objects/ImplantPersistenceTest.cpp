@@ -1,4 +1,5 @@
 #include "OrvanCAD/meshio/xFileUtils.h"
+#include "ImplantBoxes.h"
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/objects/TImplant.h"
@@ -19,17 +20,6 @@
 #include <cmath>
 
 namespace {
-
-QString WriteBox(const QString &path, double height)
-{
-    vtkNew<vtkCubeSource> cube;
-    cube->SetBounds(-1, 1, -1, 1, 0, height);
-    vtkNew<vtkTriangleFilter> triangles;
-    triangles->SetInputConnection(cube->GetOutputPort());
-    triangles->Update();
-    EXPECT_TRUE(xFileUtils::SaveMeshToBinarySTLFile(path, triangles->GetOutput()));
-    return path;
-}
 
 // A name no earlier run left in the shared copies folder.
 std::string Unique(const char *stem)
@@ -82,7 +72,7 @@ TEST(ImplantPersistence, ImplantRecordRestoresPoseRecordsPartsAndMeshesInAFreshI
     info.IMPLANT_CONECTOR_HEIGHT = 0.5;
     info.COLOR = 0x336699;
     saved.SetModelInfo(info);
-    saved.SetModelFile(WriteBox(folder.filePath(QStringLiteral("model.stl")), 10));
+    saved.SetModelFile(WritePartBox(folder.filePath(QStringLiteral("model.stl")), 10));
     TPartModelInfo abutment;
     abutment.MANUFACTURER_NAME = "Maker";
     abutment.NAME = "Straight";
@@ -90,7 +80,7 @@ TEST(ImplantPersistence, ImplantRecordRestoresPoseRecordsPartsAndMeshesInAFreshI
     abutment.GUID = abutmentGuid;
     abutment.COLOR = 0x112233;
     abutment.ANGLE = 15;
-    WriteBox(Copies() + QString::fromStdString(abutmentGuid), 4);
+    WritePartBox(Copies() + QString::fromStdString(abutmentGuid), 4);
     saved.SetAbutmentInfo(abutment);
     saved.SetAbutmentColor(QColor(0x11, 0x22, 0x33));
     saved.SetToothPosition(QStringLiteral("36"));
@@ -171,7 +161,7 @@ TEST(ImplantPersistence, CraftedRecordsLoadWhatIsSoundAndWriteNothingOutsideTheC
     ASSERT_TRUE(QDir().mkpath(Copies()));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString mesh = WriteBox(folder.filePath(QStringLiteral("m.stl")), 3);
+    const QString mesh = WritePartBox(folder.filePath(QStringLiteral("m.stl")), 3);
     const std::string escape = Unique("escape-");
     const QString P = QStringLiteral("O::");
     CXml document;
@@ -238,7 +228,7 @@ TEST(ImplantPersistence, LibraryLookUpsAndPartTakeOver)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     FixedLibrary library;
-    library.model = WriteBox(folder.filePath(QStringLiteral("lib-model")), 8);
+    library.model = WritePartBox(folder.filePath(QStringLiteral("lib-model")), 8);
     library.abutment = folder.filePath(QStringLiteral("lib-abutment-guid"));
     TImplant::SetLibrary(&library);
     CXml document;
@@ -265,12 +255,12 @@ TEST(ImplantPersistence, LibraryLookUpsAndPartTakeOver)
     TImplant::SetLibrary(nullptr);
 
     TImplant implant;
-    implant.SetModelFile(WriteBox(folder.filePath(QStringLiteral("m.stl")), 10));
+    implant.SetModelFile(WritePartBox(folder.filePath(QStringLiteral("m.stl")), 10));
     const double point[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, viewUp[3] = {1, 0, 0};
     implant.InitVtkHandle(point, axis, viewUp);
     TPartModelInfo record;
     record.MANUFACTURER_NAME = "Maker";
-    record.FILE_NAME = WriteBox(folder.filePath(QStringLiteral("ab.stl")), 3).toStdString();
+    record.FILE_NAME = WritePartBox(folder.filePath(QStringLiteral("ab.stl")), 3).toStdString();
     record.GUID = "ab-1";
     record.COLOR = 0x0000FF;
     EXPECT_TRUE(implant.SetAbutment(&record));

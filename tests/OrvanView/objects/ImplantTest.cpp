@@ -1,4 +1,5 @@
 #include "OrvanCAD/meshio/xFileUtils.h"
+#include "ImplantBoxes.h"
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/objects/TImplant.h"
@@ -24,17 +25,6 @@ QString WriteTableText(const QString &path, const QString &text)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QTextStream(&file) << text;
-    return path;
-}
-
-QString WritePartBox(const QString &path, double height = 3)
-{
-    vtkNew<vtkCubeSource> cube;
-    cube->SetBounds(-1, 1, -1, 1, 0, height);
-    vtkNew<vtkTriangleFilter> triangles;
-    triangles->SetInputConnection(cube->GetOutputPort());
-    triangles->Update();
-    EXPECT_TRUE(xFileUtils::SaveMeshToBinarySTLFile(path, triangles->GetOutput()));
     return path;
 }
 
