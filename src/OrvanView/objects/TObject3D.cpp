@@ -135,6 +135,18 @@ bool TObject3D::AddPoint(const Point &point)
     return true;
 }
 
+void TObject3D::SetShapePoint(int index, const Point &point)
+{
+    if (index >= 0 && index < int(m_points.size()))
+        m_points[std::size_t(index)] = point;
+}
+
+void TObject3D::RemoveShapePoint(int index)
+{
+    if (index >= 0 && index < int(m_points.size()))
+        m_points.erase(m_points.begin() + index);
+}
+
 void TObject3D::AddOwner(TPresenterWindow *presenter)
 {
     if (presenter && !m_owners.contains(presenter))

@@ -120,6 +120,12 @@ public:
     virtual int CanChangeColor() const { return 1; }
     virtual void ChooseColor();
     virtual void ShowStatusHint(int) {}
+    // The colour (RGBA, 0..1) of a part of a control drawn in a view; false for a part the
+    // object does not draw.
+    virtual bool GetPartColor(xViewWidgetBase *, int, double[4]) const { return false; }
+    // The world points of a part in a view: 1 (a point, given twice), 2 (a segment) or 0
+    // (the part is not drawn).
+    virtual int GetPartLine(double[3], double[3], xViewWidgetBase *, int) { return 0; }
     // The right-click menu at a global position; answers the pending context action the
     // chosen entry left (0 none, 1 delete the object, 2 delete a point).
     virtual int ShowContextMenu(Qt::MouseButton button, const QPoint &globalPosition, xViewWidgetBase *view);
@@ -165,6 +171,10 @@ protected:
     // Gives the shape-point array its capacity (the points held so far stay, up to it).
     void SetMaxPoints(int count);
     void ClearPoints() { m_points.clear(); }
+    // Replaces a held point (ignored outside the points held).
+    void SetShapePoint(int index, const Point &point);
+    // Removes a held point; the later ones move down by one.
+    void RemoveShapePoint(int index);
     void SetRestored(int flag) { m_restored = flag; }
     void SetColorFields(const QColor &current, const QColor &own);
     void WriteColor(CXml &document, const QString &prefix, const QColor &color) const;

@@ -65,6 +65,7 @@ public:
     double *Normal(int i) { return &m_normals[3 * std::size_t(i)]; }
     double *Binormal(int i) { return &m_binormals[3 * std::size_t(i)]; }
     const std::vector<int> &GetCrossings() const { return m_crossings; }
+    void ClearCrossings() { m_crossings.clear(); }
 
 protected:
     std::vector<double> m_input;

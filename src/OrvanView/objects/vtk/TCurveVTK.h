@@ -7,8 +7,10 @@
 
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 
+#include <vtkRenderer.h>
+#include <vtkWeakPointer.h>
+
 class vtkPoints;
-class vtkRenderer;
 class vtkTriangleFilter;
 class vtkTubeFilter;
 
@@ -49,7 +51,8 @@ public:
 private:
     double m_radius;
     int m_kind;
-    vtkRenderer *m_renderer;
+    // Weak: the view (and its renderer) may go before the curve object does.
+    vtkWeakPointer<vtkRenderer> m_renderer;
     vtkSmartPointer<vtkPolyData> m_centerLine;
     vtkSmartPointer<vtkTubeFilter> m_tube;
     vtkSmartPointer<vtkTriangleFilter> m_triangles;
