@@ -1,6 +1,11 @@
 #include "OrvanView/TItem3DCollection.h"
 
-#include "OrvanView/objects/TControl3D.h"
+#include "OrvanView/objects/TCPRCurve.h"
+#include "OrvanView/objects/TFlyCamera.h"
+#include "OrvanView/objects/TObject3DSelection.h"
+#include "OrvanView/objects/TSphereIndicator.h"
+#include "OrvanView/objects/TThinSlab.h"
+#include "OrvanView/objects/TToothMarker.h"
 #include "OrvanView/objects/TItem3D.h"
 #include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TPin.h"
@@ -43,10 +48,20 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
     }
     // Steering objects are controls; everything else here has a body.
     std::unique_ptr<TObject3D> item;
-    if (objectType == kThinSlabObject || objectType == kFlyCameraObject)
-        item = std::make_unique<TControl3D>();
+    if (objectType == kThinSlabObject)
+        item = std::make_unique<TThinSlab>();
+    else if (objectType == kFlyCameraObject)
+        item = std::make_unique<TFlyCamera>();
+    else if (objectType == kProbeSphereObject)
+        item = std::make_unique<TSphereIndicator>();
+    else if (objectType == kSelectionObject)
+        item = std::make_unique<TObject3DSelection>();
+    else if (objectType == kToothMarkerObject)
+        item = std::make_unique<TToothMarker>();
     else if (objectType == kPinObject)
         item = std::make_unique<TPin>();
+    else if (objectType == kCPRCurveObject)
+        item = std::make_unique<TCPRCurve>();
     else if (objectType == kImplantObject && subtype != kMeshObject)
         item = std::make_unique<TImplant>();
     else
@@ -110,6 +125,16 @@ void TItem3DCollection::OnViewState(xViewWidgetBase *view, int code)
 {
     for (int i = 0; i < GetCount(); ++i)
         GetItem(i)->OnViewWidgetEvent(view, code);
+}
+
+TCurveSource *TItem3DCollection::GetCPRCurveSource() const
+{
+    // The active panoramic curve is the visible one.
+    for (int i = 0; i < GetCount(); ++i)
+        if (auto *curve = dynamic_cast<TCPRCurve *>(GetItem(i)))
+            if (!curve->IsDeleted() && curve->IsVisible())
+                return curve->GetCurveSource();
+    return nullptr;
 }
 
 TObject3D *TItem3DCollection::FindObjectOfProp(vtkProp *) const

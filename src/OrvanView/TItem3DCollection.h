@@ -49,7 +49,7 @@ public:
     // Writes the references of the objects shown in a saved view image.
     void SaveImageReferences(CXml &document, const QString &prefix, xViewWidgetBase *view, int imageIndex);
     // The sampled curve of the active panoramic curve, or null (none is drawn yet).
-    TCurveSource *GetCPRCurveSource() const { return nullptr; }
+    TCurveSource *GetCPRCurveSource() const;
     // Clears selection and highlight (implants and pins only with the flag).
     void ClearSelection(bool includeImplants);
     // Adds a tooth marker named name at a world point; takes the name off the pending list.

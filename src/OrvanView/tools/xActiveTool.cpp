@@ -42,6 +42,10 @@ bool xActiveTool::OnKeyRelease(const QString &, int, xViewWidgetBase *)
 }
 void xActiveTool::OnViewState(xViewWidgetBase *, int)
 {}
+bool xActiveTool::DoCommand(int, QObject *)
+{
+    return false;
+}
 
 TActiveToolManager::TActiveToolManager() : m_default(std::make_unique<xActiveTool>())
 {}

@@ -13,6 +13,8 @@
 #include <array>
 #include <memory>
 
+class QObject;
+class TObject3D;
 class xViewWidgetBase;
 
 class xActiveTool
@@ -32,7 +34,15 @@ public:
     virtual bool OnKeyRelease(const QString &key, int modifiers, xViewWidgetBase *view);
     // View-state notice: 0 shown, 1 hidden, 2 changed, 3 destroyed.
     virtual void OnViewState(xViewWidgetBase *view, int code);
+    // A command with its parameter object (the measurements tool: 1 starts a new
+    // measurement); false when the tool has no such command.
+    virtual bool DoCommand(int command, QObject *parameters);
 };
+
+// The scene object a tool's parameter object names by the dynamic property (the object's
+// address as a 64-bit integer): null when the property is missing or 0, and when the
+// address is not one of the main window's 3D items.
+TObject3D *ToolTarget(const QObject *parameters, const char *property);
 
 class TActiveToolManager
 {
@@ -43,6 +53,13 @@ public:
     ~TActiveToolManager();
 
     int GetToolMode() const { return m_toolMode; }
+    // The switch between the interactive tools: deletes the current tool, creates the tool
+    // of the mode when the parameter object (still owned by the caller's holder) names its
+    // target, and answers whether the mode changed to the requested one. Modes: 0 none,
+    // 1 implant and pin selection, 2 and 3 curve ("Curve"), 4 none, 5 new measurement,
+    // 6 fly camera ("FlyCamera"), 7 thin slab ("Thinslab"), 8 sculpting and 9 matching
+    // ("Object3D").
+    bool SetActiveTool(int mode, std::unique_ptr<QObject> *parameters);
     // Replaces the mode tool (null: no tool for the mode).
     void SetModeTool(int mode, std::unique_ptr<xActiveTool> tool);
     void SetTool(Place place, std::unique_ptr<xActiveTool> tool);

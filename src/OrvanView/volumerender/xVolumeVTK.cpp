@@ -691,6 +691,9 @@ void xVolumeVTK::SetThinSlab(int on, const double *centre, const double *normal,
         m_slabPlanes[0]->SetOrigin(c[0] - g * n[0], c[1] - g * n[1], c[2] - g * n[2]);
         m_slabPlanes[1]->SetNormal(-n[0], -n[1], -n[2]);
         m_slabPlanes[1]->SetOrigin(c[0] + g * n[0], c[1] + g * n[1], c[2] + g * n[2]);
+        std::copy(c, c + 3, m_lastSlabCentre);
+        std::copy(n, n + 3, m_lastSlabNormal);
+        m_hasLastSlab = true;
     } else {
         LogLine(QStringLiteral("SetThinSlab SetMarkerCrossVisible"));
         for (auto &plane : m_slabPlanes)
@@ -732,6 +735,15 @@ void xVolumeVTK::UpdateThinSlabCenter()
     camera->GetFocalPoint(focal);
     camera->GetViewPlaneNormal(normal);
     SetThinSlab(1, focal, normal, nullptr, -1);
+}
+
+bool xVolumeVTK::GetLastThinSlab(double centre[3], double normal[3]) const
+{
+    if (!m_hasLastSlab)
+        return false;
+    std::copy(m_lastSlabCentre, m_lastSlabCentre + 3, centre);
+    std::copy(m_lastSlabNormal, m_lastSlabNormal + 3, normal);
+    return true;
 }
 
 void xVolumeVTK::GetThinSlabPlanes(double normal[3], double farOrigin[3], double nearOrigin[3]) const

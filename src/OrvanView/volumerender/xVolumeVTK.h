@@ -113,6 +113,9 @@ public:
     void UpdateThinSlabFromCamera();
     void UpdateThinSlabCenter();
     void GetThinSlabPlanes(double normal[3], double farOrigin[3], double nearOrigin[3]) const;
+    // The centre and normal of the last slab set (also after it was switched off); false
+    // while no slab was ever set.
+    bool GetLastThinSlab(double centre[3], double normal[3]) const;
 
     // ---- background and camera
     void ApplyBackgroundColors();
@@ -149,6 +152,9 @@ private:
     int m_shading = 0;
     vtkSmartPointer<vtkPlane> m_slabPlanes[4];
     double m_slabHalfThickness = 20;
+    double m_lastSlabCentre[3] = {0, 0, 0};
+    double m_lastSlabNormal[3] = {0, 0, 1};
+    bool m_hasLastSlab = false;
     int m_clippingBoxOn = 0;
     double m_clippingBox[6] = {0, 0, 0, 0, 0, 0};
     double m_lowQuality = 10;

@@ -14,6 +14,16 @@
 #include "OrvanView/views/xFlightInteractorStyle.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"
 #include "OrvanView/views/xViewWidget3D.h"
+#include "OrvanView/views/xViewWidgetCPR.h"
+#include "OrvanView/TItem3DCollection.h"
+#include "OrvanView/objects/TCPRCurve.h"
+#include "OrvanView/objects/TFlyCamera.h"
+#include "OrvanView/objects/TThinSlab.h"
+#include "OrvanView/scene/TCurveSource.h"
+#include "OrvanView/tools/xImplantPinSelectionTool.h"
+#include "OrvanView/tools/xThinslabTool.h"
+#include "browser/kit/VectorMath.h"
+#include "common/CXml.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -27,7 +37,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -266,6 +280,245 @@ TEST_F(WorkspaceTest, FlightTurnsRoundAndTheTimerFollowsTheButtons)
     EXPECT_TRUE(view3D->GetCamera()->GetParallelProjection());
     EXPECT_NE(view3D->GetCInteractorStyle(), nullptr);
     form->toolManager()->SetModeTool(0, nullptr);
+}
+
+// A parameter object naming a target by its address, as the callers of the tool switch
+// build it.
+std::unique_ptr<QObject> Parameters(const char *property, const void *target)
+{
+    auto parameters = std::make_unique<QObject>();
+    parameters->setProperty(property, QVariant::fromValue(qint64(reinterpret_cast<quintptr>(target))));
+    return parameters;
+}
+
+TEST_F(WorkspaceTest, ToolSwitchCreatesTheToolOfTheModeOnlyForItsTarget)
+{
+    TActiveToolManager *tools = form->toolManager();
+    tools->SetActiveTool(0, nullptr);
+    std::unique_ptr<QObject> none = std::make_unique<QObject>();
+    // The curve tool needs its curve: without one the mode falls back to 0.
+    EXPECT_FALSE(tools->SetActiveTool(2, &none));
+    EXPECT_EQ(tools->GetToolMode(), 0);
+    // An address that is not one of the main window's objects counts as none.
+    int stranger = 0;
+    std::unique_ptr<QObject> foreign = Parameters("Curve", &stranger);
+    EXPECT_FALSE(tools->SetActiveTool(2, &foreign));
+    EXPECT_EQ(tools->GetModeTool(), nullptr);
+    // The fly camera and slab modes stay without a tool.
+    EXPECT_TRUE(tools->SetActiveTool(6, &none));
+    EXPECT_EQ(tools->GetToolMode(), 6);
+    EXPECT_EQ(tools->GetModeTool(), nullptr);
+    EXPECT_FALSE(tools->SetActiveTool(6, &none)); // already active
+    for (int mode : {4, 5}) {
+        EXPECT_TRUE(tools->SetActiveTool(mode, &none)) << mode;
+        EXPECT_EQ(tools->GetModeTool(), nullptr) << mode;
+    }
+    EXPECT_FALSE(tools->SetActiveTool(8, &none));
+    EXPECT_EQ(tools->GetToolMode(), 0);
+
+    TObject3D *slab = form->items3D()->AddObject(kThinSlabObject, 0);
+    ASSERT_NE(dynamic_cast<TThinSlab *>(slab), nullptr);
+    std::unique_ptr<QObject> slabParameters = Parameters("Thinslab", slab);
+    EXPECT_TRUE(tools->SetActiveTool(7, &slabParameters));
+    xActiveTool *slabTool = tools->GetModeTool();
+    EXPECT_NE(dynamic_cast<xThinslabTool *>(slabTool), nullptr);
+    EXPECT_FALSE(tools->SetActiveTool(7, &slabParameters));
+    EXPECT_EQ(tools->GetModeTool(), slabTool); // the running tool stays
+    EXPECT_TRUE(tools->SetActiveTool(1, nullptr));
+    EXPECT_NE(dynamic_cast<xImplantPinSelectionTool *>(tools->GetModeTool()), nullptr);
+    EXPECT_TRUE(tools->SetActiveTool(0, nullptr));
+    EXPECT_EQ(tools->GetModeTool(), nullptr);
+}
+
+// Display position of a world point in a view.
+QPoint DisplayOf(xViewWidgetBase *view, const std::array<double, 3> &point)
+{
+    double display[3];
+    view->WorldToDisplay(point.data(), display);
+    return Local(view, display[0], display[1]);
+}
+
+TEST_F(WorkspaceTest, PanoramicCurveDrawnOnTheAxialSliceFeedsThePanoramicViewAndReloadsEqual)
+{
+    layout->SetLayoutType(15, 1, true);
+    ASSERT_TRUE(praxolite::test::WaitFor([&] {
+        return View(0) && View(0)->isValid() && View(4) && View(4)->isValid() && View(0)->isVisible();
+    }));
+    layout->UpdateVisiblePresenters();
+    xViewWidgetBase *axial = View(0);
+    auto *panoramic = qobject_cast<xViewWidgetCPR *>(View(4));
+    ASSERT_NE(panoramic, nullptr);
+    auto *curve = dynamic_cast<TCPRCurve *>(form->items3D()->AddObject(kCPRCurveObject, 25));
+    ASSERT_NE(curve, nullptr);
+    curve->SetVisible(1);
+    curve->SetPanoramicView(panoramic);
+    TActiveToolManager *tools = form->toolManager();
+    std::unique_ptr<QObject> parameters = Parameters("Curve", curve);
+    ASSERT_TRUE(tools->SetActiveTool(2, &parameters));
+
+    // Five clicks along the dental arch of the phantom's axial slice.
+    const int w = axial->width(), h = axial->height();
+    const QPoint clicks[] = {{w * 25 / 100, h * 60 / 100}, {w * 33 / 100, h * 38 / 100}, {w / 2, h * 32 / 100},
+                             {w * 67 / 100, h * 38 / 100}, {w * 75 / 100, h * 60 / 100}};
+    for (int i = 0; i < 5; ++i) {
+        Click(axial, Qt::LeftButton, clicks[i], clicks[i]);
+        EXPECT_EQ(curve->ShapePointCount(), i + 1);
+        EXPECT_EQ(panoramic->HasImage(), i >= 1) << i;
+    }
+    EXPECT_TRUE(curve->HasOwnerPlane()); // drawn in the panoramic drawing step
+    EXPECT_EQ(form->items3D()->GetCPRCurveSource(), panoramic->GetCurveSource()); // the cross-sections' curve
+    EXPECT_EQ(curve->GetSectionIndex(), curve->GetSectionCopy()->GetNumberOfPoints() / 2);
+    QImage picture = Grab(panoramic);
+    Keep(picture, QStringLiteral("panoramic_curve_drawn"));
+    EXPECT_GT(GreySpread(picture), 8.0);
+
+    // Dragging point 2 moves it by the pointer's world difference; undo puts it back.
+    const std::array<double, 3> before = curve->ShapePoint(2);
+    const QPoint from = DisplayOf(axial, before), to = from + QPoint(0, 12);
+    Mouse(axial, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+    Mouse(axial, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+    Mouse(axial, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+    EXPECT_EQ(curve->ShapePointCount(), 5);
+    EXPECT_GT(std::fabs(curve->ShapePoint(2)[1] - before[1]), 1.0);
+    form->Undo();
+    EXPECT_NEAR(curve->ShapePoint(2)[1], before[1], 1e-9);
+
+    // A right click on a point deletes it and opens no menu.
+    Click(axial, Qt::RightButton, DisplayOf(axial, curve->ShapePoint(4)), DisplayOf(axial, curve->ShapePoint(4)));
+    EXPECT_EQ(curve->ShapePointCount(), 4);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    Click(axial, Qt::LeftButton, clicks[4], clicks[4]);
+    ASSERT_EQ(curve->ShapePointCount(), 5);
+
+    // Saved and loaded into a fresh curve: the same panoramic image.
+    int size[2];
+    panoramic->GetCurveSource()->GetImageSize(size);
+    std::vector<int16_t> image(panoramic->GetCurveSource()->GetImage(),
+                               panoramic->GetCurveSource()->GetImage() + std::size_t(size[0]) * size[1]);
+    CXml document;
+    curve->SaveToXml(document, QStringLiteral("P::"));
+    tools->SetActiveTool(0, nullptr);
+    form->items3D()->DeleteItem(curve, true);
+    EXPECT_FALSE(panoramic->HasImage()); // the curve took its image with it
+    auto *loaded = dynamic_cast<TCPRCurve *>(form->items3D()->AddObject(kCPRCurveObject, 25));
+    ASSERT_NE(loaded, nullptr);
+    loaded->LoadFromXml(document, QStringLiteral("P::"));
+    loaded->SetVisible(1);
+    loaded->SetPanoramicView(panoramic);
+    loaded->CalculateCPR(0);
+    loaded->UpdateCopies();
+    int sizeAfter[2];
+    panoramic->GetCurveSource()->GetImageSize(sizeAfter);
+    ASSERT_EQ(sizeAfter[0], size[0]);
+    ASSERT_EQ(sizeAfter[1], size[1]);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), panoramic->GetCurveSource()->GetImage()));
+    const QImage reloaded = Grab(panoramic);
+    Keep(reloaded, QStringLiteral("panoramic_curve_reloaded"));
+    EXPECT_EQ(reloaded.size(), picture.size());
+
+    // A curve of 500 points takes no further point.
+    CXml full;
+    full.SetInt("F::SHAPE_POINTS", 500);
+    for (int i = 0; i < 500; ++i) {
+        const double point[3] = {10.0 + i * 0.1, 40, 30};
+        full.SetDoubleArray(QStringLiteral("F::POINT_%1::").arg(i).toLatin1().constData(), point, 3);
+    }
+    loaded->LoadFromXml(full, QStringLiteral("F::"));
+    ASSERT_EQ(loaded->ShapePointCount(), 500);
+    std::unique_ptr<QObject> again = Parameters("Curve", loaded);
+    ASSERT_TRUE(tools->SetActiveTool(3, &again));
+    Click(axial, Qt::LeftButton, QPoint(3, 3), QPoint(3, 3));
+    EXPECT_EQ(loaded->ShapePointCount(), 500);
+    tools->SetActiveTool(0, nullptr);
+}
+
+TEST_F(WorkspaceTest, ThinSlabPartsMoveTurnAndResizeTheVolumesSlab)
+{
+    auto *slab = dynamic_cast<TThinSlab *>(form->items3D()->AddObject(kThinSlabObject, 0));
+    ASSERT_NE(slab, nullptr);
+    slab->AssignOwners();
+    double a[3], b[3];
+    EXPECT_EQ(slab->GetPartLine(a, b, View(0), TThinSlab::kFacesPart), 0); // no slab yet
+    // Placed from the axial presenter: normal = minus the view's vertical axis.
+    slab->PlaceThinSlab(layout->GetPresenterWindow(0, 0), nullptr);
+    xVolumeVTK *volume = slab->GetVolume();
+    ASSERT_NE(volume, nullptr);
+    ASSERT_TRUE(volume->IsThinSlabOn());
+    double c[3], n[3], t = 0, y[3];
+    ASSERT_TRUE(slab->GetSlab(c, n, t));
+    View(0)->GetYAxis(y);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(n[i], -y[i], 1e-9);
+    EXPECT_EQ(slab->GetPartLine(a, b, View(0), TThinSlab::kFacesPart), 2);
+    EXPECT_NEAR(Norm(a, b), 2 * t, 1e-9);
+
+    // Resizing in the axial view: pointer at c + s n gives max(2, s); a pointer whose foot
+    // is the centre changes nothing.
+    double x[3];
+    View(0)->GetXAxis(x);
+    const struct {
+        double along, across, expected;
+    } cases[] = {{1.0, 0.0, 2.0}, {5.0, 0.0, 5.0}, {12.0, 3.0, 12.0}, {0.0, 7.0, 12.0}};
+    for (const auto &entry : cases) {
+        double pointer[3];
+        for (int i = 0; i < 3; ++i)
+            pointer[i] = c[i] + entry.along * n[i] + entry.across * x[i];
+        slab->Resize(pointer, View(0));
+        EXPECT_NEAR(volume->GetSlabHalfThickness(), entry.expected, 1e-9) << entry.along << " " << entry.across;
+    }
+    // Turning by the handle keeps the normal a unit vector in the view's plane.
+    double pointer[3];
+    for (int i = 0; i < 3; ++i)
+        pointer[i] = c[i] + 50 * x[i] + 50 * n[i];
+    slab->Rotate(pointer, View(0));
+    double turned[3], centre[3];
+    ASSERT_TRUE(slab->GetSlab(centre, turned, t));
+    EXPECT_NEAR(Norm(turned), 1.0, 1e-9);
+    EXPECT_GT(std::fabs(Dot(turned, x)), 0.1);
+    // Switched off, the slab's parts still answer from its last planes.
+    slab->SetEnabled(0);
+    EXPECT_FALSE(volume->IsThinSlabOn());
+    EXPECT_EQ(slab->GetPartLine(a, b, View(0), TThinSlab::kCentrePart), 1);
+    EXPECT_NEAR(a[0], centre[0], 1e-9);
+    slab->SetEnabled(1);
+    EXPECT_TRUE(volume->IsThinSlabOn());
+    // From the panoramic presenter the slab is 20 thick on each side and of subtype 34.
+    layout->SetDesktopView(15, true);
+    ASSERT_NE(layout->GetPresenterWindow(4, 0), nullptr);
+    slab->PlaceThinSlab(layout->GetPresenterWindow(4, 0), nullptr);
+    EXPECT_EQ(volume->GetSlabHalfThickness(), 20.0);
+    EXPECT_EQ(slab->GetObjectSubType(), TThinSlab::kPanoramicSlab);
+    slab->SetEnabled(0);
+}
+
+TEST_F(WorkspaceTest, FlyCameraDrivesThe3DCameraInPerspectiveAndFollowsAtItsDistance)
+{
+    auto *camera = dynamic_cast<TFlyCamera *>(form->items3D()->AddObject(kFlyCameraObject, 0));
+    ASSERT_NE(camera, nullptr);
+    camera->AssignOwners();
+    xViewWidget3D *view3D = camera->View3D();
+    ASSERT_NE(view3D, nullptr);
+    const double target[3] = {50, 50, 30}, position[3] = {50, 10, 30};
+    camera->Place(target, position);
+    EXPECT_TRUE(view3D->IsFlyMode());
+    EXPECT_FALSE(view3D->GetCamera()->GetParallelProjection());
+    double focal[3];
+    view3D->GetCamera()->GetFocalPoint(focal);
+    EXPECT_NEAR(Norm(focal, target), 0.0, 1e-9);
+
+    const double point[3] = {20, 20, 20}, direction[3] = {0, 0, 1};
+    camera->Follow(point, direction);
+    EXPECT_NEAR(camera->ShapePoint(0)[2], 60.0, 1e-9); // 40 above the new target
+    double first[3], second[3];
+    EXPECT_EQ(camera->GetPartLine(first, second, View(0), TFlyCamera::kTargetPart), 1);
+    EXPECT_NEAR(first[0], 20.0, 1e-9);
+    // Moving the target in the axial view keeps it on its plane through the old target.
+    const double moved[3] = {25, 22, 99};
+    camera->MoveTarget(moved, View(0));
+    EXPECT_NEAR(camera->ShapePoint(1)[2], 20.0, 1e-9);
+    camera->SetEnabled(0);
+    EXPECT_TRUE(view3D->GetCamera()->GetParallelProjection());
+    EXPECT_FALSE(view3D->IsFlyMode());
 }
 
 } // namespace
