@@ -9,6 +9,7 @@
 #include <vtkTransform.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -49,9 +50,34 @@ xImpressionShape::~xImpressionShape() = default;
 
 bool xImpressionShape::Read(const QDomElement &element, xLoadProject *)
 {
-    if (element.tagName() == QLatin1String("Transform"))
-        return ReadTransformElement(element, m_transform);
+    ReadTransforms(element, 0);
     return true;
+}
+
+void xImpressionShape::ReadTransforms(const QDomElement &element, int depth)
+{
+    // Deeper nesting than any saved file has is not followed (bounded recursion).
+    if (depth > kMaximumNesting)
+        return;
+    if (element.tagName() == QLatin1String("Transform")) {
+        ForEachChildElement(element, [this](const QDomElement &child) {
+            if (child.tagName() != QLatin1String("Data"))
+                return true;
+            // Only a whole matrix is taken; anything shorter or longer keeps the transform.
+            const QByteArray bytes = DecodeRaw(child);
+            if (bytes.size() != int(16 * sizeof(double)))
+                return true;
+            double values[16];
+            std::memcpy(values, bytes.constData(), sizeof(values));
+            m_transform->SetMatrix(values);
+            return true;
+        });
+    }
+    // A transform at any depth below the element is applied (the last one read wins).
+    ForEachChildElement(element, [this, depth](const QDomElement &child) {
+        ReadTransforms(child, depth + 1);
+        return true;
+    });
 }
 
 QDomElement xImpressionShape::Write(QDomDocument &document, QDomElement &parent, xSaveProject *)

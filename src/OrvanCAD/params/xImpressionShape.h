@@ -4,7 +4,9 @@
 // The mesh is always derived from the transform: a closed cylinder of radius 1 and height
 // 1 around the z axis (centred on the origin, 100 sides, both ends capped) moved by the
 // transform. Only the transform is saved (element "ImpressionShape", child "Transform");
-// PostRead rebuilds the mesh.
+// PostRead rebuilds the mesh. Reading applies every "Transform" below the element read
+// (the last one wins) whose "Data" decodes to exactly 16 doubles; anything else keeps the
+// transform as it was.
 //
 // Thread safety: GUI thread; shapes are shared between a label and its undo records.
 #pragma once
@@ -34,6 +36,9 @@ public:
     void RebuildMesh();
 
 private:
+    static constexpr int kMaximumNesting = 64;
+    void ReadTransforms(const QDomElement &element, int depth);
+
     vtkSmartPointer<vtkTransform> m_transform;
     vtkSmartPointer<vtkPolyData> m_mesh;
 };
