@@ -53,6 +53,8 @@ public:
     void SetAccessoryVisible(int kind, bool visible);
     vtkRenderer *FindRendererOfActor(vtkActor *actor) const;
     QWidget *GetTopLeftFrame() const;
+    // The widget the views are made under.
+    QWidget *GetParent() const { return m_parent; }
 
     void RenderViews(xViewWidget *view = nullptr);
     void UpdateViews(bool resetCamera, xViewWidget *view = nullptr);
