@@ -238,6 +238,10 @@ public:
     static void BuildPolylinesFromIdLists(vtkPolyData *mesh, const std::vector<std::vector<int>> &idLists,
                                           vtkPolyData *target);
     static void StripLines(vtkPolyData *source, vtkPolyData *target);
+    // Renumbers the points to follow the line cells in order (a closed line's repeated
+    // first id stored once); the point count is kept. Nothing without line cells or when
+    // the lines name more points than the mesh has.
+    static void SortPointsAlongLines(vtkPolyData *mesh);
 
     // ---- Line measures and selection
     static void GetLineLengths(vtkPolyData *lines, std::vector<LineMeasure> &out);

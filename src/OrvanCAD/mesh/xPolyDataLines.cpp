@@ -402,3 +402,47 @@ void xPolyData::LoopsToPolylines(vtkPolyData *mesh, const std::vector<std::vecto
 {
     WriteLoopsAsPolylines(mesh, loops, target);
 }
+
+void xPolyData::SortPointsAlongLines(vtkPolyData *mesh)
+{
+    if (!HasLines(mesh) || !mesh->GetPoints())
+        return;
+    vtkCellArray *lines = mesh->GetLines();
+    const vtkIdType n = mesh->GetNumberOfPoints();
+    std::vector<vtkIdType> order; // old id of every new point, in walking order
+    order.reserve(static_cast<size_t>(n));
+    auto renumbered = vtkSmartPointer<vtkCellArray>::New();
+    renumbered->AllocateExact(lines->GetNumberOfCells(), lines->GetNumberOfConnectivityIds());
+    std::vector<vtkIdType> ids;
+    vtkIdType count = 0;
+    const vtkIdType *cell = nullptr;
+    for (lines->InitTraversal(); lines->GetNextCell(count, cell);) {
+        const bool closed = count > 1 && cell[count - 1] == cell[0];
+        const vtkIdType first = static_cast<vtkIdType>(order.size());
+        ids.assign(static_cast<size_t>(count), 0);
+        for (vtkIdType i = 0; i < count - (closed ? 1 : 0); ++i) {
+            if (cell[i] < 0 || cell[i] >= n)
+                return;
+            ids[static_cast<size_t>(i)] = static_cast<vtkIdType>(order.size());
+            order.push_back(cell[i]);
+        }
+        if (closed)
+            ids.back() = first;
+        if (static_cast<vtkIdType>(order.size()) > n)
+            return;
+        renumbered->InsertNextCell(count, ids.data());
+    }
+    vtkPoints *points = mesh->GetPoints();
+    auto scratch = vtkSmartPointer<vtkPoints>::New();
+    scratch->DeepCopy(points);
+    vtkSMPTools::For(0, static_cast<vtkIdType>(order.size()), [&](vtkIdType b, vtkIdType e) {
+        double p[3];
+        for (vtkIdType i = b; i < e; ++i) {
+            scratch->GetPoint(order[static_cast<size_t>(i)], p);
+            points->SetPoint(i, p);
+        }
+    });
+    points->Modified();
+    mesh->SetLines(renumbered);
+    mesh->Modified();
+}
