@@ -132,6 +132,7 @@ void xSurfaceText::SetTarget(xVisualObject *target)
         return;
     m_target = target;
     m_planeCutter = nullptr;
+    m_cutMesh = nullptr;
     if (auto *label = dynamic_cast<xMeshLabel *>(target)) {
         // Prepared once per target: every later cut reuses its search structure.
         m_planeCutter = vtkSmartPointer<orvan::vtkPlaneCutter>::New();
@@ -140,6 +141,8 @@ void xSurfaceText::SetTarget(xVisualObject *target)
         m_planeCutter->SetBuildTree(true);
         m_planeCutter->SetBuildHierarchy(true);
         m_planeCutter->Update();
+        m_cutMesh = label->GetMesh();
+        m_cutMeshTime = label->GetMesh()->GetMTime();
     }
 }
 
@@ -166,9 +169,17 @@ void xSurfaceText::ComputeBaseCurve(std::optional<std::array<double, 3>> point,
     vtkNew<vtkPlane> plane;
     plane->SetOrigin(origin);
     plane->SetNormal(direction);
-    m_planeCutter->SetInputData(label->GetMesh());
+    // The search structure is rebuilt only when the label's mesh changed since the last cut.
+    vtkPolyData *mesh = label->GetMesh();
+    const bool unchanged = mesh == m_cutMesh && mesh->GetMTime() == m_cutMeshTime;
+    if (!unchanged)
+        m_planeCutter->ClearSphereTrees();
+    m_planeCutter->SetReuseTrees(unchanged);
+    m_planeCutter->SetInputData(mesh);
     m_planeCutter->SetPlane(plane);
     m_planeCutter->Update();
+    m_cutMesh = mesh;
+    m_cutMeshTime = mesh->GetMTime();
     vtkNew<vtkCompositeDataGeometryFilter> flatten;
     flatten->SetInputConnection(m_planeCutter->GetOutputPort());
     flatten->Update();

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <vtkSmartPointer.h>
+#include <vtkType.h>
 
 #include <array>
 #include <optional>
@@ -95,6 +96,8 @@ private:
     vtkSmartPointer<xPolyData> m_textMesh;
     vtkSmartPointer<xPolyData> m_baseCurve;
     vtkSmartPointer<orvan::vtkPlaneCutter> m_planeCutter;
+    const vtkPolyData *m_cutMesh = nullptr; // the mesh the cutter's search structure was built on
+    vtkMTimeType m_cutMeshTime = 0;
     std::array<double, 3> m_sectionPoint{0, 0, 0};
     std::array<double, 3> m_sectionNormal{0, 0, 1};
     std::array<double, 3> m_anchor{0, 0, 0};

@@ -122,6 +122,30 @@ TEST_F(xSurfaceTextTest, TextLiesOnTheSectionAndSpacesAddWidthButNoGeometry)
     EXPECT_EQ(text.GetTextMesh()->GetNumberOfCells(), withMark);
 }
 
+TEST_F(xSurfaceTextTest, TheSectionFollowsAnEditedMesh)
+{
+    CutEquator();
+    ASSERT_LT(MaxDistanceFromEquator(text.GetBaseCurve()), 0.05);
+    // The same mesh object is edited in place: the next cut must see it, not a kept structure.
+    vtkNew<vtkTransform> grow;
+    grow->Translate(0, 0, 5);
+    vtkPoints *points = label->GetMesh()->GetPoints();
+    for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+        double p[3];
+        points->GetPoint(i, p);
+        grow->TransformPoint(p, p);
+        points->SetPoint(i, p);
+    }
+    points->Modified();
+    CutEquator();
+    ASSERT_GT(text.GetBaseCurve()->GetNumberOfPoints(), 0);
+    for (vtkIdType i = 0; i < text.GetBaseCurve()->GetNumberOfPoints(); ++i) {
+        double p[3];
+        text.GetBaseCurve()->GetPoint(i, p);
+        EXPECT_NEAR(std::hypot(p[0] - 5, p[1]), std::sqrt(75.0), 0.05);
+    }
+}
+
 TEST_F(xSurfaceTextTest, LongTextWrapsAroundTheCurve)
 {
     label = std::make_unique<xMeshLabel>(QStringLiteral("Small"), 0, 2, Sphere(2.0, 40));
