@@ -2,6 +2,7 @@
 #include "OrvanCAD/meshlabel/xMeshLabel.h"
 #include "OrvanCAD/surfacetext/xSurfaceText.h"
 
+#include "../volumelabel/VolumeLabelFixture.h"
 #include "support/TriangleMeshes.h"
 
 #include <vtkCellArray.h>
@@ -188,6 +189,25 @@ TEST_F(xSurfaceTextTest, NothingToWriteOnGivesAnEmptyMesh)
     EXPECT_GT(noFont.GetBaseCurve()->GetNumberOfPoints(), 0);
     noFont.BuildTextMesh(std::array<double, 3>{5 + radius, 0, 0}, std::nullopt);
     EXPECT_EQ(noFont.GetTextMesh()->GetNumberOfPoints(), 0);
+}
+
+TEST(xSurfaceTextVolumeTest, TextLiesOnTheSectionOfAVolumeObject)
+{
+    // A ball of radius 8 around (10, 10, 10).
+    std::unique_ptr<xVolumeLabel> ball = volume_label_test::Ball(41, 0.5, 8);
+    xSurfaceText text;
+    text.SetTarget(ball.get());
+    text.ComputeBaseCurve(std::array<double, 3>{18, 10, 10}, std::array<double, 3>{0, 0, 1});
+    ASSERT_GT(text.GetBaseCurve()->GetNumberOfPoints(), 20);
+    text.SetText(QStringLiteral("OK"));
+    text.BuildTextMesh(std::array<double, 3>{18, 10, 10}, std::nullopt);
+    vtkPolyData *mesh = text.GetTextMesh();
+    ASSERT_GT(mesh->GetNumberOfCells(), 0);
+    for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
+        double p[3];
+        mesh->GetPoint(i, p);
+        EXPECT_LT(std::hypot(std::hypot(p[0] - 10, p[1] - 10) - 8, p[2] - 10), 2.5);
+    }
 }
 
 TEST(xPolyDataSortAlongLinesTest, PointsFollowTheLineAndAClosedLineStaysClosed)
