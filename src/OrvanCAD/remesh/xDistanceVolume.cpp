@@ -40,8 +40,8 @@ std::pair<double, double> ComputeDistanceVolume(vtkImageData *image, vtkTransfor
     if (transform)
         TransformMesh(mesh, transform, true);
 
-    // The GPU engine joins here on a valid device once the GPU distance map job exists;
-    // every other case (and this build) takes the processor engine.
+    // The GPU engine runs on a valid device; every other case, and its failure, takes the
+    // processor engine.
     ProcessorEngineRun run;
     run.image = image;
     run.mesh = mesh;
@@ -59,7 +59,8 @@ std::pair<double, double> ComputeDistanceVolume(vtkImageData *image, vtkTransfor
     run.distanceOverride = &CPUDistanceOverride();
     run.progressText = progressText;
     run.progress = &progress;
-    RunProcessorEngine(run);
+    if (!RunGpuEngine(run))
+        RunProcessorEngine(run);
 
     if (transform)
         saved.Restore();

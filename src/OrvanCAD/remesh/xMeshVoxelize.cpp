@@ -80,8 +80,8 @@ std::pair<double, double> VoxelizeMesh(vtkDataSet *data, vtkImageData *image, fl
     if (!(G > 0.0) || !std::isfinite(G))
         return {0.0, 0.0};
 
-    // The GPU engine joins here on a valid device once the GPU distance map job exists;
-    // every other case (and this build) takes the processor engine.
+    // The GPU engine runs on a valid device; every other case, and its failure, takes the
+    // processor engine.
     const double D = static_cast<double>(xColorScheme::Instance().GetDistanceMarginSteps()) * S + m;
     const double h = G / sampleCount;
     int dims[3];
@@ -104,7 +104,8 @@ std::pair<double, double> VoxelizeMesh(vtkDataSet *data, vtkImageData *image, fl
     run.distanceOverride = &CPUDistanceOverride();
     run.progressText = progressText;
     run.progress = &progress;
-    RunProcessorEngine(run);
+    if (!RunGpuEngine(run))
+        RunProcessorEngine(run);
     qDebug("Modeller %f %i %i %i %f", static_cast<float>(timer.elapsed()) * 0.001f, dims[0], dims[1], dims[2], S);
 
     PropagateInteriorSign(image, D);

@@ -1,6 +1,8 @@
 #include "OrvanCAD/remesh/xRemeshSupport.h"
 
+#include "OrvanCAD/core/CUDAStatus.h"
 #include "OrvanCAD/curves/xDistanceMap.h"
+#include "OrvanCAD/curves/xGPUDistanceMap.h"
 #include "OrvanCAD/vtk/xCallbackCommand.h"
 #include "OrvanCAD/volume/xVolumeLibrary.h"
 
@@ -13,6 +15,9 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataNormals.h>
+#include <vtkSMPTools.h>
+
+#include <algorithm>
 
 namespace xVolumeLibrary {
 
@@ -96,6 +101,34 @@ void RunProcessorEngine(const ProcessorEngineRun &run)
     modeller->DistanceModifier = nullptr;
     if (reports && last < 100)
         (*run.progress)(run.progressText, 100);
+}
+
+bool RunGpuEngine(const ProcessorEngineRun &run)
+{
+    if (!CUDA::IsValid() || CPUDistanceOverride() || !run.image || !run.mesh)
+        return false;
+    double far = 0.0;
+    xGPUDistanceMap job(run.mesh, nullptr, run.image, -1, &far, true, run.signedDistance);
+    job.AreaDistanceModifier = GPUDistanceOverride();
+    int last = -1;
+    const bool reports = run.progress && *run.progress;
+    QObject::connect(&job, &xProgress::NotifyProgressUpdate, [&](int percent) {
+        if (reports && percent > last) {
+            last = percent;
+            (*run.progress)(run.progressText, percent);
+        }
+    });
+    job.Run();
+    if (!job.Succeeded())
+        return false;
+    // The processor engine leaves every voxel beyond D at the cap: the GPU's far field likewise.
+    vtkDataArray *scalars = run.image->GetPointData()->GetScalars();
+    vtkSMPTools::For(0, scalars->GetNumberOfTuples(), [&](vtkIdType first, vtkIdType end) {
+        for (vtkIdType v = first; v < end; ++v)
+            scalars->SetTuple1(v, std::clamp(scalars->GetTuple1(v), -run.D, run.D));
+    });
+    scalars->Modified();
+    return true;
 }
 
 } // namespace xVolumeLibrary

@@ -37,5 +37,9 @@ struct ProcessorEngineRun {
     const ProgressSink *progress = nullptr; // reports go here, none when null or empty
 };
 void RunProcessorEngine(const ProcessorEngineRun &run);
+// The same run on the GPU distance map when the start-up check found a usable device and no
+// processor distance hook is installed: distances limited to [-D, D], the GPU hook applied.
+// False when it did not run or failed (the image is then as before): take the processor.
+bool RunGpuEngine(const ProcessorEngineRun &run);
 
 } // namespace xVolumeLibrary
