@@ -1,5 +1,7 @@
 #include "OrvanCAD/curves/xDistanceMap.h"
 
+#include "CurveFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <vtkCellArray.h>
@@ -21,47 +23,10 @@
 
 namespace {
 
-vtkSmartPointer<vtkPolyData> Sphere(double r, int res)
-{
-    vtkNew<vtkSphereSource> s;
-    s->SetRadius(r);
-    s->SetThetaResolution(res);
-    s->SetPhiResolution(res);
-    s->SetOutputPointsPrecision(0);
-    s->Update();
-    auto pd = vtkSmartPointer<vtkPolyData>::New();
-    pd->SetPoints(s->GetOutput()->GetPoints());
-    pd->SetPolys(s->GetOutput()->GetPolys());
-    return pd;
-}
+using curve_fixtures::Cube;
+using curve_fixtures::Grid;
+using curve_fixtures::Sphere;
 
-vtkSmartPointer<vtkPolyData> Cube(double h)
-{
-    auto pts = vtkSmartPointer<vtkPoints>::New();
-    for (int k = 0; k < 8; ++k)
-        pts->InsertNextPoint(k & 1 ? h : -h, k & 2 ? h : -h, k & 4 ? h : -h);
-    const vtkIdType f[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    vtkNew<vtkCellArray> tris;
-    for (const auto &t : f)
-        tris->InsertNextCell(3, t);
-    auto pd = vtkSmartPointer<vtkPolyData>::New();
-    pd->SetPoints(pts);
-    pd->SetPolys(tris);
-    return pd;
-}
-
-// A float image of n^3 voxels over [-e, e]^3.
-vtkSmartPointer<vtkImageData> Grid(int n, double e, int type = VTK_FLOAT)
-{
-    auto img = vtkSmartPointer<vtkImageData>::New();
-    img->SetDimensions(n, n, n);
-    img->SetOrigin(-e, -e, -e);
-    const double s = 2 * e / (n - 1);
-    img->SetSpacing(s, s, s);
-    img->AllocateScalars(type, 1);
-    return img;
-}
 
 // Runs the map into the target with search radius r (the volume library's settings).
 void RunMap(xDistanceMap *map, vtkPolyData *mesh, vtkImageData *target, double r, double cap, int signedDistance)

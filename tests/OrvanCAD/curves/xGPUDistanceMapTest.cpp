@@ -4,6 +4,8 @@
 #include "OrvanCAD/curves/xDistanceMapKernels.h"
 #include "OrvanCAD/curves/xGPUDistanceMap.h"
 
+#include "CurveFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -25,48 +27,8 @@
 
 namespace gpu_distance_test {
 
-vtkSmartPointer<vtkPolyData> Sphere(double r, int res)
-{
-    vtkNew<vtkSphereSource> s;
-    s->SetRadius(r);
-    s->SetThetaResolution(res);
-    s->SetPhiResolution(res);
-    s->SetOutputPointsPrecision(0);
-    s->Update();
-    auto pd = vtkSmartPointer<vtkPolyData>::New();
-    pd->SetPoints(s->GetOutput()->GetPoints());
-    pd->SetPolys(s->GetOutput()->GetPolys());
-    return pd;
-}
-
-// The closed box [-h, h]^3 in 12 outward triangles.
-vtkSmartPointer<vtkPolyData> Box(double h)
-{
-    auto pts = vtkSmartPointer<vtkPoints>::New();
-    pts->SetDataTypeToFloat();
-    for (int k = 0; k < 8; ++k)
-        pts->InsertNextPoint(k & 1 ? h : -h, k & 2 ? h : -h, k & 4 ? h : -h);
-    const vtkIdType f[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    vtkNew<vtkCellArray> tris;
-    for (const auto &t : f)
-        tris->InsertNextCell(3, t);
-    auto pd = vtkSmartPointer<vtkPolyData>::New();
-    pd->SetPoints(pts);
-    pd->SetPolys(tris);
-    return pd;
-}
-
-vtkSmartPointer<vtkImageData> Grid(int n, double e, int type = VTK_FLOAT)
-{
-    auto img = vtkSmartPointer<vtkImageData>::New();
-    img->SetDimensions(n, n, n);
-    img->SetOrigin(-e, -e, -e);
-    const double s = 2 * e / (n - 1);
-    img->SetSpacing(s, s, s);
-    img->AllocateScalars(type, 1);
-    return img;
-}
+using curve_fixtures::Grid;
+using curve_fixtures::Sphere;
 
 std::vector<double> Values(vtkImageData *image)
 {
@@ -103,7 +65,7 @@ TEST(xGPUDistanceMapTest, LatticeLinesCrossAClosedSurfaceAnEvenNumberOfTimes)
 {
     // Lines through the box's corners, along its edges and through the diagonals that the two
     // triangles of a face share: each crossing of the surface counts once.
-    auto box = Box(2.0);
+    auto box = curve_fixtures::Cube(2.0);
     vtkCellArray *polys = box->GetPolys();
     for (int y = -3; y <= 3; ++y) {
         for (int z = -3; z <= 3; ++z) {
