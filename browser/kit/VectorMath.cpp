@@ -200,24 +200,29 @@ double TransformDirectionNormalized(double v[3], const double matrix[3][4])
     return length;
 }
 
-int GetBLOrientation(const double point[3], double d[3], double second[3], double third[3])
+int BLOrientationCode(const double d[3])
 {
-    Q_UNUSED(point);
-    Q_UNUSED(second);
     const double up[3] = {0, 1, 0};
     double r[3];
     Cross(up, d, r);
     const double length = Norm(r);
-    if (length <= 1e-5) {
-        ShowInformation(" GetBLOrientation Norm(rot) < _EPS");
+    if (length <= 1e-5)
         return 0;
-    }
-    if (r[2] / length > 0) {
+    return r[2] / length > 0 ? -1 : 1;
+}
+
+int GetBLOrientation(const double point[3], double d[3], double second[3], double third[3])
+{
+    Q_UNUSED(point);
+    Q_UNUSED(second);
+    const int code = BLOrientationCode(d);
+    if (code == 0)
+        ShowInformation(" GetBLOrientation Norm(rot) < _EPS");
+    else if (code < 0)
         ScaleVector(d, -1.0);
-        return -1;
-    }
-    ScaleVector(third, -1.0);
-    return 1;
+    else
+        ScaleVector(third, -1.0);
+    return code;
 }
 
 int GetSliceOrder(const double *positions, int n, int axis)

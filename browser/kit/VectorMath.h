@@ -50,6 +50,8 @@ double TransformDirectionNormalized(double v[3], const double matrix[3][4]);
 // changes); else with r normalised, r.z > 0 reverses d and answers -1, otherwise the third
 // axis is reversed and the answer is 1. The point and the second axis are not used.
 int GetBLOrientation(const double point[3], double d[3], double second[3], double third[3]);
+// The answer GetBLOrientation would give for d, changing nothing and showing nothing.
+int BLOrientationCode(const double d[3]);
 
 // Order of the n positions of one axis in an axis-major list (all x, all y, all z):
 // 1 ascending, 2 descending or all equal, 0 unordered.

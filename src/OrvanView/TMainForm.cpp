@@ -303,6 +303,15 @@ void TMainForm::FinishCPRCurve()
 {
     for (TPresenterWindow *presenter : m_layoutManager->GetPresenters())
         presenter->ShowFinishToolbar(9, false);
+    // The curve being drawn is finished and the curve tool stops.
+    const int mode = m_toolManager ? m_toolManager->GetToolMode() : 0;
+    if (mode == 2 || mode == 3)
+        m_toolManager->SetActiveTool(0, nullptr);
+    for (int i = 0; m_items3D && i < m_items3D->GetCount(); ++i) {
+        TObject3D *curve = m_items3D->GetItem(i);
+        if (curve->GetObjectType() == kCPRCurveObject && curve->IsInCreation() && !curve->IsDeleted())
+            curve->SetEnabled(0);
+    }
 }
 
 void TMainForm::FinishPoly()

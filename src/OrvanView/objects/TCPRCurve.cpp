@@ -7,6 +7,8 @@
 #include "OrvanView/objects/vtk/TCurveVTK.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "OrvanView/scene/TCurveSource.h"
+#include "OrvanView/GuiUtilities.h"
+#include "OrvanView/views/xViewWidget2D.h"
 #include "OrvanView/views/xViewWidgetCPR.h"
 #include "OrvanView/volume/TRawData.h"
 #include "browser/kit/VectorMath.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 namespace cpr_curve_detail {
@@ -109,6 +112,12 @@ TCurveSource *TCPRCurve::GetCurveSource() const
 void TCPRCurve::SetPanoramicView(xViewWidgetCPR *view)
 {
     m_panoramicView = view;
+    // The height chosen last (options.ini "CPRHeight") holds for every panoramic curve.
+    if (view && HasSetting(QString(), QStringLiteral("CPRHeight"))) {
+        const double height = ReadDoubleSetting(QString(), QStringLiteral("CPRHeight"), view->GetPanoramicHeight());
+        if (std::isfinite(height) && height > 0)
+            view->SetPanoramicHeight(height);
+    }
 }
 
 xViewWidgetCPR *TCPRCurve::GetPanoramicView() const
@@ -557,4 +566,41 @@ void TCPRCurve::WriteReportObject(CXml &document, const QString &prefix, int own
     document.SetInt(CurveKey(object, "OBJECT_OWNER_INDEX").constData(), ownerIndex);
     if (TCPRReslicer *reslice = Reslicer())
         reslice->Save(document, object);
+}
+
+void TCPRCurve::ExportCrossSections(CXml &document, const QString &prefix, const QString &name, double start,
+                                    double end, double step, const int size[2], QProgressBar *progress,
+                                    int progressStep)
+{
+    TCPRReslicer *reslice = Reslicer();
+    TRawData *volume = TRawData::Current();
+    TMainForm *form = ViewerMainForm();
+    if (!reslice || !volume || !form || reslice->GetNumberOfPoints() == 0 || step <= 0)
+        return;
+    // A view of its own, never shown: the user's cross-section views keep their planes.
+    auto view = std::make_unique<xViewWidget2D>(form, 5, volume);
+    view->resize(size[0], size[1]);
+    for (double d = start; d < end; d += step) {
+        double point[3], normal[3], binormal[3], tangent[3];
+        reslice->GetFrame(reslice->ClampIndex(int(std::floor(d))), point, normal, binormal, tangent);
+        // Buccal/lingual orientation: either the tangent or the normal turns round.
+        const int code = BLOrientationCode(tangent);
+        for (int a = 0; a < 3 && code != 0; ++a)
+            (code < 0 ? tangent : normal)[a] *= -1.0;
+        view->SetPlane(point, tangent, binormal, normal);
+        view->SetDistanceFromStart(volume->VoxelsToMM(d));
+        view->SaveImage(document, prefix, name);
+        StepProgressBar(progress, progressStep);
+    }
+}
+
+void TCPRCurve::ExportOwnerView(CXml &document, const QString &prefix, const QString &name)
+{
+    TRawData *volume = TRawData::Current();
+    TMainForm *form = ViewerMainForm();
+    if (!m_ownerFlag || !volume || !form)
+        return;
+    auto view = std::make_unique<xViewWidget2D>(form, m_objectSubType == kAirwayCurve ? 2 : 0, volume);
+    view->SetPlane(m_ownerOrigin, m_ownerNormal, m_ownerS, m_ownerT);
+    view->SaveImage(document, prefix, name);
 }

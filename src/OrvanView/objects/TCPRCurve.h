@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QProgressBar;
 class TCPRReslicer;
 class TCurveVTK;
 class xViewWidgetCPR;
@@ -69,7 +70,10 @@ public:
     double GetTiltAngle() const { return m_tiltAngle; }
 
     double GetCPRHeight() const;
+    // The panoramic height in millimetres, kept between a quarter and twice the volume's
+    // height and stored as "CPRHeight".
     void ChangeCPRHeight(double heightMM);
+    void SetCPRHeight(double heightMM) { ChangeCPRHeight(heightMM); }
     // The reslice sample of the current cross-section position; false without one.
     bool GetCrossSectionPoint(double point[3]);
     void SetCrossSectionIndex(int index);
@@ -85,6 +89,12 @@ public:
 
     // Exports. False when nothing could be written.
     bool ExportCPRCoordinates(const QString &fileName) const;
+    // Images of the cross-sections at reslice samples start, start + step, ... below end
+    // (a view of the size of its own, never shown), each stepping the progress bar.
+    void ExportCrossSections(CXml &document, const QString &prefix, const QString &name, double start, double end,
+                             double step, const int size[2], QProgressBar *progress, int progressStep);
+    // The image of the owner plane's slice (nothing without an owner plane).
+    void ExportOwnerView(CXml &document, const QString &prefix, const QString &name);
     void WriteReportObject(CXml &document, const QString &prefix, int ownerIndex) const;
 
 private:

@@ -307,10 +307,9 @@ void TThinSlab::OrientToPanoramicView(const double *, xViewWidgetBase *panoramic
     panoramic->GetYAxis(y);
     panoramic->GetNormal(m);
     panoramic->GetOrigin(origin);
-    // The buccal/lingual orientation code of m: 0 when m runs along y, else -1 for m.x < 0
-    // and +1 otherwise (as GetBLOrientation decides it, without its message).
-    const bool alongY = std::hypot(m[0], m[2]) <= 1e-5;
-    const double sign = alongY ? -1.0 : (m[0] < 0 ? -1.0 : 1.0);
+    // The buccal/lingual orientation code of m; along y (code 0) the normal is -x.
+    const int code = BLOrientationCode(m);
+    const double sign = code == 0 ? -1.0 : double(code);
     double normal[3] = {x[0] * sign, x[1] * sign, x[2] * sign};
     const double up[3] = {-y[0], -y[1], -y[2]};
     if (rotation)

@@ -27,6 +27,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -390,6 +392,26 @@ TEST_F(WorkspaceTest, PanoramicCurveDrawnOnTheAxialSliceFeedsThePanoramicViewAnd
     Click(axial, Qt::LeftButton, clicks[4], clicks[4]);
     ASSERT_EQ(curve->ShapePointCount(), 5);
 
+    // Exports: three cross-sections, the owner plane's slice, the coordinates.
+    CXml report;
+    const int size[2] = {120, 100};
+    curve->ExportCrossSections(report, QStringLiteral("X::"), QStringLiteral("CS"), 10, 40, 10, size, nullptr, 1);
+    int images = 0;
+    report.GetInt("X::IMAGE_COUNT", images);
+    EXPECT_EQ(images, 3);
+    curve->ExportOwnerView(report, QStringLiteral("O::"), QStringLiteral("Owner"));
+    images = 0;
+    report.GetInt("O::IMAGE_COUNT", images);
+    EXPECT_EQ(images, 1);
+    QTemporaryDir folder;
+    const QString coordinates = folder.filePath(QStringLiteral("curve.txt"));
+    ASSERT_TRUE(curve->ExportCPRCoordinates(coordinates));
+    QFile text(coordinates);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = text.readAll().split('\n');
+    EXPECT_EQ(lines.first(), "Number of Points " + QByteArray::number(curve->GetResliceSampleCount()) + "\r");
+    EXPECT_EQ(lines.size(), curve->GetResliceSampleCount() + 2); // the last line ends the file
+
     // Saved and loaded into a fresh curve: the same panoramic image.
     int size[2];
     panoramic->GetCurveSource()->GetImageSize(size);
@@ -429,7 +451,11 @@ TEST_F(WorkspaceTest, PanoramicCurveDrawnOnTheAxialSliceFeedsThePanoramicViewAnd
     ASSERT_TRUE(tools->SetActiveTool(3, &again));
     Click(axial, Qt::LeftButton, QPoint(3, 3), QPoint(3, 3));
     EXPECT_EQ(loaded->ShapePointCount(), 500);
-    tools->SetActiveTool(0, nullptr);
+    // The finish button ends the drawing: no curve tool, the curve no longer in creation.
+    loaded->StartCreation();
+    form->FinishCPRCurve();
+    EXPECT_EQ(tools->GetToolMode(), 0);
+    EXPECT_EQ(loaded->IsInCreation(), 0);
 }
 
 TEST_F(WorkspaceTest, ThinSlabPartsMoveTurnAndResizeTheVolumesSlab)
