@@ -63,8 +63,9 @@ TCPRCurve::TCPRCurve()
 
 TCPRCurve::~TCPRCurve()
 {
-    // The panoramic view must not keep an image of a curve that is gone.
-    if (m_panoramicView)
+    // The panoramic view must not keep an image of a curve that is gone (only the visible,
+    // active curve drives it).
+    if (m_panoramicView && m_visible && !m_deleted)
         m_panoramicView->SetCurveSource(nullptr, false);
 }
 
