@@ -179,6 +179,14 @@ void TCPRCurve::DeletePoint(int index)
         form->emitGlobalAction(9);
 }
 
+void TCPRCurve::Delete()
+{
+    // A deleted active curve takes its panoramic image with it (undo recomputes it).
+    if (m_panoramicView && m_visible && !m_deleted)
+        m_panoramicView->SetCurveSource(nullptr, false);
+    TCurve3D::Delete();
+}
+
 void TCPRCurve::DeleteLastPoint()
 {
     DeletePoint(ShapePointCount() - 1);
@@ -285,13 +293,15 @@ void TCPRCurve::CalculateCPR(int keepView)
             RotationMatrixFromAxisAngle(m_inputSpline->Tangent(i), m_tiltAngle, rotation);
             TransformDirectionNormalized(m_inputSpline->Binormal(i), rotation);
         }
-    if (m_panoramicView) {
+    // Only the visible (active) curve drives the panoramic view.
+    const bool drives = m_panoramicView && m_visible && !m_deleted;
+    if (drives) {
         m_panoramicView->SetCurveSource(n >= 2 ? m_inputSpline.get() : nullptr, keepView != 0);
         if (!keepView)
             m_panoramicView->FitCameraToSlice();
     }
     m_tubeValue = 0.0;
-    TCPRReslicer *reslice = Reslicer();
+    TCPRReslicer *reslice = drives ? Reslicer() : nullptr;
     if (reslice) {
         double middle[3];
         reslice->FindMiddleCrossing(middle);
@@ -307,7 +317,7 @@ void TCPRCurve::CalculateCPR(int keepView)
         }
     }
     // The items drawn over the panoramic image follow the new curve.
-    if (m_panoramicView)
+    if (drives)
         if (TMainForm *form = ViewerMainForm())
             if (form->items3D())
                 form->items3D()->OnViewState(m_panoramicView, 2);

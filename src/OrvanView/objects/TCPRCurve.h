@@ -35,6 +35,7 @@ public:
     void MovePoint(int index, double fromX, double fromY, double toX, double toY, xViewWidgetBase *view) override;
     void UpdateCurve() override;
     void DeletePoint(int index) override;
+    void Delete() override;
     void FinishCreation() override;
     int IsShownInView(xViewWidgetBase *view) const override;
     void OnViewWidgetEvent(xViewWidgetBase *view, int event) override;
