@@ -1,6 +1,9 @@
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/objects/TCPRCurve.h"
+#include "OrvanView/objects/TObject3DSelection.h"
 #include "OrvanView/objects/TSphereIndicator.h"
+#include "OrvanView/objects/TToothMarker.h"
+#include "OrvanView/objects/vtk/TCurveVTK.h"
 #include "OrvanView/scene/TCurveSource.h"
 #include "OrvanView/volume/TRawData.h"
 #include "common/CXml.h"
@@ -233,6 +236,93 @@ TEST(ProbeSphere, StatisticsAndLabelOverTheVoxelsInside)
     EXPECT_EQ(sphere.GetMean(), 0.0);
     EXPECT_EQ(sphere.GetDeviation(), 0.0);
     EXPECT_GE(sphere.GetMinimum(), sphere.GetMaximum());
+}
+
+// A bodiless item placed at a point (a curve representation without renderer holds the pose).
+std::unique_ptr<TItem3D> ItemAt(double x, double y, double z)
+{
+    auto item = std::make_unique<TItem3D>();
+    item->SetRepresentation(std::make_unique<TCurveVTK>(nullptr, 0));
+    const double point[3] = {x, y, z};
+    item->SetPosition(point);
+    return item;
+}
+
+TEST(GroupSelection, ItemsOnceCentreFollowsTheListAndEmptyGroupsAnswerNothing)
+{
+    ModalBoxRecorder recorder;
+    TObject3DSelection selection;
+    double centre[3], mean[3];
+    EXPECT_EQ(selection.IsEnabled(), 0);
+    EXPECT_EQ(selection.GetMaxExtent(), 0.0);
+    EXPECT_EQ(selection.GetFirstRepresentation(), nullptr);
+    EXPECT_FALSE(selection.HasSectionInView(nullptr));
+
+    std::unique_ptr<TItem3D> a = ItemAt(0, 0, 0), b = ItemAt(10, 20, 30);
+    selection.AddItem(a.get());
+    selection.AddItem(b.get());
+    selection.AddItem(a.get()); // already listed
+    EXPECT_EQ(selection.GetItemCount(), 2);
+    EXPECT_EQ(selection.IndexOf(b.get()), 1);
+    selection.GetOrigin(mean);
+    EXPECT_DOUBLE_EQ(mean[1], 10.0);
+    // A centre moved on its own is reset by the next change of the list.
+    const double shift[3] = {1, 1, 1};
+    selection.MoveRotationCenter(shift);
+    selection.GetRotationCenter(centre);
+    EXPECT_DOUBLE_EQ(centre[0], 6.0);
+    selection.RemoveItem(b.get());
+    selection.GetRotationCenter(centre);
+    EXPECT_DOUBLE_EQ(centre[0], 0.0);
+    selection.AddItem(b.get());
+
+    // Moves go to every item; SetPosition puts every item on the same point.
+    const double step[3] = {0, 0, 5};
+    selection.Move(step);
+    double pa[3], pb[3];
+    a->GetOrigin(pa);
+    b->GetOrigin(pb);
+    EXPECT_DOUBLE_EQ(pa[2], 5.0);
+    EXPECT_DOUBLE_EQ(pb[2], 35.0);
+    const int slot = selection.SaveUndoState();
+    const double target[3] = {7, 7, 7};
+    selection.SetPosition(target);
+    b->GetOrigin(pb);
+    EXPECT_DOUBLE_EQ(pb[0], 7.0);
+    // One snapshot restores every item.
+    EXPECT_EQ(selection.RestoreUndoState(slot), 1);
+    a->GetOrigin(pa);
+    b->GetOrigin(pb);
+    EXPECT_DOUBLE_EQ(pa[2], 5.0);
+    EXPECT_DOUBLE_EQ(pb[0], 10.0);
+    // An item that is destroyed drops out of the group.
+    b.reset();
+    EXPECT_EQ(selection.GetItemCount(), 1);
+    selection.RemoveItem(a.get());
+    selection.GetOrigin(mean); // empty: the last mean stays
+    EXPECT_DOUBLE_EQ(mean[0], 0.0);
+    EXPECT_DOUBLE_EQ(mean[2], 5.0);
+    EXPECT_TRUE(recorder.boxes.isEmpty());
+}
+
+TEST(ToothMarker, WithoutAMarkerNoOriginIsSavedAndItsPositionIsRefused)
+{
+    ModalBoxRecorder recorder;
+    TToothMarker tooth;
+    EXPECT_EQ(tooth.GetObjectType(), kToothMarkerObject);
+    EXPECT_EQ(tooth.GetColor(), QColor(Qt::yellow));
+    CXml document;
+    tooth.SaveToXml(document, QStringLiteral("T::"));
+    EXPECT_FALSE(document.TagExists("T::ORIGIN"));
+    double point[3] = {1, 2, 3};
+    EXPECT_FALSE(tooth.GetMarkerPosition(point));
+    EXPECT_DOUBLE_EQ(point[0], 1.0);
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Invalid toothHandle")));
+    // A record without ORIGIN loads without a marker.
+    document.SetString("T::OBJECT_NAME", "11");
+    tooth.LoadFromXml(document, QStringLiteral("T::"));
+    EXPECT_EQ(tooth.GetMarker(), nullptr);
+    EXPECT_EQ(tooth.GetName(), QStringLiteral("11"));
 }
 
 } // namespace
