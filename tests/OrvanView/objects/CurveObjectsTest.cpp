@@ -299,9 +299,9 @@ TEST(GroupSelection, ItemsOnceCentreFollowsTheListAndEmptyGroupsAnswerNothing)
     b.reset();
     EXPECT_EQ(selection.GetItemCount(), 1);
     selection.RemoveItem(a.get());
-    selection.GetOrigin(mean); // empty: the last mean stays
-    EXPECT_DOUBLE_EQ(mean[0], 0.0);
-    EXPECT_DOUBLE_EQ(mean[2], 5.0);
+    selection.GetOrigin(mean); // empty: the last mean, of both items after the restore, stays
+    EXPECT_DOUBLE_EQ(mean[0], 5.0);
+    EXPECT_DOUBLE_EQ(mean[2], 20.0);
     EXPECT_TRUE(recorder.boxes.isEmpty());
 }
 

@@ -394,8 +394,8 @@ TEST_F(WorkspaceTest, PanoramicCurveDrawnOnTheAxialSliceFeedsThePanoramicViewAnd
 
     // Exports: three cross-sections, the owner plane's slice, the coordinates.
     CXml report;
-    const int size[2] = {120, 100};
-    curve->ExportCrossSections(report, QStringLiteral("X::"), QStringLiteral("CS"), 10, 40, 10, size, nullptr, 1);
+    const int viewSize[2] = {120, 100};
+    curve->ExportCrossSections(report, QStringLiteral("X::"), QStringLiteral("CS"), 10, 40, 10, viewSize, nullptr, 1);
     int images = 0;
     report.GetInt("X::IMAGE_COUNT", images);
     EXPECT_EQ(images, 3);
