@@ -179,27 +179,23 @@ void TFlyCamera::FinishCreation()
 
 void TFlyCamera::MoveCamera(const double point[3], xViewWidgetBase *view)
 {
-    if (!view)
-        return;
-    double normal[3];
-    Point projected;
-    view->GetNormal(normal);
-    ProjectOnPlane(point, projected.data(), normal, ShapePoint(0).data());
-    SetShapePoint(0, projected);
-    ApplyCamera();
-    if (xVolumeVTK *volume = Volume())
-        volume->RenderInteractive();
+    MoveShapePoint(0, point, view);
 }
 
 void TFlyCamera::MoveTarget(const double point[3], xViewWidgetBase *view)
+{
+    MoveShapePoint(1, point, view);
+}
+
+void TFlyCamera::MoveShapePoint(int index, const double point[3], xViewWidgetBase *view)
 {
     if (!view)
         return;
     double normal[3];
     Point projected;
     view->GetNormal(normal);
-    ProjectOnPlane(point, projected.data(), normal, ShapePoint(1).data());
-    SetShapePoint(1, projected);
+    ProjectOnPlane(point, projected.data(), normal, ShapePoint(index).data());
+    SetShapePoint(index, projected);
     ApplyCamera();
     if (xVolumeVTK *volume = Volume())
         volume->RenderInteractive();

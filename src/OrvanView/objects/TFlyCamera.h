@@ -37,6 +37,8 @@ private:
     xVolumeVTK *Volume() const;
     // The volume's camera takes points 0 (position) and 1 (focal point).
     void ApplyCamera();
+    // Point index, projected onto the plane through it with the view's normal.
+    void MoveShapePoint(int index, const double point[3], xViewWidgetBase *view);
     // Perspective with the flight style, high-quality render, toolbar refresh.
     void EnterFlight();
     void ClearCollectionCurrent();
