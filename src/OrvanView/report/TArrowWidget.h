@@ -18,6 +18,8 @@ public:
 
     // Moves the tip (pixels along the edge) and repaints at once.
     void setPosition(int position);
+    // The same move under the name the context help uses.
+    void setOffset(int offset) { setPosition(offset); }
     int position() const { return m_position; }
     int direction() const { return m_direction; }
     QColor colour() const { return m_colour; }

@@ -1,6 +1,7 @@
 // The implant report end to end: fixture documents in, a PDF out through the save dialog,
 // checked by its page count, page size, page pictures and text (poppler's tools), and the
 // composed pages by their items.
+#include "OrvanView/report/implant/ImplantReportLayout.h"
 #include "OrvanView/report/implant/TImplantReportAdvanced.h"
 #include "OrvanView/report/implant/TImplantReportPage.h"
 #include "common/CXml.h"
@@ -15,6 +16,8 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -166,8 +169,13 @@ QStringList Texts(const TImplantReportPage &page, int kind)
 TEST_F(ImplantReportTest, PlanWithoutImplantsGivesTwoPagesAtTheChosenPath)
 {
     TImplantReportAdvanced report;
+    QProgressBar progress;
+    report.SetProgressBar(&progress);
+    QSignalSpy done(&report, &TImplantReportAdvanced::settingsDialogDone);
     const QString target = Target(QStringLiteral("plan.pdf"));
     ASSERT_TRUE(Generate(report, {target}));
+    EXPECT_EQ(progress.value(), 100);
+    EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(report.SavedPath(), target);
     ASSERT_EQ(report.Pages().size(), 2u);
     // The overview's table has its header only.
@@ -326,6 +334,20 @@ TEST_F(ImplantReportTest, CancelLeavesNothingAndAnUnreplaceableTargetIsAskedAgai
     TImplantReportAdvanced again;
     EXPECT_TRUE(Generate(again, {existing}));
     EXPECT_TRUE(praxolite::test::ReadAll(existing).startsWith("%PDF"));
+}
+
+TEST_F(ImplantReportTest, CaptureSizesFollowTheLayoutOnTheLandscapePage)
+{
+    TImplantReportAdvanced report;
+    const auto sizes = report.GetCaptureSizes();
+    const double w = 297 / 25.4 * 180, h = 210 / 25.4 * 180;
+    const QRectF views = FindLayoutRect(DefaultImplantReportLayoutPath(), 0, QStringLiteral("SCOUT"));
+    EXPECT_NEAR(sizes[5].width(), views.width() * w / 100, 0.5);
+    EXPECT_NEAR(sizes[5].height(), views.height() * h / 100, 0.5);
+    EXPECT_NEAR(sizes[1].width(), 0.193 * w, 0.5);
+    EXPECT_NEAR(sizes[2].height(), 0.255 * h, 0.5);
+    report.SetLayoutFile(Target(QStringLiteral("no-layout.xml")));
+    EXPECT_EQ(report.GetCaptureSizes()[0], QSizeF(0, 0));
 }
 
 TEST_F(ImplantReportTest, MissingLayoutLeavesBlocksEmptyAndStillWritesThePdf)

@@ -84,7 +84,7 @@ TEST(TArrowWidget, TipLiesTwentyPixelsBeyondThePositionAndOpensEightyDegrees)
     TArrowWidget up(2, Qt::blue);
     EXPECT_EQ(up.minimumHeight(), 20);
     up.resize(300, 20);
-    up.setPosition(50);
+    up.setOffset(50);
     EXPECT_EQ(up.triangle(), QPolygon({QPoint(70, 0), QPoint(54, 20), QPoint(86, 20)}));
     TArrowWidget down(3, Qt::blue);
     down.resize(300, 20);
