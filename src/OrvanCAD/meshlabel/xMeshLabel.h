@@ -243,6 +243,28 @@ public:
     // last coincide). Fewer than 3 points or 3 samples leave the curve as it is.
     void ProjectCurveOntoSurface(vtkPolyData *curve, float spacing, TriangleHits &hits, int splineKind, bool world);
 
+    // ---- local refinement, inserted vertices and cuts (defined in praxolite_cad_labelsurface)
+    // A copy of the mesh in out with the edges around the selected triangles (the map's
+    // keys) split to edgeLength in 3 passes: their vertices, with withRings also their
+    // vertices' 1-rings, are free; with keepBoundary the open border stays fixed. An empty
+    // selection gives a plain copy; the label is not changed.
+    void RefineCells(vtkPolyData *out, const TriangleHits &selection, bool keepBoundary, float edgeLength,
+                     bool withRings);
+    // Inserts the points (world coordinates with world, else local) as vertices of the
+    // triangles they fall strictly inside (after snapping onto the surface) and answers in
+    // out, per point in order, the id of the nearest label vertex afterwards.
+    void InsertPointsAsVertices(vtkIdList *out, vtkPolyData *pointSet, bool world);
+    // Cuts a copy of the surface along the closed curve (world, at least 3 points):
+    // resampled at step and dropped onto the surface, optionally smoothed onto it
+    // (projection window and passes) and with the crossed triangles refined (refine; the
+    // open border is never refined). first and second receive the two parts as
+    // xCutSelection makes them for the cut kind (vector: its first direction for kind 1,
+    // its second for kind 8; world), outCurve the border of first (local). A non-zero
+    // border widens first beyond the curve. The label is not changed.
+    void CutAlongCurve(vtkPolyData *curve, float step, vtkPolyData *outCurve, vtkPolyData *first, float border,
+                       int kind, float *vector, int splineKind, bool refine, vtkPolyData *second, int projection,
+                       int passes);
+
     // ---- display
     void SetVisible(bool visible, bool rerender = false, void *sender = nullptr) override;
     void SetPickable(bool pickable, bool rerender = false) override;
