@@ -6,9 +6,7 @@
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
 #include "OrvanCAD/meshedit/xCutSelection.h"
-#include "OrvanCAD/meshops/MeshMaskedRemesh.h"
 #include "OrvanCAD/vtk/vtkCellLocator2.h"
-#include "OrvanCAD/vtk/vtkStaticPointLocator2.h"
 
 #include <vtkGenericCell.h>
 #include <vtkNew.h>
@@ -102,41 +100,11 @@ void xMeshLabel::CutAlongCurve(vtkPolyData *curve, float step, vtkPolyData *outC
             localVector[k] = float(v[k]);
     }
 
+    // With refine, the triangles the samples fall in are split (the open border never).
     vtkSmartPointer<vtkPolyData> toCut = mesh;
     if (refine) {
         toCut = vtkSmartPointer<vtkPolyData>::New();
-        CopyPolyData(mesh, toCut, false, false);
-        if (!hits.empty()) {
-            const vtkIdType pointCount = GetNumberOfPoints(), cellCount = mesh->GetNumberOfCells();
-            std::vector<unsigned char> mask(static_cast<size_t>(pointCount), 1);
-            vtkNew<vtkIdList> corners;
-            for (const auto &entry : hits) {
-                if (entry.first < 0 || entry.first >= cellCount)
-                    continue;
-                mesh->GetCellPoints(entry.first, corners);
-                for (vtkIdType k = 0; k < corners->GetNumberOfIds(); ++k)
-                    mask[static_cast<size_t>(corners->GetId(k))] = 0;
-            }
-            // The open border is never refined.
-            vtkNew<vtkPolyData> loops;
-            ExtractBoundaryLoops(mesh, loops);
-            if (loops->GetNumberOfPoints() > 0) {
-                vtkStaticPointLocator2 *locator = GetPointLocator();
-                locator->SetDataSet(mesh);
-                locator->BuildLocator();
-                vtkPoints *loopPoints = loops->GetPoints();
-                vtkSMPTools::For(0, loopPoints->GetNumberOfPoints(), [&](vtkIdType begin, vtkIdType end) {
-                    double p[3];
-                    for (vtkIdType i = begin; i < end; ++i) {
-                        loopPoints->GetPoint(i, p);
-                        const vtkIdType vertex = locator->FindClosestPoint(p);
-                        if (vertex >= 0 && vertex < pointCount)
-                            mask[static_cast<size_t>(vertex)] = 1;
-                    }
-                });
-            }
-            RefineMeshMasked(toCut, mask, nullptr, 0.1f, 3);
-        }
+        RefineCells(toCut, hits, true, 0.1f, false);
     }
 
     vtkSmartPointer<vtkPolyData> temporary;

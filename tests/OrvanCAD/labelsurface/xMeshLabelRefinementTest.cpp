@@ -1,4 +1,6 @@
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "RaisedGrid.h"
+
 #include "OrvanCAD/meshlabel/xMeshLabel.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +17,7 @@
 
 namespace {
 
-// A 10 x 10 grid of unit squares in z = 0, placed by a label frame that moves it up by 5.
-std::unique_ptr<xMeshLabel> RefinementGrid()
-{
-    vtkNew<vtkPlaneSource> plane;
-    plane->SetOrigin(0, 0, 0);
-    plane->SetPoint1(10, 0, 0);
-    plane->SetPoint2(0, 10, 0);
-    plane->SetResolution(10, 10);
-    vtkNew<vtkTriangleFilter> triangles;
-    triangles->SetInputConnection(plane->GetOutputPort());
-    triangles->Update();
-    auto label = std::make_unique<xMeshLabel>(QStringLiteral("Scan"), 2, 1, triangles->GetOutput());
-    vtkNew<vtkTransform> up;
-    up->Translate(0, 0, 5);
-    label->SetMatrix(up->GetMatrix());
-    return label;
-}
+using label_surface_test::RaisedGrid;
 
 // The id of the triangle whose centroid is nearest (x, y).
 vtkIdType TriangleAt(vtkPolyData *mesh, double x, double y)
@@ -64,7 +50,7 @@ vtkIdType BorderPoints(vtkPolyData *mesh)
 
 TEST(xMeshLabelRefinementTest, RefineCellsSplitsOnlyAroundTheSelection)
 {
-    auto label = RefinementGrid();
+    auto label = RaisedGrid();
     vtkPolyData *mesh = label->GetMesh();
     const vtkIdType cells = mesh->GetNumberOfCells(), border = BorderPoints(mesh);
     vtkNew<vtkPolyData> out;
@@ -93,7 +79,7 @@ TEST(xMeshLabelRefinementTest, RefineCellsSplitsOnlyAroundTheSelection)
 
 TEST(xMeshLabelRefinementTest, InsertedPointsBecomeVerticesWhereTheyLie)
 {
-    auto label = RefinementGrid();
+    auto label = RaisedGrid();
     const vtkIdType before = label->GetNumberOfPoints();
     vtkNew<vtkPolyData> set;
     vtkNew<vtkPoints> points;
