@@ -131,6 +131,39 @@ public:
     int CheckCollision(TItem3D *other) override;
     int CheckCollision(TItem3D *other, bool showMessages);
     bool ResetCollisionState(bool keepAnatomy) override;
+    // The centre line from the model's top (or from the abutment's top) up by the setting
+    // "Centerline_Height" of group "Implant" (mm), tilted by the abutment angle.
+    void GetCenterLine(double start[3], double end[3], int fromTop) override;
+    // From the centre line's start to its end, normalised.
+    void GetCenterlineDirection(double direction[3]);
+    // The body the STL export writes: the model itself, or a plain cylinder of the model's
+    // radius from the connector down (built on first use, kept until deleted).
+    TImplantVTK *GetSTLExportObject(bool useModel);
+    void DeleteSTLExportObject();
+    // Rotation origins: 1 the start of the centre line at the model top, 2 the upper end
+    // of the model axis ("Rotate origin not defined" for others); objects that are not
+    // implants turn about their stored position.
+    bool GetRotationPivot(double point[3], int pivot) override;
+    using TPin::RotateImplant;
+    // The drag turn about a pivot point: the model turns by the angle from (from - pivot)
+    // to (to - pivot) about the axis and keeps its distance to the pivot.
+    void RotateImplant(const double *from, const double *to, const double *axis, const double *pivot) override;
+    // Turns by the angle (radians) about the axis through the rotation origin of the kind;
+    // finishing re-renders, checks collisions and repaints the views.
+    void RotateImplantFi(double angle, const double axis[3], int kind, bool finish);
+    // Turns about the centre line to the abutment rotation (radians).
+    void SetAbutmentRotation(double radians);
+    // Points the implant at the target, turning about the rotation origin of the kind.
+    void TurnToward(const double target[3], int kind);
+    // Turns the model about its own axis (degrees); the parts take its orientation.
+    void RotateAboutOwnAxis(double angle, int storeOnly);
+    // Moves the implant and its stored position by the vector (scene units).
+    void Move(const double *offset) override;
+    void MoveBy(const double offset[3]);
+    // Opacity of the model, model tool, scan abutments, model analog and secondary
+    // abutment (abutment and sleeve keep theirs).
+    void SetOpacity(int percent);
+    void SetRegistrationMatrices(const vtkMatrix4x4 *matrix, const vtkMatrix4x4 *inverse);
     // Deletes and, when shown, rebuilds the sleeve ring and the drill guide.
     void UpdateSleeves(int shown);
     // Shows or hides ring and drill guide, building them when missing.
@@ -165,6 +198,10 @@ public:
     QString GetToothPosition() const { return m_toothPosition; }
     void SetToothPosition(const QString &tooth) { m_toothPosition = tooth; }
     std::string GetStdName() const override;
+    int IsWaxupTooth() const { return m_waxupTooth; }
+    void SetWaxupTooth(int flag) { m_waxupTooth = flag; }
+    // The summary record of a merged or side document (see LoadSTLInfo).
+    void LoadFromXmlLite(CXml &document, const QString &prefix) override { LoadSTLInfo(document, prefix); }
     int GetImplantKind() const { return m_implantKind; }
     void SetImplantKind(int kind) { m_implantKind = kind; }
     int GetCadType() const { return m_cadType; }
@@ -315,6 +352,7 @@ private:
     std::unique_ptr<TImplantVTK> m_secondaryScanAbutment;
     std::unique_ptr<TImplantVTK> m_secondaryAbutment;
     std::unique_ptr<TImplantVTK> m_modelAnalog;
+    std::unique_ptr<TImplantVTK> m_exportObject;
     QString m_scanAbutmentFile;
     QString m_secondaryScanAbutmentFile;
     QString m_secondaryAbutmentFile;
@@ -330,6 +368,7 @@ private:
     QString m_toothPosition;
     QStringList m_sameManufacturer;
     int m_implantKind = 0;
+    int m_waxupTooth = 0;
     int m_cadType = -1;
     int m_trackingType = 0;
     int m_sleeveManuallyChanged = 0;

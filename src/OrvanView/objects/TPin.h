@@ -145,7 +145,7 @@ public:
     void UpdateModelTool(int shown, int partKind);
     void SetModelToolVisible(int shown);
     bool IsModelToolVisible() const;
-    bool GetRotationPivot(double point[3], int pivot);
+    virtual bool GetRotationPivot(double point[3], int pivot);
     // How far the target mesh, where it touches the sleeve probe (the sleeve's rings carried
     // thirteen sleeve lengths along the axis from the model's entry), reaches along the axis
     // from the entry; -1 without sleeve, target or contact.
@@ -167,6 +167,8 @@ public:
     // Set by the last collision reset when the item was in collision then.
     int WasInCollision() const { return m_previousCollision; }
     void SetSleeveCollisionMark(int mark) { m_sleeveCollisionMark = mark; }
+    void ClearPreviousCollision() { m_previousCollision = 0; }
+    QColor GetCollisionColor() const { return m_collisionColor; }
 
 protected:
     vtkRenderer *Renderer();

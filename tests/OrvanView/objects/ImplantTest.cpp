@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <vtkCubeSource.h>
+#include <vtkMath.h>
 #include <vtkMatrix4x4.h>
 #include <vtkTriangleFilter.h>
 
@@ -397,4 +398,112 @@ TEST(ImplantTest, CollisionKindsTheirMessagesOnceAndDrillLengthChoice)
     const TSleeveInfo held = a.SleeveRecord();
     a.SetSleeveInfo(held, false);
     EXPECT_EQ(a.GetDrillLengthMM(), 0);
+}
+
+TEST(ImplantTest, TurnsKeepTheirPivotAndMovesCarryPartsAndStoredPosition)
+{
+    ModalBoxRecorder recorder;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TImplant implant;
+    implant.SetModelFile(WritePartBox(folder.filePath(QStringLiteral("m.stl")), 10));
+    TPartModelInfo abutment;
+    abutment.FILE_NAME = WritePartBox(folder.filePath(QStringLiteral("a.stl")), 2).toStdString();
+    abutment.GUID = "turn-abutment";
+    implant.SetAbutmentInfo(abutment);
+    const double point[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, viewUp[3] = {1, 0, 0};
+    implant.InitVtkHandle(point, axis, viewUp);
+    TImplantVTK *model = implant.GetModel();
+    ASSERT_NE(model, nullptr);
+
+    // Kind 2 turns about the upper end of the model axis: that end stays, the axis turns.
+    double entry[3], beyond[3], turnedEntry[3], a[3], r[3];
+    ASSERT_TRUE(implant.GetRotationPivot(entry, TPin::kPivotEntry));
+    const double xAxis[3] = {1, 0, 0};
+    implant.RotateImplantFi(M_PI / 2, xAxis, TPin::kPivotEntry, false);
+    model->GetAxisPoints(turnedEntry, beyond);
+    model->GetAxes(a, r);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(turnedEntry[i], entry[i], 1e-6) << i;
+    EXPECT_NEAR(std::fabs(a[1]), 1, 1e-6);
+    EXPECT_NEAR(a[2], 0, 1e-6);
+    // The abutment follows the model's entry.
+    double abutmentPosition[3];
+    implant.GetAbutmentVTK()->GetPosition(abutmentPosition);
+    EXPECT_NEAR(abutmentPosition[2], turnedEntry[2], 1e-6);
+
+    // The pivot form keeps the distance to the pivot: a quarter turn about z.
+    const double pivot[3] = {10, 0, 0}, from[3] = {11, 0, 0}, to[3] = {10, 1, 0}, zAxis[3] = {0, 0, 1};
+    double before[3], after[3];
+    model->GetPosition(before);
+    implant.RotateImplant(from, to, zAxis, pivot);
+    model->GetPosition(after);
+    EXPECT_NEAR(std::hypot(after[0] - 10, after[1]), std::hypot(before[0] - 10, before[1]), 1e-6);
+    EXPECT_NEAR(after[2], before[2], 1e-6);
+
+    // A move carries model, parts and the stored position.
+    double stored[3], normal[3], up[3], storedAfter[3], partBefore[3], partAfter[3];
+    implant.GetStoredAxes(stored, normal, up);
+    implant.GetAbutmentVTK()->GetPosition(partBefore);
+    const double offset[3] = {1, 2, 3};
+    implant.Move(offset);
+    model->GetPosition(before);
+    implant.GetStoredAxes(storedAfter, normal, up);
+    implant.GetAbutmentVTK()->GetPosition(partAfter);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(before[i], after[i] + offset[i], 1e-9) << i;
+        EXPECT_NEAR(storedAfter[i], stored[i] + offset[i], 1e-9) << i;
+        EXPECT_NEAR(partAfter[i], partBefore[i] + offset[i], 1e-6) << i;
+    }
+
+    // Another kind is refused with its message and nothing moves.
+    double unused[3] = {0, 0, 0};
+    EXPECT_FALSE(implant.GetRotationPivot(unused, 3));
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Rotate origin not defined")));
+
+    // Opacity reaches the model but not the abutment.
+    implant.SetOpacity(40);
+    EXPECT_EQ(model->GetOpacityPercent(), 40);
+    EXPECT_EQ(implant.GetAbutmentVTK()->GetOpacityPercent(), 100);
+}
+
+TEST(ImplantTest, CentreLineAndTheExportBody)
+{
+    ModalBoxRecorder recorder;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TImplant implant;
+    EXPECT_EQ(implant.GetSTLExportObject(false), nullptr);
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("tHandle is NULL in GetSTLExportObject.")));
+    TImplantModelInfo info;
+    info.IMPLANT_CONECTOR_HEIGHT = 1;
+    implant.SetModelInfo(info);
+    implant.SetModelFile(WritePartBox(folder.filePath(QStringLiteral("m.stl")), 10));
+    const double point[3] = {5, 0, 0}, axis[3] = {0, 0, -1}, viewUp[3] = {1, 0, 0};
+    implant.InitVtkHandle(point, axis, viewUp);
+    TImplantVTK *model = implant.GetModel();
+    ASSERT_NE(model, nullptr);
+
+    // From the top the line starts on the axis at the model's top and runs 30 mm along it.
+    double start[3], end[3], entry[3], beyond[3], direction[3];
+    implant.GetCenterLine(start, end, 1);
+    model->GetAxisPoints(entry, beyond);
+    EXPECT_NEAR(start[0], 5, 1e-6);
+    EXPECT_NEAR(start[1], 0, 1e-6);
+    EXPECT_NEAR(std::sqrt(vtkMath::Distance2BetweenPoints(start, end)), TPolyObjectVTK::ToSceneUnits(30), 1e-6);
+    implant.GetCenterlineDirection(direction);
+    EXPECT_NEAR(std::fabs(direction[2]), 1, 1e-6);
+
+    // The export body: the model itself, or a cylinder of its radius short of the connector.
+    EXPECT_EQ(implant.GetSTLExportObject(true), model);
+    TImplantVTK *body = implant.GetSTLExportObject(false);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(implant.GetSTLExportObject(false), body) << "built once";
+    EXPECT_NEAR(body->GetLength(), model->GetLength() - TPolyObjectVTK::ToSceneUnits(1), 1e-6);
+    EXPECT_NEAR(body->GetRadius(0), model->GetRadius(0), 1e-6);
+    double modelPosition[3], bodyPosition[3];
+    model->GetPosition(modelPosition);
+    body->GetPosition(bodyPosition);
+    EXPECT_NEAR(bodyPosition[2], modelPosition[2] + TPolyObjectVTK::ToSceneUnits(1) / 2, 1e-6);
+    implant.DeleteSTLExportObject();
 }
