@@ -1,4 +1,4 @@
-// The collision check of pins against a jaw model, one pin and then eight, on synthetic
+// The collision check of pins, then of implants, against a jaw model, one and then eight, on synthetic
 // jaws of about 300,000 and 1,000,000 triangles (horseshoe tubes), against the same pairs
 // through VTK's OBB trees built once and kept: vtkOBBTree::IntersectWithOBBTree with the
 // exact triangle test of vtkCollisionDetectionFilter's first-contact mode (the filter
@@ -7,6 +7,7 @@
 // reset between checks reads the colour settings and is left out). Both sides run warm: the pins' and the jaw's mesh trees, and the
 // filters' OBB trees, are built before timing.
 #include "OrvanCAD/meshio/xFileUtils.h"
+#include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TPin.h"
 #include "OrvanView/objects/vtk/TMeshVTK.h"
 #include "OrvanView/objects/vtk/TSleeveVTK.h"
@@ -166,10 +167,9 @@ int TestLeafPair(vtkOBBNode *nodeA, vtkOBBNode *nodeB, vtkMatrix4x4 *, void *dat
     return 0;
 }
 
-void CheckCollision_vtkOBBTreePairs(benchmark::State &state)
+// The peer over the jaw and the given parts (sleeves of pins, drill guides of implants).
+void RunOBBTreePairs(benchmark::State &state, TPolyObjectVTK *jaw, const std::vector<TPolyObjectVTK *> &parts)
 {
-    Scene &scene = TheScene(RingsFor(state.range(0)), int(state.range(1)));
-    TPolyObjectVTK *jaw = scene.jaw.GetRepresentation();
     vtkPolyData *jawMesh = jaw->GetPolyData();
     vtkNew<vtkOBBTree> jawTree;
     jawTree->SetDataSet(jawMesh);
@@ -181,16 +181,15 @@ void CheckCollision_vtkOBBTreePairs(benchmark::State &state)
         vtkSmartPointer<vtkMatrix4x4> bToA;
     };
     std::vector<Pair> pairs;
-    for (auto &pin : scene.pins) {
-        TSleeveVTK *sleeve = pin->GetSleeveVTK();
-        Pair pair{vtkSmartPointer<vtkOBBTree>::New(), sleeve->GetPolyData(), vtkSmartPointer<vtkMatrix4x4>::New()};
+    for (TPolyObjectVTK *part : parts) {
+        Pair pair{vtkSmartPointer<vtkOBBTree>::New(), part->GetPolyData(), vtkSmartPointer<vtkMatrix4x4>::New()};
         pair.tree->SetDataSet(pair.mesh);
         pair.tree->SetTolerance(0);
         pair.tree->BuildLocator();
-        // Sleeve frame into the jaw's frame.
+        // Part frame into the jaw's frame.
         vtkNew<vtkMatrix4x4> jawInverse;
         vtkMatrix4x4::Invert(jaw->GetActor()->GetMatrix(), jawInverse);
-        vtkMatrix4x4::Multiply4x4(jawInverse, sleeve->GetActor()->GetMatrix(), pair.bToA);
+        vtkMatrix4x4::Multiply4x4(jawInverse, part->GetActor()->GetMatrix(), pair.bToA);
         pairs.push_back(pair);
     }
     int hits = 0;
@@ -206,6 +205,81 @@ void CheckCollision_vtkOBBTreePairs(benchmark::State &state)
     state.counters["hits"] = hits;
 }
 
+void CheckCollision_vtkOBBTreePairs(benchmark::State &state)
+{
+    Scene &scene = TheScene(RingsFor(state.range(0)), int(state.range(1)));
+    std::vector<TPolyObjectVTK *> sleeves;
+    for (auto &pin : scene.pins)
+        sleeves.push_back(pin->GetSleeveVTK());
+    RunOBBTreePairs(state, scene.jaw.GetRepresentation(), sleeves);
+}
+
+// Implants along the same arch with their drill guides shown: the implant's check of an
+// "Anatomy" scan tests the drill guide against it.
+struct ImplantScene {
+    explicit ImplantScene(int rings, int count)
+    {
+        vtkSmartPointer<vtkPolyData> mesh = MakeSyntheticJaw(rings);
+        jaw.SetObjectType(kImplantObject);
+        jaw.SetObjectSubType(kMeshObject);
+        jaw.SetName(QStringLiteral("Anatomy"));
+        jaw.SetRepresentation(std::make_unique<TMeshVTK>(nullptr, mesh));
+        TSleeveInfo sleeve;
+        sleeve.name = "S";
+        sleeve.outerDiameter = 4;
+        sleeve.innerDiameter = 2.2f;
+        sleeve.sleeveLength = 5;
+        sleeve.sleeveHeight = 0;
+        for (int k = 0; k < count; ++k) {
+            auto implant = std::make_unique<TImplant>();
+            implant->SetModelFile(PinModelFile());
+            const double t = -0.6 * kPi + 1.2 * kPi * (k + 0.5) / count;
+            const double off = k % 2 == 0 ? 6.0 : 6 + 2 + 1.5;
+            const double origin[3] = {(30 + off) * std::sin(t), (25 + off) * std::cos(t), 0};
+            const double axis[3] = {0, 0, 1}, reference[3] = {1, 0, 0};
+            implant->InitVtkHandle(origin, axis, reference);
+            implant->SetSleeveInfo(sleeve, true);
+            implant->SetSleeveVisible(1);
+            implants.push_back(std::move(implant));
+        }
+    }
+    TItem3D jaw;
+    std::vector<std::unique_ptr<TImplant>> implants;
+};
+
+ImplantScene &TheImplantScene(int rings, int count)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<ImplantScene>> scenes;
+    auto &scene = scenes[{rings, count}];
+    if (!scene)
+        scene = std::make_unique<ImplantScene>(rings, count);
+    return *scene;
+}
+
+void CheckCollision_Implants(benchmark::State &state)
+{
+    ImplantScene &scene = TheImplantScene(RingsFor(state.range(0)), int(state.range(1)));
+    int hits = 0;
+    for (auto &implant : scene.implants)
+        hits += implant->CheckCollision(&scene.jaw, false); // builds and keeps the trees
+    for (auto _ : state) {
+        hits = 0;
+        for (auto &implant : scene.implants)
+            hits += implant->CheckCollision(&scene.jaw, false);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = hits;
+}
+
+void CheckCollision_vtkOBBTreePairsOfImplants(benchmark::State &state)
+{
+    ImplantScene &scene = TheImplantScene(RingsFor(state.range(0)), int(state.range(1)));
+    std::vector<TPolyObjectVTK *> guides;
+    for (auto &implant : scene.implants)
+        guides.push_back(implant->GetDrillGuideVTK());
+    RunOBBTreePairs(state, scene.jaw.GetRepresentation(), guides);
+}
+
 } // namespace
 
 BENCHMARK(CheckCollision_Pins)
@@ -215,6 +289,19 @@ BENCHMARK(CheckCollision_Pins)
     ->Args({1000000, 8})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(CheckCollision_vtkOBBTreePairs)
+    ->Args({300000, 1})
+    ->Args({1000000, 1})
+    ->Args({300000, 8})
+    ->Args({1000000, 8})
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(CheckCollision_Implants)
+    ->Args({300000, 1})
+    ->Args({1000000, 1})
+    ->Args({300000, 8})
+    ->Args({1000000, 8})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(CheckCollision_vtkOBBTreePairsOfImplants)
     ->Args({300000, 1})
     ->Args({1000000, 1})
     ->Args({300000, 8})
