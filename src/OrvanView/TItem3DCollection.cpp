@@ -86,41 +86,6 @@ int TItem3DCollection::typeAt(int index) const
     return item ? item->GetObjectType() : -1;
 }
 
-void TItem3DCollection::CheckCollisions(void *item, int flag, int mode)
-{
-    Q_UNUSED(item);
-    Q_UNUSED(flag);
-    Q_UNUSED(mode);
-    ++m_collisionChecks;
-    // Every live pin or implant is reset, then tested once against every later one, every
-    // nerve and every mesh model.
-    QList<TPin *> pins;
-    QList<TItem3D *> nerves, meshes;
-    for (int i = 0; i < GetCount(); ++i) {
-        TObject3D *object = GetItem(i);
-        if (!object || object->IsDeleted())
-            continue;
-        if (auto *pin = dynamic_cast<TPin *>(object))
-            pins << pin;
-        else if (auto *body = dynamic_cast<TItem3D *>(object)) {
-            if (object->GetObjectType() == kNerveObject)
-                nerves << body;
-            else if (object->GetObjectSubType() == kMeshObject)
-                meshes << body;
-        }
-    }
-    for (TPin *pin : pins)
-        pin->ResetCollisionState(false);
-    for (int i = 0; i < pins.size(); ++i) {
-        for (int j = i + 1; j < pins.size(); ++j)
-            pins[i]->CheckCollision(pins[j]);
-        for (TItem3D *nerve : nerves)
-            pins[i]->CheckNerveCollision(nerve);
-        for (TItem3D *mesh : meshes)
-            pins[i]->CheckCollision(mesh);
-    }
-}
-
 void TItem3DCollection::OnViewState(xViewWidgetBase *view, int code)
 {
     for (int i = 0; i < GetCount(); ++i)

@@ -5,6 +5,7 @@
 
 #include "OrvanView/collections/TObject3DCollection.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,13 @@
 
 class CXml;
 class TCurveSource;
+class TImplant;
+class TPin;
+class QAction;
+struct PinInfo;
+struct TImplantModelInfo;
+struct TPartModelInfo;
+class vtkActor;
 class TObject3D;
 class vtkProp;
 class xViewWidgetBase;
@@ -32,9 +40,83 @@ public:
     // Creates, names and appends a 3D item of a listed type code (null for other codes and
     // when the collection is full); the item takes the subtype.
     TObject3D *AddObject(int objectType, int subtype) override;
-    // Collision check of implants and pins against nerves, sleeves, other implants and the
-    // anatomy meshes (mode 2: only the messages the settings allow).
-    void CheckCollisions(void *item, int flag, int mode);
+    // Collision check of implants and pins against the anatomy scan, the shown nerves and
+    // each other, with the reference-angle and changed-sleeve flags. With a moved item only
+    // that item is tested against the anatomy (the others keep their anatomy marks); mode
+    // 0 lists the new warnings in one message, 1 is silent, 2 lists every warning again;
+    // noRefresh keeps the views from being repainted. Settings "Show_Collision_Message"
+    // and "Enable_Nerve_Warning" (group "Implant", default 1).
+    void CheckCollisions(void *movedItem, int noRefresh, int mode);
+    // The implant's tilt against the reference axis in radians, folded into 0 to pi/2.
+    double GetImplantAngle(TImplant *implant);
+    // The reference axis becomes the implant's axis (null: the vertical), then a check.
+    void SetReferenceImplant(TImplant *implant);
+    TImplant *GetReferenceImplant() const { return m_referenceImplant; }
+    bool IsReferenceImplantSet() const { return m_referenceImplantSet; }
+    // Degrees beyond which an implant's tilt is warned; then a check.
+    void SetMaximumAngle(double degrees);
+    double GetMaximumAngle() const { return m_maximumAngle; }
+    // Removes or builds the security zones of every live implant (then a check).
+    void SetSecurityZones(int remove, int mode);
+
+    // A new implant named "Implant" and the implant counter; a waxup tooth (subtype 33,
+    // label hidden) or, asked to, the current item in creation.
+    TImplant *CreateImplant(int waxupTooth, int makeCurrent);
+    // A new pin named "Pin" and the pin counter, with the model description.
+    TPin *CreatePin(const PinInfo &info, int makeCurrent);
+    // A new pin of the description in the old pin's place (the old one is deleted).
+    TPin *ReplacePin(TPin *pin, const PinInfo &info);
+    // Another catalogue model (and abutment) for an implant that keeps its top point.
+    TImplant *UpdateImplantInfo(TImplant *implant, const TImplantModelInfo &model, const TPartModelInfo *abutment);
+    // The project's items, then the items of a second document merged by name and type.
+    void LoadFromProject(CXml &document, CXml *second, const QString &prefix);
+    // Keeps the items the document names (reading their summaries), creates those it
+    // lacks and deletes every other item but the tooth markers.
+    void LoadCollectionData(CXml &document, const QString &prefix) override;
+    void SetImplantPartsVisible(int show, int scanAbutments, int abutment, int sleeves, int pinShow);
+    void SetImplantsAndPinsEnabled(int flag, bool keepMeshes);
+    void SetMeshObjectsVisible(int show, bool onlyWithTooth);
+    void HideModelsForLayout();
+    static bool IsJawMarkerObject(const TObject3D *object);
+    // Moves implants, pins, waxup teeth and mesh objects (not the jaws and their markers)
+    // by minus the offset.
+    void MoveObjects(const double offset[3]);
+    int FirstImplantHasSleeve() const;
+    void GetPartsVisibility(int &object, int &scanAbutment, int &model, int &sleeve) const;
+
+    // Scans by name (live objects, any type): "Upper jaw", else "Lower jaw".
+    TObject3D *FindJawModel() const;
+    // The anatomy reference: a shown "Anatomy"; with "Anatomy" hidden a shown
+    // "Antagonist", else the hidden "Anatomy"; without it "Antagonist", "Upper jaw",
+    // "Lower jaw".
+    TObject3D *FindAnatomyModel() const;
+    // The active panoramic curve: the first visible live curve.
+    TObject3D *GetCPRCurve() const;
+    // The selected implant or pin near a point (the last within the selected one's distance
+    // + 1): its origin and up direction; 1 implant, 2 pin, 0 none.
+    int PickSelectedImplantNear(const double point[3], double origin[3], double direction[3]) const;
+    // Asks "Do you want to delete the object: <name>?"; planning objects go as one undo
+    // step "Delete Object" and the collisions are checked again. 1 handled, 0 refused.
+    int DeleteObjectWithConfirmation(TObject3D *object);
+    // A panoramic curve or nerve with fewer than two points is deleted.
+    void DeleteUnfinishedCurve(TObject3D *object);
+    // The waxup tooth right after the last tooth marker, else that marker.
+    void DeleteLastTooth();
+    void SetImplantNaviMode(int value);
+    void EnableWaxupTeeth(int flag);
+    // Items of the type (33 counts subtype 33 too).
+    int CountItemsOfType(int type) const;
+    // The implant, pin or mesh object one of whose parts shows the actor, and that part.
+    TObject3D *FindItemByActor(vtkActor *actor, int &part) const;
+    void SetSleevesVisible(int show);
+    void SetGuidePartsVisible(int show, int kind);
+    void UpdateModelTools(int show);
+    // 0 when a live implant or pin has a sleeve name containing "unassign".
+    int AreSleevesAssigned() const;
+    int HasChangedSleeves() const;
+    // Every item remembers its visibility (and is hidden unless keepShown); restore.
+    void SaveVisibility(bool keepShown);
+    void RestoreVisibility();
 
     // View-state notice for the objects that draw in views (0 shown, 1 hidden, 2 changed,
     // 3 destroyed): every item passes it to its representations.
@@ -64,12 +146,23 @@ public:
     bool sleeveWarningShown = false; // "Sleeve Parameters are not set!" shown once
     QStringList pendingToothNames; // the first is the next tooth to add
 
+public Q_SLOTS:
+    // Hands a context-menu action to the object of its "objectpointer" among this
+    // collection's objects.
+    void popupTriggered(QAction *action);
+
 private:
     // The base text alone while the counter is 0 or below, else the text and the counter.
     static QString NumberedName(const QString &base, int counter);
 
     QVector<ToothMarker> m_toothMarkers;
+    QHash<const TObject3D *, int> m_savedVisibility;
+    double m_referenceAxis[3] = {0, 0, 1};
+    bool m_referenceImplantSet = false;
+    TImplant *m_referenceImplant = nullptr;
+    double m_maximumAngle = 15.0;
     int m_collisionChecks = 0;
     int m_implantCounter = 0;
+    int m_pinCounter = 0;
     int m_nerveCounter = 0;
 };
