@@ -6,6 +6,8 @@
 #include "OrvanView/report/implant/TImplantReportPage.h"
 #include "common/CXml.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
