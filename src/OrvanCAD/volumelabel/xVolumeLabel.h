@@ -39,6 +39,7 @@ namespace orvan {
 class x2DRepresentation;
 } // namespace orvan
 class xImpressionShape;
+class vtkDataArray;
 class vtkPolyData;
 class vtkTransform;
 class xViewWidget;
@@ -254,6 +255,15 @@ public:
     // document: when it leaves the document the map is dropped at the next update.
     void ShowThickness(xVisualObject *reference, bool show, double maxRange);
     void UpdateThickness();
+
+    // ---- milling anticipation (xVolumeLabelMilling.cpp)
+    // For a label whose solid is where the values are negative: cuts the milling tool
+    // (ball, or flat with the roundness) placed along the surface's concave creases and the
+    // extra lines out of the solid (value = max(value, -tool distance)), then smooths the
+    // changed voxels in fillPasses passes. The work image is overwritten; the caller
+    // updates the volume afterwards.
+    void AnticipateMilling(float diameter, float roundness, float offset, bool flatTool, int fillPasses,
+                           vtkPolyData *surface, float clearance, vtkPolyData *extraLines, vtkDataArray *pointMask);
 
     // ---- picking
     // True when the visible label's volume holds the world point (and, with solidOnly, the
