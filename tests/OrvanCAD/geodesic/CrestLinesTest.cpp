@@ -1,6 +1,8 @@
 #include "OrvanCAD/geodesic/crest/Crest.h"
 #include "OrvanCAD/geodesic/crest/CrestFeatures.h"
 
+#include "RoundedBoxMesh.h"
+
 #include <gtest/gtest.h>
 
 #include <vtkCellArray.h>
@@ -22,54 +24,7 @@ namespace {
 // outward normals.
 vtkSmartPointer<vtkPolyData> MakeRoundedCube(int m, double r)
 {
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToFloat();
-    auto normals = vtkSmartPointer<vtkFloatArray>::New();
-    normals->SetNumberOfComponents(3);
-    auto polys = vtkSmartPointer<vtkCellArray>::New();
-    std::map<std::array<int, 3>, vtkIdType> ids;
-    const auto point = [&](std::array<int, 3> key) {
-        const auto found = ids.find(key);
-        if (found != ids.end())
-            return found->second;
-        double q[3], c[3], d[3];
-        for (int k = 0; k < 3; ++k) {
-            q[k] = double(key[k]) / m;
-            c[k] = std::clamp(q[k], -(1.0 - r), 1.0 - r);
-            d[k] = q[k] - c[k];
-        }
-        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        const double n[3] = {d[0] / length, d[1] / length, d[2] / length};
-        const vtkIdType id = points->InsertNextPoint(c[0] + r * n[0], c[1] + r * n[1], c[2] + r * n[2]);
-        normals->InsertNextTuple(n);
-        ids[key] = id;
-        return id;
-    };
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side : {-m, m}) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            for (int i = -m; i < m; ++i) {
-                for (int j = -m; j < m; ++j) {
-                    std::array<int, 3> k00{}, k10{}, k11{}, k01{};
-                    for (auto *k : {&k00, &k10, &k11, &k01})
-                        (*k)[axis] = side;
-                    k00[u] = i, k00[v] = j;
-                    k10[u] = i + 1, k10[v] = j;
-                    k11[u] = i + 1, k11[v] = j + 1;
-                    k01[u] = i, k01[v] = j + 1;
-                    const vtkIdType a = point(k00), b = point(k10), c = point(k11), d = point(k01);
-                    const vtkIdType t1[3] = {a, b, c}, t2[3] = {a, c, d};
-                    polys->InsertNextCell(3, t1);
-                    polys->InsertNextCell(3, t2);
-                }
-            }
-        }
-    }
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    mesh->SetPoints(points);
-    mesh->SetPolys(polys);
-    mesh->GetPointData()->SetNormals(normals);
-    return mesh;
+    return crest_test::RoundedBoxMesh(m, 1.0, r, false);
 }
 
 TEST(CrestLinesTest, RidgesOfARoundedCubeFollowItsEdges)

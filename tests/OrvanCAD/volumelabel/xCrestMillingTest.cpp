@@ -1,5 +1,7 @@
 #include "VolumeLabelFixture.h"
 
+#include "../geodesic/RoundedBoxMesh.h"
+
 #include "OrvanCAD/volumelabel/xCrestMilling.h"
 #include "OrvanCAD/volumelabel/xCrestSamples.h"
 
@@ -20,66 +22,11 @@ using namespace volume_label_test;
 
 namespace {
 
-// The inside of a box [-s, s]^3 whose edges are rounded with radius r (m grid steps per
-// face side), seen from within: normals point into the box, so its twelve edges are
-// concave creases.
+// The inside of a box [-s, s]^3 whose edges are rounded with radius r, seen from within:
+// its twelve edges are concave creases.
 vtkSmartPointer<vtkPolyData> RoomWithRoundedEdges(int m, double s, double r)
 {
-    auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetDataTypeToFloat();
-    auto normals = vtkSmartPointer<vtkFloatArray>::New();
-    normals->SetNumberOfComponents(3);
-    normals->SetName("Normals");
-    auto polys = vtkSmartPointer<vtkCellArray>::New();
-    std::map<std::array<int, 3>, vtkIdType> ids;
-    const auto point = [&](std::array<int, 3> key) {
-        const auto found = ids.find(key);
-        if (found != ids.end())
-            return found->second;
-        double q[3], c[3], d[3];
-        for (int k = 0; k < 3; ++k) {
-            q[k] = s * double(key[k]) / m;
-            c[k] = std::max(-(s - r), std::min(q[k], s - r));
-            d[k] = q[k] - c[k];
-        }
-        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        const double n[3] = {d[0] / length, d[1] / length, d[2] / length};
-        const vtkIdType id = points->InsertNextPoint(c[0] + r * n[0], c[1] + r * n[1], c[2] + r * n[2]);
-        const double inward[3] = {-n[0], -n[1], -n[2]};
-        normals->InsertNextTuple(inward);
-        ids[key] = id;
-        return id;
-    };
-    for (int axis = 0; axis < 3; ++axis)
-        for (int side : {-m, m}) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            for (int i = -m; i < m; ++i)
-                for (int j = -m; j < m; ++j) {
-                    std::array<int, 3> k00{}, k10{}, k11{}, k01{};
-                    for (auto *k : {&k00, &k10, &k11, &k01})
-                        (*k)[axis] = side;
-                    k00[u] = i, k00[v] = j;
-                    k10[u] = i + 1, k10[v] = j;
-                    k11[u] = i + 1, k11[v] = j + 1;
-                    k01[u] = i, k01[v] = j + 1;
-                    const vtkIdType a = point(k00), b = point(k10), c = point(k11), d = point(k01);
-                    // Reversed winding: the triangles face into the box.
-                    const vtkIdType t1[3] = {a, c, b}, t2[3] = {a, d, c};
-                    if (side < 0) {
-                        const vtkIdType f1[3] = {a, b, c}, f2[3] = {a, c, d};
-                        polys->InsertNextCell(3, f1);
-                        polys->InsertNextCell(3, f2);
-                    } else {
-                        polys->InsertNextCell(3, t1);
-                        polys->InsertNextCell(3, t2);
-                    }
-                }
-        }
-    auto mesh = vtkSmartPointer<vtkPolyData>::New();
-    mesh->SetPoints(points);
-    mesh->SetPolys(polys);
-    mesh->GetPointData()->SetNormals(normals);
-    return mesh;
+    return crest_test::RoundedBoxMesh(m, s, r, true);
 }
 
 } // namespace
