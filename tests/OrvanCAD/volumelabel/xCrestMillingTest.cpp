@@ -9,6 +9,7 @@
 #include <vtkFloatArray.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkTransform.h>
 #include <vtkUnsignedCharArray.h>
 
 #include <gtest/gtest.h>
@@ -206,4 +207,54 @@ TEST(xCrestMillingTest, CreasesOfARoomAreMilledIntoItsWalls)
             }
     EXPECT_EQ(maskedChanges, 0);
     EXPECT_EQ(ignoredDifferences, 0);
+}
+
+TEST(xCrestMillingTest, ToolsTouchThePathPointFromTheMaterialSide)
+{
+    // One extra point without normals on a plane whose normals are +z: the direction (90
+    // degrees off the tool axis (-1, 0, 0)) is fitted. R = (1.95 + 0.05) / 2 = 1.
+    // Ball: its centre 1 below the point. Flat tool of roundness 0: the direction clamped to
+    // 45 degrees, the front face's edge on the point, the tool's centre at (+1, 0, -1).
+    auto plane = vtkSmartPointer<vtkPolyData>::New();
+    {
+        vtkNew<vtkPoints> points;
+        vtkNew<vtkCellArray> polys;
+        for (int j = 0; j <= 8; ++j)
+            for (int i = 0; i <= 8; ++i)
+                points->InsertNextPoint(i, j, 4.0);
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i) {
+                const vtkIdType a = i + 9 * j, b = a + 1, c = a + 10, d = a + 9;
+                const vtkIdType t1[3] = {a, b, c}, t2[3] = {a, c, d};
+                polys->InsertNextCell(3, t1);
+                polys->InsertNextCell(3, t2);
+            }
+        plane->SetPoints(points);
+        plane->SetPolys(polys);
+    }
+    auto extra = vtkSmartPointer<vtkPolyData>::New();
+    vtkNew<vtkPoints> tip;
+    tip->InsertNextPoint(4, 4, 4);
+    extra->SetPoints(tip);
+    vtkNew<vtkTransform> identity;
+    struct Case {
+        bool flat;
+        double centre[3];
+    };
+    const Case cases[] = {{false, {4, 4, 3}}, {true, {5, 4, 3}}};
+    for (const Case &c : cases) {
+        auto volume = vtkSmartPointer<vtkImageData>::New();
+        volume->SetDimensions(33, 33, 33);
+        volume->SetSpacing(0.25, 0.25, 0.25);
+        volume->AllocateScalars(VTK_FLOAT, 1);
+        volume->GetPointData()->GetScalars()->Fill(5.0);
+        MillAlongCrestLines(1.95f, 0.0f, 0.0f, c.flat, plane, volume, identity, 0.0, 0.5f, extra, nullptr);
+        auto at = [&](double x, double y, double z) {
+            return volume->GetScalarComponentAsDouble(int(std::lround(x / 0.25)), int(std::lround(y / 0.25)),
+                                                      int(std::lround(z / 0.25)), 0);
+        };
+        EXPECT_NEAR(at(c.centre[0], c.centre[1], c.centre[2]), -1.0, 0.02) << c.flat;
+        EXPECT_NEAR(at(4, 4, 4), 0.0, 0.02) << c.flat; // the path point lies on the tool's surface
+        EXPECT_GT(at(4, 4, 4.5), 0.0) << c.flat;       // beyond it, on the side of its direction
+    }
 }
