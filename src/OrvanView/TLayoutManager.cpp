@@ -19,6 +19,7 @@
 #include "common/SimpleLogger.h"
 
 #include <QApplication>
+#include <vtkMatrix4x4.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -57,7 +58,9 @@ bool HasPanoramicCurve(const TMainForm *form)
 
 using namespace layout_detail;
 
-TLayoutManager::TLayoutManager(TMainForm *mainForm) : m_mainForm(mainForm)
+TLayoutManager::TLayoutManager(TMainForm *mainForm)
+    : m_mainForm(mainForm), m_userMatrix(vtkSmartPointer<vtkMatrix4x4>::New()),
+      m_actorMatrix(vtkSmartPointer<vtkMatrix4x4>::New())
 {
     m_startInTrim = ReadIntSetting(QString(), QStringLiteral("Use_3D_as_default_layout"), 1);
 }

@@ -12,14 +12,21 @@
 // end. GUI thread only.
 #pragma once
 
+#include "OrvanView/views/ViewBookmarks.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QString>
+
+#include <vtkMatrix4x4.h>
+#include <vtkSmartPointer.h>
 
 #include <array>
 #include <vector>
 
+class CXml;
 class QObject;
 class QWidget;
 class TMainForm;
@@ -113,6 +120,36 @@ public:
     // Draws of each window by the last layout switch.
     const QHash<TPresenterWindow *, int> &drawsOfLastSwitch() const { return m_switchDraws; }
 
+    // ---- bookmarks (TLayoutBookmarks.cpp)
+    // 1 added; 0 when an existing bookmark of that name was not to be overwritten.
+    int AddBookmark(const QString &name, xViewWidgetBase *view);
+    // Switches to the bookmark's layout and desktop view and restores every visible
+    // window's state; a name no bookmark has changes nothing. Always 1.
+    int ApplyBookmark(const QString &name);
+    void RemoveBookmark(const QString &name);
+    void ClearBookmarks();
+    int GetBookmarkCount() const { return int(m_bookmarks.size()); }
+    QString GetBookmarkName(int index) const;
+    // Position of the first bookmark of that name (exact); the count when none.
+    int FindBookmarkPosition(const QString &name) const;
+    // Identifier of the first bookmark of that name; -1 when none.
+    int FindBookmarkId(const QString &name) const;
+    const std::vector<TLayoutBookmark> &bookmarks() const { return m_bookmarks; }
+    // Project keys under a prefix: the bookmarks ("LAYOUT::") and the presenter windows'
+    // states ("WINDOWS::"); counts read are bounded by the records present.
+    void SaveLayouts(CXml &document, const QString &prefix);
+    void LoadLayouts(const CXml &document, const QString &prefix);
+    // Every presenter window's image-filter settings under prefix + "WIDGET_" + i + "::".
+    void SaveFilterSettings(CXml &document, const QString &prefix);
+    void LoadFilterSettings(const CXml &document, const QString &prefix);
+    // The registration matrices: the user matrix under the prefix, the actor matrix under
+    // prefix + "Actor", the STL offset under prefix + "STLOffset".
+    void SaveUserMatrix(CXml &document, const QString &prefix);
+    void LoadUserMatrix(const CXml &document, const QString &prefix);
+    vtkMatrix4x4 *GetUserMatrix() const { return m_userMatrix; }
+    vtkMatrix4x4 *GetActorMatrix() const { return m_actorMatrix; }
+    double *GetSTLOffset() { return m_stlOffset; }
+
 private:
     void Park(TPresenterWindow *window);
     void Place(int index, int x, int y, int width, int height, int retype = -1);
@@ -150,4 +187,9 @@ private:
     int m_cameraNotices = 0;
     int m_drawCount = 0;
     QHash<TPresenterWindow *, int> m_switchDraws;
+    std::vector<TLayoutBookmark> m_bookmarks;
+    int m_bookmarkCounter = 0;
+    vtkSmartPointer<vtkMatrix4x4> m_userMatrix;
+    vtkSmartPointer<vtkMatrix4x4> m_actorMatrix;
+    double m_stlOffset[3] = {0, 0, 0};
 };

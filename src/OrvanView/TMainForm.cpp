@@ -106,6 +106,7 @@ TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::
     InitGuiFonts();
     m_templateNames = QStringList{QStringLiteral("X-Ray"), QStringLiteral("Bones"), QStringLiteral("Soft Tissues"),
                        QStringLiteral("Teeth")};
+    CopyDefaultDentalTemplates();
     m_toolManager = std::make_unique<TActiveToolManager>();
     m_items3D = std::make_unique<TItem3DCollection>();
     m_controls = std::make_unique<TControl3DCollection>();
@@ -252,6 +253,7 @@ void TMainForm::RefreshVolume(int)
     if (!m_rawData)
         return;
     m_rawData->dataChanged = 1;
+    m_rawData->stateWord = 1;
     // A new voxel layout (rotation, trim) puts every slice back on the volume's centre.
     const bool newLayout = !std::equal(m_refreshedDims, m_refreshedDims + 3, m_rawData->dims);
     std::copy(m_rawData->dims, m_rawData->dims + 3, m_refreshedDims);
@@ -432,56 +434,6 @@ void TMainForm::ParseStudyLines(const QString &studyLines)
     raw.studyReference = raw.studyDescription;
     studyReference = raw.studyDescription;
     SetHeaderCaption(headerCaption);
-}
-
-bool TMainForm::LoadProjectFile(const QString &projectFile, const QString &projectSource)
-{
-    Q_UNUSED(projectSource);
-    CXml document;
-    if (document.LoadFromFile(projectFile) != 0) {
-        QMessageBox::warning(nullptr, tr("Warning"), tr("Can not load project file!"));
-        return false;
-    }
-    loadedProjectFile = QFileInfo(projectFile).absoluteFilePath();
-    LogLine(QStringLiteral("Project opened: ") + loadedProjectFile);
-    return true;
-}
-
-bool TMainForm::SaveProjectFile(const QString &requested)
-{
-    // Without a name: the project's own, else one the user types (a bare file name).
-    QString name = requested.isEmpty() ? projectName : requested;
-    if (name.isEmpty()) {
-        bool ok = false;
-        name = QFileInfo(ShowTextInputDialog(this, tr("Save Project"), tr("Project name:"), QString(), &ok).trimmed())
-                   .fileName();
-        if (!ok || name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
-            return false;
-        projectName = name;
-    }
-    // The project file and its raw volume side file (16-bit voxels, x fastest, no header).
-    const QString base = QFileInfo(name).isAbsolute() ? name : projectFolder + name;
-    if (!m_rawData)
-        return false;
-    const TRawData &raw = *m_rawData;
-    CXml document;
-    raw.SaveProjectKeys(document, QString());
-    document.SetInt("COMPRESSED_PROJECT", 0);
-    document.SetString(QStringLiteral("DESCRIPTION"), raw.studyDescription);
-    QFile side(base + QStringLiteral(".prinfo"));
-    const qint64 bytes = qint64(raw.voxelCount()) * 2;
-    if (!raw.voxels() || !side.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        side.write(reinterpret_cast<const char *>(raw.voxels()), bytes) != bytes) {
-        LogLine(QStringLiteral("Project volume not written: ") + side.fileName());
-        return false;
-    }
-    side.close();
-    if (document.SaveToFile(base + QStringLiteral(".pr")) != 1) {
-        LogLine(QStringLiteral("Project file not written: ") + base + QStringLiteral(".pr"));
-        return false;
-    }
-    loadedProjectFile = base + QStringLiteral(".pr");
-    return true;
 }
 
 void TMainForm::ImportStudyMeshes()

@@ -23,7 +23,10 @@
 #include <cstdint>
 #include <memory>
 
+class CXml;
+class QImage;
 class QLabel;
+class TProgressSplash;
 class QHBoxLayout;
 class QVBoxLayout;
 class T3DEngine;
@@ -40,6 +43,7 @@ class TObject3D;
 class TUndoObject;
 class TPolyObjectVTK;
 class vtkTransform;
+class xViewWidgetBase;
 class vtkActor;
 class vtkPolyData;
 class TItem3D;
@@ -83,10 +87,25 @@ public:
     // Splits the study lines (escaped values, see ViewerHandOverText.h) into the volume's
     // study texts and sets the study reference text.
     void ParseStudyLines(const QString &studyLines);
-    // Opens a ".pr" project with its side files; false (with a message) on failure.
-    bool LoadProjectFile(const QString &projectFile, const QString &projectSource);
-    // Saves the project into the project folder (".pr" and ".prinfo"); false on failure.
-    bool SaveProjectFile(const QString &name);
+    // ---- project files (TMainFormProject.cpp)
+    // Reads the planning state of a ".pr" (with its ".stlinfo", the bookmarks, templates
+    // and layout); minfname is an optional second document. 1, or 0 with a message when
+    // the ".pr" cannot be read (then nothing changes).
+    int LoadProjectFile(const QString &fname, const QString &minfname);
+    // Saves the ".mobile", ".prinfo", ".stlinfo" and ".pr" set under the project name given
+    // (not a path; empty: asks). 1 when the set was written; 0 when nothing was (wizard
+    // open, no name, overwrite refused) or a file could not be written, and then the old
+    // files stay as they were and the changes still count as unsaved.
+    int SaveProjectFile(const QString &name = QString());
+    // Writes the buffer through a save file in about 20 chunks with progress on the save
+    // splash; 1, or 0 (after a warning) when the file could not be written.
+    int WriteVolumeFile(const char *buffer, qint64 bytes, const QString &path);
+    // Replaces working template i (0 to 3, "CT/Dental/<name>.3dv") by its factory copy
+    // ("Wizard_Template_<i>.3dv") in the user's template folder; a missing or damaged
+    // factory copy keeps the working copy.
+    void ResetDefaultTemplate(int i);
+    // All four, unless the viewer runs as a CD viewer.
+    void CopyDefaultDentalTemplates();
     // Imports the STL files of the study folder as scene objects.
     void ImportStudyMeshes();
     // Sets up the "Recovery" folder for unsaved projects.
@@ -96,6 +115,19 @@ public:
     int SendViewerMessage(const QString &file);
     // Header caption (shown on the upper toolbar).
     void SetHeaderCaption(const QString &caption);
+    // ---- window (TMainFormWindow.cpp)
+    // The "CompanyInfo"/"Title" setting, "  -  " and the name in double quotation marks.
+    void SetWindowTitle(const QString &name);
+    void SetToolbarTitle(const QString &text);
+    // True when closing asks the save question: the items or the volume changed since the
+    // last save, or a reconstruction CAD document is open.
+    bool HasUnsavedChanges() const;
+    // The layout manager's bookmarks: adding asks before overwriting (1 added, 0 not).
+    int AddBookmark(const QString &name, xViewWidgetBase *view);
+    void DeleteBookmark(const QString &name);
+    void ShowBookmark(const QString &name);
+    // Packed 8-bit RGB rows, bottom row first, into an opaque picture.
+    static void RenderPixelsToImage(QImage *image, const unsigned char *rgb, int width, int height);
 
     TRawData *rawData() const { return m_rawData.get(); }
     TLayoutManager *layoutManager() const { return m_layoutManager.get(); }
@@ -210,9 +242,15 @@ public Q_SLOTS:
     void FinishPoly();
     void implantLayoutSliderChanged(int value);
     void implantLayoutSliderReset();
+    void set3DLayout();
+    void setMPRLayout();
+    void setTMJLayout();
+    void setCephalometryLayout();
+    void setAdvancedToolsWizard();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private Q_SLOTS:
     void toolbarMovedSlot();
@@ -227,6 +265,8 @@ private:
     };
 
     void BuildFormUi();
+    QImage Take3DScreenshot();
+    void RestoreProjectTemplates(const CXml &pr);
     void BuildSideTabs();
     void BuildWizardPages();
     void OnLayoutChosen(int layoutType);
@@ -264,6 +304,7 @@ private:
     vtkTransform *m_volumeTransform = nullptr; // owned (released in the destructor)
     QStringList m_itemNames;
     int m_refreshedDims[3] = {0, 0, 0};
+    TProgressSplash *m_saveSplash = nullptr; // during a save only
 };
 
 // Builds the main form's volume from the hand-over (volume mode 1 a volume, 2 the

@@ -272,7 +272,7 @@ int xSetStudy(const char16_t *patientBlock, const char16_t *seriesBlock, const c
     if (projectFile.contains(QLatin1String("[convert")) && !QFileInfo::exists(projectFile)) {
         QCoreApplication::processEvents();
         form->repaint();
-        form->SaveProjectFile(projectFile);
+        form->SaveProjectFile(QFileInfo(projectFile).completeBaseName()); // a name, not a path
     }
 
     form->ready = true;

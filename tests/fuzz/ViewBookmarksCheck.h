@@ -1,4 +1,4 @@
-// The property checked on every input of the view and presenter bookmark readers: the
+// The property checked on every input of the view, presenter and layout bookmark readers: the
 // input is a key-path document; whatever its BOOKMARKS_COUNT says, the readers append no
 // more records than the document holds numbered blocks, and what they read saves and
 // reads back to the same records. Shared by the fuzz target and the unit test that
@@ -42,15 +42,27 @@ inline bool Holds(const uint8_t *data, size_t size)
         return false;
     if (presenterCount != int(presenters.size()) || presenterCount > BlocksPresent(document, "PRESENTER_WINDOW::"))
         return false;
+    std::vector<TLayoutBookmark> layouts;
+    const int layoutCount = LoadLayoutBookmarks(document, QString(), layouts);
+    if (layoutCount != int(layouts.size()) || layoutCount > BlocksPresent(document, "LAYOUT::"))
+        return false;
     CXml written;
     SaveViewBookmarks(written, QString(), views);
     SavePresenterBookmarks(written, QString(), presenters);
+    SaveLayoutBookmarks(written, QString(), layouts);
     std::vector<TViewBookmark> viewsAgain;
     std::vector<TPresenterBookmark> presentersAgain;
+    std::vector<TLayoutBookmark> layoutsAgain;
     LoadViewBookmarks(written, QString(), viewsAgain);
     LoadPresenterBookmarks(written, QString(), presentersAgain);
-    if (viewsAgain.size() != views.size() || presentersAgain.size() != presenters.size())
+    LoadLayoutBookmarks(written, QString(), layoutsAgain);
+    if (viewsAgain.size() != views.size() || presentersAgain.size() != presenters.size() ||
+        layoutsAgain.size() != layouts.size())
         return false;
+    for (std::size_t i = 0; i < layouts.size(); ++i)
+        if (layouts[i].id != layoutsAgain[i].id || layouts[i].name != layoutsAgain[i].name ||
+            layouts[i].layoutType != layoutsAgain[i].layoutType)
+            return false;
     for (std::size_t i = 0; i < views.size(); ++i)
         if (views[i].id != viewsAgain[i].id || views[i].renderMode != viewsAgain[i].renderMode)
             return false;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QVBoxLayout>
+#include <QVariant>
 
 void TWizardTextSeperator::Form::SetUp(QWidget *form)
 {

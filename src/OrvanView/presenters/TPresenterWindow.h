@@ -50,6 +50,9 @@ public:
     virtual void ClearBookmarks() {}
     virtual void SaveBookmarks(CXml &document, const QString &prefix) {}
     virtual void LoadBookmarks(const CXml &document, const QString &prefix) {}
+    // The image-filter settings (slab render mode and thickness) under the prefix.
+    virtual void SaveFilterSettings(CXml &document, const QString &prefix) {}
+    virtual void LoadFilterSettings(const CXml &document, const QString &prefix) {}
     virtual void SaveImageStates(CXml &document, const QString &prefix) {}
     virtual void LoadImageStates(const CXml &document, const QString &prefix) {}
     virtual void ChangeWindowLevel(double dx, double dy);

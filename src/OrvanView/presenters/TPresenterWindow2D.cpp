@@ -345,6 +345,25 @@ void TPresenterWindow2D::LoadBookmarks(const CXml &document, const QString &pref
         m_views[0]->LoadBookmarks(document, prefix + QStringLiteral("PRESENTER_WINDOW::"));
 }
 
+void TPresenterWindow2D::SaveFilterSettings(CXml &document, const QString &prefix)
+{
+    xViewWidgetBase *first = m_views[0];
+    if (!first)
+        return;
+    document.SetInt(prefix + QStringLiteral("RENDER_MODE"), first->GetRenderMode());
+    document.SetDouble(prefix + QStringLiteral("THICKNESS"), first->GetSlabThickness());
+}
+
+void TPresenterWindow2D::LoadFilterSettings(const CXml &document, const QString &prefix)
+{
+    int mode = 0;
+    double thickness = 0;
+    if (document.GetInt(prefix + QStringLiteral("RENDER_MODE"), mode) != 0)
+        return;
+    document.GetDouble(prefix + QStringLiteral("THICKNESS"), thickness);
+    SetFilterMode(mode, std::max(0.0, thickness));
+}
+
 void TPresenterWindow2D::SaveImageStates(CXml &document, const QString &prefix)
 {
     for (int i = 0; i < m_viewCount; ++i)

@@ -32,6 +32,8 @@ public:
     void ClearBookmarks() override;
     void SaveBookmarks(CXml &document, const QString &prefix) override;
     void LoadBookmarks(const CXml &document, const QString &prefix) override;
+    void SaveFilterSettings(CXml &document, const QString &prefix) override;
+    void LoadFilterSettings(const CXml &document, const QString &prefix) override;
     void SaveImageStates(CXml &document, const QString &prefix) override;
     void LoadImageStates(const CXml &document, const QString &prefix) override;
     void UpdateViews() override;

@@ -94,3 +94,41 @@ int LoadPresenterBookmarks(const CXml &document, const QString &prefix, std::vec
     }
     return count;
 }
+
+void SaveLayoutBookmarks(CXml &document, const QString &prefix, const std::vector<TLayoutBookmark> &records)
+{
+    using bookmarks_detail::Key;
+    const QString p = prefix + QStringLiteral("LAYOUT::");
+    document.SetInt(Key(p + QStringLiteral("BOOKMARKS_COUNT")).constData(), int(records.size()));
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        const TLayoutBookmark &record = records[n];
+        const QString base = p + QStringLiteral("BOOKMARK_") + QString::number(n) + QStringLiteral("::");
+        document.SetInt(Key(base + QStringLiteral("INDEXID")).constData(), record.id);
+        document.SetString(base + QStringLiteral("STATEID"), record.name);
+        document.SetInt(Key(base + QStringLiteral("LAYOUT_TYPE")).constData(), record.layoutType);
+        document.SetInt(Key(base + QStringLiteral("DESKTOP_TYPE")).constData(), record.desktopView);
+        document.SetInt(Key(base + QStringLiteral("BOOK_TYPE")).constData(), record.bookType);
+        document.SetDoubleArray(Key(base + QStringLiteral("ORIGIN")).constData(), record.origin, 3);
+        document.SetDouble(Key(base + QStringLiteral("CPR_ANGLE")).constData(), record.cprAngle);
+    }
+}
+
+int LoadLayoutBookmarks(const CXml &document, const QString &prefix, std::vector<TLayoutBookmark> &records)
+{
+    using bookmarks_detail::Key;
+    const QString p = prefix + QStringLiteral("LAYOUT::");
+    const int present = bookmarks_detail::PresentRecords(document, p);
+    TLayoutBookmark record; // one buffer for all records
+    for (int n = 0; n < present; ++n) {
+        const QString base = p + QStringLiteral("BOOKMARK_") + QString::number(n) + QStringLiteral("::");
+        document.GetInt(Key(base + QStringLiteral("INDEXID")).constData(), record.id);
+        document.GetString(base + QStringLiteral("STATEID"), record.name);
+        document.GetInt(Key(base + QStringLiteral("BOOK_TYPE")).constData(), record.bookType);
+        document.GetDouble(Key(base + QStringLiteral("CPR_ANGLE")).constData(), record.cprAngle);
+        document.GetDoubleArray(Key(base + QStringLiteral("ORIGIN")).constData(), record.origin, 3);
+        document.GetInt(Key(base + QStringLiteral("LAYOUT_TYPE")).constData(), record.layoutType);
+        document.GetInt(Key(base + QStringLiteral("DESKTOP_TYPE")).constData(), record.desktopView);
+        records.push_back(record);
+    }
+    return present;
+}

@@ -26,6 +26,18 @@ struct TViewBookmark {
     double window[2] = {0, 0}; // width, level
 };
 
+// A named snapshot of the layout manager's viewing state; every presenter window keeps its
+// own part of it under the identifier.
+struct TLayoutBookmark {
+    int id = 0;
+    int bookType = 1;
+    double origin[3] = {0, 0, 0};
+    double cprAngle = 0;
+    QString name;
+    int layoutType = 0;
+    int desktopView = 0;
+};
+
 struct TPresenterBookmark {
     int id = 0;
     int columns = 1;
@@ -43,3 +55,8 @@ int LoadViewBookmarks(const CXml &document, const QString &prefix, std::vector<T
 // "STATEID", "COLUMNS", "ROWS".
 void SavePresenterBookmarks(CXml &document, const QString &prefix, const std::vector<TPresenterBookmark> &records);
 int LoadPresenterBookmarks(const CXml &document, const QString &prefix, std::vector<TPresenterBookmark> &records);
+
+// P = prefix + "LAYOUT::": P + "BOOKMARKS_COUNT", then P + "BOOKMARK_<n>::" + "INDEXID",
+// "STATEID" (the name), "LAYOUT_TYPE", "DESKTOP_TYPE", "BOOK_TYPE", "ORIGIN", "CPR_ANGLE".
+void SaveLayoutBookmarks(CXml &document, const QString &prefix, const std::vector<TLayoutBookmark> &records);
+int LoadLayoutBookmarks(const CXml &document, const QString &prefix, std::vector<TLayoutBookmark> &records);

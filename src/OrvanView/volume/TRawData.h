@@ -151,6 +151,8 @@ public:
     double origin[3] = {0, 0, 0};
     double loadOrigin[3] = {0, 0, 0};
     int dataChanged = 0;
+    // 1 while the voxels were edited since the project was last saved.
+    int stateWord = 0;
     int windowWidth = 0;
     int windowLevel = 0;
     int defaultWindowWidth = 0;

@@ -47,24 +47,6 @@ struct ShadingPreset {
 };
 const ShadingPreset kShading[4] = {{0, 0, 0, 0}, {0, 1, 0.3, 10}, {0, 1, 0, 0}, {0, 1, 0.5, 100}};
 
-// Built-in looks by template name: (intensity, alpha, r, g, b).
-struct Look {
-    const char *name;
-    std::vector<xTransferPoint> points;
-};
-const Look kLooks[] = {
-    {"X-Ray", {{-1024, 0, 0, 0, 0}, {200, 0, 1, 1, 1}, {1500, 0.08, 1, 1, 1}, {3071, 0.3, 1, 1, 1}}},
-    {"Bones",
-     {{-1024, 0, 0, 0, 0}, {150, 0, 0.55, 0.25, 0.15}, {450, 0.15, 0.88, 0.6, 0.42}, {900, 0.55, 0.96, 0.88, 0.72},
-      {3071, 0.85, 1, 1, 0.95}}},
-    {"Soft Tissues",
-     {{-1024, 0, 0, 0, 0}, {-500, 0, 0.6, 0.3, 0.25}, {-100, 0.12, 0.9, 0.6, 0.5}, {300, 0.5, 1, 0.9, 0.8},
-      {3071, 0.8, 1, 1, 1}}},
-    {"Teeth",
-     {{-1024, 0, 0, 0, 0}, {1200, 0, 0.9, 0.85, 0.7}, {1800, 0.4, 1, 0.97, 0.9}, {2500, 0.9, 1, 1, 1},
-      {3071, 1, 1, 1, 1}}},
-};
-
 // Volume opacity: where opaque geometry lies in the depth buffer the composited colour is
 // scaled, so that surfaces behind or inside the volume show through.
 const char *const kVolumeOpacityExit = R"(//VTK::Base::Exit
@@ -577,28 +559,19 @@ void xVolumeVTK::SetShading(int mode)
     if (TMainForm *form = ViewerMainForm())
         form->ShowHint(QCoreApplication::translate("xVolumeVTK", "Initializing shading. Please wait..."));
     try {
-        const ShadingPreset &preset = kShading[mode >= 1 && mode <= 3 ? mode : 1];
-        m_property->SetAmbient(0, preset.ambient);
-        m_property->SetDiffuse(0, preset.diffuse);
-        m_property->SetSpecular(0, preset.specular);
-        m_property->SetSpecularPower(0, preset.power);
+        // A mode without a preset (from a template) keeps the coefficients last set.
+        if (mode >= 1 && mode <= 3) {
+            const ShadingPreset &preset = kShading[mode];
+            m_property->SetAmbient(0, preset.ambient);
+            m_property->SetDiffuse(0, preset.diffuse);
+            m_property->SetSpecular(0, preset.specular);
+            m_property->SetSpecularPower(0, preset.power);
+        }
         m_property->Modified();
         m_property->ShadeOn(0);
     } catch (...) {
         ShowExceptionMessage(QStringLiteral("Not enough memory for shading."));
     }
-}
-
-bool xVolumeVTK::LoadDefaultTemplate(const QString &name)
-{
-    const QString wanted = name.isEmpty() ? QStringLiteral("Bones") : name;
-    for (const Look &look : kLooks)
-        if (wanted.compare(QLatin1String(look.name), Qt::CaseInsensitive) == 0) {
-            m_templateName = QLatin1String(look.name);
-            SetTransferFunctionPoints(look.points);
-            return true;
-        }
-    return false;
 }
 
 // ---------------------------------------------------------------- cropping box

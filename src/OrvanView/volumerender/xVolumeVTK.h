@@ -18,9 +18,11 @@
 // GUI thread only.
 #pragma once
 
+#include "OrvanView/volumerender/xTemplateLook.h"
 #include "OrvanView/volumerender/xTransferPoint.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QTimer>
 
 #include <vtkSmartPointer.h>
@@ -28,6 +30,7 @@
 #include <functional>
 #include <vector>
 
+class CXml;
 class vtkCellPicker;
 class vtkColorTransferFunction;
 class vtkGPUVolumeRayCastMapper;
@@ -93,10 +96,31 @@ public:
     int GetMip() const { return m_mip; }
     void SetShading(int mode);
     int GetShading() const { return m_shading; }
-    // Applies a built-in look by template name ("X-Ray", "Bones", "Soft Tissues", "Teeth";
-    // case-insensitive; empty: "Bones"). False for an unknown name.
+    // ---- 3D template files (".3dv" key-path documents; xVolumeTemplates.cpp)
+    // The working templates: <user data>/3D_Templates/CT/Dental/ (ends with "/").
+    static QString TemplateFolder();
+    // Copies the installation's working template of that file name to the path when the
+    // path has none.
+    static void EnsureWorkingTemplate(const QString &path);
+    // Reads a template and applies it; false (after a warning) when it cannot be read, and
+    // then nothing of the volume changes.
+    bool LoadTemplate(const QString &path);
+    // The named template of the template folder (empty: the "DefaultTemplateName" setting,
+    // else "Bones"); a name without its file falls back to "Bones". A working copy missing
+    // from the user's folder is taken from the installation first. False when none exists.
     bool LoadDefaultTemplate(const QString &name);
-    QString GetCurrentTemplateName() const { return m_templateName; }
+    // Writes the current look; 1 written, 0 for an empty path or a failed write.
+    int SaveTemplate(const QString &path);
+    static QPixmap GetTemplateThumbnail(const CXml &document);
+    void ForgetCurrentTemplate() { m_currentTemplatePath.clear(); }
+    QString GetTemplateFolder() const;
+    QString GetCurrentTemplatePath() const { return m_currentTemplatePath; }
+    QString GetDefaultTemplatePath() const { return m_defaultTemplatePath; }
+    // Base name of the template the default look came from.
+    QString GetCurrentTemplateName() const;
+
+    // Path-tracer values kept with a template.
+    xPathTracerValues tracer;
 
     // ---- cropping box (world coordinates)
     void SetClippingBox(int on, const double *minimum = nullptr, const double *maximum = nullptr);
@@ -133,6 +157,7 @@ private:
     void SetUpdateRates(double desired, double still);
     bool SlabFollowsCamera() const;
     void AddVolumeProp();
+    xTemplateLook CurrentLook() const;
     void ApplyGPUSettings();
     void DropGPUMapper();
 
@@ -164,7 +189,9 @@ private:
     float m_opacityThreshold = 0.0001f;
     int m_renderPending = 0;
     int m_renders = 0;
-    QString m_templateName;
+    QString m_currentTemplatePath;
+    QString m_lastTemplatePath;
+    QString m_defaultTemplatePath;
     QTimer m_flyTimer;
     std::function<void()> m_flyStep;
     vtkSmartPointer<vtkVolumePicker> m_volumePicker;
