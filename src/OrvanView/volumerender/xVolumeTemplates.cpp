@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+#include <vtkGPUVolumeRayCastMapper.h>
 
 namespace {
 namespace volume_templates_detail {
