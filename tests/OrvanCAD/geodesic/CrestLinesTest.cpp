@@ -133,7 +133,9 @@ TEST(CrestLinesTest, PruningDropsTinyEndsAndSurvivesTinyClusters)
         // and the second end; the third end then finds its neighbour gone and is left as a
         // line of its own point, whose cylindricity is 0.
         Features features;
-        Fill(features, {{{tiny, 0, 0}}, {{0, tiny, 0}}, {{0, 0, 3 * tiny}}, {{0, 0, 0}}}, {{0, 3}, {1, 3}, {2, 3}});
+        // Each point lies on the mesh edge 0-1, whose vertex measures the line measures blend.
+        Fill(features, {{{tiny, 0, 0}, 0, 1}, {{0, tiny, 0}, 0, 1}, {{0, 0, 3 * tiny}, 0, 1}, {{0, 0, 0}, 0, 1}},
+             {{0, 3}, {1, 3}, {2, 3}});
         features.PruneShortEnds(1e-7);
         ASSERT_EQ(features.GetPointCount(), 1);
         EXPECT_EQ(features.GetSegmentCount(), 0);
