@@ -18,7 +18,7 @@
 namespace {
 namespace collection_checks_detail {
 
-constexpr double kPi = 3.141592654;
+constexpr double kAnglePi = 3.141592654;
 
 bool Live(const TObject3D *object)
 {
@@ -58,9 +58,9 @@ double TItem3DCollection::GetImplantAngle(TImplant *implant)
         m_referenceAxis[2] = 1;
     }
     double x = vtkMath::AngleBetweenVectors(m_referenceAxis, axis);
-    if (std::fabs(x) >= kPi)
+    if (std::fabs(x) >= kAnglePi)
         x = vtkMath::AngleBetweenVectors(axis, m_referenceAxis);
-    return std::fabs(x) > 1.570796327 ? kPi - std::fabs(x) : x;
+    return std::fabs(x) > 1.570796327 ? kAnglePi - std::fabs(x) : x;
 }
 
 void TItem3DCollection::SetReferenceImplant(TImplant *implant)

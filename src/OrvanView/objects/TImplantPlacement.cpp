@@ -20,7 +20,7 @@
 namespace {
 namespace implant_place_detail {
 
-constexpr double kPi = 3.141592654;
+constexpr double kTurnPi = 3.141592654;
 
 void NullHandle(const char *where)
 {
@@ -99,7 +99,7 @@ void TImplant::RotateImplant(const double *from, const double *to, const double 
         vtkMath::Normalize(r);
     // The model and the arm to the pivot turn alike.
     const double angle = DragAngle(from, to, pivot, axis);
-    TItem3D::RotateAboutAxis(angle * 180 / kPi, axis);
+    TItem3D::RotateAboutAxis(angle * 180 / kTurnPi, axis);
     double turned[3] = {r[0], r[1], r[2]};
     if (d > 1e-5)
         Turn(axis, angle, r, turned);
@@ -125,7 +125,7 @@ void TImplant::RotateImplantFi(double angle, const double axis[3], int kind, boo
     model->GetAxes(a, reference);
     // The model turns by minus the angle about the axis, and its axis with it.
     Turn(axis, -angle, a, turned);
-    TItem3D::RotateAboutAxis(-angle * 180 / kPi, axis);
+    TItem3D::RotateAboutAxis(-angle * 180 / kTurnPi, axis);
     const double position[3] = {o[0] - turned[0] * d, o[1] - turned[1] * d, o[2] - turned[2] * d};
     SetPosition(position);
     if (!finish)
