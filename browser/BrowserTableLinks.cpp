@@ -29,7 +29,7 @@ void InstallBrowserTableHooks(OrvanOpen *window)
 {
     TBrowserTableHooks &hooks = BrowserTableHooks();
     hooks = TBrowserTableHooks();
-    hooks.isCloudSessionOpen = [] { return false; }; // no cloud client in this build
+    hooks.isCloudSessionOpen = [window] { return window->hasCloudSession(); };
     hooks.isDiscMode = [window] { return window->isCDMode(); };
     hooks.databaseFolder = [] { return DatabaseFolder(); };
     hooks.currentStudyKey = [window] { return window->currentStudyId; };
@@ -51,8 +51,9 @@ void InstallBrowserTableHooks(OrvanOpen *window)
     hooks.openZipSeries = [window](const QString &study, const QString &series) {
         window->openZipSerPressed(study, series);
     };
-    // Disc export, adding files to a patient and archiving cloud patients are not part of
-    // this version: their hooks stay unset, and the rows show those actions unavailable.
+    hooks.patientArchive = [window](const QString &study) { window->patientArchivePressed(study); };
+    // Disc export and adding files to a patient are not part of this version: their hooks
+    // stay unset, and the rows show those actions unavailable.
     hooks.log = [](const QString &line) { LogLine(line); };
 
     hooks.loaderExists = [] { return ProcessLoader() != nullptr; };

@@ -1,4 +1,5 @@
 #include "browser/OrvanOpen.h"
+#include "browser/cloud/TStudyCloudJob.h"
 
 #include "browser/setup/Languages.h"
 #include "browser/setup/StartupMode.h"

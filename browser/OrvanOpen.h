@@ -56,6 +56,7 @@ class QAction;
 class TDicomImporter;
 class TPartnerSession;
 class QOrvanRUZDelegate;
+class TStudyCloudJob;
 class TPButton;
 namespace ruz {
 class Client;
@@ -265,6 +266,15 @@ public Q_SLOTS:
     void downloadFilePressed(TGenericFile file, QString type);
     void cancelFileCloudAction(TGenericFile file, QString type);
 
+    // Whole studies in the cloud (OrvanOpenStudyJobs.cpp): upload the study's changed files
+    // and listed series, share it with another user, cancel its job, make a cloud patient
+    // available here again, archive a cloud patient.
+    void uploadStdPressed(QString study);
+    void shareStdPressed(QString study);
+    void cancelStdPressed(QString study);
+    void downloadStdPressed(QString study);
+    void patientArchivePressed(QString study);
+
     // Study files and projects.
     QList<TProject> collectProjects(QString study);
     QList<TStudyFile> getStudyFiles(QString studyId);
@@ -332,6 +342,15 @@ protected:
     // What a login's success and a logout change beyond the status widget.
     void cloudSessionOpened();
     void cloudSessionClosed();
+    // Connects the studies table's cloud requests to the study job slots.
+    void ConnectStudyJobs();
+    // Hands an event to the study job that registered its request; true when one did.
+    bool routeStudyJobEvent(const ruz::ClientEvent &event);
+    // Ends the job when it is finished: it leaves every map first, then the row is reset,
+    // the project list asked for again and a share's result reported.
+    void settleStudyJob(TStudyCloudJob *job);
+    // Starts a job: entered under its study, first step run, the row shows the transfer.
+    void startStudyJob(std::unique_ptr<TStudyCloudJob> job);
 
     // The projects tab's format switch: grid and list buttons and the six tab title labels
     // laid over the tab bar (made by the derived window).
@@ -384,4 +403,5 @@ private:
     QMenu *m_importMenu = nullptr;
     std::unique_ptr<ruz::Client> m_cloudClient;
     std::unique_ptr<QOrvanRUZDelegate> m_cloudBridge;
+    std::vector<std::unique_ptr<TStudyCloudJob>> m_studyJobs; // running uploads and shares
 };

@@ -266,6 +266,7 @@ void OrvanOpen::cloudRemoveFileEvent(const ruz::ClientProjectFileEvent &)
 
 void OrvanOpen::cloudEvent(const ruz::ClientEvent &event)
 {
+    routeStudyJobEvent(event);
     switch (event.kind) {
     case ruz::Request::PasswordResetKind:
         ShowQuestionDialog(event.success ? tr("An email was sent to your address. Please follow the instructions to "

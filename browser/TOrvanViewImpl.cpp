@@ -247,6 +247,7 @@ void TOrvanViewImpl::ConnectTables()
     connect(seriesTable, &TSeriesTable::cancelClicked, this, &TOrvanViewImpl::cancelUploadSeries);
     connect(toolbar, &TOrvanOpenToolbar::settingsClicked, this, &TOrvanViewImpl::showSettings);
     ConnectImportActions();
+    ConnectStudyJobs();
     if (TLoader *processLoader = loader()) {
         connect(processLoader, &TLoader::updateDiskSpace, this, &OrvanOpen::getDiskFreeSpaceInGB);
         connect(processLoader, &TLoader::updateProjectsTable, this, qOverload<>(&OrvanOpen::updateProjectsTable));

@@ -3,6 +3,7 @@
 // right end of the Projects tab switch the projects table between a list and small tiles.
 #include "browser/TOrvanViewImpl.h"
 
+#include "browser/window/TClickLabel.h"
 #include "browser/window/TProjectsTable.h"
 #include "browser/window/TStudiesTable.h"
 #include "common/ConfirmDialog.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>

@@ -28,6 +28,8 @@ Q_DECLARE_METATYPE(ruz::ClientChatGetEvent)
 Q_DECLARE_METATYPE(ruz::ClientAddProjectFileShareEvent)
 Q_DECLARE_METATYPE(ruz::ClientAddDrillReportEvent)
 
+class TStudyCloudJob;
+
 // Registers the event types under their names ("ruz::ClientEvent", ...) for queued signals.
 void RegisterCloudEventTypes();
 
@@ -63,6 +65,10 @@ public:
     std::vector<ruz::Project> projectList;
     QMap<QString, QString> seriesUploads;
     QMap<QString, QString> fileUploads;
+    // The running study uploads and shares (the browser owns them): request id -> the job
+    // that sent it, and study id -> its newest job. An ended job leaves both maps.
+    QHash<QString, TStudyCloudJob *> jobsByRequest;
+    QMap<QString, TStudyCloudJob *> jobsByStudy;
 
     // The newest unfetched progress event of a request; an empty event when none waits.
     ruz::ClientProjectFileEvent takeDownloadProgressEvent(const QString &requestId);

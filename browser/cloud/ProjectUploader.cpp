@@ -119,6 +119,7 @@ void TProjectUploader::start()
     const std::string project = projectName;
     const std::string remote = remoteFileName.toStdString();
     const bool mobile = hasMobile;
+    const auto notSent = archiveNotSent;
     c->SendRequest(BuildAddProjectRequest(c, study), [=](const ruz::ClientEvent &created) {
         if (!created.success && created.status == 20) {
             LogLine(QStringLiteral("addProject failed: too many patients"));
@@ -127,6 +128,14 @@ void TProjectUploader::start()
                                 "Too many patients. Please delete some cloud patients before creating a new one."),
                             QCoreApplication::translate("TProjectUploader", "Error"));
             QFile::remove(archive);
+            c->CancelUpload(project, remote); // drops the prepared upload unsent
+            if (notSent)
+                notSent(created);
+            return;
+        }
+        ruz::Request prepared;
+        if (!c->PreparedRequest(archiveId, prepared)) {
+            QFile::remove(archive); // cancelled before it was sent
             return;
         }
         LogLine(QStringLiteral("addProject done, start uploading ") + archive);

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The archive path ("<temp>/proj_<name>_XXXXXX.zip" made unique), empty when no name could
 // be reserved or the archiver failed.
 QString ZipProjectFiles(const QString &name, const QString &folder);
@@ -30,6 +32,10 @@ public:
 
     bool prepare();
     void start();
+
+    // Called on the completion thread when the archive upload will never be sent (the
+    // service refused the project); the prepared upload has been dropped by then.
+    std::function<void(const ruz::ClientEvent &created)> archiveNotSent;
 
     ruz::Client *client = nullptr;
     TStudy study;

@@ -16,22 +16,31 @@ QString SeriesArchiveName(const QString &seriesKey)
     return QStringLiteral("series_") + seriesKey + QStringLiteral(".zip");
 }
 
+QString PackSeriesFolder(const QString &seriesKey, const QString &seriesFolder)
+{
+    QString archive;
+    {
+        QTemporaryFile reserve(QDir::tempPath() + QStringLiteral("/series_") + seriesKey +
+                               QStringLiteral("_XXXXXX.zip"));
+        if (!reserve.open())
+            return QString();
+        archive = reserve.fileName();
+    } // removed again: only the unique name is kept
+    if (!QDir(seriesFolder).exists() || ZipWith7za({seriesFolder}, archive) != 0) {
+        QFile::remove(archive); // a partial archive of a failed run
+        return QString();
+    }
+    return archive;
+}
+
 TSeriesUploadResult StartSeriesUpload(ruz::Client *client, const TStudy &study, const QString &seriesKey,
                                       const QString &seriesFolder,
                                       std::function<void(const ruz::ClientEvent &)> uploaded)
 {
     TSeriesUploadResult result;
-    {
-        QTemporaryFile reserve(QDir::tempPath() + QStringLiteral("/series_") + seriesKey +
-                               QStringLiteral("_XXXXXX.zip"));
-        if (!reserve.open())
-            return result;
-        result.archivePath = reserve.fileName();
-    } // removed again: only the unique name is kept
-    if (!QDir(seriesFolder).exists() || ZipWith7za({seriesFolder}, result.archivePath) != 0) {
-        QFile::remove(result.archivePath); // a partial archive of a failed run
+    result.archivePath = PackSeriesFolder(seriesKey, seriesFolder);
+    if (result.archivePath.isEmpty())
         return result;
-    }
     result.remoteName = SeriesArchiveName(seriesKey);
     const std::string project = study.study_instance_UID.toStdString();
     const ruz::RequestId upload =

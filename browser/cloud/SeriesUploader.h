@@ -17,6 +17,11 @@
 // The name the series' archive has in the cloud project.
 QString SeriesArchiveName(const QString &seriesKey);
 
+// Packs the series folder into a temporary "<temp>/series_<key>_XXXXXX.zip" (a fresh name on
+// every call); the archive, or empty when the folder is missing or packing failed (then no
+// partial archive is left).
+QString PackSeriesFolder(const QString &seriesKey, const QString &seriesFolder);
+
 struct TSeriesUploadResult {
     bool started = false;  // false: packing failed, nothing was sent
     QString archivePath;   // the temporary archive

@@ -213,7 +213,9 @@ void TStudiesTable::selectFirstStudy()
 {
     if (mStudies.isEmpty())
         return;
-    selectStudy(mStudies.first().study_instance_UID);
+    // A copy: the selection may refill mStudies while the key is still in use.
+    const QString first = mStudies.first().study_instance_UID;
+    selectStudy(first);
 }
 
 void TStudiesTable::expandCurrentRow(QTableWidgetItem *item)

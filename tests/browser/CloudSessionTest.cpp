@@ -11,6 +11,7 @@
 #include "browser/window/TSeriesTableItem.h"
 #include "browser/window/WidgetKit.h"
 #include "browser/window/TStudiesTable.h"
+#include "browser/window/TStudiesTableItem.h"
 #include "cloud/CloudClient.h"
 #include "cloud/QOrvanRUZDelegate.h"
 #include "cloud/HttpRequest.h"
@@ -30,6 +31,8 @@
 #include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
@@ -43,6 +46,8 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -355,33 +360,37 @@ TEST_F(CloudSession, ANewUserRegistersFromTheLoginDialog)
     EXPECT_EQ(registered, "ann@clinic.example");
 }
 
-TEST_F(CloudSession, ASeriesRowUploadsItsFolderToTheStudysCloudProject)
+// A study of the local database with one series of one slice.
+void SeedStudy(const QString &studyId, const QString &seriesId)
 {
     const QString folder = GetUserDataFolder() + "../Praxolite50-DB/";
-    {
-        TStudyDatabase database;
-        database.Open(folder);
-        TRowValues study;
-        AddFieldValue("study_instance_UID", "S-up", study);
-        AddFieldValue("patient_name", "Upload Ann", study);
-        database.AddStudyRow(study);
-        TRowValues series;
-        AddFieldValue("study_instance_UID", "S-up", series);
-        AddFieldValue("series_instance_UID", "SER9", series);
-        AddFieldValue("images_count", "1", series);
-        database.AddSeriesRow(series);
-        TRowValues image;
-        AddFieldValue("study_instance_UID", "S-up", image);
-        AddFieldValue("series_instance_UID", "SER9", image);
-        AddFieldValue("image_filename", "img1.dcm", image);
-        AddFieldValue("image_instance_number", "1", image);
-        database.AddImageRow(image);
-        database.Save(folder);
-        QDir().mkpath(folder + "Storage/S-up/SER9");
-        QFile slice(folder + "Storage/S-up/SER9/img1.dcm");
-        ASSERT_TRUE(slice.open(QIODevice::WriteOnly));
-        slice.write(QByteArray(200000, 's'));
-    }
+    TStudyDatabase database;
+    database.Open(folder);
+    TRowValues study;
+    AddFieldValue("study_instance_UID", studyId, study);
+    AddFieldValue("patient_name", "Upload Ann", study);
+    database.AddStudyRow(study);
+    TRowValues series;
+    AddFieldValue("study_instance_UID", studyId, series);
+    AddFieldValue("series_instance_UID", seriesId, series);
+    AddFieldValue("images_count", "1", series);
+    database.AddSeriesRow(series);
+    TRowValues image;
+    AddFieldValue("study_instance_UID", studyId, image);
+    AddFieldValue("series_instance_UID", seriesId, image);
+    AddFieldValue("image_filename", "img1.dcm", image);
+    AddFieldValue("image_instance_number", "1", image);
+    database.AddImageRow(image);
+    database.Save(folder);
+    QDir().mkpath(folder + "Storage/" + studyId + "/" + seriesId);
+    QFile slice(folder + "Storage/" + studyId + "/" + seriesId + "/img1.dcm");
+    ASSERT_TRUE(slice.open(QIODevice::WriteOnly));
+    slice.write(QByteArray(200000, 's'));
+}
+
+TEST_F(CloudSession, ASeriesRowUploadsItsFolderToTheStudysCloudProject)
+{
+    SeedStudy("S-up", "SER9");
     std::mutex lock;
     QStringList received;
     m_server.server().Post("/api/project", [&](const httplib::Request &req, httplib::Response &res) {
@@ -414,6 +423,240 @@ TEST_F(CloudSession, ASeriesRowUploadsItsFolderToTheStudysCloudProject)
     }
     EXPECT_TRUE(row->findChild<QLabel *>("labelUploadProgress")->isHidden()) << "a finished upload shows no progress";
     EXPECT_FALSE(row->button("uploadBtn")->isHidden());
+}
+
+// Records what the server was asked for by a study job; project creation can be held back.
+struct StudyJobServer {
+    std::mutex lock;
+    QStringList received;                   // "project <name>", "file <name> <type>", "share ..."
+    std::map<std::string, std::string> dates; // file name -> local_create_date
+    std::atomic<bool> holdCreate{false};
+    std::atomic<int> creates{0};
+    std::string shareReply = R"({"success":true})";
+
+    void install(httplib::SSLServer &server)
+    {
+        server.Post("/api/project", [this](const httplib::Request &req, httplib::Response &res) {
+            ++creates;
+            for (int i = 0; holdCreate && i < 6000; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            add("project " + QString::fromStdString(req.get_file_value("project_name").content));
+            res.set_content(R"({"success":true})", "application/json");
+        });
+        server.Post("/api/project/file", [this](const httplib::Request &req, httplib::Response &res) {
+            const std::string name = req.get_file_value("file_name").content;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                dates[name] = req.get_file_value("local_create_date").content;
+            }
+            add("file " + QString::fromStdString(name) + " " +
+                QString::fromStdString(req.get_file_value("type").content));
+            res.set_content(R"({"success":true})", "application/json");
+        });
+        server.Post("/api/project/share", [this](const httplib::Request &req, httplib::Response &res) {
+            add("share " + QString::fromStdString(req.get_file_value("with_username").content) + " " +
+                QString::fromStdString(req.get_file_value("message").content));
+            std::lock_guard<std::mutex> guard(lock);
+            res.set_content(shareReply, "application/json");
+        });
+    }
+    void add(const QString &line)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        received << line;
+    }
+    QStringList seen()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return received;
+    }
+};
+
+void WriteStudyFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST_F(CloudSession, AStudyUploadSendsItsFilesOneAfterAnotherThenItsSeries)
+{
+    SeedStudy("S-all", "SER9");
+    const QString storage = DatabaseFolder() + "/Storage/S-all/";
+    WriteStudyFile(storage + "Documents/report.pdf", "%PDF-1.4");
+    WriteStudyFile(storage + "Projects/crown.stl", QByteArray(84, '\0'));
+    WriteStudyFile(storage + "Projects/crown.stl..png", "png");
+    WriteStudyFile(storage + "Projects/plan.pr", "project");
+    StudyJobServer server;
+    server.install(m_server.server());
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    TOrvanViewImpl &window = NewWindow();
+    window.finishStartup();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    window.studySelected("S-all");
+    TStudiesTableItem *row = window.studiesTable->studyItem("S-all");
+    ASSERT_NE(row, nullptr);
+    row->ensureForm();
+    row->button("uploadBtn")->click();
+    row->button("uploadBtn")->click(); // a second press while the job runs changes nothing
+    EXPECT_FALSE(row->button("cancelBtn")->isHidden()) << "the row shows the transfer";
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return window.cloudBridge()->jobsByStudy.isEmpty(); }, 120000));
+    const QStringList seen = server.seen();
+    // The job's own requests arrive strictly in order; the project's archive follows its
+    // own project creation, the preview travels beside its mesh.
+    QStringList tracked;
+    for (const QString &line : seen)
+        if (!line.contains(".thumb") && !line.contains(".mobile"))
+            tracked << line;
+    EXPECT_EQ(tracked, QStringList({"project S-all", "file report.pdf document", "file crown.stl stl", "project S-all",
+                                    "file plan.zip project", "file series_SER9.zip document"}))
+        << seen.join(", ").toStdString();
+    EXPECT_TRUE(seen.contains("file crown.stl.thumb thumb"));
+    {
+        std::lock_guard<std::mutex> guard(server.lock);
+        EXPECT_FALSE(server.dates["crown.stl"].empty());
+        EXPECT_EQ(server.dates["crown.stl.thumb"], server.dates["crown.stl"]) << "both carry the mesh's time";
+        EXPECT_TRUE(server.dates["series_SER9.zip"].empty());
+    }
+    EXPECT_TRUE(window.cloudBridge()->jobsByRequest.isEmpty()) << "an ended job leaves no request behind";
+    EXPECT_TRUE(row->button("cancelBtn")->isHidden());
+    EXPECT_FALSE(row->uploadTextShown);
+    EXPECT_TRUE(QDir::temp().entryList({"series_SER9_*.zip"}).isEmpty()) << "the temporary archive is removed";
+}
+
+TEST_F(CloudSession, CancellingAStudyUploadEndsItWithoutSendingItsFiles)
+{
+    SeedStudy("S-cancel", "SER1");
+    WriteStudyFile(DatabaseFolder() + "/Storage/S-cancel/Documents/report.pdf", "%PDF-1.4");
+    StudyJobServer server;
+    server.install(m_server.server());
+    server.holdCreate = true;
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    TOrvanViewImpl &window = NewWindow();
+    window.finishStartup();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    window.studySelected("S-cancel");
+    TStudiesTableItem *row = window.studiesTable->studyItem("S-cancel");
+    ASSERT_NE(row, nullptr);
+    row->ensureForm();
+    row->button("uploadBtn")->click();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return server.creates >= 1; }, 60000));
+    row->button("cancelBtn")->click();
+    EXPECT_TRUE(row->button("cancelBtn")->isHidden());
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return window.cloudBridge()->jobsByStudy.isEmpty(); }, 60000));
+    server.holdCreate = false;
+    QTest::qWait(300);
+    for (const QString &line : server.seen())
+        EXPECT_FALSE(line.startsWith("file")) << line.toStdString();
+    EXPECT_TRUE(window.cloudBridge()->jobsByRequest.isEmpty());
+}
+
+TEST_F(CloudSession, SharingAStudyReportsTheServersAnswer)
+{
+    SeedStudy("S-share", "SER2");
+    StudyJobServer server;
+    server.install(m_server.server());
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    TOrvanViewImpl &window = NewWindow();
+    window.finishStartup();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    window.studySelected("S-share");
+    TStudiesTableItem *row = window.studiesTable->studyItem("S-share");
+    ASSERT_NE(row, nullptr);
+    row->ensureForm();
+    const std::pair<const char *, const char *> cases[] = {
+        {R"({"success":false,"message":"cant-share-with-self"})", "Share failed:Can't share patient with yourself"},
+        {R"({"success":true})", "Share successful:Patient share succesful"}};
+    for (const auto &c : cases) {
+        {
+            std::lock_guard<std::mutex> guard(server.lock);
+            server.shareReply = c.first;
+            server.received.clear();
+        }
+        QStringList messages;
+        ScopedModalResponder answer([&](QDialog &dialog) {
+            if (dialog.objectName() == "projectsharedialog") {
+                // A study goes to another user only.
+                EXPECT_FALSE(dialog.findChild<QPushButton *>("btnShareProd")->isEnabled());
+                EXPECT_TRUE(dialog.findChild<QPushButton *>("btnShareUser")->isChecked());
+                dialog.findChild<QLineEdit *>("lineeditEmail")->setText("colleague@clinic.example");
+                dialog.findChild<QPlainTextEdit *>("textEditMessage")->setPlainText("Please look");
+                ClickDialogButton(dialog, "btnOk");
+                return;
+            }
+            auto *title = dialog.findChild<QLabel *>("titleLbl");
+            auto *text = dialog.findChild<QLabel *>("errorLbl");
+            messages << (title ? title->text() : dialog.windowTitle()) + ":" + (text ? text->text() : QString());
+            dialog.accept();
+        });
+        row->button("sharePatientBtn")->click();
+        ASSERT_TRUE(praxolite::test::WaitFor([&] { return !messages.isEmpty(); }, 60000)) << c.second;
+        EXPECT_EQ(messages, QStringList{c.second});
+        EXPECT_EQ(server.seen(), QStringList({"project S-share", "share colleague@clinic.example Please look"}))
+            << "no changed files: the project creation and the share only";
+        EXPECT_TRUE(window.cloudBridge()->jobsByStudy.isEmpty());
+    }
+}
+
+TEST_F(CloudSession, ArchivingAndFetchingAgainWorkOnlyForCloudPatients)
+{
+    std::atomic<int> archived{0};
+    m_server.server().Get("/api/project", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"([{"name":"CLOUD-1","changeDate":"2024-02-03T04:05:06Z",
+            "patientData":{"firstName":"Eva","lastName":"Long"},"files":[]}])",
+                        "application/json");
+    });
+    m_server.server().Post("/api/project/archive", [&](const httplib::Request &req, httplib::Response &res) {
+        if (req.get_file_value("project_name").content == "CLOUD-1")
+            ++archived;
+        res.set_content(R"({"success":true})", "application/json");
+    });
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    TOrvanViewImpl &window = NewWindow();
+    window.finishStartup();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return !window.studiesTable->cloudStudies().isEmpty(); }, 60000));
+    QStringList messages;
+    ScopedModalResponder answer([&](QDialog &dialog) {
+        auto *text = dialog.findChild<QLabel *>("errorLbl");
+        messages << (text ? text->text() : dialog.windowTitle());
+        dialog.accept();
+    });
+    window.patientArchivePressed("CLOUD-1");
+    EXPECT_EQ(messages, QStringList{"This action is only available for cloud patients"});
+    window.downloadStdPressed("NOT-THERE");
+    EXPECT_EQ(messages.last(), "Unable to download patient");
+
+    window.toolbar->cloudButton()->click();
+    TStudiesTableItem *row = window.studiesTable->studyItem("CLOUD-1");
+    ASSERT_NE(row, nullptr);
+    row->ensureForm();
+    QAction *archive = nullptr;
+    for (QAction *action : row->toolsMenu()->actions())
+        if (action->data().toString() == "archive")
+            archive = action;
+    ASSERT_NE(archive, nullptr);
+    EXPECT_TRUE(archive->isEnabled());
+    messages.clear();
+    archive->trigger();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return !messages.isEmpty(); }, 60000));
+    EXPECT_EQ(messages, QStringList{"Archive successful"});
+    EXPECT_EQ(archived, 1);
+
+    // A patient removed from this workstation is listed again.
+    window.cloudClient()->SetLocalIntParam("CLOUD-1", "deleted", 1);
+    window.downloadStdPressed("CLOUD-1");
+    EXPECT_EQ(window.cloudClient()->GetLocalIntParam("CLOUD-1", "deleted"), 0);
+    EXPECT_TRUE(window.cloudBridge()->projectList.empty()) << "the next list counts every project as new";
 }
 
 TEST(CloudAddresses, OnlyHttpsOnTheServiceHostOpens)
