@@ -350,8 +350,7 @@ TEST_F(BrowserImport, StudyRowActionsWorkOrShowThatTheyAreUnavailable)
     for (QAction *action : row->toolsMenu()->actions()) {
         const QString id = action->data().toString();
         if (id == QLatin1String("archive")) {
-            EXPECT_FALSE(action->isEnabled());
-            EXPECT_FALSE(action->toolTip().isEmpty());
+            EXPECT_TRUE(action->isEnabled()) << "archiving a cloud patient is wired";
         } else if (id == QLatin1String("exportzip")) {
             exportZip = action;
         }
