@@ -1,5 +1,8 @@
 #include "browser/OrvanOpen.h"
+
+#include <QTimer>
 #include "browser/cloud/TStudyCloudJob.h"
+#include "cloud/widgets/ChatWidgets.h"
 
 #include "browser/setup/Languages.h"
 #include "browser/setup/StartupMode.h"
@@ -128,6 +131,14 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
             [this](const ruz::ClientRegisterUserEvent &event) { cloudRegisterUserEvent(event); });
     connect(bridge, &QOrvanRUZDelegate::signalAddProjectFileShareEvent, this,
             [this](const ruz::ClientAddProjectFileShareEvent &event) { cloudFileShareEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalChatGetEvent, this,
+            [this](const ruz::ClientChatGetEvent &event) { cloudNotificationEvent(event); });
+    connect(bridge, &QOrvanRUZDelegate::signalGetAssetFileEvent, this,
+            [this](const ruz::ClientAssetFileEvent &event) { cloudAssetFileDownloaded(event); });
+    m_chatTimer = new QTimer(this);
+    m_chatTimer->setInterval(1000);
+    connect(m_chatTimer, &QTimer::timeout, this, &OrvanOpen::updateChatTimer);
+    m_chatTimer->start();
 
     connect(this, &OrvanOpen::decompressionCompleted, this, [](ZipResult result) {
         if (result == ZipToolMissing)
@@ -143,6 +154,7 @@ OrvanOpen::~OrvanOpen()
 {
     // First: queued tasks may still signal the window, which must exist until they ran.
     workerQueue.reset();
+    delete allNotificationsDialog.data(); // made without a parent
     if (m_cloudClient) {
         m_cloudClient->ResetSession();
         m_cloudClient->RemoveDelegate(m_cloudBridge.get());

@@ -21,11 +21,14 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QPointer>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -57,6 +60,8 @@ class TDicomImporter;
 class TPartnerSession;
 class QOrvanRUZDelegate;
 class TStudyCloudJob;
+class TChatNotificationWidget;
+class TAllNotificationDialog;
 class TPButton;
 namespace ruz {
 class Client;
@@ -65,6 +70,8 @@ struct ClientProjectListEvent;
 struct ClientProjectFileEvent;
 struct ClientRegisterUserEvent;
 struct ClientAddProjectFileShareEvent;
+struct ClientChatGetEvent;
+struct ClientAssetFileEvent;
 }
 
 // True when the address is https on the host of the cloud service's address.
@@ -177,6 +184,21 @@ public:
     void cloudRegisterUserEvent(const ruz::ClientRegisterUserEvent &event);
     // A project share: its message, and the prescription page when the service names one.
     void cloudFileShareEvent(const ruz::ClientAddProjectFileShareEvent &event);
+    // A chat event: the selected study's new messages go to the notifications panel (and
+    // every event to the all-notifications dialog while it exists).
+    void cloudNotificationEvent(const ruz::ClientChatGetEvent &event);
+    // A downloaded STL library is unpacked (checked) into "stldb/<name>" on the worker queue.
+    void cloudAssetFileDownloaded(const ruz::ClientAssetFileEvent &event);
+    // While logged in: fetches the libraries the project's implants need (asking first) and
+    // waits until they are unpacked; false when the user cancelled the download.
+    bool ensureProjectLibraries(const QString &projectDocument);
+    bool allLibrariesDecompressed();
+    // The chat poll's clock in milliseconds; unset: a steady clock started at the first tick.
+    std::function<qint64()> chatPollClock;
+    // The notifications page's chat (made by the derived window) and the dialog of every
+    // project's notifications (made on first use, kept for the run).
+    TChatNotificationWidget *chatPanel = nullptr;
+    QPointer<TAllNotificationDialog> allNotificationsDialog;
     int sliderPosition = 0;
 
     // The sort and filter menu of the studies list (the caller runs and deletes it).
@@ -266,6 +288,13 @@ public Q_SLOTS:
     void downloadFilePressed(TGenericFile file, QString type);
     void cancelFileCloudAction(TGenericFile file, QString type);
 
+    // The notifications page (OrvanOpenChat.cpp): the caption counts unseen messages; a
+    // 1000 ms tick polls the thread and the project list; the user's messages are posted.
+    void manageSeenNotifications();
+    void updateChatTimer();
+    void chatMessageEntered(QString message);
+    void showAllNotifications();
+
     // Whole studies in the cloud (OrvanOpenStudyJobs.cpp): upload the study's changed files
     // and listed series, share it with another user, cancel its job, make a cloud patient
     // available here again, archive a cloud patient.
@@ -285,6 +314,8 @@ public Q_SLOTS:
     std::vector<TGenericFile> getRemoteFilesType(QString study, QString type);
     std::vector<TGenericFile> getRemoteFilesWithThumbsForType(QString study, QString type, QString thumbType);
     void mergeRemoteAndLocalFilesInfo(std::vector<TGenericFile> &localFiles);
+    // The client's cached copy of a project file when it is on disk; empty otherwise.
+    QString cachedProjectFile(const QString &study, const std::string &name) const;
 
     // Opening projects and series, the file tiles and the free-space display.
     void projectPressed(QString text, QString dir, TProjectActions action);
@@ -404,4 +435,19 @@ private:
     std::unique_ptr<ruz::Client> m_cloudClient;
     std::unique_ptr<QOrvanRUZDelegate> m_cloudBridge;
     std::vector<std::unique_ptr<TStudyCloudJob>> m_studyJobs; // running uploads and shares
+    // The chat poll: its clock, the times of the last requests (0: none yet) and the flags of
+    // the outstanding ones (cleared by their completions on the client's thread).
+    struct TChatPoll {
+        bool started = false;
+        QElapsedTimer clock;
+        qint64 lastChat = 0;
+        qint64 lastList = 0;
+        std::shared_ptr<std::atomic<bool>> chatInFlight = std::make_shared<std::atomic<bool>>(false);
+        std::shared_ptr<std::atomic<bool>> listInFlight = std::make_shared<std::atomic<bool>>(false);
+    };
+    TChatPoll m_chatPoll;
+    QTimer *m_chatTimer = nullptr;
+    static constexpr qint64 kChatPollMs = 5000;
+    static constexpr qint64 kProjectListPollMs = 12000;
+    bool m_assetDownloadRunning = false;
 };

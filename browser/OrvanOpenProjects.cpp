@@ -67,6 +67,8 @@ void OrvanOpen::projectPressed(QString text, QString dir, TProjectActions action
         TLoader *loader = ProcessLoader();
         if (!loader)
             return;
+        if (!ensureProjectLibraries(projectFile))
+            return; // the user stopped the libraries' download
         loader->readOnly = 0;
         loader->files.clear();
         loader->mode = TLoader::OpenVolume;

@@ -1,6 +1,9 @@
 // The studies list of the browser window: reload, search, the sort and filter menu, the
 // selection of a study and each study's status.
 #include "browser/OrvanOpen.h"
+#include "cloud/widgets/ChatWidgets.h"
+#include "cloud/QOrvanRUZDelegate.h"
+#include "cloud/CloudClient.h"
 
 #include "browser/loader/TLoader.h"
 #include "browser/window/ProjectCollection.h"
@@ -164,7 +167,13 @@ void OrvanOpen::studySelected(QString studyId)
     updateTables(studyId);
     if (detailTabs)
         detailTabs->setCurrentIndex(projectsTable && projectsTable->projectCount() > 0 ? 0 : 1);
-    // The notifications panel and the study's chat request belong to the cloud client.
+    // The new study's whole thread is shown: the panel starts empty and asks for it.
+    if (chatPanel)
+        chatPanel->clearMessages();
+    m_cloudBridge->lastChatMessageId = 0;
+    if (hasCloudSession())
+        cloudClient()->SendRequest(cloudClient()->ChatGet(studyId.toStdString(), std::string(), ruz::DateTime()),
+                                   nullptr);
     setStudyStatus(studyId);
 }
 

@@ -1,6 +1,7 @@
 // The tabs of the selected study: projects, series, 3D objects, pictures and documents,
 // with the study's files and their cloud state.
 #include "browser/OrvanOpen.h"
+#include "cloud/CloudClient.h"
 
 #include "browser/loader/TDllLoader.h"
 #include "browser/window/ProjectCollection.h"
@@ -194,39 +195,130 @@ QList<TStudyFile> OrvanOpen::getStudyChangedFiles(QString studyId)
 
 QList<TStudyFile> OrvanOpen::getStudyUploadableFiles(QString studyId)
 {
-    // Without a remote record every changed file may be uploaded.
-    return getStudyChangedFiles(studyId);
+    // A changed file goes up unless the cloud holds it and does not let it be edited.
+    QList<TStudyFile> uploadable;
+    const ruz::Client *client = cloudClient();
+    for (const TStudyFile &file : getStudyChangedFiles(studyId)) {
+        const ruz::ProjectFile remote = client ? client->FindProjectFile(studyId.toStdString(), file.name.toStdString())
+                                               : ruz::ProjectFile();
+        if (remote.name.empty() || remote.editable)
+            uploadable.append(file);
+    }
+    return uploadable;
 }
 
 bool OrvanOpen::hasProjectFileLocalChanges(QString study, QString projectFile, QString localFilePath)
 {
-    Q_UNUSED(study);
-    Q_UNUSED(projectFile);
-    // The cached copy of the remote file comes from the cloud client; without it the file
-    // has no remote record.
-    return HasLocalChangesAgainstCache(localFilePath, QString());
+    // Against the client's cached copy of the remote file; a file the cached remote list
+    // lacks has no copy, so a local file counts as changed.
+    const ruz::Client *client = cloudClient();
+    QString cachePath;
+    if (client && !client->FindProjectFile(study.toStdString(), projectFile.toStdString()).name.empty())
+        cachePath = QString::fromStdString(client->ProjectFileCachePath(study.toStdString(), projectFile.toStdString()));
+    return HasLocalChangesAgainstCache(localFilePath, cachePath);
 }
 
 TRemoteFileInfo OrvanOpen::getRemoteInfo(QString project, QString fileName, QString fileLocalPath)
 {
     TRemoteFileInfo info;
     info.mine = 1; // not on the cloud
+    if (const ruz::Client *client = cloudClient()) {
+        const std::string study = project.toStdString(), name = fileName.toStdString();
+        info.downloaded = client->IsProjectFileCached(study, name) ? 1 : 0;
+        info.downloading = client->IsProjectFileDownloadPending(study, name) ? 1 : 0;
+        info.uploading = client->IsProjectFileUploadPending(study, name) ? 1 : 0;
+        const ruz::ProjectFile remote = client->FindProjectFile(study, name);
+        info.onCloud = remote.changeDate.year != 0 ? 1 : 0;
+        if (info.onCloud) {
+            info.mine = remote.mine ? 1 : 0;
+            info.uploadedByMe = remote.uploadedBy.username == client->GetUser().username ? 1 : 0;
+            info.showAsUploaded = remote.uploadedByMe ? 1 : 0;
+        }
+    }
     info.localChanges = hasProjectFileLocalChanges(project, fileName, fileLocalPath) ? 1 : 0;
     return info;
 }
 
-std::vector<TGenericFile> OrvanOpen::getRemoteFilesType(QString, QString)
+namespace {
+namespace remote_files_detail {
+
+// The part of a file name before its first "." (empty for a name that starts with one).
+QString BaseName(const std::string &name)
 {
-    return {};
+    return QString::fromStdString(name).section(QLatin1Char('.'), 0, 0);
 }
 
-std::vector<TGenericFile> OrvanOpen::getRemoteFilesWithThumbsForType(QString, QString, QString)
+std::vector<ruz::ProjectFile> FilesOfType(const ruz::Project &project, const QString &type)
 {
-    return {};
+    std::vector<ruz::ProjectFile> kept;
+    for (const ruz::ProjectFile &file : project.files)
+        if (QString::fromStdString(file.type) == type)
+            kept.push_back(file);
+    return kept;
+}
+
+} // namespace remote_files_detail
+} // namespace
+
+QString OrvanOpen::cachedProjectFile(const QString &study, const std::string &name) const
+{
+    const ruz::Client *client = cloudClient();
+    const QString path =
+        client ? QString::fromStdString(client->ProjectFileCachePath(study.toStdString(), name)) : QString();
+    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+}
+
+std::vector<TGenericFile> OrvanOpen::getRemoteFilesType(QString study, QString type)
+{
+    std::vector<TGenericFile> files;
+    const ruz::Client *client = cloudClient();
+    if (!client || client->GetLocalIntParam(study.toStdString(), "deleted") == 1)
+        return files; // a cloud patient removed from this workstation lists nothing
+    for (const ruz::ProjectFile &remote :
+         remote_files_detail::FilesOfType(client->FindProject(study.toStdString()), type)) {
+        TGenericFile file;
+        file.name = QString::fromStdString(remote.name);
+        file.remote = true;
+        file.path = cachedProjectFile(study, remote.name);
+        file.study = study;
+        file.remoteInfo = getRemoteInfo(study, file.name, QString());
+        files.push_back(file);
+    }
+    return files;
+}
+
+std::vector<TGenericFile> OrvanOpen::getRemoteFilesWithThumbsForType(QString study, QString type, QString thumbType)
+{
+    std::vector<TGenericFile> files;
+    const ruz::Client *client = cloudClient();
+    if (!client || client->GetLocalIntParam(study.toStdString(), "deleted") == 1)
+        return files;
+    const ruz::Project project = client->FindProject(study.toStdString());
+    const std::vector<ruz::ProjectFile> previews = remote_files_detail::FilesOfType(project, thumbType);
+    for (const ruz::ProjectFile &remote : remote_files_detail::FilesOfType(project, type)) {
+        // The first preview with the same part before the first "."; none: not listed.
+        const QString base = remote_files_detail::BaseName(remote.name);
+        const auto preview = std::find_if(previews.begin(), previews.end(), [&](const ruz::ProjectFile &candidate) {
+            return remote_files_detail::BaseName(candidate.name) == base;
+        });
+        if (preview == previews.end())
+            continue;
+        TGenericFile file;
+        file.name = QString::fromStdString(remote.name);
+        file.remote = true;
+        file.path = cachedProjectFile(study, remote.name);
+        file.previewPath = cachedProjectFile(study, preview->name);
+        file.study = study;
+        file.remoteInfo = getRemoteInfo(study, file.name, file.path);
+        files.push_back(file);
+    }
+    return files;
 }
 
 void OrvanOpen::mergeRemoteAndLocalFilesInfo(std::vector<TGenericFile> &localFiles)
 {
-    for (TGenericFile &file : localFiles)
+    for (TGenericFile &file : localFiles) {
+        file.remote = false;
         file.remoteInfo = getRemoteInfo(file.study, file.name, file.path);
+    }
 }

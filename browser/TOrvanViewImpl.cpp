@@ -1,4 +1,5 @@
 #include "browser/TOrvanViewImpl.h"
+#include "cloud/widgets/ChatWidgets.h"
 
 #include "browser/archive/ExternalArchiver.h"
 #include "browser/setup/FirstRunSetup.h"
@@ -206,10 +207,9 @@ void TOrvanViewImpl::BuildTables()
     documentsTable = new TFileTable(QStringLiteral("document"), {QStringLiteral(".pdf"), QStringLiteral(".zip")});
     documentsTable->setObjectName(QStringLiteral("documentsTable"));
     holderLayout(QStringLiteral("documentsHolderLayout"))->addWidget(documentsTable);
-    auto *notifications = new QLabel(tr("No notifications"));
-    notifications->setObjectName(QStringLiteral("notificationsPanel"));
-    notifications->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    holderLayout(QStringLiteral("notificationsHolderLayout"))->addWidget(notifications);
+    chatPanel = new TChatNotificationWidget;
+    chatPanel->setObjectName(QStringLiteral("notificationsPanel"));
+    holderLayout(QStringLiteral("notificationsHolderLayout"))->addWidget(chatPanel);
 
     BuildTabTitles();
 
@@ -243,6 +243,7 @@ void TOrvanViewImpl::ConnectTables()
     }
     connect(toolbar, &TOrvanOpenToolbar::cloudModeToggled, this, &OrvanOpen::cloudModeToggled);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &TOrvanViewImpl::tabWidgetChanged);
+    connect(chatPanel, &TChatNotificationWidget::messageEntered, this, &OrvanOpen::chatMessageEntered);
     connect(seriesTable, &TSeriesTable::uploadClicked, this, &TOrvanViewImpl::zipAndUploadSeries);
     connect(seriesTable, &TSeriesTable::cancelClicked, this, &TOrvanViewImpl::cancelUploadSeries);
     connect(toolbar, &TOrvanOpenToolbar::settingsClicked, this, &TOrvanViewImpl::showSettings);

@@ -161,7 +161,7 @@ void TOrvanViewImpl::smallFormatBtnClicked(bool toggled)
 
 void TOrvanViewImpl::tabWidgetChanged(int)
 {
-    positionSmallFormatBtn(-1);
+    manageSeenNotifications(); // also places the format switch again
 }
 
 void TOrvanViewImpl::PlaceStudiesPanelOverlays()

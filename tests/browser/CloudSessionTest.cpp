@@ -15,6 +15,7 @@
 #include "cloud/CloudClient.h"
 #include "cloud/QOrvanRUZDelegate.h"
 #include "cloud/HttpRequest.h"
+#include "cloud/widgets/ChatWidgets.h"
 #include "cloud/widgets/TLoginStatusWidget.h"
 #include "common/ModalDialogRunner.h"
 #include "common/UserDataFolder.h"
@@ -360,7 +361,7 @@ TEST_F(CloudSession, ANewUserRegistersFromTheLoginDialog)
     EXPECT_EQ(registered, "ann@clinic.example");
 }
 
-// A study of the local database with one series of one slice.
+// A study of the local database with one series of one slice (none without a series id).
 void SeedStudy(const QString &studyId, const QString &seriesId)
 {
     const QString folder = GetUserDataFolder() + "../Praxolite50-DB/";
@@ -370,6 +371,10 @@ void SeedStudy(const QString &studyId, const QString &seriesId)
     AddFieldValue("study_instance_UID", studyId, study);
     AddFieldValue("patient_name", "Upload Ann", study);
     database.AddStudyRow(study);
+    if (seriesId.isEmpty()) {
+        database.Save(folder);
+        return;
+    }
     TRowValues series;
     AddFieldValue("study_instance_UID", studyId, series);
     AddFieldValue("series_instance_UID", seriesId, series);
@@ -657,6 +662,162 @@ TEST_F(CloudSession, ArchivingAndFetchingAgainWorkOnlyForCloudPatients)
     window.downloadStdPressed("CLOUD-1");
     EXPECT_EQ(window.cloudClient()->GetLocalIntParam("CLOUD-1", "deleted"), 0);
     EXPECT_TRUE(window.cloudBridge()->projectList.empty()) << "the next list counts every project as new";
+}
+
+TEST_F(CloudSession, TheStudysChatIsShownCountedPostedAndPolled)
+{
+    SeedStudy("S-chat", QString()); // no series: nothing to preview
+    std::mutex lock;
+    int chatGets = 0, listGets = 0;
+    QStringList posted;
+    m_server.server().Get("/api/project", [&](const httplib::Request &, httplib::Response &res) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ++listGets;
+        }
+        res.set_content(R"([{"name":"S-chat","changeDate":"2024-02-03T04:05:06Z",
+            "patientData":{"firstName":"Eva","lastName":"Long"},"files":[]}])",
+                        "application/json");
+    });
+    m_server.server().Get("/api/project/chat", [&](const httplib::Request &, httplib::Response &res) {
+        std::lock_guard<std::mutex> guard(lock);
+        ++chatGets;
+        std::string list = R"([{"id":3,"fromUser":"nurse","text":"three","date":"2024-03-04T10:20:30Z"},
+            {"id":5,"fromUser":"nurse","text":"five","date":"2024-03-04T10:21:30Z","type":"1"},
+            {"id":4,"fromUser":"nurse","text":"four","date":"2024-03-04T10:22:30Z"})";
+        for (const QString &text : posted)
+            list += R"(,{"id":9,"mine":true,"fromUser":"dr","text":")" + text.toStdString() +
+                    R"(","date":"2024-03-04T10:30:00Z"})";
+        res.set_content(list + "]", "application/json");
+    });
+    m_server.server().Post("/api/project/chat", [&](const httplib::Request &req, httplib::Response &res) {
+        std::lock_guard<std::mutex> guard(lock);
+        posted << QString::fromStdString(req.get_file_value("text").content);
+        res.set_content(R"({"success":true})", "application/json");
+    });
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    // Showing the window previews the first listed study; the slices other tests seeded are
+    // not readable images, which the viewer says. Nothing else may ask.
+    QStringList said;
+    ScopedModalResponder answer([&](QDialog &dialog) {
+        auto *text = dialog.findChild<QLabel *>("errorLbl");
+        said << (text ? text->text() : dialog.metaObject()->className());
+        dialog.accept();
+    });
+    TOrvanViewImpl &window = NewWindow();
+    qint64 now = 100; // the injected poll clock, in ms
+    window.chatPollClock = [&] { return now; };
+    window.finishStartup();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    window.show(); // the poll runs only while the window is shown
+    window.toolbar->cloudButton()->click();
+    window.studySelected("S-chat");
+    TChatNotificationWidget *chat = window.findChild<TChatNotificationWidget *>();
+    ASSERT_NE(chat, nullptr);
+    // Ids 3, 5, 4: 4 is not above the highest shown (5) and stays out.
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return chat->messageCount() == 2; }, 60000));
+    EXPECT_EQ(chat->messageWidgets()[0]->view().text, "three");
+    EXPECT_EQ(chat->messageWidgets()[0]->view().projectTitle, "Eva Long");
+    EXPECT_EQ(chat->messageWidgets()[1]->view().isNotification, 1);
+    EXPECT_EQ(window.tabCaption(5), "Notifications(2)") << "nothing seen yet";
+    window.tabWidget()->setCurrentIndex(5);
+    window.manageSeenNotifications();
+    EXPECT_EQ(window.tabCaption(5), "Notifications");
+    EXPECT_EQ(window.cloudClient()->GetLocalIntParam("S-chat", "read_chat_count"), 2);
+
+    // Posting fetches the thread again; only the new message is added.
+    chat->findChild<QLineEdit *>("lineEdit")->setText("see you");
+    Q_EMIT chat->findChild<QLineEdit *>("lineEdit")->returnPressed();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return chat->messageCount() == 3; }, 60000));
+    EXPECT_TRUE(chat->messageWidgets()[2]->view().mine);
+
+    // The poll: at most one request of a kind outstanding, the chat every 5 s, the list every 12 s.
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return window.cloudClient()->GetRunningRequestKinds().empty(); }, 60000));
+    const auto counts = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::make_pair(chatGets, listGets);
+    };
+    const auto settle = [&] {
+        praxolite::test::WaitFor([&] { return window.cloudClient()->GetRunningRequestKinds().empty(); }, 60000);
+        QCoreApplication::processEvents();
+    };
+    window.updateChatTimer(); // both were due at the first tick in session (100 ms)
+    settle();
+    const auto before = counts();
+    const std::pair<qint64, std::pair<int, int>> ticks[] = {
+        {5099, {0, 0}},  // the chat is 1 ms short of its 5 s
+        {5100, {1, 0}},  // the chat now
+        {12099, {2, 0}}, // the list is 1 ms short of its 12 s; the chat is due again
+        {12100, {2, 1}}, // the list now
+    };
+    for (const auto &tick : ticks) {
+        now = tick.first;
+        window.updateChatTimer();
+        settle();
+        const auto seen = counts();
+        EXPECT_EQ(seen.first - before.first, tick.second.first) << "chat at " << tick.first;
+        EXPECT_EQ(seen.second - before.second, tick.second.second) << "list at " << tick.first;
+    }
+    // A tick while the chat request is still out sends none, however late.
+    now = 100000;
+    window.updateChatTimer();
+    window.updateChatTimer();
+    settle();
+    EXPECT_EQ(counts().first - before.first, 3);
+    for (const QString &text : said)
+        EXPECT_TRUE(text.startsWith("Could not read")) << text.toStdString();
+}
+
+TEST_F(CloudSession, RemoteFilesPairWithPreviewsByTheirFirstNamePartAndShowTheirState)
+{
+    m_server.server().Get("/api/project", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"([{"name":"CLOUD-2","changeDate":"2024-02-03T04:05:06Z","patientData":{"firstName":"Eva"},
+            "files":[{"name":"crown.v2.stl","type":"stl","file":{"size":10,"changeDate":"2024-02-03T04:05:06Z"},
+                      "uploadedBy":{"name":"Dr","username":"dr"}},
+                     {"name":"bridge.stl","type":"stl","file":{"size":10,"changeDate":"2024-02-03T04:05:06Z"}},
+                     {"name":"crown.stl.thumb","type":"thumb","file":{"size":10,"changeDate":"2024-02-03T04:05:06Z"}},
+                     {"name":"report.pdf","type":"document","file":{"size":10,"changeDate":"2024-02-03T04:05:06Z"}}]}])",
+                        "application/json");
+    });
+    m_server.server().Get("/api/project/file", [](const httplib::Request &, httplib::Response &res) {
+        res.set_header("Last-Modified", "Sat, 03 Feb 2024 04:05:06 GMT");
+        res.set_content("bytes", "application/octet-stream");
+    });
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    TOrvanViewImpl &window = NewWindow();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(praxolite::test::WaitFor(
+        [&] {
+            return !window.cloudClient()->FindProject("CLOUD-2").name.empty() &&
+                   window.cloudClient()->GetRunningRequestKinds().empty();
+        },
+        60000));
+    QCoreApplication::processEvents();
+    // "crown.v2.stl" pairs with "crown.stl.thumb" (both "crown"); "bridge.stl" has no preview.
+    const std::vector<TGenericFile> meshes = window.getRemoteFilesWithThumbsForType("CLOUD-2", "stl", "thumb");
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].name, "crown.v2.stl");
+    EXPECT_TRUE(meshes[0].remote);
+    EXPECT_FALSE(meshes[0].previewPath.isEmpty()) << "the preview came on its own and is cached";
+    EXPECT_TRUE(meshes[0].remoteInfo.onCloud);
+    EXPECT_TRUE(meshes[0].remoteInfo.uploadedByMe) << "uploaded by the logged-in user";
+    EXPECT_FALSE(meshes[0].remoteInfo.downloaded) << "the mesh itself was never fetched";
+    const std::vector<TGenericFile> documents = window.getRemoteFilesType("CLOUD-2", "document");
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].name, "report.pdf");
+    EXPECT_EQ(RemoteFileStatusText(documents[0].remoteInfo), "Waiting for download");
+    // A local file the cloud lacks is ready to upload; one the cloud has unchanged is not.
+    const TRemoteFileInfo absent = window.getRemoteInfo("CLOUD-2", "other.pdf", "");
+    EXPECT_FALSE(absent.onCloud);
+    EXPECT_TRUE(absent.mine);
+    // Removed from this workstation: nothing listed though the cloud still has it.
+    window.cloudClient()->SetLocalIntParam("CLOUD-2", "deleted", 1);
+    EXPECT_TRUE(window.getRemoteFilesType("CLOUD-2", "document").empty());
+    EXPECT_TRUE(window.getRemoteFilesWithThumbsForType("CLOUD-2", "stl", "thumb").empty());
 }
 
 TEST(CloudAddresses, OnlyHttpsOnTheServiceHostOpens)
