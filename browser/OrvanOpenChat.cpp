@@ -9,6 +9,7 @@
 #include "cloud/CloudClient.h"
 #include "cloud/QOrvanRUZDelegate.h"
 #include "cloud/widgets/ChatWidgets.h"
+#include "common/ModalDialogRunner.h"
 
 #include <QTabWidget>
 

@@ -132,8 +132,10 @@ void OrvanOpen::cloudSessionOpened()
     client.SendRequest(client.GetProjects(), nullptr);
     client.SendRequest(client.GetAssetList("stl"), nullptr);
     sendCurrentLanguageToServer();
-    if (toolbar)
+    if (toolbar) {
         toolbar->cloudButton()->setEnabled(true);
+        toolbar->notificationsButton()->setEnabled(true);
+    }
     if (seriesTable)
         seriesTable->setUploadVisible(true);
     updateProjectsTable(QString());
@@ -144,6 +146,7 @@ void OrvanOpen::cloudSessionClosed()
     if (toolbar) {
         toolbar->cloudButton()->setChecked(false);
         toolbar->cloudButton()->setEnabled(false);
+        toolbar->notificationsButton()->setEnabled(false);
     }
     if (m_cloudBridge)
         m_cloudBridge->projectList.clear();

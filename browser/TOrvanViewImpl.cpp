@@ -247,6 +247,7 @@ void TOrvanViewImpl::ConnectTables()
     connect(seriesTable, &TSeriesTable::uploadClicked, this, &TOrvanViewImpl::zipAndUploadSeries);
     connect(seriesTable, &TSeriesTable::cancelClicked, this, &TOrvanViewImpl::cancelUploadSeries);
     connect(toolbar, &TOrvanOpenToolbar::settingsClicked, this, &TOrvanViewImpl::showSettings);
+    connect(toolbar, &TOrvanOpenToolbar::notificationsClicked, this, &OrvanOpen::showAllNotifications);
     ConnectImportActions();
     ConnectStudyJobs();
     if (TLoader *processLoader = loader()) {

@@ -17,11 +17,16 @@ TOrvanOpenToolbar::TOrvanOpenToolbar(QWidget *parent) : TMainToolbar(parent)
     m_cloud->setCheckable(true);
     m_cloud->setEnabled(false);
     AddToolbarButton(m_cloud, false);
+    m_notifications = new QToolButton(this);
+    m_notifications->setObjectName(QStringLiteral("notificationsBtn"));
+    m_notifications->setEnabled(false); // while logged in only
+    AddToolbarButton(m_notifications, false);
     m_settings = new QToolButton(this);
     m_settings->setObjectName(QStringLiteral("settingsBtn"));
     AddToolbarButton(m_settings, false);
     connect(m_cloud, &QToolButton::toggled, this, &TOrvanOpenToolbar::cloudModeToggled);
     connect(m_settings, &QToolButton::clicked, this, &TOrvanOpenToolbar::settingsClicked);
+    connect(m_notifications, &QToolButton::clicked, this, &TOrvanOpenToolbar::notificationsClicked);
     retranslate();
 }
 
@@ -34,4 +39,5 @@ void TOrvanOpenToolbar::retranslate()
 {
     m_cloud->setText(tr("Cloud"));
     m_settings->setText(tr("Settings"));
+    m_notifications->setText(tr("Notifications"));
 }

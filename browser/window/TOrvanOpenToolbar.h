@@ -19,15 +19,18 @@ public:
     void setTitle(const QString &title) { SetToolbarTitle(title); }
     QToolButton *settingsButton() const { return m_settings; }
     QToolButton *cloudButton() const { return m_cloud; }
+    QToolButton *notificationsButton() const { return m_notifications; }
     TLoginStatusWidget *loginStatus() const { return m_loginStatus; }
     void retranslate();
 
 Q_SIGNALS:
     void cloudModeToggled(bool on);
     void settingsClicked();
+    void notificationsClicked();
 
 private:
     TLoginStatusWidget *m_loginStatus = nullptr;
     QToolButton *m_cloud = nullptr;
     QToolButton *m_settings = nullptr;
+    QToolButton *m_notifications = nullptr;
 };

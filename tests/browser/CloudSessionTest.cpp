@@ -792,7 +792,7 @@ TEST_F(CloudSession, RemoteFilesPairWithPreviewsByTheirFirstNamePartAndShowTheir
     ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
     ASSERT_TRUE(praxolite::test::WaitFor(
         [&] {
-            return !window.cloudClient()->FindProject("CLOUD-2").name.empty() &&
+            return window.cloudClient()->IsProjectFileCached("CLOUD-2", "crown.stl.thumb") &&
                    window.cloudClient()->GetRunningRequestKinds().empty();
         },
         60000));
@@ -818,6 +818,42 @@ TEST_F(CloudSession, RemoteFilesPairWithPreviewsByTheirFirstNamePartAndShowTheir
     window.cloudClient()->SetLocalIntParam("CLOUD-2", "deleted", 1);
     EXPECT_TRUE(window.getRemoteFilesType("CLOUD-2", "document").empty());
     EXPECT_TRUE(window.getRemoteFilesWithThumbsForType("CLOUD-2", "stl", "thumb").empty());
+}
+
+TEST_F(CloudSession, TheNotificationsButtonGathersEveryProjectsNotifications)
+{
+    m_server.server().Get("/api/project", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"([{"name":"N-1","changeDate":"2024-02-03T04:05:06Z","patientData":{"firstName":"Eva","lastName":"Long"},"files":[]},
+            {"name":"N-2","changeDate":"2024-02-03T04:05:06Z","patientData":{"lastName":"Roe"},"files":[]}])",
+                        "application/json");
+    });
+    m_server.server().Get("/api/project/chat", [](const httplib::Request &req, httplib::Response &res) {
+        const bool first = req.get_param_value("project_name") == "N-1";
+        res.set_content(first ? R"([{"id":1,"fromUser":"ops","text":"shared with you","type":"1","date":"2024-03-04T10:00:00Z"},
+                                    {"id":2,"fromUser":"nurse","text":"a chat","date":"2024-03-04T11:00:00Z"}])"
+                              : R"([{"id":7,"fromUser":"ops","text":"archived","type":"1","date":"2024-03-03T09:00:00Z"}])",
+                        "application/json");
+    });
+    WriteSecureValue("UserName", "dr@clinic.example");
+    WriteSecureValue("Password", "pw-123");
+    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    TOrvanViewImpl &window = NewWindow();
+    EXPECT_FALSE(window.toolbar->notificationsButton()->isEnabled()) << "offline: nothing to gather";
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return window.cloudClient()->GetProjectList().size() == 2; }, 60000));
+    ASSERT_TRUE(window.toolbar->notificationsButton()->isEnabled());
+    QStringList shown;
+    ScopedModalResponder answer([&](QDialog &dialog) {
+        praxolite::test::AllowModalDialogs allow; // shown while its answers come in
+        auto *all = qobject_cast<TAllNotificationDialog *>(&dialog);
+        ASSERT_NE(all, nullptr);
+        ASSERT_TRUE(praxolite::test::WaitFor([&] { return !all->chatWidget()->isHidden(); }, 60000));
+        for (TChatMessageNotificationWidget *bubble : all->chatWidget()->messageWidgets())
+            shown << bubble->view().projectTitle + ": " + bubble->view().text;
+        dialog.reject();
+    });
+    window.toolbar->notificationsButton()->click();
+    EXPECT_EQ(shown, QStringList({"Roe: archived", "Eva Long: shared with you"})) << "in date order, chats left out";
 }
 
 TEST(CloudAddresses, OnlyHttpsOnTheServiceHostOpens)
