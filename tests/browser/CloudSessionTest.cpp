@@ -361,10 +361,17 @@ TEST_F(CloudSession, ANewUserRegistersFromTheLoginDialog)
     EXPECT_EQ(registered, "ann@clinic.example");
 }
 
+// The study database the window opens. Files seeded before the window exists go here: the
+// program's database folder is set only once a window starts.
+QString TestDatabaseFolder()
+{
+    return GetUserDataFolder() + "../Praxolite50-DB/";
+}
+
 // A study of the local database with one series of one slice (none without a series id).
 void SeedStudy(const QString &studyId, const QString &seriesId)
 {
-    const QString folder = GetUserDataFolder() + "../Praxolite50-DB/";
+    const QString folder = TestDatabaseFolder();
     TStudyDatabase database;
     database.Open(folder);
     TRowValues study;
@@ -488,7 +495,7 @@ void WriteStudyFile(const QString &path, const QByteArray &bytes)
 TEST_F(CloudSession, AStudyUploadSendsItsFilesOneAfterAnotherThenItsSeries)
 {
     SeedStudy("S-all", "SER9");
-    const QString storage = DatabaseFolder() + "/Storage/S-all/";
+    const QString storage = TestDatabaseFolder() + "Storage/S-all/";
     WriteStudyFile(storage + "Documents/report.pdf", "%PDF-1.4");
     WriteStudyFile(storage + "Projects/crown.stl", QByteArray(84, '\0'));
     WriteStudyFile(storage + "Projects/crown.stl..png", "png");
@@ -535,7 +542,7 @@ TEST_F(CloudSession, AStudyUploadSendsItsFilesOneAfterAnotherThenItsSeries)
 TEST_F(CloudSession, CancellingAStudyUploadEndsItWithoutSendingItsFiles)
 {
     SeedStudy("S-cancel", "SER1");
-    WriteStudyFile(DatabaseFolder() + "/Storage/S-cancel/Documents/report.pdf", "%PDF-1.4");
+    WriteStudyFile(TestDatabaseFolder() + "Storage/S-cancel/Documents/report.pdf", "%PDF-1.4");
     StudyJobServer server;
     server.install(m_server.server());
     server.holdCreate = true;
