@@ -88,6 +88,17 @@ protected:
         return *m_window;
     }
     TLoginStatusWidget &Status() { return *m_window->toolbar->loginStatus(); }
+    // The test user's credentials as a remembered login of the secure store.
+    void RememberLogin()
+    {
+        WriteSecureValue("UserName", "dr@clinic.example");
+        WriteSecureValue("Password", "pw-123");
+        WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    }
+    bool WaitOnline()
+    {
+        return praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000);
+    }
 
     LoopbackHttpsServer m_server;
     std::atomic<int> m_logins{0};
@@ -122,7 +133,7 @@ TEST_F(CloudSession, FirstStartWarnsOnceThenLogsInAndTheNextStartLogsInAlone)
     ASSERT_TRUE(praxolite::test::WaitFor([&] { return seen.size() >= 2; }, 60000));
     EXPECT_TRUE(seen[0].endsWith(":Warning!")) << seen.join(", ").toStdString();
     EXPECT_TRUE(seen[1].startsWith("loginform:"));
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     EXPECT_EQ(Status().userName(), "dr@clinic.example");
     EXPECT_EQ(window.cloudClient()->SessionId(), "s-9");
     // Remember was off: the user and server are kept, the password is not.
@@ -141,7 +152,7 @@ TEST_F(CloudSession, FirstStartWarnsOnceThenLogsInAndTheNextStartLogsInAlone)
     seen.clear();
     const int before = m_logins;
     NewWindow().show();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     EXPECT_EQ(m_logins, before + 1);
     QTest::qWait(1500);
     EXPECT_TRUE(seen.isEmpty()) << seen.join(", ").toStdString();
@@ -158,7 +169,7 @@ TEST_F(CloudSession, AWrongPasswordSaysLoginFailedAndLogoutGoesOffline)
 
     m_window->cloudLogin("dr@clinic.example", "pw-123", QString::fromStdString(m_server.baseUrl() + "/api"));
     EXPECT_EQ(Status().stateText(), "Connecting");
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     m_window->pollTransferStatus();
     EXPECT_TRUE(Status().transfersShown());
     EXPECT_EQ(Status().downloadText(), "Downloading 0 of 0 (0.00 kb/s)");
@@ -233,11 +244,9 @@ TEST_F(CloudSession, TheCloudListFillsTheStudiesAndOnlySmallPreviewsComeOnTheirO
         res.set_header("Last-Modified", "Sat, 03 Feb 2024 04:05:06 GMT");
         res.set_content("bytes", "application/octet-stream");
     });
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     TOrvanViewImpl &window = NewWindow();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     ASSERT_TRUE(praxolite::test::WaitFor(
         [&] {
             std::lock_guard<std::mutex> guard(lock);
@@ -292,11 +301,9 @@ TEST_F(CloudSession, AHostileProjectArchiveWritesNothingOutsideTheStudy)
     m_server.server().Get("/api/project/file", [&](const httplib::Request &req, httplib::Response &res) {
         res.set_content(served[req.get_param_value("file_name")], "application/zip");
     });
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     TOrvanViewImpl &window = NewWindow();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     // The bridge's spy records after the window's queued slot was posted: one pass of the
     // event loop then runs the slot.
     QSignalSpy downloaded(window.cloudBridge(), &QOrvanRUZDelegate::signalGetProjectFileEvent);
@@ -416,12 +423,10 @@ TEST_F(CloudSession, ASeriesRowUploadsItsFolderToTheStudysCloudProject)
                         QString::fromStdString(req.get_file_value("type").content);
         res.set_content(R"({"success":true})", "application/json");
     });
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     TOrvanViewImpl &window = NewWindow();
     window.finishStartup();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     window.studySelected("S-up");
     TSeriesTableItem *row = window.seriesTable->findSeriesItem("SER9");
     ASSERT_NE(row, nullptr);
@@ -484,6 +489,16 @@ struct StudyJobServer {
     }
 };
 
+// Selects the study and gives its row with its buttons made (null when the table lacks it).
+TStudiesTableItem *SelectedStudyRow(TOrvanViewImpl &window, const QString &study)
+{
+    window.studySelected(study);
+    TStudiesTableItem *row = window.studiesTable->studyItem(study);
+    if (row)
+        row->ensureForm();
+    return row;
+}
+
 void WriteStudyFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -502,16 +517,12 @@ TEST_F(CloudSession, AStudyUploadSendsItsFilesOneAfterAnotherThenItsSeries)
     WriteStudyFile(storage + "Projects/plan.pr", "project");
     StudyJobServer server;
     server.install(m_server.server());
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     TOrvanViewImpl &window = NewWindow();
     window.finishStartup();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
-    window.studySelected("S-all");
-    TStudiesTableItem *row = window.studiesTable->studyItem("S-all");
+    ASSERT_TRUE(WaitOnline());
+    TStudiesTableItem *row = SelectedStudyRow(window, "S-all");
     ASSERT_NE(row, nullptr);
-    row->ensureForm();
     row->button("uploadBtn")->click();
     row->button("uploadBtn")->click(); // a second press while the job runs changes nothing
     EXPECT_FALSE(row->button("cancelBtn")->isHidden()) << "the row shows the transfer";
@@ -546,16 +557,12 @@ TEST_F(CloudSession, CancellingAStudyUploadEndsItWithoutSendingItsFiles)
     StudyJobServer server;
     server.install(m_server.server());
     server.holdCreate = true;
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     TOrvanViewImpl &window = NewWindow();
     window.finishStartup();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
-    window.studySelected("S-cancel");
-    TStudiesTableItem *row = window.studiesTable->studyItem("S-cancel");
+    ASSERT_TRUE(WaitOnline());
+    TStudiesTableItem *row = SelectedStudyRow(window, "S-cancel");
     ASSERT_NE(row, nullptr);
-    row->ensureForm();
     row->button("uploadBtn")->click();
     ASSERT_TRUE(praxolite::test::WaitFor([&] { return server.creates >= 1; }, 60000));
     row->button("cancelBtn")->click();
@@ -573,16 +580,12 @@ TEST_F(CloudSession, SharingAStudyReportsTheServersAnswer)
     SeedStudy("S-share", "SER2");
     StudyJobServer server;
     server.install(m_server.server());
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     TOrvanViewImpl &window = NewWindow();
     window.finishStartup();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
-    window.studySelected("S-share");
-    TStudiesTableItem *row = window.studiesTable->studyItem("S-share");
+    ASSERT_TRUE(WaitOnline());
+    TStudiesTableItem *row = SelectedStudyRow(window, "S-share");
     ASSERT_NE(row, nullptr);
-    row->ensureForm();
     const std::pair<const char *, const char *> cases[] = {
         {R"({"success":false,"message":"cant-share-with-self"})", "Share failed:Can't share patient with yourself"},
         {R"({"success":true})", "Share successful:Patient share succesful"}};
@@ -630,12 +633,10 @@ TEST_F(CloudSession, ArchivingAndFetchingAgainWorkOnlyForCloudPatients)
             ++archived;
         res.set_content(R"({"success":true})", "application/json");
     });
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     TOrvanViewImpl &window = NewWindow();
     window.finishStartup();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     ASSERT_TRUE(praxolite::test::WaitFor([&] { return !window.studiesTable->cloudStudies().isEmpty(); }, 60000));
     QStringList messages;
     ScopedModalResponder answer([&](QDialog &dialog) {
@@ -702,9 +703,7 @@ TEST_F(CloudSession, TheStudysChatIsShownCountedPostedAndPolled)
         posted << QString::fromStdString(req.get_file_value("text").content);
         res.set_content(R"({"success":true})", "application/json");
     });
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     // Showing the window previews the first listed study; the slices other tests seeded are
     // not readable images, which the viewer says. Nothing else may ask.
     QStringList said;
@@ -717,7 +716,7 @@ TEST_F(CloudSession, TheStudysChatIsShownCountedPostedAndPolled)
     qint64 now = 100; // the injected poll clock, in ms
     window.chatPollClock = [&] { return now; };
     window.finishStartup();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     window.show(); // the poll runs only while the window is shown
     window.toolbar->cloudButton()->click();
     window.studySelected("S-chat");
@@ -792,11 +791,9 @@ TEST_F(CloudSession, RemoteFilesPairWithPreviewsByTheirFirstNamePartAndShowTheir
         res.set_header("Last-Modified", "Sat, 03 Feb 2024 04:05:06 GMT");
         res.set_content("bytes", "application/octet-stream");
     });
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     TOrvanViewImpl &window = NewWindow();
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     ASSERT_TRUE(praxolite::test::WaitFor(
         [&] {
             return window.cloudClient()->IsProjectFileCached("CLOUD-2", "crown.stl.thumb") &&
@@ -841,12 +838,10 @@ TEST_F(CloudSession, TheNotificationsButtonGathersEveryProjectsNotifications)
                               : R"([{"id":7,"fromUser":"ops","text":"archived","type":"1","date":"2024-03-03T09:00:00Z"}])",
                         "application/json");
     });
-    WriteSecureValue("UserName", "dr@clinic.example");
-    WriteSecureValue("Password", "pw-123");
-    WriteSecureValue("Server", QString::fromStdString(m_server.baseUrl() + "/api"));
+    RememberLogin();
     TOrvanViewImpl &window = NewWindow();
     EXPECT_FALSE(window.toolbar->notificationsButton()->isEnabled()) << "offline: nothing to gather";
-    ASSERT_TRUE(praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000));
+    ASSERT_TRUE(WaitOnline());
     ASSERT_TRUE(praxolite::test::WaitFor([&] { return window.cloudClient()->GetProjectList().size() == 2; }, 60000));
     ASSERT_TRUE(window.toolbar->notificationsButton()->isEnabled());
     QStringList shown;
