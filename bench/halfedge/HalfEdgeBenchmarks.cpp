@@ -141,6 +141,26 @@ void BM_NearestQueries_vtkStaticCellLocator(benchmark::State &state)
         benchmark::DoNotOptimize(QueryAll(locator, queries));
 }
 
+// Building alone.
+void BM_NearestBuild_xFaceBSP(benchmark::State &state)
+{
+    xTriMesh mesh;
+    PolyDataToTriMesh(Mesh(state.range(0)), mesh);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildFaceBSP(mesh)->NodeCount());
+}
+
+void BM_NearestBuild_vtkStaticCellLocator(benchmark::State &state)
+{
+    vtkPolyData *mesh = Mesh(state.range(0));
+    for (auto _ : state) {
+        vtkNew<vtkStaticCellLocator> locator;
+        locator->SetDataSet(mesh);
+        locator->BuildLocator();
+        benchmark::DoNotOptimize(locator.GetPointer());
+    }
+}
+
 void BM_Smooth_LaplaceSmoothMesh(benchmark::State &state)
 {
     vtkPolyData *mesh = Mesh(state.range(0));
@@ -199,6 +219,8 @@ BENCHMARK(BM_Nearest_xFaceBSP)->Apply(Args);
 BENCHMARK(BM_Nearest_vtkStaticCellLocator)->Apply(Args);
 BENCHMARK(BM_NearestQueries_xFaceBSP)->Apply(Args);
 BENCHMARK(BM_NearestQueries_vtkStaticCellLocator)->Apply(Args);
+BENCHMARK(BM_NearestBuild_xFaceBSP)->Apply(Args);
+BENCHMARK(BM_NearestBuild_vtkStaticCellLocator)->Apply(Args);
 BENCHMARK(BM_Smooth_LaplaceSmoothMesh)->Apply(Args);
 BENCHMARK(BM_Smooth_OpenMeshJacobiLaplace)->Apply(Args);
 BENCHMARK(BM_NearSurface_MarkPointsNearSurface)->Apply(Args);

@@ -8,12 +8,12 @@
 #pragma once
 
 #include "OrvanCAD/geometry/xTriMesh.h"
+#include "OrvanCAD/vtk/xLargeBufferAllocator.h"
 
-#include <atomic>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
-
-class xFaceBSPNode;
 
 class xFaceBSP
 {
@@ -31,21 +31,35 @@ class xFaceBSP
     // std::runtime_error before the first build.
     xTriMesh::FaceHandle Nearest(const double point[3], double &distance) const;
 
-    int NodeCount() const { return m_nodes; }
+    // The split planes of the inner nodes in depth-first order (positive side first).
+    std::vector<std::array<double, 4>> SplitPlanes() const;
+
+    int NodeCount() const { return static_cast<int>(m_nodes.size()); }
     int TriangleCount() const { return m_triangles; }
 
   private:
-    void Split(xFaceBSPNode *node, int maxFaces, int depth);
-    void Bound(xFaceBSPNode *node) const;
-    void MakeLeaf(xFaceBSPNode *node) const;
-    void Search(const xFaceBSPNode *node, const double q[3], double &best, xTriMesh::FaceHandle &face) const;
-    void Corners(xTriMesh::FaceHandle face, const xTriMesh::Point *corners[3]) const;
+    // The built tree, depth first: an inner node's positive child follows it, its other
+    // child is at `other`; a leaf's triangles are entries first..first+count-1 of the
+    // leaf lists.
+    struct Node {
+        double bounds[6]; // the box of the node's triangles (prunes queries)
+        double split;     // the plane: coordinate on axis = split
+        int axis;         // -1 for a leaf
+        std::uint32_t other, first, count;
+    };
+    struct BuildNode;
+    struct BuildData;
+    void Rank(BuildData &data) const;
+    void Split(BuildNode *node, int maxFaces, int depth, BuildData &data);
+    void Flatten(const BuildNode *root, const BuildData &data);
+    void Search(std::uint32_t index, const double q[3], double &best, std::uint32_t &entry) const;
 
     const xTriMesh &m_mesh;
     std::vector<xTriMesh::FaceHandle> m_pending;
-    std::unique_ptr<xFaceBSPNode> m_root;
-    std::vector<xTriMesh::Point> m_corners; // three per face index, read at build
-    std::atomic<int> m_nodes{0};
+    xLargeVector<Node> m_nodes;
+    xLargeVector<xTriMesh::FaceHandle> m_leafFaces;
+    xLargeVector<double> m_leafCorners; // nine coordinates per leaf entry
+    bool m_built = false;
     int m_triangles = 0;
 };
 

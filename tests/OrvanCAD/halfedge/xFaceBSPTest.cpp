@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vtkPolyData.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -81,4 +87,115 @@ TEST(xFaceBSP, NearestAgreesWithAllTriangles)
     EXPECT_TRUE(std::isinf(distance));
     xFaceBSP unbuilt(mesh);
     EXPECT_THROW(unbuilt.Nearest(origin, distance), std::runtime_error);
+}
+
+namespace {
+
+// The tree's split rule written out plainly: the node's corners stably sorted along the
+// longest side of its box, points equal to their predecessor dropped, the middle one of
+// the rest; planes collected depth-first, positive side first.
+void ReferenceSplit(const std::vector<std::array<xTriMesh::Point, 3>> &triangles, const std::vector<int> &items,
+                    std::array<double, 3> min, std::array<double, 3> max, int depth,
+                    std::vector<std::array<double, 4>> &planes)
+{
+    if (depth == 0 || items.size() <= 10)
+        return;
+    int axis = 0;
+    if (max[1] - min[1] > max[0] - min[0])
+        axis = 1;
+    if (max[2] - min[2] > max[axis] - min[axis])
+        axis = 2;
+    std::vector<xTriMesh::Point> corners;
+    for (int t : items)
+        corners.insert(corners.end(), triangles[t].begin(), triangles[t].end());
+    std::stable_sort(corners.begin(), corners.end(),
+                     [axis](const xTriMesh::Point &a, const xTriMesh::Point &b) { return a[axis] < b[axis]; });
+    std::vector<xTriMesh::Point> kept;
+    for (size_t i = 0; i < corners.size(); ++i)
+        if (i == 0 || !(corners[i] == corners[i - 1]))
+            kept.push_back(corners[i]);
+    const double split = kept[kept.size() / 2][axis];
+    std::vector<int> positive, other;
+    for (int t : items) {
+        bool p = false, o = false;
+        for (const auto &c : triangles[t]) {
+            p = p || c[axis] - split > 0;
+            o = o || !(c[axis] - split > 0);
+        }
+        if (p)
+            positive.push_back(t);
+        if (o)
+            other.push_back(t);
+    }
+    if (positive.size() == items.size() || other.size() == items.size())
+        return;
+    std::array<double, 4> plane = {0, 0, 0, -split};
+    plane[axis] = 1;
+    planes.push_back(plane);
+    auto positiveMin = min, otherMax = max;
+    positiveMin[axis] = split;
+    otherMax[axis] = split;
+    ReferenceSplit(triangles, positive, positiveMin, max, depth - 1, planes);
+    ReferenceSplit(triangles, other, min, otherMax, depth - 1, planes);
+}
+
+std::vector<std::array<double, 4>> ReferencePlanes(const xTriMesh &mesh)
+{
+    std::vector<std::array<xTriMesh::Point, 3>> triangles;
+    std::array<double, 3> min, max;
+    min.fill(3.4028234663852886e38);
+    max.fill(-3.4028234663852886e38);
+    std::vector<int> items;
+    for (auto f : mesh.faces()) {
+        const auto c = FaceCorners(mesh, f);
+        items.push_back(static_cast<int>(triangles.size()));
+        triangles.push_back({c[0], c[1], c[2]});
+        for (const auto &p : c)
+            for (int a = 0; a < 3; ++a) {
+                min[a] = std::min(min[a], p[a]);
+                max[a] = std::max(max[a], p[a]);
+            }
+    }
+    std::vector<std::array<double, 4>> planes;
+    ReferenceSplit(triangles, items, min, max, 100, planes);
+    return planes;
+}
+
+// Every triangle with its own three points: many distinct vertices at one position.
+vtkSmartPointer<vtkPolyData> Unshared(vtkPolyData *mesh)
+{
+    std::vector<float> xyz;
+    std::vector<vtkIdType> triangles;
+    for (const auto &t : triangle_meshes::Triangles(mesh))
+        for (vtkIdType id : t) {
+            double p[3];
+            mesh->GetPoint(id, p);
+            triangles.push_back(static_cast<vtkIdType>(xyz.size() / 3));
+            xyz.insert(xyz.end(), {float(p[0]), float(p[1]), float(p[2])});
+        }
+    return triangle_meshes::MakeMesh(xyz, triangles);
+}
+
+} // namespace
+
+// A generic surface, a grid whose coordinates tie along every axis, and meshes whose
+// corners coincide without sharing a vertex: the same planes as the plain rule.
+TEST(xFaceBSP, SplitsAsThePlainMedianRule)
+{
+    const std::pair<const char *, vtkSmartPointer<vtkPolyData>> meshes[] = {
+        {"sphere", triangle_meshes::Sphere(5, 24)},
+        {"grid", triangle_meshes::Grid(23)},
+        {"unshared grid", Unshared(triangle_meshes::Grid(17))},
+        {"unshared sphere", Unshared(triangle_meshes::Sphere(3, 16))},
+    };
+    for (const auto &[name, polyData] : meshes) {
+        SCOPED_TRACE(name);
+        xTriMesh mesh;
+        PolyDataToTriMesh(polyData, mesh);
+        auto tree = BuildFaceBSP(mesh);
+        const auto expected = ReferencePlanes(mesh);
+        EXPECT_GT(expected.size(), 10u);
+        EXPECT_EQ(tree->SplitPlanes(), expected);
+        EXPECT_EQ(tree->NodeCount(), static_cast<int>(2 * expected.size() + 1));
+    }
 }
