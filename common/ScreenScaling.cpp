@@ -77,3 +77,12 @@ int ScaleByScreenHeight(int value)
     const double factor = PrimaryScreenSize().height() / 1080.0;
     return RoundHalfUp(value * factor);
 }
+
+QSize ScaleSizeToScreen(const QSize &size)
+{
+    if (!g_switch.load())
+        return size;
+    const QSize screen = PrimaryScreenSize();
+    return QSize(RoundHalfUp(screen.width() * (size.width() / 1920.0)),
+                 RoundHalfUp(screen.height() * (size.height() / 1080.0)));
+}

@@ -17,6 +17,8 @@ int ScreenScalingSwitch();
 int ScaleToScreenWidth(int value);  // round(width * (value / 1920.0))
 int ScaleToScreenHeight(int value); // round(height * (value / 1080.0))
 int ScaleByScreenHeight(int value); // round(value * (height / 1080.0)): font sizes and offsets
+// Both sides at once: round(width * (w / 1920.0)) x round(height * (h / 1080.0)).
+QSize ScaleSizeToScreen(const QSize &size);
 
 // The primary screen's size; tests may put another size in its place (an empty size ends that).
 QSize PrimaryScreenSize();

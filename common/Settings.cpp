@@ -69,7 +69,10 @@ double ReadDoubleSetting(const QString &group, const QString &key, double defaul
 {
     if (!g_optionsIni)
         return defaultValue;
-    const QString text = g_optionsIni->value(FullKey(group, key), QString::number(defaultValue, 'g', 6)).toString();
+    const QVariant raw = g_optionsIni->value(FullKey(group, key), QString::number(defaultValue, 'g', 6));
+    // An unquoted "0,2" in the file reaches QSettings as the list {"0", "2"}.
+    const QString text =
+        raw.userType() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(',')) : raw.toString();
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (ok)

@@ -25,8 +25,12 @@ const SizeRule kSizeRules[] = {
     {"max-width", "max-adj-width: ([0-9]+)px"}, {"max-height", "max-adj-height: ([0-9]+)px"},
     {"min-width", "min-adj-width: ([0-9]+)px"}, {"min-height", "min-adj-height: ([0-9]+)px"},
     {"font-size", "adj-font-size: ([0-9]+)px"}, {"width", "adj-width: ([0-9]+)px"},
-    {"height", "adj-height: ([0-9]+)px"},       {"right", "adj-right: ([0-9]+)px"},
+    {"height", "adj-height: ([0-9]+)px"},
 };
+const SizeRule kShellRules[] = {{"right", "adj-right: ([0-9]+)px"}};
+// Margins keep their design value on every screen.
+const SizeRule kAdjustedRules[] = {{"margin-right", "adj-margin-right: ([0-9]+)px"},
+                                   {"margin-bottom", "adj-margin-bottom: ([0-9]+)px"}};
 
 int RoundHalfUp(double x)
 {
@@ -84,7 +88,7 @@ void ScaleStyleSheetSizes(QString &sheet, const QString &pattern, const QString 
     }
 }
 
-QString BuildStyleSheet(const QByteArray &templateBytes)
+QString BuildStyleSheet(const QByteArray &templateBytes, StyleSheetSizeRules rules)
 {
     const int end = templateBytes.indexOf('\0');
     QString sheet = QString::fromLatin1(templateBytes.constData(), end < 0 ? templateBytes.size() : end);
@@ -92,6 +96,13 @@ QString BuildStyleSheet(const QByteArray &templateBytes)
     sheet.replace(QStringLiteral("%appDir%"), appDir);
     for (const SizeRule &rule : kSizeRules)
         ScaleStyleSheetSizes(sheet, QString::fromLatin1(rule.pattern), QString::fromLatin1(rule.property));
+    if (rules == StyleSheetSizeRules::Shell) {
+        for (const SizeRule &rule : kShellRules)
+            ScaleStyleSheetSizes(sheet, QString::fromLatin1(rule.pattern), QString::fromLatin1(rule.property));
+    } else {
+        for (const SizeRule &rule : kAdjustedRules)
+            ScaleStyleSheetSizes(sheet, QString::fromLatin1(rule.pattern), QString::fromLatin1(rule.property));
+    }
     if (const TStyleColorTable *table = StyleColorTable()) {
         const auto &entries = table->Entries(); // ascending by name: not_selected_item before selected_item
         for (auto it = entries.cbegin(); it != entries.cend(); ++it)

@@ -14,8 +14,12 @@ class QWidget;
 // widget; false (widget untouched, nothing reported) when the file cannot be opened.
 bool LoadStyleSheet(const QString &fileName, QWidget *widget);
 
+// Which size rules a sheet knows: the browser shell's ("adj-right", scaled like a width) or
+// the adjusted sheets of the panels ("adj-margin-right" and "adj-margin-bottom", unscaled).
+enum class StyleSheetSizeRules { Shell, Adjusted };
+
 // The finished sheet text of a template (the steps of LoadStyleSheet without the widget).
-QString BuildStyleSheet(const QByteArray &templateBytes);
+QString BuildStyleSheet(const QByteArray &templateBytes, StyleSheetSizeRules rules = StyleSheetSizeRules::Shell);
 
 // Rewrites every match of pattern (one digit group) to "<property>: <N>px", N rescaled by the
 // property's rule when the adjustment flag is 1.

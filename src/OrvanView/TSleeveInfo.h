@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QMetaType>
+#include <QVector>
 
 struct TSleeveInfo {
     QByteArray name;                 // "SLEEVE_ORIGINAL_NAME" (library: the sleeve's group name)
@@ -30,4 +31,8 @@ struct TSleeveInfo {
     QByteArray stlNegativeGuid; // "stl_negative_guid"
 };
 
+// The sleeves of one manufacturer, in library order.
+using SleeveVector = QVector<TSleeveInfo>;
+
 Q_DECLARE_METATYPE(TSleeveInfo)
+Q_DECLARE_METATYPE(SleeveVector)

@@ -1,28 +1,15 @@
 #include "OrvanView/chrome/TUpperToolbar.h"
 
+#include "common/FontSubstitutions.h"
 #include "common/SimpleLogger.h"
 
 #include <QToolButton>
-
-THintWidget::THintWidget(QWidget *parent) : QLabel(parent)
-{
-    setObjectName(QStringLiteral("hintWidget"));
-    setStyleSheet(QStringLiteral("QLabel#hintWidget { color: white; background-color: rgba(0, 0, 0, 160); "
-                                 "padding: 4px; }"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void THintWidget::PlaceInParent()
-{
-    adjustSize();
-    move(8, 32);
-    raise();
-}
 
 TUpperToolbar::TUpperToolbar(const QString &title, const QString &subtitle, int moduleFlags, QWidget *parent)
     : QToolBar(parent)
 {
     setObjectName(QStringLiteral("upperToolbar"));
+    InstallFontSubstitutions(); // the Windows font names of the toolbar and panels
     setMovable(true);
     LogLine((moduleFlags & 1) ? QStringLiteral("CD viewer") : QStringLiteral("Regular viewer"));
     m_save = AddButton(QStringLiteral("saveButton"), tr("Save"));
@@ -34,6 +21,7 @@ TUpperToolbar::TUpperToolbar(const QString &title, const QString &subtitle, int 
     m_caption->setObjectName(QStringLiteral("headerCaptionLabel"));
     addWidget(m_caption);
     m_hint = new THintWidget(parent);
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents); // the view under it keeps the mouse
     m_hint->hide();
     connect(this, &QToolBar::orientationChanged, this, [this] { Q_EMIT toolbarMovedSignal(); });
 }
@@ -58,27 +46,25 @@ void TUpperToolbar::MoveHintInto(QWidget *window)
         return;
     if (m_hint->parentWidget() != window)
         m_hint->setParent(window);
-    m_hint->PlaceInParent();
-    m_hint->setVisible(m_hintWanted && !m_hint->text().isEmpty());
+    m_hint->setVisible(m_hintWanted);
+    m_hint->Place();
 }
 
 void TUpperToolbar::SetHintVisible(bool visible)
 {
     m_hintWanted = visible;
     if (m_hint)
-        m_hint->setVisible(visible && !m_hint->text().isEmpty());
+        m_hint->setVisible(visible);
 }
 
 void TUpperToolbar::SetHintText(const QString &text)
 {
     if (!m_hint)
         return;
-    m_hint->setText(text);
-    m_hint->PlaceInParent();
-    m_hint->setVisible(m_hintWanted && !text.isEmpty());
+    m_hint->SetHint(text); // hidden panels still take hints
 }
 
 QString TUpperToolbar::HintText() const
 {
-    return m_hint ? m_hint->text() : QString();
+    return m_hint ? m_hint->Hint() : QString();
 }

@@ -1,24 +1,16 @@
 // TUpperToolbar: the main window's tool bar: project save, planning undo and redo, the
-// layout chooser and the context help, the header caption, and the floating hint panel
-// that the layout manager places into a presenter window of each desktop view.
+// layout chooser and the context help, the header caption, and the mouse hint panel that
+// the main window moves into the presenter window showing the 3D view.
 // GUI thread only.
 #pragma once
+
+#include "OrvanView/panels/THintWidget.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QToolBar>
 
 class QToolButton;
-
-// The hint panel: one line of guidance over a presenter window.
-class THintWidget : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit THintWidget(QWidget *parent = nullptr);
-    // Lays itself out at the top left of its parent.
-    void PlaceInParent();
-};
 
 class TUpperToolbar : public QToolBar
 {

@@ -7,6 +7,7 @@
 // collection. Lengths kept in scene units; records in millimetres. GUI thread only.
 #pragma once
 
+#include "OrvanView/TModelInfo.h"
 #include "OrvanView/TSleeveInfo.h"
 #include "OrvanView/objects/TItem3D.h"
 
@@ -26,31 +27,6 @@ class TPolyObjectVTK;
 class TSleeveVTK;
 class vtkActor;
 class vtkRenderer;
-
-// The pin model as the library describes it; COLOR is 0xRRGGBB.
-struct PinInfo {
-    std::string NAME;
-    std::string FILENAME;
-    std::string MANUFACTURER_NAME;
-    std::string MODEL_NAME;
-    std::string GUID;
-    int COLOR = 0;
-};
-
-// The model-tool description (millimetres; the cut rotation as the library gives it).
-struct TModelInfo {
-    std::string name;
-    double supportLength = 0;
-    double d1 = 0;
-    double d2 = 0;
-    double l1 = 0;
-    double l2 = 0;
-    double supportRadius = 0;
-    double cutSize = 0;
-    double bottomExtrusionRadius = 0;
-    double baseLength = 0;
-    double cutRotation = 0;
-};
 
 class TPin : public TItem3D
 {

@@ -1,23 +1,19 @@
-// TWizardPage: a wizard panel of the planning side tabs: the page of one or more layout
-// types in the side-tab controller's page stack, titled with the step it belongs to. The
-// wizards add their own controls to it. GUI thread only.
+// TWizardPage: a planning panel of the side-tab stack in the standard panel frame (header
+// with its title, scrolling body), for the steps whose own controls come with their panel
+// class. Object name = the panel class. GUI thread only.
 #pragma once
 
-#include <QWidget>
+#include "OrvanView/panels/TBaseWizard.h"
 
-class QLabel;
-class QVBoxLayout;
-
-class TWizardPage : public QWidget
+class TWizardPage : public TBaseWizard
 {
     Q_OBJECT
 public:
-    // className names the wizard (its object name); title is shown at the top.
+    // className names the panel (its object name); title is shown in the header.
     TWizardPage(const QString &className, const QString &title, QWidget *parent = nullptr);
     QString title() const;
-    QVBoxLayout *content() const { return m_content; }
+    QVBoxLayout *content() const { return m_frame.bodyLayout; }
 
 private:
-    QLabel *m_title;
-    QVBoxLayout *m_content;
+    TPanelFrame m_frame;
 };
