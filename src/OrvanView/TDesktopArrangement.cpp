@@ -85,7 +85,7 @@ void TLayoutManager::ArrangeDesktop()
     TMainTabWidget *tabs = m_mainForm ? m_mainForm->sideTabs() : nullptr;
     if (tabs) {
         tabs->show();
-        tabs->SetPaneExpanded(m_wizardPaneVisible);
+        tabs->SetWizardPaneVisible(m_wizardPaneVisible);
     }
     const double W = m_desktop->width();
     const double H = m_desktop->height();
@@ -277,7 +277,7 @@ void TLayoutManager::ArrangePreview(int view)
     // views over the desktop.
     TMainTabWidget *tabs = m_mainForm ? m_mainForm->sideTabs() : nullptr;
     if (tabs) {
-        tabs->SetPaneExpanded(false);
+        tabs->SetWizardPaneVisible(false);
         tabs->hide();
     }
     const double W = m_desktop->width(), H = m_desktop->height();

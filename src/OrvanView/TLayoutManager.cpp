@@ -67,6 +67,8 @@ TLayoutManager::TLayoutManager(TMainForm *mainForm)
 
 TLayoutManager::~TLayoutManager()
 {
+    if (TMainTabWidget *tabs = m_mainForm ? m_mainForm->sideTabs() : nullptr)
+        tabs->DeactivateCurrentWizard();
     if (xOrvanCAD::IsCADActive())
         xOrvanCAD::LeaveCADModule();
     if (m_desktop && m_resizeFilter)
@@ -406,6 +408,8 @@ void TLayoutManager::LeaveCADModuleAsking()
             ShowWarning(LayoutText("Save CAD Project?"), LayoutText("The project was not saved."));
         }
     }
+    if (TMainTabWidget *tabs = m_mainForm ? m_mainForm->sideTabs() : nullptr)
+        tabs->DeactivateCurrentWizard(); // the CAD panel is left before its context goes
     xOrvanCAD::LeaveCADModule();
     if (xVolumeVTK *volume = GetVolume())
         volume->SetRenderPending(1);

@@ -14,6 +14,7 @@
 #include "OrvanView/chrome/TChangeLayoutWidget.h"
 #include "OrvanView/chrome/THelpSystem.h"
 #include "OrvanView/chrome/TUpperToolbar.h"
+#include "OrvanView/panels/TBaseWizard.h"
 #include "OrvanView/panels/TMainTabWidget.h"
 #include "OrvanView/presenters/TPresenterWindow3D.h"
 #include "OrvanView/report/ViewerReport.h"
@@ -213,7 +214,7 @@ void TMainForm::toggleHelpForCurrentLayout()
 void TMainForm::OnLayoutChosen(int layoutType)
 {
     m_layoutManager->SaveCrossSectionGrid(m_layoutManager->GetPresenters().value(1));
-    m_layoutManager->SetLayoutType(layoutType, 1, false);
+    m_layoutManager->SetLayoutType(layoutType, 1, true);
     if (m_helpSystem)
         m_helpSystem->SetLayoutType(layoutType);
 }
@@ -244,8 +245,20 @@ void TMainForm::UpdateToolbarButtons()
 
 void TMainForm::NotifyPanelsObjectChanged(TObject3D *)
 {
-    // The wizard pages that are shown refresh their object lists.
+    // The panel that is shown refreshes what it lists.
     ++m_panelNotices;
+    if (m_sideTabs && m_sideTabs->isVisible())
+        if (TBaseWizard *wizard = m_sideTabs->GetCurrentWizard())
+            wizard->ObjectsChanged();
+}
+
+void TMainForm::NotifyPanelsObjectRemoved(TObject3D *object)
+{
+    ++m_panelNotices;
+    if (TBaseWizard *wizard = m_sideTabs ? m_sideTabs->GetCurrentWizard() : nullptr) {
+        wizard->ObjectsChanged();
+        wizard->ObjectRemoved(object);
+    }
 }
 
 void TMainForm::RefreshVolume(int)

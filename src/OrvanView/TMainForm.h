@@ -142,6 +142,8 @@ public:
     void UpdateToolbarButtons();
     // The visible wizard pages hear that the objects changed (null: no object in particular).
     void NotifyPanelsObjectChanged(TObject3D *object);
+    // An object was just marked deleted: the current panel's ObjectsChanged, then ObjectRemoved.
+    void NotifyPanelsObjectRemoved(TObject3D *object);
     int panelNotices() const { return m_panelNotices; }
     // The listeners of the planning views' camera changes.
     xViewWidgetCameraEventSource &CameraEventSource() { return m_cameraEvents; }

@@ -12,6 +12,10 @@
 #include "common/MessageDialogs.h"
 #include "common/Settings.h"
 
+#include "browser/window/WidgetKit.h"
+
+#include <QCoreApplication>
+#include <QIcon>
 #include <QToolButton>
 
 #include <vector>
@@ -84,6 +88,11 @@ const PageEntry kPages[] = {
     {"TToothSegmentationWizard", "Tooth Segmentation", {74}},
 };
 
+QIcon TabIcon(const char *file)
+{
+    return QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/") + QLatin1String(file));
+}
+
 // The layout types of the design-job wizard table.
 const int kDesignJobs[] = {47, 48, 49, 50, 51, 52, 53, 54, 68, 55, 56, 57, 62, 58, 59, 60, 61, 63, 69, 71, 72};
 
@@ -100,9 +109,7 @@ void TMainForm::BuildSideTabs()
     const bool segmentationOnly = (flags & 16) != 0;
     const bool noVolume = ViewerVolumeKind() == 2;
     const bool planning = !segmentationOnly && !noVolume;
-    auto add = [&](int tab, const char *title, const char *icon) {
-        tabs.AddTab(tab, tr(title), QLatin1String(icon));
-    };
+    auto add = [&](int tab, const char *title, const char *icon) { tabs.AddTab(tr(title), tab, TabIcon(icon)); };
 
     add(1, "VOI Settings", "icons/TB_49_a.png");
     if (!noVolume)
@@ -128,18 +135,18 @@ void TMainForm::BuildSideTabs()
         const int orthodontics = Custom("ORTHODONTICS_MODULE");
         const int segmentation = Custom("SEGMENTATION_MODULE");
         if (stlSegmentation || orthodontics || segmentation) {
-            tabs.AddSubmenuTab(23, tr("Segmentation"), QStringLiteral("icons/IK_SegmentationGeneral.png"));
+            tabs.AddSubmenuTab(tr("Segmentation"), 23, TabIcon("icons/IK_SegmentationGeneral.png"));
             if (stlSegmentation || orthodontics)
-                tabs.AddSubmenuEntry(23, 17, tr("Crown Segmentation"), tr("Crown"),
-                                     QStringLiteral("icons/IK_Segmentation_B.png"));
+                tabs.AddSubmenuEntry(23, tr("Crown"), tr("Crown Segmentation"), 17,
+                                     TabIcon("icons/IK_Segmentation_B.png"));
             if (segmentation || orthodontics)
-                tabs.AddSubmenuEntry(23, 25, tr("Tooth Segmentation"), tr("Tooth"),
-                                     QStringLiteral("icons/IK_Segmentation_A.png"));
+                tabs.AddSubmenuEntry(23, tr("Tooth"), tr("Tooth Segmentation"), 25,
+                                     TabIcon("icons/IK_Segmentation_A.png"));
             if (segmentation)
-                tabs.AddSubmenuEntry(23, 16, tr("Bone Segmentation"), tr("Bone"),
-                                     QStringLiteral("icons/IK_BoneSegmentation_A_32.png"));
-            tabs.AddSubmenuEntry(23, 24, tr("Segmentation Tools"), tr("Tools"),
-                                 QStringLiteral("icons/IK_SegmentationTools_A_32.png"));
+                tabs.AddSubmenuEntry(23, tr("Bone"), tr("Bone Segmentation"), 16,
+                                     TabIcon("icons/IK_BoneSegmentation_A_32.png"));
+            tabs.AddSubmenuEntry(23, tr("Tools"), tr("Segmentation Tools"), 24,
+                                 TabIcon("icons/IK_SegmentationTools_A_32.png"));
         }
     }
     const bool stlOnly = !segmentationOnly && Custom("STL_MODE_ONLY") != 0;
@@ -162,20 +169,20 @@ void TMainForm::BuildSideTabs()
         {25, {74}},        {16, {38}},        {24, {73}},        {18, {39, 40}},
         {21, {34}},
     };
+    // Tabs that check or choose first ask for the layout switch themselves; their page
+    // follows through wizardChanged.
+    tabs.SetTabAction(6, [this] { ChooseNerveDrawing(); });
     for (const auto &link : links)
         for (int type : link.second)
-            tabs.LinkTabToLayout(link.first, type);
+            tabs.AddTabLayout(link.first, type);
     for (int type : kDesignJobs)
-        tabs.LinkTabToLayout(15, type);
-    tabs.SetTabDefaultLayout(11, 28);
-    tabs.LinkTabToLayout(11, 28);
-
-    tabs.SetTabHandler(6, [this] { ChooseNerveDrawing(); });
+        tabs.AddTabLayout(15, type);
+    tabs.AddTabPageOnly(11, 28);
     // The guide, model, segmentation and design-job steps work in the CAD module, whose
     // design jobs this workspace does not start yet: their tabs stay disabled.
     for (int tab : {12, 19, 23, 20, 13, 14, 15}) {
         tabs.SetTabEnabled(tab, false);
-        if (QToolButton *button = tabs.TabButton(tab))
+        if (TButton *button = tabs.TabButton(tab))
             button->setToolTip(tr("Not available in this version"));
     }
 }
@@ -183,8 +190,9 @@ void TMainForm::BuildSideTabs()
 void TMainForm::BuildWizardPages()
 {
     for (const PageEntry &entry : kPages) {
-        auto *page = new TWizardPage(QLatin1String(entry.className), tr(entry.title), m_sideTabs);
-        m_sideTabs->AddWizardPage(page, QList<int>(entry.layouts.begin(), entry.layouts.end()));
+        auto *page = new TWizardPage(QLatin1String(entry.className), tr(entry.title));
+        for (int type : entry.layouts)
+            m_sideTabs->AddWizardPage(page, type);
     }
 }
 

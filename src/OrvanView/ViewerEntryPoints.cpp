@@ -152,6 +152,11 @@ int ViewerVolumeKind()
     return g_volumeKind;
 }
 
+void SetViewerVolumeKind(int kind)
+{
+    g_volumeKind = kind;
+}
+
 int xCreate(int16_t *voxels, int *dims, double *spacing, double *orientation, double *slicePositions, int windowLevel,
             int windowWidth, TViewerCompletionCallback completion, int flags, ruz::Client *client)
 {

@@ -40,3 +40,5 @@ TViewerCompletionCallback ViewerCompletionCallback();
 QString ViewerDataFolder();
 // 1 a volume, 2 the one-voxel placeholder of a file opened without a volume.
 int ViewerVolumeKind();
+// Sets the kind as setting a study does (a workspace built for a data set of that kind).
+void SetViewerVolumeKind(int kind);

@@ -326,6 +326,8 @@ bool TObject3DCollection::DeleteItemIndex(int index, bool force)
         LogLine(QStringLiteral("TObject3DCollection::DeleteItemIndex normaldelete"));
         object->Delete();
         object->TObject3D::FinishCreation();
+        if (form)
+            form->NotifyPanelsObjectRemoved(object); // still alive, its deleted flag set
         LogLine(QStringLiteral("TObject3DCollection::DeleteItemIndex normaldelete end"));
     } else {
         LogLine(QStringLiteral("TObject3DCollection::DeleteItemIndex forcedelete"));

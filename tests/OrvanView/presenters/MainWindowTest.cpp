@@ -10,12 +10,14 @@
 #include "OrvanView/chrome/THelpSystem.h"
 #include "OrvanView/chrome/TUpperToolbar.h"
 #include "OrvanView/objects/TObject3D.h"
+#include "OrvanView/panels/TBaseWizard.h"
 #include "OrvanView/panels/TMainTabWidget.h"
 #include "OrvanView/presenters/TPresenterWindow2D.h"
 #include "OrvanView/presenters/TPresenterWindow3D.h"
 #include "OrvanView/scene/TUndoObject.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"
+#include "browser/window/WidgetKit.h"
 #include "common/ModalDialogRunner.h"
 #include "common/ScreenScaling.h"
 #include "common/Settings.h"
@@ -85,6 +87,19 @@ TEST(MainWindowTabs, FollowTheModuleFlagsAndCustomSettings)
         EXPECT_EQ(form.TemplateNames(), (QStringList{QStringLiteral("X-Ray"), QStringLiteral("Bones"),
                                                      QStringLiteral("Soft Tissues"), QStringLiteral("Teeth")}));
     }
+}
+
+TEST(MainWindowTabs, MeshOnlyDataHidesTheVoiTabAndOpensNoPlanningSteps)
+{
+    OpenSettings();
+    for (const char *key : {"STL_SEGMENTATION_MODULE", "ORTHODONTICS_MODULE", "SEGMENTATION_MODULE", "STL_MODE_ONLY",
+                            "CAD_MODULE_ON"})
+        WriteIntSetting(QStringLiteral("Custom"), QLatin1String(key), 0);
+    SetViewerVolumeKind(2);
+    TMainForm form(nullptr, 0);
+    SetViewerVolumeKind(1);
+    EXPECT_EQ(form.sideTabs()->TabOrder(), QList<int>{1});
+    EXPECT_TRUE(form.sideTabs()->TabButton(1)->isHidden());
 }
 
 TEST(MainWindowTabs, ScreenScalingNeedsATallScreen)
@@ -259,6 +274,49 @@ TEST_F(LayoutTest, FirstLayoutIsTheTrimStepIn3DFullScreen)
     EXPECT_EQ(layout->layoutType(), 15);
     EXPECT_EQ(layout->desktopView(), 20);
     EXPECT_FALSE(form->upperToolbar()->layoutButton()->isEnabled()); // drawing the curve
+}
+
+namespace {
+
+// A planning panel that records the hooks the workspace sends it.
+class RecordingPanel : public TBaseWizard
+{
+public:
+    void Activate() override { calls << QStringLiteral("Activate"); }
+    void Deactivate() override { calls << QStringLiteral("Deactivate"); }
+    void ObjectsChanged() override { calls << QStringLiteral("ObjectsChanged"); }
+    void ObjectRemoved(TObject3D *object) override
+    {
+        calls << QStringLiteral("ObjectRemoved");
+        removedWasDeleted = object && object->IsDeleted();
+    }
+    QStringList calls;
+    bool removedWasDeleted = false;
+};
+
+} // namespace
+
+TEST_F(LayoutTest, PanelsHearTheirActivationAndSceneChangesThroughTheTabs)
+{
+    auto *panel = new RecordingPanel;
+    form->sideTabs()->AddWizardPage(panel, 8); // the implant step's panel
+    form->sideTabs()->TabButton(8)->click();
+    EXPECT_EQ(form->sideTabs()->CurrentPage(), panel);
+    EXPECT_EQ(panel->calls, (QStringList{"Activate", "Activate"})); // switch and tab action each show it
+    panel->calls.clear();
+    form->NotifyPanelsObjectChanged(nullptr);
+    EXPECT_EQ(panel->calls, QStringList{"ObjectsChanged"});
+    TObject3D *pin = form->items3D()->AddObject(kPinObject, 0);
+    ASSERT_NE(pin, nullptr);
+    panel->calls.clear();
+    form->items3D()->DeleteItem(pin, false); // kept in the collection, marked deleted
+    EXPECT_EQ(panel->calls, (QStringList{"ObjectsChanged", "ObjectRemoved"}));
+    EXPECT_TRUE(panel->removedWasDeleted);
+    panel->calls.clear();
+    form->sideTabs()->TabButton(1)->click();
+    EXPECT_EQ(panel->calls, QStringList{"Deactivate"});
+    EXPECT_EQ(form->sideTabs()->nextButton()->isEnabled(), true);
+    EXPECT_EQ(form->sideTabs()->prevButton()->isEnabled(), false); // the first step
 }
 
 TEST_F(LayoutTest, DesktopViewsPlaceTheirWindows)
