@@ -2,7 +2,7 @@
 // stands for every library file at once; whatever it holds, both libraries load, each
 // model list is sorted by name without repeats, each manufacturer's sleeves are sorted by
 // section without repeats and carry their manufacturer, and every sleeve whose section is
-// "<manufacturer>__<name>" is found by that text. Shared by the fuzz target and the unit
+// "<manufacturer>__<name>" in Latin-1 is found by that text (the first of that name). Shared by the fuzz target and the unit
 // test that replays the kept inputs.
 #pragma once
 
@@ -27,6 +27,12 @@ inline bool ModelsHold(const QVector<TModelInfo> &models)
     return true;
 }
 
+// The whole byte string (QString::fromLatin1 of a QByteArray stops at a NUL byte).
+inline QString Latin1(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
 inline bool SleevesHold(const TSleeveLibrary &library, const TSleeveLibrary::SleeveMap &map, bool implant)
 {
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -34,13 +40,17 @@ inline bool SleevesHold(const TSleeveLibrary &library, const TSleeveLibrary::Sle
         for (int i = 0; i < list.size(); ++i) {
             if (i > 0 && !(list[i - 1].name < list[i].name))
                 return false;
-            if (QString::fromLatin1(list[i].manufacturer) != it.key() || list[i].implantSleeve != implant)
+            // Byte fields are the Latin-1 form of the section's text.
+            if (list[i].manufacturer != it.key().toLatin1() || list[i].implantSleeve != implant)
                 return false;
-            const QStringList parts = QString::fromLatin1(list[i].name).split(QStringLiteral("__"));
-            if (parts.size() == 2 && parts[0] == it.key()) {
+            const QString model = Latin1(list[i].model);
+            const QString text = it.key() + QStringLiteral("__") + model;
+            const bool lossless = Latin1(list[i].name) == text && text.toLatin1() == list[i].name;
+            if (lossless && text.split(QStringLiteral("__")).size() == 2) {
                 TSleeveInfo found;
-                const QString text = QString::fromLatin1(list[i].name);
                 if (!(implant ? library.FindImplantSleeve(text, found) : library.FindPinSleeve(text, found)))
+                    return false;
+                if (found.model != list[i].model)
                     return false;
             }
         }

@@ -12,6 +12,12 @@ namespace sleeve_library_detail {
 
 const QString kSeparator = QStringLiteral("__");
 
+// The whole byte string as text (QString::fromLatin1 of a QByteArray stops at a NUL byte).
+QString Latin1(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
 float Number(const QSettings &file, const QString &key)
 {
     return float(file.value(key, 0.0).toDouble());
@@ -86,7 +92,7 @@ bool Find(const TSleeveLibrary::SleeveMap &map, const QString &text, TSleeveInfo
     if (list == map.constEnd())
         return false;
     for (const TSleeveInfo &candidate : *list)
-        if (QString::fromLatin1(candidate.model) == parts[1]) {
+        if (Latin1(candidate.model) == parts[1]) {
             sleeve = candidate;
             return true;
         }
