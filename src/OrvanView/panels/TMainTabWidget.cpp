@@ -198,9 +198,18 @@ int TMainTabWidget::ButtonToMark(int tab) const
 
 void TMainTabWidget::ShowStepButtons()
 {
-    m_prev->show();
-    m_next->show();
+    m_prev->setVisible(m_stepsAvailable);
+    m_next->setVisible(m_stepsAvailable);
     m_close->hide();
+}
+
+void TMainTabWidget::SetStepButtonsAvailable(bool available)
+{
+    m_stepsAvailable = available;
+    if (!m_close->isVisible())
+        ShowStepButtons();
+    else
+        m_prev->setVisible(false);
 }
 
 void TMainTabWidget::OnTabChanged(int buttonId)
@@ -274,7 +283,6 @@ void TMainTabWidget::UpdateStepButtons(int layoutType)
 {
     m_proceedOwner.clear();
     m_proceedMember = nullptr;
-    m_prev->show();
     QString next = Text("Next step");
     QString prev = Text("Previous step");
     bool prevShown = true, prevEnabled = true, nextEnabled = true;
@@ -317,7 +325,7 @@ void TMainTabWidget::UpdateStepButtons(int layoutType)
     m_next->setEnabled(nextEnabled);
     m_prev->setText(prev);
     m_prev->setEnabled(prevEnabled);
-    m_prev->setVisible(prevShown);
+    m_prev->setVisible(prevShown && m_stepsAvailable);
 }
 
 void TMainTabWidget::SelectTabOfLayout(int layoutType)

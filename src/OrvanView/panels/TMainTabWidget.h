@@ -68,6 +68,9 @@ public:
     void SetTabEnabled(int tab, bool enabled);
     bool IsWizardPaneVisible() const;
     void SetWizardPaneVisible(bool visible);
+    // Off: the previous and next step buttons stay hidden (a window without a step flow
+    // behind them); Back still serves the page-only tabs.
+    void SetStepButtonsAvailable(bool available);
 
     // Inspection.
     QList<int> TabOrder() const;                // tabs with a side-bar button, top down
@@ -122,6 +125,7 @@ private:
     QMap<int, QString> m_longTexts;
     QList<int> m_unavailable;
     int m_currentButton = 1;
+    bool m_stepsAvailable = true;
     QPointer<QObject> m_proceedOwner;
     ITProceedWithWidget *const *m_proceedMember = nullptr;
 };

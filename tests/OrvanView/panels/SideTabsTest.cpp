@@ -208,6 +208,17 @@ TEST_F(Controller, StepButtonsFollowTheLayoutAndThePageOnlyTab)
     EXPECT_TRUE(tabs.nextButton()->isVisible());
     EXPECT_FALSE(tabs.closeButton()->isVisible());
 
+    tabs.SetStepButtonsAvailable(false);
+    tabs.UpdateStepButtons(8);
+    EXPECT_FALSE(tabs.prevButton()->isVisible());
+    EXPECT_FALSE(tabs.nextButton()->isVisible());
+    Click(11);
+    tabs.closeButton()->click(); // Back still works
+    EXPECT_EQ(tabs.CurrentPage(), list);
+    EXPECT_FALSE(tabs.nextButton()->isVisible());
+    tabs.SetStepButtonsAvailable(true);
+    EXPECT_TRUE(tabs.nextButton()->isVisible());
+
     tabs.SetWizardPaneVisible(false);
     EXPECT_FALSE(tabs.IsWizardPaneVisible());
     EXPECT_EQ(tabs.width(), 120);

@@ -315,8 +315,10 @@ TEST_F(LayoutTest, PanelsHearTheirActivationAndSceneChangesThroughTheTabs)
     panel->calls.clear();
     form->sideTabs()->TabButton(1)->click();
     EXPECT_EQ(panel->calls, QStringList{"Deactivate"});
-    EXPECT_EQ(form->sideTabs()->nextButton()->isEnabled(), true);
-    EXPECT_EQ(form->sideTabs()->prevButton()->isEnabled(), false); // the first step
+    EXPECT_FALSE(form->sideTabs()->prevButton()->isEnabled()); // the first step
+    // No step flow stands behind the previous and next buttons here: hidden, not dead.
+    EXPECT_TRUE(form->sideTabs()->nextButton()->isHidden());
+    EXPECT_TRUE(form->sideTabs()->prevButton()->isHidden());
 }
 
 TEST_F(LayoutTest, DesktopViewsPlaceTheirWindows)
