@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 namespace hint_detail {
 
@@ -113,7 +115,16 @@ QSize THintWidget::Measure()
 
 void THintWidget::Place()
 {
-    const QSize size = Measure();
+    QSize size = Measure();
+    // With the pictures shown the lines need their picture column as well.
+    bool pictures = false;
+    for (const QLabel *picture : m_pictures)
+        pictures = pictures || !picture->isHidden();
+    if (pictures && m_explanation->layout()) {
+        // The rules' grid also has its row spacing: never cut the last rule off.
+        const QSize grid = m_explanation->layout()->sizeHint() + QSize(2, 2);
+        size = size.expandedTo(grid);
+    }
     m_explanation->show();
     const QWidget *parent = parentWidget();
     const int parentWidth = parent ? parent->width() : size.width() + 5;

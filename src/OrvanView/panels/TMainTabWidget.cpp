@@ -60,7 +60,7 @@ TMainTabWidget::TMainTabWidget(QWidget *parent) : QWidget(parent)
     left->setSpacing(0);
     left->setContentsMargins(0, 0, 0, 0);
     m_sideBar = new TSideTabbar(false, this);
-    left->addWidget(m_sideBar, 0, Qt::AlignTop);
+    left->addWidget(m_sideBar); // full height: the bar itself keeps its buttons at the top
     row->addLayout(left);
 
     m_pane = new QFrame(this);

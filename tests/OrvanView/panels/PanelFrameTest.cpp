@@ -144,7 +144,7 @@ TEST_F(HintPanel, StartsWithTheFiveMouseRulesInTheParentsCorner)
     const QRect g = hint->geometry();
     EXPECT_EQ(g.right() + 1, 1000 - 5);
     EXPECT_EQ(g.bottom() + 1, 800 - 5);
-    EXPECT_EQ(g.height(), height);
+    EXPECT_GE(g.height(), height); // at least the measured lines; the rules' grid may need more
 }
 
 TEST_F(HintPanel, AHintReplacesTheRulesAndSizesThePanelToItsText)

@@ -12,6 +12,7 @@
 #include "OrvanView/objects/TObject3D.h"
 #include "OrvanView/panels/TBaseWizard.h"
 #include "OrvanView/panels/TMainTabWidget.h"
+#include "OrvanView/panels/TSideTabbar.h"
 #include "OrvanView/presenters/TPresenterWindow2D.h"
 #include "OrvanView/presenters/TPresenterWindow3D.h"
 #include "OrvanView/scene/TUndoObject.h"
@@ -316,6 +317,16 @@ TEST_F(LayoutTest, PanelsHearTheirActivationAndSceneChangesThroughTheTabs)
     form->sideTabs()->TabButton(1)->click();
     EXPECT_EQ(panel->calls, QStringList{"Deactivate"});
     EXPECT_FALSE(form->sideTabs()->prevButton()->isEnabled()); // the first step
+    // Every tab button stands inside the side bar, within reach of the mouse.
+    TSideTabbar *bar = form->sideTabs()->SideBar();
+    for (int tab : form->sideTabs()->TabOrder()) {
+        TButton *button = form->sideTabs()->TabButton(tab);
+        const QRect inBar(button->mapTo(bar, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(button->isVisible()) << tab;
+        EXPECT_TRUE(inBar.top() >= 0 && inBar.bottom() < bar->height() && inBar.left() >= 0 &&
+                    inBar.left() < bar->width())
+            << tab;
+    }
     // No step flow stands behind the previous and next buttons here: hidden, not dead.
     EXPECT_TRUE(form->sideTabs()->nextButton()->isHidden());
     EXPECT_TRUE(form->sideTabs()->prevButton()->isHidden());
