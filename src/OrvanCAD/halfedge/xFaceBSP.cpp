@@ -2,7 +2,6 @@
 
 #include "OrvanCAD/halfedge/xHalfEdgeMesh.h"
 #include "OrvanCAD/halfedge/xPointTriangleDistance.h"
-#include "OrvanCAD/vtk/xLargeBufferAllocator.h"
 
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
@@ -10,9 +9,11 @@
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
-#include <deque>
-#include <cstdint>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <limits>
 #include <stdexcept>
 
@@ -28,20 +29,31 @@ struct xFaceBSP::BuildNode {
 };
 
 // What the build shares between nodes. Corner g = 3 x list position + corner number.
-// Along each axis the corners are ranked once by (coordinate, g): a node's corners sorted
-// by rank are its corners sorted by coordinate with ties in list order, so a node sorts
-// small integers instead of coordinates, and reads what it needs by rank in rising order.
+//
+// The split point is the middle of the node's corners sorted along the axis (ties in corner
+// order) once each point equal to its predecessor is dropped. Corners at one point share a
+// point class, and classes with one coordinate on the axis share a group. In that order a
+// group's corners are next to each other, in corner order, so the group counts once for
+// every run of one class among its corners (once, when it holds one class). The split is
+// then a weighted selection over the groups' coordinates, found in one pass over the
+// corners in corner order: nothing is sorted per node.
 struct xFaceBSP::BuildData {
     std::vector<xTriMesh::FaceHandle> faces; // the built list
-    xLargeVector<double> corners;             // nine coordinates per list position
-    xLargeVector<std::uint32_t> rank[3];      // rank[a][g]
-    xLargeVector<std::uint32_t> pointAt[3];   // pointAt[a][rank]: the corner's point class
-    xLargeVector<double> valueAt[3];          // valueAt[a][rank]: the corner's coordinate on a
+    xLargeVector<std::uint32_t> vertexOf;    // vertexOf[g]
+    xLargeVector<std::uint32_t> classOf;     // per vertex: the first vertex at the same point
+    xLargeVector<std::uint32_t> groupOf[3];  // per vertex: its group on axis a
+    xLargeVector<double> groupValue[3];      // per group: the coordinate
+    const xTriMesh::Point *points = nullptr;
+    size_t vertices = 0;
     xLargeVector<std::uint32_t> rootItems;
+    std::atomic<std::uint32_t> lastStamp{0}; // one per split node
     // Each thread's scratch lists and the nodes and item lists it made: handed out by
     // bumping a pointer and released together when the build ends.
     struct Local {
-        xLargeVector<std::uint32_t> keys, spare, positive, other;
+        // per group of the node's axis: the node that last counted it, its last class and count
+        xLargeVector<std::uint32_t> groupStamp, groupLast, groupWeight, groups;
+        xLargeVector<std::pair<double, std::uint32_t>> weighted;
+        xLargeVector<std::uint32_t> positive, other;
         std::deque<BuildNode> nodes;
         std::vector<xLargeVector<std::uint32_t>> blocks;
         std::uint32_t *free = nullptr;
@@ -66,42 +78,6 @@ struct xFaceBSP::BuildData {
 
 namespace {
 
-// Sorts 32-bit keys through spare (three passes of 11 bits; small lists by comparison).
-void SortKeys(xLargeVector<std::uint32_t> &keys, xLargeVector<std::uint32_t> &spare)
-{
-    const size_t n = keys.size();
-    if (n < 2048) {
-        std::sort(keys.begin(), keys.end());
-        return;
-    }
-    spare.resize(n);
-    std::uint32_t count[3][2048] = {};
-    for (const std::uint32_t k : keys) {
-        ++count[0][k & 2047u];
-        ++count[1][(k >> 11) & 2047u];
-        ++count[2][k >> 22];
-    }
-    bool same[3];
-    for (int pass = 0; pass < 3; ++pass) {
-        same[pass] = count[pass][(keys[0] >> (11 * pass)) & 2047u] == n; // one digit: nothing to move
-        std::uint32_t sum = 0;
-        for (auto &c : count[pass]) {
-            const std::uint32_t here = c;
-            c = sum;
-            sum += here;
-        }
-    }
-    for (int pass = 0; pass < 3; ++pass) {
-        if (same[pass])
-            continue;
-        const int shift = 11 * pass;
-        std::uint32_t *c = count[pass];
-        for (const std::uint32_t k : keys)
-            spare[c[(k >> shift) & 2047u]++] = k;
-        keys.swap(spare);
-    }
-}
-
 void EmptyBox(double b[6])
 {
     const double big = std::numeric_limits<double>::infinity();
@@ -109,13 +85,46 @@ void EmptyBox(double b[6])
     b[1] = b[3] = b[5] = -big;
 }
 
-void GrowBox(double b[6], const double *c)
+void GrowBox(double b[6], const double *p)
 {
-    for (int k = 0; k < 3; ++k)
-        for (int a = 0; a < 3; ++a) {
-            b[2 * a] = std::min(b[2 * a], c[3 * k + a]);
-            b[2 * a + 1] = std::max(b[2 * a + 1], c[3 * k + a]);
+    for (int a = 0; a < 3; ++a) {
+        b[2 * a] = std::min(b[2 * a], p[a]);
+        b[2 * a + 1] = std::max(b[2 * a + 1], p[a]);
+    }
+}
+
+// A key whose unsigned order is the order of the doubles, with -0 = +0.
+std::uint64_t OrderKey(double x)
+{
+    if (x == 0)
+        x = 0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+// The entry at which the running weight, in ascending value order, passes target. The
+// values are distinct (NaN aside, which ends the search at its pivot).
+double WeightedSelect(std::pair<double, std::uint32_t> *first, std::pair<double, std::uint32_t> *last, size_t target)
+{
+    for (;;) {
+        const double pivot = first[(last - first) / 2].first;
+        auto less = std::partition(first, last, [pivot](const auto &e) { return e.first < pivot; });
+        auto greater = std::partition(less, last, [pivot](const auto &e) { return !(pivot < e.first); });
+        size_t below = 0, at = 0;
+        for (auto *e = first; e != less; ++e)
+            below += e->second;
+        for (auto *e = less; e != greater; ++e)
+            at += e->second;
+        if (target < below)
+            last = less;
+        else if (target < below + at)
+            return pivot;
+        else {
+            target -= below + at;
+            first = greater;
         }
+    }
 }
 
 } // namespace
@@ -146,14 +155,18 @@ void xFaceBSP::build(int maxFaces, int maxDepth)
     data.faces.swap(m_pending);
     std::vector<xTriMesh::FaceHandle>().swap(m_pending);
     const size_t n = data.faces.size();
-    if (3 * n >= std::numeric_limits<std::uint32_t>::max())
+    if (3 * n >= std::numeric_limits<std::uint32_t>::max() || m_mesh.n_vertices() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("xFaceBSP: too many triangles");
-    data.corners.resize(9 * n);
+    data.points = m_mesh.n_vertices() > 0 ? m_mesh.points() : nullptr;
+    data.vertices = m_mesh.n_vertices();
+    data.vertexOf.resize(3 * n);
     tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 4096), [&](const tbb::blocked_range<size_t> &range) {
         for (size_t r = range.begin(); r != range.end(); ++r) {
-            const auto c = FaceCorners(m_mesh, data.faces[r]);
-            for (int k = 0; k < 3; ++k)
-                std::copy(c[k].data(), c[k].data() + 3, data.corners.begin() + static_cast<std::ptrdiff_t>(9 * r + 3 * k));
+            auto h = m_mesh.halfedge_handle(data.faces[r]);
+            for (int k = 0; k < 3; ++k) {
+                data.vertexOf[3 * r + k] = static_cast<std::uint32_t>(m_mesh.to_vertex_handle(h).idx());
+                h = m_mesh.next_halfedge_handle(h);
+            }
         }
     });
     BuildNode root;
@@ -161,8 +174,8 @@ void xFaceBSP::build(int maxFaces, int maxDepth)
     std::fill(root.min, root.min + 3, big);
     std::fill(root.max, root.max + 3, -big);
     EmptyBox(root.bounds);
-    for (size_t r = 0; r < n; ++r)
-        GrowBox(root.bounds, data.corners.data() + 9 * r);
+    for (const std::uint32_t v : data.vertexOf)
+        GrowBox(root.bounds, data.points[v].data());
     for (int a = 0; a < 3; ++a)
         if (n > 0) {
             root.min[a] = std::min(root.min[a], root.bounds[2 * a]);
@@ -174,66 +187,78 @@ void xFaceBSP::build(int maxFaces, int maxDepth)
     root.items = data.rootItems.data();
     root.count = static_cast<std::uint32_t>(n);
     if (maxDepth != 0 && n > static_cast<size_t>(std::max(maxFaces, 0)))
-        Rank(data);
+        Classify(data);
     Split(&root, maxFaces, maxDepth, data);
     Flatten(&root, data);
 }
 
-void xFaceBSP::Rank(BuildData &data) const
+void xFaceBSP::Classify(BuildData &data) const
 {
-    const std::uint32_t corners = static_cast<std::uint32_t>(data.corners.size() / 3);
-    auto value = [&](std::uint32_t g, int a) { return data.corners[3 * static_cast<size_t>(g) + a]; };
-    xLargeVector<std::uint32_t> order[3];
-    auto sortAxis = [&](int a) {
-        xLargeVector<std::pair<double, std::uint32_t>> keys(corners);
-        for (std::uint32_t g = 0; g < corners; ++g)
-            keys[g] = {value(g, a), g};
-        tbb::parallel_sort(keys.begin(), keys.end()); // the pairs are distinct: same order as a stable sort
-        order[a].resize(corners);
-        data.rank[a].resize(corners);
-        data.valueAt[a].resize(corners);
-        for (std::uint32_t i = 0; i < corners; ++i) {
-            order[a][i] = keys[i].second;
-            data.rank[a][keys[i].second] = i;
-            data.valueAt[a][i] = keys[i].first;
+    // The vertices the triangles use, sorted by point: equal points get one class (the first
+    // vertex of their run). A point with NaN equals nothing and keeps a class of its own.
+    const size_t vertices = data.vertices;
+    const xTriMesh::Point *points = data.points;
+    xLargeVector<std::uint8_t> used(vertices, 0);
+    for (const std::uint32_t v : data.vertexOf)
+        used[v] = 1;
+    xLargeVector<std::uint32_t> order, classOf(vertices);
+    xLargeVector<std::uint8_t> inOrder(vertices, 0);
+    order.reserve(vertices);
+    for (std::uint32_t v = 0; v < vertices; ++v) {
+        classOf[v] = v;
+        const auto &p = points[v];
+        if (used[v] && !(std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]))) {
+            order.push_back(v);
+            inOrder[v] = 1;
         }
-    };
-    tbb::parallel_invoke([&] { sortAxis(0); }, [&] { sortAxis(1); }, [&] { sortAxis(2); });
-    // Point classes: corners at the same point share one class (the smallest g among them).
-    // Equal points have equal x, so each run of equal x in the x order is sorted by (y, z, g).
-    xLargeVector<std::uint32_t> pointOf(corners);
-    const auto &byX = order[0];
-    std::vector<std::uint32_t> run;
-    for (std::uint32_t i = 0; i < corners;) {
-        std::uint32_t j = i + 1;
-        while (j < corners && data.valueAt[0][j] == data.valueAt[0][i])
-            ++j;
-        if (j == i + 1)
-            pointOf[byX[i]] = byX[i];
-        else {
-            run.assign(byX.begin() + i, byX.begin() + j);
-            std::sort(run.begin(), run.end(), [&](std::uint32_t p, std::uint32_t q) {
-                const double py = value(p, 1), qy = value(q, 1), pz = value(p, 2), qz = value(q, 2);
-                if (py < qy || qy < py)
-                    return py < qy;
-                if (pz < qz || qz < pz)
-                    return pz < qz;
-                return p < q;
-            });
-            std::uint32_t first = run[0];
-            for (size_t k = 0; k < run.size(); ++k) {
-                if (k > 0 && !(value(run[k], 1) == value(run[k - 1], 1) && value(run[k], 2) == value(run[k - 1], 2)))
-                    first = run[k];
-                pointOf[run[k]] = first;
-            }
-        }
-        i = j;
     }
-    tbb::parallel_for(0, 3, [&](int a) {
-        data.pointAt[a].resize(corners);
-        for (std::uint32_t i = 0; i < corners; ++i)
-            data.pointAt[a][i] = pointOf[order[a][i]];
+    auto key = [&](std::uint32_t v, int a) { return OrderKey(points[v][a]); };
+    tbb::parallel_sort(order.begin(), order.end(), [&](std::uint32_t p, std::uint32_t q) {
+        for (int a = 0; a < 3; ++a) {
+            const std::uint64_t kp = key(p, a), kq = key(q, a);
+            if (kp != kq)
+                return kp < kq;
+        }
+        return p < q;
     });
+    xLargeVector<std::uint32_t> classes; // the first vertex of each class
+    classes.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t v = order[i];
+        if (i > 0 && points[v] == points[order[i - 1]])
+            classOf[v] = classOf[order[i - 1]];
+        else
+            classes.push_back(v);
+    }
+    // Groups: classes sorted along each axis, equal coordinates together. NaN coordinates
+    // equal nothing: a group each.
+    tbb::parallel_for(0, 3, [&](int a) {
+        xLargeVector<std::uint32_t> byAxis(classes);
+        tbb::parallel_sort(byAxis.begin(), byAxis.end(),
+                           [&](std::uint32_t p, std::uint32_t q) { return key(p, a) < key(q, a); });
+        auto &groupOf = data.groupOf[a];
+        auto &value = data.groupValue[a];
+        groupOf.resize(vertices);
+        value.clear();
+        value.reserve(vertices);
+        for (size_t i = 0; i < byAxis.size(); ++i) {
+            const double x = points[byAxis[i]][a];
+            if (i == 0 || !(x == points[byAxis[i - 1]][a]))
+                value.push_back(x);
+            groupOf[byAxis[i]] = static_cast<std::uint32_t>(value.size() - 1);
+        }
+        // unused vertices and points with NaN: a group each; other vertices: their class's
+        for (std::uint32_t v = 0; v < vertices; ++v)
+            if (!inOrder[v]) {
+                groupOf[v] = static_cast<std::uint32_t>(value.size());
+                value.push_back(points[v][a]);
+            }
+        for (std::uint32_t v = 0; v < vertices; ++v)
+            if (inOrder[v] && classOf[v] != v)
+                groupOf[v] = groupOf[classOf[v]];
+    });
+    data.classOf.swap(classOf); // a group counts its runs of one class
+
 }
 
 void xFaceBSP::Split(BuildNode *node, int maxFaces, int depth, BuildData &data)
@@ -248,29 +273,54 @@ void xFaceBSP::Split(BuildNode *node, int maxFaces, int depth, BuildData &data)
     if (extent[2] > extent[axis])
         axis = 2;
     auto &local = data.local.local();
-    // The corners sorted along the axis (ties in list order), each point equal to its
-    // predecessor dropped, the middle one of the rest.
-    auto &keys = local.keys;
-    keys.resize(3 * n);
-    const std::uint32_t *rank = data.rank[axis].data();
+    const size_t groupCount = data.groupValue[axis].size();
+    if (local.groupStamp.size() < groupCount) {
+        local.groupStamp.assign(groupCount, 0);
+        local.groupLast.resize(groupCount);
+        local.groupWeight.resize(groupCount);
+    }
+    const std::uint32_t stamp = ++data.lastStamp;
+    const xTriMesh::Point *points = data.points;
+    const std::uint32_t *vertexOf = data.vertexOf.data(), *classOf = data.classOf.data(),
+                        *groupOf = data.groupOf[axis].data();
+    std::uint32_t *groupStamp = local.groupStamp.data(), *groupLast = local.groupLast.data(),
+                  *groupWeight = local.groupWeight.data();
+    // One pass in corner order: each group counts its runs of one class.
+    auto &groups = local.groups;
+    groups.clear();
+    bool allOnce = true;
     for (size_t p = 0; p < n; ++p) {
         const size_t g = 3 * static_cast<size_t>(node->items[p]);
-        keys[3 * p] = rank[g];
-        keys[3 * p + 1] = rank[g + 1];
-        keys[3 * p + 2] = rank[g + 2];
-    }
-    SortKeys(keys, local.spare);
-    const std::uint32_t *point = data.pointAt[axis].data();
-    size_t kept = 1;
-    for (size_t i = 1; i < keys.size(); ++i)
-        kept += point[keys[i]] != point[keys[i - 1]];
-    size_t wanted = kept / 2, at = 0;
-    for (size_t i = 1; wanted > 0; ++i)
-        if (point[keys[i]] != point[keys[i - 1]]) {
-            at = i;
-            --wanted;
+        for (size_t k = 0; k < 3; ++k) {
+            const std::uint32_t v = vertexOf[g + k], group = groupOf[v], c = classOf[v];
+            if (groupStamp[group] != stamp) {
+                groupStamp[group] = stamp;
+                groupLast[group] = c;
+                groupWeight[group] = 1;
+                groups.push_back(group);
+            } else if (groupLast[group] != c) {
+                groupLast[group] = c;
+                ++groupWeight[group];
+                allOnce = false;
+            }
         }
-    const double split = data.valueAt[axis][keys[at]];
+    }
+    const double *groupValue = data.groupValue[axis].data();
+    auto &weighted = local.weighted;
+    weighted.clear();
+    size_t total = 0;
+    for (const std::uint32_t group : groups) {
+        weighted.push_back({groupValue[group], allOnce ? 1u : groupWeight[group]});
+        total += weighted.back().second;
+    }
+    double split;
+    if (allOnce) {
+        const auto middle = weighted.begin() + static_cast<std::ptrdiff_t>(weighted.size() / 2);
+        std::nth_element(weighted.begin(), middle, weighted.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        split = middle->first;
+    } else
+        split = WeightedSelect(weighted.data(), weighted.data() + weighted.size(), total / 2);
     const double d = -split; // the plane's value at a corner is its coordinate + d
     // Partition in list order; a triangle with corners on both sides goes to both.
     auto &positive = local.positive, &other = local.other;
@@ -281,20 +331,24 @@ void xFaceBSP::Split(BuildNode *node, int maxFaces, int depth, BuildData &data)
     EmptyBox(otherBounds);
     for (size_t p = 0; p < n; ++p) {
         const std::uint32_t r = node->items[p];
-        const double *c = data.corners.data() + 9 * static_cast<size_t>(r);
+        const double *c[3];
+        for (size_t k = 0; k < 3; ++k)
+            c[k] = points[vertexOf[3 * static_cast<size_t>(r) + k]].data();
         bool isPositive = false, isOther = false;
         for (int k = 0; k < 3; ++k) {
-            const double value = c[3 * k + axis] + d;
+            const double value = c[k][axis] + d;
             isPositive = isPositive || value > 0;
             isOther = isOther || !(value > 0);
         }
         if (isPositive) {
             positive.push_back(r);
-            GrowBox(positiveBounds, c);
+            for (int k = 0; k < 3; ++k)
+                GrowBox(positiveBounds, c[k]);
         }
         if (isOther) {
             other.push_back(r);
-            GrowBox(otherBounds, c);
+            for (int k = 0; k < 3; ++k)
+                GrowBox(otherBounds, c[k]);
         }
     }
     if (positive.size() == n || other.size() == n)
@@ -331,6 +385,7 @@ void xFaceBSP::Flatten(const BuildNode *root, const BuildData &data)
 {
     // Depth first, positive side first; leaves take consecutive runs of the leaf lists.
     std::vector<const BuildNode *> leaves;
+    std::vector<std::uint32_t> firstOf;
     std::uint32_t entries = 0;
     auto emit = [&](auto &self, const BuildNode *node) -> std::uint32_t {
         const std::uint32_t index = static_cast<std::uint32_t>(m_nodes.size());
@@ -341,6 +396,7 @@ void xFaceBSP::Flatten(const BuildNode *root, const BuildData &data)
         if (node->axis < 0) {
             flat.first = entries;
             flat.count = node->count;
+            firstOf.push_back(entries);
             entries += node->count;
             leaves.push_back(node);
         }
@@ -355,18 +411,16 @@ void xFaceBSP::Flatten(const BuildNode *root, const BuildData &data)
     emit(emit, root);
     m_leafFaces.resize(entries);
     m_leafCorners.resize(9 * static_cast<size_t>(entries));
-    std::vector<std::uint32_t> firstOf(leaves.size());
-    for (size_t i = 0, at = 0; i < leaves.size(); ++i) {
-        firstOf[i] = static_cast<std::uint32_t>(at);
-        at += leaves[i]->count;
-    }
     tbb::parallel_for(tbb::blocked_range<size_t>(0, leaves.size(), 256), [&](const tbb::blocked_range<size_t> &range) {
         for (size_t i = range.begin(); i != range.end(); ++i) {
             const BuildNode *leaf = leaves[i];
             for (std::uint32_t e = 0; e < leaf->count; ++e) {
                 const size_t r = leaf->items[e], at = firstOf[i] + static_cast<size_t>(e);
                 m_leafFaces[at] = data.faces[r];
-                std::copy_n(data.corners.data() + 9 * r, 9, m_leafCorners.data() + 9 * at);
+                for (size_t k = 0; k < 3; ++k) {
+                    const double *p = data.points[data.vertexOf[3 * r + k]].data();
+                    std::copy_n(p, 3, m_leafCorners.data() + 9 * at + 3 * k);
+                }
             }
         }
     });
@@ -387,6 +441,15 @@ void xFaceBSP::Search(std::uint32_t index, const double q[3], double &best, std:
     if (node.axis < 0) {
         const double *c = m_leafCorners.data() + 9 * static_cast<size_t>(node.first);
         for (std::uint32_t i = 0; i < node.count; ++i, c += 9) {
+            // a triangle whose box is at least as far as the best cannot replace it
+            double boxGap = 0;
+            for (int a = 0; a < 3; ++a) {
+                const double lo = std::min({c[a], c[3 + a], c[6 + a]}), hi = std::max({c[a], c[3 + a], c[6 + a]});
+                const double g = std::max({lo - q[a], q[a] - hi, 0.0});
+                boxGap += g * g;
+            }
+            if (!(boxGap < best))
+                continue;
             double nearest[3];
             const double d = distPointTriangleSquared(q, c, c + 3, c + 6, nearest, true);
             if (d < best) {

@@ -49,7 +49,7 @@ class xFaceBSP
     };
     struct BuildNode;
     struct BuildData;
-    void Rank(BuildData &data) const;
+    void Classify(BuildData &data) const;
     void Split(BuildNode *node, int maxFaces, int depth, BuildData &data);
     void Flatten(const BuildNode *root, const BuildData &data);
     void Search(std::uint32_t index, const double q[3], double &best, std::uint32_t &entry) const;
