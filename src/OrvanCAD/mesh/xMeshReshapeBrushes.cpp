@@ -18,9 +18,15 @@
 namespace {
 namespace reshape_brush_detail {
 
+// Per-vertex work of a few neighbours: blocks of 256, a small region on the calling thread.
 template <class Body> void ForEachIndex(std::size_t count, Body body)
 {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1), [&](const tbb::blocked_range<std::size_t> &r) {
+    if (count <= 256) {
+        for (std::size_t i = 0; i < count; ++i)
+            body(i);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 256), [&](const tbb::blocked_range<std::size_t> &r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i)
             body(i);
     });
@@ -114,18 +120,22 @@ void xMeshReshapeState::SmoothVertices(float *points, const std::vector<int32_t>
     if (!points || !Links || !cells.IsValid() || free.empty() || iterations <= 0)
         return;
     const float *normals = fill ? xPolyData::GetPointNormalsPointer(LabelMesh) : nullptr;
-    std::vector<std::vector<int32_t>> neighbours(free.size());
+    // The neighbours of every free vertex in one list (vertex i's at first[i] .. first[i + 1]).
+    std::vector<int32_t> first(free.size() + 1, 0), neighbours, ring;
+    neighbours.reserve(7 * free.size());
     std::vector<float> moved(3 * free.size());
-    ForEachIndex(free.size(), [&](std::size_t i) {
-        neighbours[i].reserve(10);
-        Neighbours(cells, free[i], neighbours[i]);
+    for (std::size_t i = 0; i < free.size(); ++i) {
+        Neighbours(cells, free[i], ring);
+        neighbours.insert(neighbours.end(), ring.begin(), ring.end());
+        first[i + 1] = static_cast<int32_t>(neighbours.size());
         std::memcpy(&moved[3 * i], points + 3 * static_cast<int64_t>(free[i]), 3 * sizeof(float));
-    });
+    }
     for (int iteration = 0; iteration < iterations; ++iteration) {
         ForEachIndex(free.size(), [&](std::size_t i) {
             const float *p = points + 3 * static_cast<int64_t>(free[i]);
             float a[3] = {0, 0, 0}, w = 0.0f;
-            for (const int32_t q : neighbours[i]) {
+            for (int32_t e = first[i]; e < first[i + 1]; ++e) {
+                const int32_t q = neighbours[static_cast<std::size_t>(e)];
                 const float *o = points + 3 * static_cast<int64_t>(q);
                 const float d[3] = {o[0] - p[0], o[1] - p[1], o[2] - p[2]};
                 const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);

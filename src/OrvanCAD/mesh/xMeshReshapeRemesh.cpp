@@ -161,7 +161,11 @@ void xMeshReshapeState::RemeshRegion(std::vector<uint8_t> &protectionMask, int32
     if (!protectionMask.empty())
         protectionMask.swap(newMask);
     InstallRebuiltMesh(mesh, newPoints, connectivity, pointNormals, cellNormals);
-    tbb::parallel_invoke([&] { UpdateCellNormalsInRange(k, k + remaining); }, [&] { links->Build(mesh); });
+    tbb::parallel_invoke([&] { UpdateCellNormalsInRange(k, k + remaining); },
+                         [&] {
+                             RelinkAfterRemesh(*links, pointOrder, triangleMap, k, nOut, nRim, total,
+                                               conn + 4 * static_cast<vtkIdType>(k), remaining);
+                         });
     UpdatePointNormalsInRange(nOut + nRim, total);
 
     if (seed >= 0 && seed < n)
@@ -180,4 +184,77 @@ void xMeshReshapeState::RemeshRegion(std::vector<uint8_t> &protectionMask, int32
         if (split->DisplayMesh)
             split->BuildOutput(mesh, split->DisplayMesh, links);
     }
+}
+
+void xMeshReshapeState::RelinkAfterRemesh(xPointCellLinks &links, const std::vector<int32_t> &pointOrder,
+                                          const std::vector<int32_t> &triangleMap, int32_t kept, int32_t nOut,
+                                          int32_t nRim, int32_t total, const vtkIdType *patchConnectivity,
+                                          int32_t patchTriangles)
+{
+    // The new patch triangles of each rim and interior vertex (new ids from nOut), in
+    // decreasing order: counted, then filled from the last triangle backwards.
+    const auto touched = static_cast<std::size_t>(total - nOut);
+    std::vector<int> patchOffsets(touched + 1, 0), patchIds(3 * static_cast<std::size_t>(patchTriangles));
+    for (int32_t i = 0; i < patchTriangles; ++i)
+        for (int j = 1; j <= 3; ++j)
+            ++patchOffsets[static_cast<std::size_t>(patchConnectivity[4 * static_cast<std::size_t>(i) + j] - nOut) + 1];
+    for (std::size_t v = 0; v < touched; ++v)
+        patchOffsets[v + 1] += patchOffsets[v];
+    {
+        std::vector<int> cursor(patchOffsets.begin(), patchOffsets.end() - 1);
+        for (int32_t i = patchTriangles - 1; i >= 0; --i)
+            for (int j = 1; j <= 3; ++j)
+                patchIds[static_cast<std::size_t>(
+                    cursor[static_cast<std::size_t>(patchConnectivity[4 * static_cast<std::size_t>(i) + j] - nOut)]++)] =
+                    kept + i;
+    }
+    // Counts in the new numbering: untouched vertices keep theirs, rim vertices keep their
+    // kept triangles and gain their patch ones, interior vertices have patch ones only.
+    const auto isKept = [&](int t) { return triangleMap[static_cast<std::size_t>(t)] < kept; };
+    std::vector<int> &offsets = m_relinkOffsets, &ids = m_relinkIds;
+    offsets.resize(static_cast<std::size_t>(total) + 1);
+    tbb::parallel_for(tbb::blocked_range<int32_t>(0, total, 4096), [&](const tbb::blocked_range<int32_t> &r) {
+        for (int32_t i = r.begin(); i != r.end(); ++i) {
+            int count = 0;
+            if (i < nOut + nRim) {
+                const int32_t v = pointOrder[static_cast<std::size_t>(i)];
+                const int *old = links.GetCells(v);
+                const int n = links.GetNumberOfCells(v);
+                if (i < nOut)
+                    count = n;
+                else
+                    for (int e = 0; e < n; ++e)
+                        count += isKept(old[e]) ? 1 : 0;
+            }
+            if (i >= nOut)
+                count += patchOffsets[static_cast<std::size_t>(i - nOut) + 1] - patchOffsets[static_cast<std::size_t>(i - nOut)];
+            offsets[static_cast<std::size_t>(i) + 1] = count;
+        }
+    });
+    offsets[0] = 0;
+    for (std::size_t i = 1; i < offsets.size(); ++i)
+        offsets[i] += offsets[i - 1];
+    const auto corners = static_cast<std::size_t>(offsets.back());
+    ids.resize(corners + 1);
+    ids[corners] = total; // the sentinel a full build leaves after the lists
+    tbb::parallel_for(tbb::blocked_range<int32_t>(0, total, 4096), [&](const tbb::blocked_range<int32_t> &r) {
+        for (int32_t i = r.begin(); i != r.end(); ++i) {
+            int *out = ids.data() + offsets[static_cast<std::size_t>(i)];
+            if (i >= nOut) // patch triangles have the highest ids: first in decreasing order
+                for (int e = patchOffsets[static_cast<std::size_t>(i - nOut)];
+                     e < patchOffsets[static_cast<std::size_t>(i - nOut) + 1]; ++e)
+                    *out++ = patchIds[static_cast<std::size_t>(e)];
+            if (i < nOut + nRim) {
+                // kept triangles keep their relative order, so the mapped list stays decreasing
+                const int32_t v = pointOrder[static_cast<std::size_t>(i)];
+                const int *old = links.GetCells(v);
+                const int n = links.GetNumberOfCells(v);
+                for (int e = 0; e < n; ++e)
+                    if (isKept(old[e]))
+                        *out++ = triangleMap[static_cast<std::size_t>(old[e])];
+            }
+        }
+    });
+    links.Ids.swap(ids);
+    links.Offsets.swap(offsets);
 }

@@ -76,6 +76,15 @@ float xMeshReshapeState::Falloff(float distance, float radius)
     return (s + 1.0f) * 0.5f;
 }
 
+uint32_t xMeshReshapeState::NextStamp(std::vector<uint32_t> &marks, std::size_t size, uint32_t &stamp)
+{
+    if (marks.size() != size || stamp == UINT32_MAX) {
+        marks.assign(size, 0);
+        stamp = 0;
+    }
+    return ++stamp;
+}
+
 void xMeshReshapeState::GatherRegion(int32_t seed, float radius)
 {
     RegionIds.clear();
@@ -89,7 +98,9 @@ void xMeshReshapeState::GatherRegion(int32_t seed, float radius)
     Matrix(Transform, m);
     float centre[3];
     WorldPoint(m, points + 3 * static_cast<int64_t>(seed), centre);
-    VisitedSet.emplace(seed, 1);
+    const uint32_t stamp = NextStamp(m_vertexMarks, static_cast<std::size_t>(LabelMesh->GetNumberOfPoints()), m_vertexStamp);
+    uint32_t *seen = m_vertexMarks.data();
+    seen[seed] = stamp;
     RegionIds.push_back(seed);
     RegionDistances.push_back(0.0f);
     if (!cells.IsValid())
@@ -102,8 +113,9 @@ void xMeshReshapeState::GatherRegion(int32_t seed, float radius)
             const vtkIdType *ids = cells[triangles[i]];
             for (int k = 0; k < 3; ++k) {
                 const auto w = static_cast<int32_t>(ids[k]);
-                if (w == v || !VisitedSet.emplace(w, 1).second)
+                if (seen[w] == stamp)
                     continue;
+                seen[w] = stamp;
                 float p[3];
                 WorldPoint(m, points + 3 * static_cast<int64_t>(w), p);
                 const float d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
@@ -124,13 +136,19 @@ void xMeshReshapeState::CollectRegionTopology(vtkPolyData *mesh, const xPointCel
     xTriangleCells cells = Triangles(mesh);
     if (!cells.IsValid() || !links)
         return;
+    const auto triangleCount = static_cast<std::size_t>(cells.GetNumberOfTriangles());
+    const uint32_t stamp = NextStamp(m_triangleMarks, triangleCount, m_triangleStamp);
+    uint32_t *seen = m_triangleMarks.data();
     for (const int32_t v : RegionIds) {
         const int count = links->GetNumberOfCells(v);
         const int *triangles = links->GetCells(v);
         for (int i = 0; i < count; ++i) {
-            if (!VisitedSet.emplace(triangles[i], 1).second)
+            const int t = triangles[i];
+            if (static_cast<std::size_t>(t) >= triangleCount || seen[t] == stamp)
                 continue;
-            const vtkIdType *ids = cells[triangles[i]];
+            seen[t] = stamp;
+            VisitedSet.emplace(t, 1);
+            const vtkIdType *ids = cells[t];
             const auto a = static_cast<int32_t>(ids[0]), b = static_cast<int32_t>(ids[1]),
                        c = static_cast<int32_t>(ids[2]);
             ++EdgeUses[EdgeKey(a, b)];

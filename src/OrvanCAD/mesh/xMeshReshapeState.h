@@ -6,8 +6,8 @@
 // its vertex-to-triangle links, and keeps the region under the brush:
 //  - GatherRegion: breadth-first from the seed through triangle edges, keeping the
 //    vertices whose world distance from the seed's world position is below the radius;
-//    a vertex found outside is remembered as visited and not expanded. So the region is
-//    the part of the ball connected to the seed inside the ball.
+//    a vertex found outside is remembered as visited (a per-vertex mark) and not expanded.
+//    So the region is the part of the ball connected to the seed inside the ball.
 //  - CollectRegionTopology: the triangles touching the region (VisitedSet, re-used) and
 //    the use count of each of their edges (1 on the rim of the patch or the open border).
 //  - Local normal updates: unit face normals (zero for a zero-area triangle); point
@@ -46,6 +46,8 @@
 #include "OrvanCAD/core/FlatHashMap.h"
 
 #include <vtkSmartPointer.h>
+
+#include <vtkType.h>
 
 #include <cstdint>
 #include <vector>
@@ -122,12 +124,27 @@ public:
     bool AngleWeighted = false;
 
 private:
+    // Brings the links to the numbering of a remesh without a full pass: untouched vertices
+    // keep their triangles (renumbered), rim vertices keep their kept triangles and gain the
+    // new patch triangles (4 connectivity entries per triangle in new ids, the first one
+    // being new triangle `kept`), new interior vertices have patch triangles only. Every
+    // list ends up as a full build leaves it: decreasing triangle ids.
+    void RelinkAfterRemesh(xPointCellLinks &links, const std::vector<int32_t> &pointOrder,
+                           const std::vector<int32_t> &triangleMap, int32_t kept, int32_t nOut, int32_t nRim,
+                           int32_t total, const vtkIdType *patchConnectivity, int32_t patchTriangles);
+    // Starts a new visit over size ids: afterwards Visit(marks, id) is true once per id.
+    static uint32_t NextStamp(std::vector<uint32_t> &marks, std::size_t size, uint32_t &stamp);
     template <class Each> void UpdateCellNormalsOf(Each each);
     template <class Each> void UpdatePointNormalsOf(Each each);
     // The patch around a gathered region as the refinement and the remesh see it: the
     // mesh's arrays before the edit, the point state (1 rim or border, 2 inside the patch)
     // and the triangle order (kept triangles ascending, then the patch triangles
     // descending) with its old-to-new map and the kept count K.
+    // Visit marks per vertex and per triangle, so the gathering and the topology pass test
+    // "seen" without hashing; a step's stamp marks what it has seen.
+    std::vector<uint32_t> m_vertexMarks, m_triangleMarks;
+    uint32_t m_vertexStamp = 0, m_triangleStamp = 0;
+    std::vector<int> m_relinkOffsets, m_relinkIds; // the links' next lists, swapped in
     struct Patch {
         const float *Points = nullptr;
         const float *CellNormals = nullptr;

@@ -441,5 +441,14 @@ TEST(xMeshLabelReshapeTest, RobustPeriodicStepsRemoveATenthOfTheFreePatchTriangl
             EXPECT_EQ(far[1], 0.0);
         }
         EXPECT_NE(seed, picked); // the seed is renumbered (rim and interior move to the end)
+        // The links were brought to the new numbering without a full pass: as a full build
+        // leaves them, after one step and after another on links relinked before.
+        for (int step = 0; step < 2; ++step) {
+            xPointCellLinks rebuilt;
+            rebuilt.Build(label.GetMesh());
+            EXPECT_EQ(label.GetLinks()->Offsets, rebuilt.Offsets);
+            EXPECT_EQ(label.GetLinks()->Ids, rebuilt.Ids);
+            label.LocalSmoothStep(seed, r, 1.0f, 3, false, true, true);
+        }
     }
 }
