@@ -147,6 +147,8 @@ public:
     int panelNotices() const { return m_panelNotices; }
     // The listeners of the planning views' camera changes.
     xViewWidgetCameraEventSource &CameraEventSource() { return m_cameraEvents; }
+    // Re-drawn outlines of scene objects in the planning views.
+    xItemRepresentationEventSource &ItemRepresentationEventSource() { return m_itemRepresentationEvents; }
 
     // Builds the volume and the volume renderer state; false (with the message shown)
     // when the hand-over cannot become a volume.
@@ -292,6 +294,7 @@ private:
     std::unique_ptr<TActiveToolManager> m_toolManager;
     std::unique_ptr<T3DEngine> m_engine;
     xViewWidgetCameraEventSource m_cameraEvents;
+    xItemRepresentationEventSource m_itemRepresentationEvents;
     QByteArray m_currentFrame;
     bool m_toothPlacement = false;
     std::unique_ptr<TControl3DCollection> m_controls;

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 
+class vtkPolyData;
 class xMeshLabel;
 class xViewWidget;
+class xViewWidgetBase;
 class xViewLayout;
 class xVisualObject;
 
@@ -180,12 +182,19 @@ public:
     virtual void OnViewCameraChanged(IxViewWidgetCameraEvent *sender, void *view) {}
 };
 
+// An outline of a scene object in a planning view was re-drawn: geometry is the object's
+// input mesh (by which a listener knows its own object), contour whether the outline has
+// a point. The second notice is for the panoramic view.
 class IxItemRepresentationEvent
 {
 public:
     virtual ~IxItemRepresentationEvent() = default;
-    virtual void OnItemRepresentation1(IxItemRepresentationEvent *sender, void *item) {}
-    virtual void OnItemRepresentation2(IxItemRepresentationEvent *sender, void *item) {}
+    virtual void OnRepresentationChanged(IxItemRepresentationEvent *sender, xViewWidgetBase *view,
+                                         vtkPolyData *geometry, bool contour)
+    {}
+    virtual void OnRepresentationChangedCPR(IxItemRepresentationEvent *sender, xViewWidgetBase *view,
+                                            vtkPolyData *geometry, bool contour)
+    {}
 };
 
 // Named sources: one class per interface so that owners can derive from several.

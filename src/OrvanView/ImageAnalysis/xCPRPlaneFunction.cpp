@@ -1,9 +1,18 @@
 #include "OrvanView/ImageAnalysis/xCPRPlaneFunction.h"
 
+#include "OrvanView/scene/TCurveSource.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <vtkLinearTransform.h>
 #include <vtkMath.h>
 #include <vtkObjectFactory.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +20,7 @@ vtkStandardNewMacro(xCPRPlaneFunction);
 
 void xCPRPlaneFunction::SetCurve(int count, const double *points, vtkLinearTransform *toFrame)
 {
+    m_sampleForm = false;
     m_world.assign(points && count > 0 ? points : nullptr, points && count > 0 ? points + 3 * count : nullptr);
     m_toFrame = toFrame;
     Rebuild();
@@ -87,8 +97,117 @@ int xCPRPlaneFunction::Nearest(const double x[3]) const
     return best;
 }
 
+// ---------------------------------------------------------------- sample form
+
+bool xCPRPlaneFunction::SetCurve(const TCurveSource *curve, vtkLinearTransform *toFrame)
+{
+    m_sampleForm = true;
+    m_source = curve;
+    m_sourceToFrame = toFrame;
+    return Update();
+}
+
+void xCPRPlaneFunction::MapSample(int i, double point[3], double normal[3]) const
+{
+    const double *p = m_source->GetPoints() + 3 * std::size_t(i);
+    const double *n = m_source->GetNormals() + 3 * std::size_t(i);
+    if (!m_sourceToFrame) {
+        for (int k = 0; k < 3; ++k) {
+            point[k] = p[k];
+            normal[k] = n[k];
+        }
+        return;
+    }
+    // The normal maps by the inverse transpose and is made unit length again.
+    m_sourceToFrame->TransformPoint(p, point);
+    m_sourceToFrame->TransformNormal(n, normal);
+    vtkMath::Normalize(normal);
+}
+
+bool xCPRPlaneFunction::Update()
+{
+    if (!m_sampleForm)
+        return false;
+    const int count = m_source ? std::max(m_source->GetNumberOfPoints(), 0) : 0;
+    // A transform answers from its matrix only once it is up to date: bring it there here,
+    // on this thread, before the parallel loops read it.
+    if (m_sourceToFrame)
+        m_sourceToFrame->Update();
+    if (m_samplesCopied && count == m_count) {
+        if (count == 0)
+            return false;
+        bool changed = false;
+        QMutex mutex;
+        tbb::parallel_for(tbb::blocked_range<int>(0, count, 1), [&](const tbb::blocked_range<int> &range) {
+            bool mine = false;
+            for (int i = range.begin(); i < range.end() && !mine; ++i) {
+                double point[3], normal[3];
+                MapSample(i, point, normal);
+                const double *oldPoint = &m_samplePoints[3 * std::size_t(i)];
+                const double *oldNormal = &m_sampleNormals[3 * std::size_t(i)];
+                mine = std::sqrt(vtkMath::Distance2BetweenPoints(point, oldPoint)) >= 1e-5 ||
+                       std::sqrt(vtkMath::Distance2BetweenPoints(normal, oldNormal)) >= 1e-5;
+            }
+            QMutexLocker lock(&mutex);
+            changed = changed || mine;
+        });
+        if (!changed)
+            return false;
+    }
+    m_count = count;
+    m_samplePoints.assign(3 * std::size_t(count), 0.0);
+    m_sampleNormals.assign(3 * std::size_t(count), 0.0);
+    if (count > 0)
+        tbb::parallel_for(tbb::blocked_range<int>(0, count, 1), [&](const tbb::blocked_range<int> &range) {
+            for (int i = range.begin(); i < range.end(); ++i)
+                MapSample(i, &m_samplePoints[3 * std::size_t(i)], &m_sampleNormals[3 * std::size_t(i)]);
+        });
+    m_samplesCopied = true;
+    Modified();
+    return true;
+}
+
+int xCPRPlaneFunction::FindNearest(const double x[3]) const
+{
+    if (m_count <= 0)
+        return -1;
+    const double *points = m_samplePoints.data();
+    auto distance2 = [&](int i) {
+        const double *p = points + 3 * std::size_t(i);
+        return (p[0] - x[0]) * (p[0] - x[0]) + (p[1] - x[1]) * (p[1] - x[1]) + (p[2] - x[2]) * (p[2] - x[2]);
+    };
+    double best = 2147483647.0;
+    int result = 0;
+    for (int i = 0; i < m_count; i += 10) {
+        const double d = distance2(i);
+        if (d < best) {
+            best = d;
+            result = i;
+        }
+    }
+    const int first = std::max(0, result - 10), last = std::min(m_count, result + 10);
+    for (int i = first; i < last; ++i) {
+        const double d = distance2(i);
+        if (d < best) {
+            best = d;
+            result = i;
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- evaluation
+
 double xCPRPlaneFunction::EvaluateFunction(double x[3])
 {
+    if (m_sampleForm) {
+        const int i = FindNearest(x);
+        if (i < 0)
+            return 1.0;
+        const double *p = &m_samplePoints[3 * std::size_t(i)];
+        const double *n = &m_sampleNormals[3 * std::size_t(i)];
+        return (x[0] - p[0]) * n[0] + (x[1] - p[1]) * n[1] + (x[2] - p[2]) * n[2];
+    }
     const int i = Nearest(x);
     if (i < 0)
         return 1.0;
@@ -98,6 +217,12 @@ double xCPRPlaneFunction::EvaluateFunction(double x[3])
 
 void xCPRPlaneFunction::EvaluateGradient(double x[3], double gradient[3])
 {
+    if (m_sampleForm) {
+        const int i = FindNearest(x);
+        for (int k = 0; k < 3; ++k)
+            gradient[k] = i < 0 ? 0.0 : m_sampleNormals[3 * std::size_t(i) + std::size_t(k)];
+        return;
+    }
     const int i = Nearest(x);
     for (int k = 0; k < 3; ++k)
         gradient[k] = i < 0 ? 0.0 : m_segments[static_cast<size_t>(i)].normal[k];

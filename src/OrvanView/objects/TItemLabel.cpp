@@ -1,10 +1,8 @@
 #include "OrvanView/objects/TItemLabel.h"
 
 TItemLabel::TItemLabel()
-    : textRect(0, 0, 0, 0), secondRect(0, 0, 0, 0), m_marker(std::make_unique<TItemLabelMarker>())
-{
-    m_marker->rect = QRect(0, 0, 0, 0);
-}
+    : textRect(0, 0, 0, 0), secondRect(0, 0, 0, 0), m_style(std::make_unique<TItem2DLabelStyle>())
+{}
 
 void TItemLabel::SetLineCount(int n)
 {

@@ -1,7 +1,7 @@
 // TItemLabel: the caption record a scene item carries (a measured length, an angle, a
-// name): text lines with font, colour, two rectangles and an anchor point, plus the marker
-// record the item fills when it draws the label. The item that creates it owns it.
-// The meaning of rectangles, flag and marker record belongs to the items that draw labels.
+// name): text lines with font, colour, two rectangles and an anchor point, plus its style
+// record. The item that creates it owns it.
+// The meaning of the rectangles and the flag belongs to the items that draw labels.
 #pragma once
 
 #include <QColor>
@@ -10,20 +10,39 @@
 #include <QString>
 #include <QVector>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-struct TItemLabelMarker
+// The style record of a label: two colours, a rectangle, the show-HU-graph flag of a
+// distance, two owned buffers and four numbers. The second colour follows the owning
+// object's colour; the flag is switched by a distance's context menu. The other fields
+// keep their defaults. One record per label, never shared.
+class TItem2DLabelStyle
 {
-    QColor markerColor = Qt::white; // the owning object copies its own colour here
-    QColor secondColor = Qt::red;
-    int flag = 0;                   // distance items: their density-graph flag
-    QRect rect;
-    unsigned char state = 0;
-    std::vector<unsigned char> firstBuffer;
-    std::vector<unsigned char> secondBuffer;
-    long firstWord = 0;
-    long secondWord = 0;
+public:
+    TItem2DLabelStyle() = default;
+    ~TItem2DLabelStyle() { Clear(); }
+    TItem2DLabelStyle(const TItem2DLabelStyle &) = delete;
+    TItem2DLabelStyle &operator=(const TItem2DLabelStyle &) = delete;
+
+    // Releases the buffers that are set; both are null afterwards.
+    void Clear()
+    {
+        firstBuffer.reset();
+        secondBuffer.reset();
+    }
+
+    QColor firstColor = QColor(Qt::white);
+    QColor secondColor = QColor(Qt::red);
+    std::int32_t firstNumber = 0;
+    QRect rect = QRect(QPoint(0, 0), QPoint(0, 0)); // left = top = right = bottom = 0: 1 x 1
+    std::uint8_t showHUGraph = 0;
+    std::unique_ptr<unsigned char[]> firstBuffer;
+    std::unique_ptr<unsigned char[]> secondBuffer;
+    std::int64_t secondNumber = 0;
+    std::int64_t thirdNumber = 0;
+    std::int32_t fourthNumber = 0;
 };
 
 class TItemLabel
@@ -48,7 +67,8 @@ public:
     QRect secondRect;
     QColor color = Qt::white;
     int flag = 1;
-    TItemLabelMarker *GetMarker() const { return m_marker.get(); }
+    // The label's style record, made with the label and cleared and freed with it.
+    TItem2DLabelStyle *GetStyle() const { return m_style.get(); }
 
 private:
     QVector<QString> m_lines;
@@ -56,5 +76,5 @@ private:
     QFont m_font;
     int m_lineCount = 0;
     double m_anchor[3] = {0, 0, 0};
-    std::unique_ptr<TItemLabelMarker> m_marker;
+    std::unique_ptr<TItem2DLabelStyle> m_style;
 };

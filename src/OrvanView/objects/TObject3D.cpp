@@ -1,5 +1,7 @@
 #include "OrvanView/objects/TObject3D.h"
 
+#include "OrvanView/objects/TItemLabel.h"
+
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
@@ -221,11 +223,15 @@ void TObject3D::SetColorFields(const QColor &current, const QColor &own)
 void TObject3D::SetColor(const QColor &color)
 {
     m_color = color;
+    if (TItemLabel *label = GetLabelRecord())
+        label->GetStyle()->secondColor = color;
 }
 
 void TObject3D::SetColorAll(const QColor &color)
 {
     m_color = m_ownColor = color;
+    if (TItemLabel *label = GetLabelRecord())
+        label->GetStyle()->secondColor = color;
 }
 
 void TObject3D::OnDialogColorChanged(const QColor &color)

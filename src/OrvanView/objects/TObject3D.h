@@ -55,6 +55,7 @@ enum TObjectType : int {
     kProbeSphereObject = 37,
 };
 
+class TItemLabel;
 class TObject3D : public TUndoObject
 {
     Q_OBJECT
@@ -113,8 +114,11 @@ public:
     virtual void SaveToXmlLite(CXml &document, const QString &prefix);
     virtual void LoadFromXmlLite(CXml &document, const QString &prefix);
 
+    // Both also give the colour to the label's style record, when the object has a label.
     virtual void SetColor(const QColor &color);
     virtual void SetColorAll(const QColor &color);
+    // The object's label record; none until the object makes one.
+    virtual TItemLabel *GetLabelRecord() { return nullptr; }
     virtual QColor GetColor() const { return m_color; }
     QColor GetOwnColor() const { return m_ownColor; }
     virtual int CanChangeColor() const { return 1; }

@@ -36,6 +36,7 @@ public:
     double GetDeviation() const { return m_deviation; }
     int GetSampleCount() const { return m_samples; }
     const TItemLabel &GetLabel() const { return m_label; }
+    TItemLabel *GetLabelRecord() override { return &m_label; }
 
 private:
     double m_centre[3] = {0, 0, 0};

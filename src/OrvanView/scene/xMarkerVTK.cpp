@@ -63,17 +63,17 @@ void xMarkerVTK::OnViewWidgetEvent(xViewWidgetBase *view, int type)
     const bool shown = IsShownInView(view);
     if (type == 3 || !shown) {
         if (const auto going = m_representations.take(view))
-            going->OnViewEvent(3, m_eventFlag);
+            going->OnViewWidgetEvent(3);
     } else if (!m_representations.contains(view)) {
         // Made blue, then given the marker's colour and visibility.
-        auto representation = std::make_shared<xMarkerRepresentation>(view, m_position, m_size, m_text, 0, 0, 1);
+        auto representation = std::make_shared<xMarkerRepresentation>(view, m_position, m_size, m_text, QColor(Qt::blue));
         representation->SetColor(m_color[0], m_color[1], m_color[2]);
-        representation->SetVisibility(m_visible);
+        representation->SetVisible(m_visible);
         m_representations.insert(view, representation);
     }
     if (shown && type != 3)
         if (const auto representation = m_representations.value(view))
-            representation->OnViewEvent(type, m_eventFlag);
+            representation->OnViewWidgetEvent(type);
 }
 
 void xMarkerVTK::SetPosition(const double point[3])
@@ -103,19 +103,19 @@ void xMarkerVTK::SetVisible(int visible)
 {
     m_visible = visible;
     for (const auto &representation : m_representations)
-        representation->SetVisibility(visible);
+        representation->SetVisible(visible);
 }
 
 void xMarkerVTK::SetRadiusInView(xViewWidgetBase *view, double radius)
 {
     if (const auto representation = m_representations.value(view))
-        representation->SetRadius(radius);
+        representation->SetHaloRadius(radius);
 }
 
 void xMarkerVTK::UpdateLabels()
 {
     for (const auto &representation : m_representations)
-        representation->UpdateLabel();
+        representation->PlaceLabel();
 }
 
 xMarkerRepresentation *xMarkerVTK::GetRepresentation(xViewWidgetBase *view) const

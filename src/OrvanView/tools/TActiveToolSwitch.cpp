@@ -54,7 +54,7 @@ bool TActiveToolManager::SetActiveTool(int mode, std::unique_ptr<QObject> *holde
             m_toolMode = 0;
         break;
     case 5:
-        if (xActiveTool *measurements = GetMeasurementsTool() ? GetMeasurementsTool() : GetTool(kAuxiliaryPlace))
+        if (xActiveTool *measurements = GetMeasurementsTool())
             measurements->DoCommand(1, parameters);
         break;
     case 6:

@@ -9,7 +9,9 @@
 #include <vtkPiecewiseFunction.h>
 #include <vtkSMPTools.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QVector>
 
 #include <algorithm>
@@ -32,6 +34,22 @@ void Cross(const double a[3], const double b[3], double out[3])
 double Length(const double v[3])
 {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// An information box shown on the GUI thread: at once there, queued from elsewhere;
+// without an application only logged.
+void TellOnGuiThread(const char *message)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) {
+        qWarning("%s", message);
+        return;
+    }
+    if (QThread::currentThread() == application->thread())
+        ShowInformation(message);
+    else
+        QMetaObject::invokeMethod(
+            application, [message] { ShowInformation(message); }, Qt::QueuedConnection);
 }
 
 } // namespace sampler_detail
@@ -95,6 +113,14 @@ void TCPRImageSampler::SetCurves(int n, double *points, double *ups)
     m_n = n;
     m_curve.clear();
     m_up.clear();
+    m_loneUp[0] = m_loneUp[1] = 0.0;
+    m_loneUp[2] = 1.0;
+    m_lonePoint[0] = m_lonePoint[1] = m_lonePoint[2] = 0.0;
+    if (n == 1)
+        for (int a = 0; a < 3; ++a) {
+            m_lonePoint[a] = points[a] * m_spacing[a];
+            m_loneUp[a] = ups[a] * m_spacing[a];
+        }
     if (n < 2)
         return;
     for (int i = 0; i < n; ++i)
@@ -173,12 +199,24 @@ void TCPRImageSampler::Compute(double halfHeight, double step, double divisor, d
         step = std::min({m_spacing[0], m_spacing[1], m_spacing[2]});
     m_step = step;
     m_factor = factor > 0 && factor < 1 ? factor : 1.0;
-    if (m_n < 2 || m_curve.empty() || !(step > 0)) {
-        // A curve of fewer than two points has no segment to sample.
+    if (!(step > 0)) {
         m_width = m_height = 0;
         m_image.clear();
         m_columnSegment.clear();
         m_columnParameter.clear();
+        return;
+    }
+    if (m_n < 2 || m_curve.empty()) {
+        // A curve of fewer than two points has no segment to sample: one column of
+        // background, and the user is told once.
+        m_width = 1;
+        m_columnStep = step;
+        m_height = 2 * int(std::floor(halfHeight / step)) + 1;
+        m_columnSegment.assign(1, 0);
+        m_columnParameter.assign(1, 0.0);
+        m_image.assign(std::size_t(std::max(m_height, 1)), int16_t(m_background));
+        m_height = std::max(m_height, 1);
+        sampler_detail::TellOnGuiThread("Warning: splineNumber negative!");
         return;
     }
     const double h = divisor > 0 ? step / divisor : step / 2000.0;
@@ -310,6 +348,11 @@ void TCPRImageSampler::GetCurvePoint(int column, double out[3]) const
         out[0] = out[1] = out[2] = 0;
         return;
     }
+    if (m_curve.empty()) {
+        for (int a = 0; a < 3; ++a)
+            out[a] = m_lonePoint[a] / m_spacing[a];
+        return;
+    }
     column = std::clamp(column, 0, m_width - 1);
     double p[3];
     EvaluateCurve(m_curve, m_columnSegment[std::size_t(column)], m_columnParameter[std::size_t(column)], p);
@@ -327,8 +370,13 @@ void TCPRImageSampler::GetSamplePosition(int row, int column, double out[3]) con
     const int segment = m_columnSegment[std::size_t(column)];
     const double t = m_columnParameter[std::size_t(column)];
     double p[3], up[3];
-    EvaluateCurve(m_curve, segment, t, p);
-    EvaluateCurve(m_up, segment, t, up);
+    if (m_curve.empty()) {
+        std::copy(m_lonePoint, m_lonePoint + 3, p);
+        std::copy(m_loneUp, m_loneUp + 3, up);
+    } else {
+        EvaluateCurve(m_curve, segment, t, p);
+        EvaluateCurve(m_up, segment, t, up);
+    }
     const double length = sampler_detail::Length(up);
     const int offset = row - (m_height - 1) / 2;
     for (int a = 0; a < 3; ++a) {

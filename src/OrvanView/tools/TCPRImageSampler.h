@@ -11,7 +11,8 @@
 //
 // Every column depends only on its own arc length, so the parallel fill equals a
 // sequential one whatever the thread count. Samples outside the volume give the
-// background (the volume's minimum value). Compute runs its columns with vtkSMPTools;
+// background (the volume's minimum value). A curve of fewer than two points gives one
+// column of background and tells the user once. Compute runs its columns with vtkSMPTools;
 // nothing else may touch the sampler meanwhile. Otherwise GUI thread.
 #pragma once
 
@@ -97,4 +98,7 @@ private:
     double m_columnStep = 0.0;
     int m_background = 0;
     int m_volumeMax = 0;
+    // The control point and up vector of a curve of one point (mm).
+    double m_lonePoint[3] = {0, 0, 0};
+    double m_loneUp[3] = {0, 0, 1};
 };

@@ -1,5 +1,7 @@
 #include "OrvanView/tools/xCPRRuler.h"
 
+#include "OrvanView/tools/ToolLabelFont.h"
+
 #include "OrvanView/views/xViewWidgetBase.h"
 
 #include <QCoreApplication>
@@ -16,26 +18,6 @@
 
 #include <string>
 
-namespace {
-namespace ruler_detail {
-
-// The labels' font file: the program's own font when installed, VTK's Arial otherwise.
-void ApplyLabelFont(vtkTextProperty *text)
-{
-    static const std::string file =
-        (QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/fonts/Roboto-Regular.ttf"))
-            .toLocal8Bit()
-            .toStdString();
-    if (QFileInfo::exists(QString::fromLocal8Bit(file.c_str()))) {
-        text->SetFontFamily(VTK_FONT_FILE);
-        text->SetFontFile(file.c_str());
-    } else {
-        text->SetFontFamilyToArial();
-    }
-}
-
-} // namespace ruler_detail
-} // namespace
 
 xCPRRuler::xCPRRuler(xViewWidgetBase *view) : m_view(view)
 {
@@ -69,7 +51,7 @@ void xCPRRuler::CreateLabels(int count)
     for (int j = 0; j < count; ++j) {
         auto label = vtkSmartPointer<vtkTextActor>::New();
         vtkTextProperty *text = label->GetTextProperty();
-        ruler_detail::ApplyLabelFont(text);
+        ApplyToolLabelFont(text);
         text->SetFontSize(12);
         text->SetColor(1, 1, 1);
         text->SetJustificationToCentered();
@@ -85,8 +67,22 @@ void xCPRRuler::CreateLabels(int count)
 
 void xCPRRuler::Update(int n, const double start[2], double length)
 {
-    if (n < 1)
-        n = 1;
+    if (n < 1) {
+        // A panoramic shorter than a millimetre has no tick to place: the base line only.
+        vtkNew<vtkPoints> points;
+        points->SetDataTypeToFloat();
+        points->InsertNextPoint(start[0], 10, 0);
+        points->InsertNextPoint(start[0] + length, 10, 0);
+        vtkNew<vtkCellArray> cells;
+        const vtkIdType ids[2] = {0, 1};
+        cells->InsertNextCell(2, ids);
+        m_lines->Initialize();
+        m_lines->SetPoints(points);
+        m_lines->SetLines(cells);
+        ClearLabels();
+        m_lines->Modified();
+        return;
+    }
     vtkNew<vtkPoints> points;
     points->SetDataTypeToFloat();
     points->SetNumberOfPoints(2 * vtkIdType(n) + 4);

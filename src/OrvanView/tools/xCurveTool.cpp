@@ -71,7 +71,7 @@ bool xCurveTool::OnMouseLeftBeginDrag(int x, int y, int modifiers, xViewWidgetBa
     return true;
 }
 
-bool xCurveTool::OnMouseMove(int x, int y, int, int, int, xViewWidgetBase *view, void *)
+bool xCurveTool::OnMouseMove(int x, int y, int, int, int, xViewWidgetBase *view, xToolPickInfo *)
 {
     if (m_dragIndex < 0 || !Accepts(view))
         return false;

@@ -16,7 +16,7 @@ class xCurveTool : public xActiveTool
 public:
     explicit xCurveTool(TCurve3D *curve);
 
-    bool OnMouseMove(int x, int y, int lastX, int lastY, int modifiers, xViewWidgetBase *view, void *pick) override;
+    bool OnMouseMove(int x, int y, int lastX, int lastY, int modifiers, xViewWidgetBase *view, xToolPickInfo *pick) override;
     bool OnMouseLeftBeginDrag(int x, int y, int modifiers, xViewWidgetBase *view) override;
     bool OnMouseLeftEndDrag(int x, int y, int modifiers, xViewWidgetBase *view) override;
     bool OnMouseRightBeginDrag(int x, int y, int modifiers, xViewWidgetBase *view) override;

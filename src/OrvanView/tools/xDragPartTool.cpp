@@ -42,7 +42,7 @@ bool xDragPartTool::OnMouseLeftBeginDrag(int x, int y, int modifiers, xViewWidge
     return true;
 }
 
-bool xDragPartTool::OnMouseMove(int x, int y, int, int, int, xViewWidgetBase *view, void *)
+bool xDragPartTool::OnMouseMove(int x, int y, int, int, int, xViewWidgetBase *view, xToolPickInfo *)
 {
     if (m_part < 0 || !m_object || !view)
         return false;

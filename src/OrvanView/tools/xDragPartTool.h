@@ -17,7 +17,7 @@ class xDragPartTool : public xActiveTool
 public:
     xDragPartTool(TObject3D *object, std::vector<int> parts);
 
-    bool OnMouseMove(int x, int y, int lastX, int lastY, int modifiers, xViewWidgetBase *view, void *pick) override;
+    bool OnMouseMove(int x, int y, int lastX, int lastY, int modifiers, xViewWidgetBase *view, xToolPickInfo *pick) override;
     bool OnMouseLeftBeginDrag(int x, int y, int modifiers, xViewWidgetBase *view) override;
     bool OnMouseLeftEndDrag(int x, int y, int modifiers, xViewWidgetBase *view) override;
 

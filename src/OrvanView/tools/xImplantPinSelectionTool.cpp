@@ -5,7 +5,7 @@
 #include "OrvanView/objects/TItem3D.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 
-bool xImplantPinSelectionTool::OnMouseMove(int x, int y, int, int, int, xViewWidgetBase *view, void *)
+bool xImplantPinSelectionTool::OnMouseMove(int x, int y, int, int, int, xViewWidgetBase *view, xToolPickInfo *)
 {
     TMainForm *form = ViewerMainForm();
     auto *item = form ? dynamic_cast<TItem3D *>(form->GetSelectedObject()) : nullptr;

@@ -8,5 +8,5 @@
 class xImplantPinSelectionTool : public xActiveTool
 {
 public:
-    bool OnMouseMove(int x, int y, int lastX, int lastY, int modifiers, xViewWidgetBase *view, void *pick) override;
+    bool OnMouseMove(int x, int y, int lastX, int lastY, int modifiers, xViewWidgetBase *view, xToolPickInfo *pick) override;
 };

@@ -22,7 +22,7 @@ bool xMatchingTool::OnMouseLeftBeginDrag(int x, int y, int modifiers, xViewWidge
     return true;
 }
 
-bool xMatchingTool::OnMouseMove(int x, int y, int, int, int, xViewWidgetBase *view, void *)
+bool xMatchingTool::OnMouseMove(int x, int y, int, int, int, xViewWidgetBase *view, xToolPickInfo *)
 {
     if (!m_dragging || !m_object || !view)
         return false;

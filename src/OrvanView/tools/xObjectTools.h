@@ -31,7 +31,7 @@ class xMatchingTool : public xObjectTool
 public:
     using xObjectTool::xObjectTool;
 
-    bool OnMouseMove(int x, int y, int lastX, int lastY, int modifiers, xViewWidgetBase *view, void *pick) override;
+    bool OnMouseMove(int x, int y, int lastX, int lastY, int modifiers, xViewWidgetBase *view, xToolPickInfo *pick) override;
     bool OnMouseLeftBeginDrag(int x, int y, int modifiers, xViewWidgetBase *view) override;
     bool OnMouseLeftEndDrag(int x, int y, int modifiers, xViewWidgetBase *view) override;
 

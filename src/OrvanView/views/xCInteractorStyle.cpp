@@ -37,13 +37,13 @@ TMainForm *Form()
 }
 
 // The tools of the chain in the order they are asked.
-std::array<xActiveTool *, 3> Chain()
+std::array<xActiveTool *, 4> Chain()
 {
     TMainForm *form = Form();
     TActiveToolManager *tools = form ? form->toolManager() : nullptr;
     if (!tools)
-        return {nullptr, nullptr, nullptr};
-    return {tools->GetCursorTool(), tools->GetMeasurementsTool(), tools->GetModeTool()};
+        return {nullptr, nullptr, nullptr, nullptr};
+    return tools->EventChain();
 }
 
 template <class Call> bool FirstTaker(Call call)
@@ -52,6 +52,21 @@ template <class Call> bool FirstTaker(Call call)
         if (tool && call(tool))
             return true;
     return false;
+}
+
+// A mouse move stops at the cursor or the measurements tool; once neither took it, the
+// mode tool and the second reserved slot both hear it.
+template <class Call> bool MoveTaker(Call call)
+{
+    const std::array<xActiveTool *, 4> chain = Chain();
+    for (std::size_t i = 0; i < 2; ++i)
+        if (chain[i] && call(chain[i]))
+            return true;
+    bool consumed = false;
+    for (std::size_t i = 2; i < chain.size(); ++i)
+        if (chain[i])
+            consumed = call(chain[i]) || consumed;
+    return consumed;
 }
 
 template <class Call> bool LastDecides(Call call)
@@ -298,7 +313,7 @@ void xCInteractorStyle::OnMouseMove()
     if (type != 8) {
         const int *last = Interactor->GetLastEventPosition();
         const int lastX = last[0], lastY = last[1];
-        const bool consumed = style_detail::FirstTaker(
+        const bool consumed = style_detail::MoveTaker(
             [&](xActiveTool *tool) { return tool->OnMouseMove(x, y, lastX, lastY, modifiers, m_view, nullptr); });
         TContrastControl *contrast = form && form->controls() ? form->controls()->GetContrastControl() : nullptr;
         const bool contrastMode = !consumed && (modifiers == 2 || (contrast && contrast->IsActive()));
@@ -568,8 +583,9 @@ void xCInteractorStyle::Wheel(int step)
         if (TCoordinateSystem *system = form->controls()->GetActiveCoordinateSystem())
             system->Scroll(step, m_view);
     const int modifiers = GetModifierCode();
+    const double delta = step > 0 ? MouseWheelMotionFactor : -MouseWheelMotionFactor;
     const bool consumed =
-        style_detail::AnyTaker([&](xActiveTool *tool) { return tool->OnMouseWheel(step, modifiers, m_view); });
+        style_detail::AnyTaker([&](xActiveTool *tool) { return tool->OnMouseWheel(delta, modifiers, m_view); });
     if (modifiers != 0 || consumed || m_leftDown || m_rightDown || m_middleDown || !Is3DView())
         return;
     const double factor = std::pow(1.1, MotionFactor * 0.2 * MouseWheelMotionFactor * (step > 0 ? 1 : -1));

@@ -22,13 +22,13 @@ vtkStandardNewMacro(xFlightInteractorStyle);
 namespace {
 namespace flight_detail {
 
-std::array<xActiveTool *, 3> Chain()
+std::array<xActiveTool *, 4> Chain()
 {
     TMainForm *form = ViewerMainForm();
     TActiveToolManager *tools = form ? form->toolManager() : nullptr;
     if (!tools)
-        return {nullptr, nullptr, nullptr};
-    return {tools->GetCursorTool(), tools->GetMeasurementsTool(), tools->GetModeTool()};
+        return {nullptr, nullptr, nullptr, nullptr};
+    return tools->EventChain();
 }
 
 int ModifierCode(vtkRenderWindowInteractor *rwi)
@@ -178,9 +178,10 @@ void xFlightInteractorStyle::Wheel(int step)
         if (TCoordinateSystem *system = form->controls()->GetActiveCoordinateSystem())
             system->Scroll(step, m_view);
     const int modifiers = flight_detail::ModifierCode(Interactor);
+    const double delta = step > 0 ? MouseWheelMotionFactor : -MouseWheelMotionFactor;
     for (xActiveTool *tool : flight_detail::Chain())
         if (tool)
-            tool->OnMouseWheel(step, modifiers, m_view);
+            tool->OnMouseWheel(delta, modifiers, m_view);
 }
 
 void xFlightInteractorStyle::OnMouseWheelForward()

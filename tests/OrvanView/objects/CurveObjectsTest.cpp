@@ -236,6 +236,13 @@ TEST(ProbeSphere, StatisticsAndLabelOverTheVoxelsInside)
     EXPECT_EQ(sphere.GetMean(), 0.0);
     EXPECT_EQ(sphere.GetDeviation(), 0.0);
     EXPECT_GE(sphere.GetMinimum(), sphere.GetMaximum());
+
+    // The label's style record follows the sphere's colour; its first colour stays white.
+    sphere.SetColor(QColor(Qt::green));
+    EXPECT_EQ(sphere.GetLabel().GetStyle()->secondColor, QColor(Qt::green));
+    sphere.SetColorAll(QColor(Qt::blue));
+    EXPECT_EQ(sphere.GetLabel().GetStyle()->secondColor, QColor(Qt::blue));
+    EXPECT_EQ(sphere.GetLabel().GetStyle()->firstColor, QColor(Qt::white));
 }
 
 // A bodiless item placed at a point (a curve representation without renderer holds the pose).

@@ -27,6 +27,8 @@
 #include "OrvanView/scene/xMarkerVTK.h"
 #include "OrvanView/views/xViewWidget3D.h"
 #include <vtkProperty.h>
+#include <vtkTextActor.h>
+#include <vtkTextProperty.h>
 #include <vtkRenderer.h>
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "OrvanView/volume/TRawData.h"
@@ -606,16 +608,27 @@ TEST_F(SceneObjectsTest, AxisLineIsATubeIn3DAndASegmentInEverySliceView)
     tubeActor->UnRegister(nullptr);
 }
 
-TEST(ItemLabel, LinesFontAnchorAndMarkerRecord)
+TEST(ItemLabel, LinesFontAnchorAndStyleRecord)
 {
     TItemLabel label;
     EXPECT_EQ(label.GetLineCount(), 0);
     EXPECT_TRUE(label.GetLine(0).isNull());
     EXPECT_EQ(label.color, QColor(Qt::white));
     EXPECT_EQ(label.flag, 1);
-    ASSERT_NE(label.GetMarker(), nullptr);
-    EXPECT_EQ(label.GetMarker()->markerColor, QColor(Qt::white));
-    EXPECT_EQ(label.GetMarker()->secondColor, QColor(Qt::red));
+    // A fresh style record: white and red, a 1 x 1 rectangle at the origin, flag 0, no buffers.
+    TItem2DLabelStyle *style = label.GetStyle();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->firstColor, QColor(Qt::white));
+    EXPECT_EQ(style->secondColor, QColor(Qt::red));
+    EXPECT_EQ(style->rect.left() | style->rect.top() | style->rect.right() | style->rect.bottom(), 0);
+    EXPECT_EQ(style->rect.width(), 1);
+    EXPECT_EQ(style->showHUGraph, 0);
+    EXPECT_EQ(style->firstBuffer, nullptr);
+    style->firstBuffer.reset(new unsigned char[16]);
+    style->Clear();
+    EXPECT_EQ(style->firstBuffer, nullptr);
+    style->Clear(); // a second call does nothing
+    EXPECT_EQ(style->secondBuffer, nullptr);
 
     label.SetLineCount(2);
     EXPECT_EQ(label.GetLine(1), QString());
@@ -695,16 +708,85 @@ TEST_F(SceneObjectsTest, MarkersShowWithinTheSliceBandAndKeepTheirSurfaceSide)
     marker.SetPosition(p);
     marker.OnViewWidgetEvent(axial, 2);
     ASSERT_NE(marker.GetRepresentation(axial), nullptr);
-    EXPECT_EQ(marker.GetRepresentation(axial)->GetVisibility(), 0);
+    EXPECT_EQ(marker.GetRepresentation(axial)->GetVisible(), 0);
     marker.SetVisible(1);
     marker.SetRadiusInView(axial, 1e-6);
-    EXPECT_FALSE(marker.GetRepresentation(axial)->IsSphereShown());
+    EXPECT_FALSE(marker.GetRepresentation(axial)->IsHaloShown());
     marker.SetRadiusInView(axial, 0.5);
-    EXPECT_TRUE(marker.GetRepresentation(axial)->IsSphereShown());
+    EXPECT_TRUE(marker.GetRepresentation(axial)->IsHaloShown());
     marker.OnViewWidgetEvent(axial, 3);
     EXPECT_EQ(marker.GetRepresentation(axial), nullptr);
     EXPECT_EQ(marker.SaveUndoState(), 0);
     EXPECT_EQ(marker.RestoreUndoState(0), 1);
+}
+
+TEST_F(SceneObjectsTest, MarkerDrawsSphereHaloAndALabelOnItsProjectedCentre)
+{
+    ASSERT_TRUE(ViewsReady());
+    xViewWidgetBase *axial = layout->GetViewWidget(0);
+    xViewWidgetBase *coronal = layout->GetViewWidget(1);
+    double c[3];
+    axial->GetOrigin(c);
+
+    // Without a position everything is hidden until the first SetVisible, which always applies.
+    xMarkerRepresentation marker(axial, nullptr, 1.5, QStringLiteral("11"), QColor(Qt::yellow));
+    EXPECT_FALSE(marker.GetSphereActor()->GetVisibility());
+    EXPECT_FALSE(marker.GetLabel()->GetVisibility());
+    marker.SetVisible(1);
+    EXPECT_TRUE(marker.GetSphereActor()->GetVisibility() && marker.GetLabel()->GetVisibility());
+    marker.OnViewWidgetEvent(0);
+    vtkRenderer *renderer = axial->GetMainRenderer();
+    EXPECT_TRUE(renderer->HasViewProp(marker.GetLabel()));
+    EXPECT_TRUE(renderer->HasViewProp(marker.GetHaloActor()));
+    marker.SetPosition(c);
+
+    // The label's lower-left corner sits on the projected centre, truncated to whole pixels.
+    renderer->SetWorldPoint(c[0], c[1], c[2], 1.0);
+    renderer->WorldToView();
+    renderer->ViewToDisplay();
+    const double *display = renderer->GetDisplayPoint();
+    const double *position = marker.GetLabel()->GetPosition();
+    EXPECT_EQ(position[0], double(int(display[0])));
+    EXPECT_EQ(position[1], double(int(display[1])));
+
+    // A camera notice from another view leaves the label where it is.
+    marker.GetLabel()->SetDisplayPosition(3, 4);
+    marker.OnViewCameraChanged(nullptr, coronal);
+    position = marker.GetLabel()->GetPosition();
+    EXPECT_EQ(position[0], 3.0);
+    marker.OnViewCameraChanged(nullptr, axial);
+    position = marker.GetLabel()->GetPosition();
+    EXPECT_EQ(position[0], double(int(display[0])));
+
+    // Halo radius 0 hides only the halo; hiding and showing brings it back at its radius.
+    marker.SetHaloRadius(4.0);
+    marker.SetHaloRadius(0.0);
+    EXPECT_FALSE(marker.IsHaloShown());
+    EXPECT_TRUE(marker.GetSphereActor()->GetVisibility());
+    marker.SetVisible(0);
+    marker.SetVisible(1);
+    EXPECT_TRUE(marker.IsHaloShown());
+    // Showing it again changes nothing (the label is not re-placed).
+    marker.GetLabel()->SetDisplayPosition(3, 4);
+    marker.SetVisible(1);
+    position = marker.GetLabel()->GetPosition();
+    EXPECT_EQ(position[0], 3.0);
+
+    // Colours: sphere, halo and the label's 2D colour; the text stays white.
+    double rgb[3];
+    marker.GetLabel()->GetTextProperty()->GetColor(rgb);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3.0);
+    EXPECT_DOUBLE_EQ(marker.GetHaloActor()->GetProperty()->GetOpacity(), 0.2);
+    EXPECT_EQ(marker.GetLabel()->GetTextProperty()->GetFontSize(), 18);
+
+    marker.OnViewWidgetEvent(3);
+    EXPECT_FALSE(renderer->HasViewProp(marker.GetLabel()));
+
+    // Pixel sizes follow the desktop's device pixel ratio.
+    QVTKWidgetCAD::SetDesktopPixelRatio(2.0);
+    xMarkerRepresentation sharp(nullptr, c, 1.0, QStringLiteral("12"), QColor(Qt::red));
+    QVTKWidgetCAD::SetDesktopPixelRatio(1.0);
+    EXPECT_EQ(sharp.GetLabel()->GetTextProperty()->GetFontSize(), 36);
 }
 
 TEST_F(SceneObjectsTest, CurvesDrawTheirLineInSliceViewsButNotInThePanoramicView)

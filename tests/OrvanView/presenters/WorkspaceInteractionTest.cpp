@@ -243,7 +243,7 @@ namespace {
 
 struct CountingTool : xActiveTool {
     int moves = 0;
-    bool OnMouseMove(int, int, int, int, int, xViewWidgetBase *, void *) override
+    bool OnMouseMove(int, int, int, int, int, xViewWidgetBase *, xToolPickInfo *) override
     {
         ++moves;
         return false;

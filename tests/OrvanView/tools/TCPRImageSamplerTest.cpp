@@ -1,5 +1,14 @@
 #include "OrvanView/tools/TCPRImageSampler.h"
 
+#include "OrvanView/GuiUtilities.h"
+#include "OrvanView/ModalBoxRecorder.h"
+#include "common/CXml.h"
+#include "common/UserDataFolder.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
 #include <vtkSMPTools.h>
 
 #include <gtest/gtest.h>
@@ -127,18 +136,97 @@ TEST(TCPRImageSampler, ParallelFillEqualsASequentialOne)
     EXPECT_TRUE(sequential == parallel);
 }
 
-TEST(TCPRImageSampler, ACurveOfOnePointHasNoImage)
+TEST(TCPRImageSampler, ACurveOfOnePointGivesABackgroundColumnAndTellsTheUserOnce)
 {
+    ModalBoxRecorder recorder;
     std::vector<int16_t> voxels(27, 1);
     TCPRImageSampler sampler(kBackground);
     sampler.SetVolume(voxels.data(), 3, 3, 3, 1, 1, 1);
     double point[3] = {1, 1, 1}, up[3] = {0, 0, 1};
     sampler.SetCurves(1, point, up);
     sampler.Compute(5, -1, 10, 1.0, 0);
-    EXPECT_EQ(sampler.GetWidth(), 0);
+    ASSERT_EQ(sampler.GetWidth(), 1);
+    EXPECT_EQ(sampler.GetHeight(), 11);
+    for (int16_t pixel : sampler.Pixels())
+        EXPECT_EQ(pixel, kBackground);
     double out[3] = {9, 9, 9};
     sampler.GetCurvePoint(0, out);
-    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[0], 1);
+    sampler.GetSamplePosition(0, 0, out);
+    EXPECT_DOUBLE_EQ(out[2], 1 - 5); // five rows below the lone point
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return !recorder.boxes.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.boxes.size(), 1);
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Warning: splineNumber negative!")));
+
+    // No point at all: the same background column.
+    sampler.SetCurves(0, point, up);
+    sampler.Compute(2, -1, 10, 1.0, 0);
+    EXPECT_EQ(sampler.GetWidth(), 1);
+    EXPECT_EQ(sampler.Pixels().size(), 5u);
+}
+
+// Writes a panoramic weight template (intensity, alpha pairs) into the user data folder.
+void WriteTemplate(int index, const std::vector<std::pair<int, double>> &points)
+{
+    const QString folder = GetUserDataFolder() + QStringLiteral("3D_Templates/CPR");
+    QDir().mkpath(folder);
+    CXml document;
+    document.SetInt("DATA::POINT_COUNT", int(points.size()));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::string key = "DATA::POINT_" + std::to_string(i) + "::";
+        document.SetInt((key + "intensity").c_str(), points[i].first);
+        document.SetDouble((key + "alpha").c_str(), points[i].second);
+    }
+    ASSERT_EQ(document.SaveToFile(folder + QStringLiteral("/CPR_Template_") + QString::number(index) +
+                                  QStringLiteral(".3dv")),
+              1);
+}
+
+TEST(TCPRImageSampler, TemplateModesWeighTheSlabByTheirTemplates)
+{
+    ModalBoxRecorder recorder;
+    std::vector<int16_t> rows(20, kBackground);
+    rows[9] = 100;
+    rows[10] = 300;
+    rows[11] = 200;
+    Slab slab(rows);
+    const QString folder = GetUserDataFolder() + QStringLiteral("3D_Templates/CPR");
+    QDir(folder).removeRecursively();
+    // Mode 7: weight 0 below 150 and 1 from 160 on: the 100 sample does not count.
+    WriteTemplate(0, {{-1000, 0.0}, {150, 0.0}, {160, 1.0}, {3000, 1.0}});
+    // Mode 10: weight one half everywhere: (0.5 x 100 + 0.5 x 300 + 0.5 x 200) / 3.
+    WriteTemplate(3, {{-1000, 0.5}, {3000, 0.5}});
+    TCPRImageSampler sampler(kBackground);
+    struct Case {
+        int mode;
+        int expected;
+    };
+    for (const Case c : {Case{7, 250}, Case{10, 100}}) {
+        const std::vector<int16_t> middle = SampleColumn(sampler, slab, 10.0, c.mode, 3.0);
+        ASSERT_FALSE(middle.empty());
+        EXPECT_EQ(middle[middle.size() / 2], c.expected) << "mode " << c.mode;
+    }
+    EXPECT_TRUE(recorder.boxes.isEmpty());
+
+    // A missing template: the error names its path and every weighted pixel is background.
+    const std::vector<int16_t> middle = SampleColumn(sampler, slab, 10.0, 8, 3.0);
+    EXPECT_EQ(middle[middle.size() / 2], kBackground);
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return !recorder.boxes.isEmpty(); }));
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Error Loading Pano template:") + folder +
+                                  QStringLiteral("/CPR_Template_1.3dv")));
+
+    // The shipped templates load, each with at least two points.
+    for (int i = 0; i < 4; ++i) {
+        const QString shipped = ResourcesFolder() + QStringLiteral("userdata/3D_Templates/CPR/CPR_Template_") +
+                                QString::number(i) + QStringLiteral(".3dv");
+        CXml document;
+        ASSERT_EQ(document.LoadFromFile(shipped), 0) << shipped.toStdString();
+        QVector<TTransferFunctionPoint> points;
+        LoadTransferFunctionPoints(document, points);
+        EXPECT_GE(points.size(), 2) << i;
+    }
+    QDir(folder).removeRecursively();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "OrvanView/scene/TCurveSource.h"
 #include "OrvanView/tools/xCPRRuler.h"
+#include "OrvanView/tools/xExportSlicePreview.h"
 #include "OrvanView/views/TCubeIndicator.h"
 #include "OrvanView/views/xViewWidget2D.h"
 #include "OrvanView/views/xViewWidget3D.h"
@@ -20,6 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include <vtkCellData.h>
+#include <vtkDataArray.h>
+#include <vtkPoints.h>
+#include <vtkTextActor.h>
 
 namespace {
 
@@ -313,6 +321,117 @@ TEST_F(PlanningViewsTest, CubeFollowsTheCameraAndRendersOnlyOnChange)
     const QImage picture = cube.Grab();
     Keep(picture, QStringLiteral("cube"));
     EXPECT_GT(GreySpread(picture), 10.0);
+}
+
+} // namespace
+
+namespace {
+
+// The ruler's tick x positions and heights above the base line, in point order.
+std::vector<std::pair<double, double>> Ticks(xCPRRuler &ruler)
+{
+    std::vector<std::pair<double, double>> ticks;
+    vtkPoints *points = ruler.GetLines()->GetPoints();
+    for (vtkIdType i = 2; i + 1 < points->GetNumberOfPoints(); i += 2)
+        ticks.emplace_back(points->GetPoint(i)[0], points->GetPoint(i + 1)[1] - points->GetPoint(i)[1]);
+    return ticks;
+}
+
+std::vector<std::string> ShownLabels(xCPRRuler &ruler)
+{
+    std::vector<std::string> shown;
+    for (const auto &label : ruler.GetLabels())
+        if (label->GetVisibility())
+            shown.push_back(std::string(label->GetInput()) + "@" + std::to_string(int(label->GetPosition()[0])));
+    return shown;
+}
+
+TEST_F(PlanningViewsTest, PanoramicRulerTicksEveryMillimetreAndNumbersEveryTenth)
+{
+    auto *panoramic = Add<xViewWidgetCPR>(4, 0, 0, 600, 300);
+    xCPRRuler ruler(panoramic);
+    const double start[2] = {100, 10};
+    ruler.Update(23, start, 460);
+    const auto ticks = Ticks(ruler);
+    ASSERT_EQ(ticks.size(), 24u);
+    EXPECT_DOUBLE_EQ(ticks[0].first, 100);
+    EXPECT_DOUBLE_EQ(ticks[23].first, 560);
+    EXPECT_DOUBLE_EQ(ticks[0].second, 20);  // long every tenth
+    EXPECT_DOUBLE_EQ(ticks[5].second, 15);  // medium every fifth
+    EXPECT_DOUBLE_EQ(ticks[7].second, 10);
+    EXPECT_EQ(ruler.GetLabels().size(), 3u);
+    EXPECT_EQ(ShownLabels(ruler), (std::vector<std::string>{"0@100", "10@300", "20@500"}));
+
+    // Nine millimetres: one label, only "0"; the last tick is a short one.
+    ruler.Update(9, start, 180);
+    EXPECT_EQ(ruler.GetLabels().size(), 1u);
+    EXPECT_EQ(ShownLabels(ruler), (std::vector<std::string>{"0@100"}));
+    EXPECT_DOUBLE_EQ(Ticks(ruler).back().second, 10);
+
+    // Shorter than a millimetre: the base line alone, no label.
+    ruler.Update(0, start, 0.5);
+    EXPECT_EQ(ruler.GetLines()->GetNumberOfPoints(), 2);
+    EXPECT_EQ(ruler.GetLines()->GetNumberOfCells(), 1);
+    EXPECT_TRUE(ruler.GetLabels().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanningViewsTest, ExportSlicePreviewDrawsACombOfTheExportedSlices)
+{
+    auto *axial = Add<xViewWidget2D>(0, 0, 0, 400, 400);
+    auto *coronal = Add<xViewWidget2D>(1, 400, 0, 400, 400);
+    ASSERT_TRUE(ShowAndWait(window));
+    xExportSlicePreview preview(axial);
+    xExportCrossState cross;
+    cross.shown = true;
+    cross.view = coronal;
+    cross.step = 2.0;
+    cross.range = 2.0;
+    const double m = volume->GetMinSpacing();
+
+    // A step equal to the range: two lines, yellow then cyan, labelled 0.0 mm and one step.
+    preview.Update(cross);
+    ASSERT_TRUE(preview.IsShown());
+    EXPECT_EQ(preview.GetComb()->GetNumberOfLines(), 2);
+    vtkDataArray *colours = preview.GetComb()->GetCellData()->GetScalars();
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours->GetTuple3(0)[2], 0.0);   // yellow
+    EXPECT_EQ(colours->GetTuple3(1)[0], 0.0);   // cyan
+    EXPECT_EQ(colours->GetTuple3(1)[2], 255.0);
+    EXPECT_EQ(preview.GetStartText(), QStringLiteral("   0.0 mm"));
+    EXPECT_EQ(preview.GetEndText(), QStringLiteral("%1 mm").arg(2.0 * m, 6, 'f', 1));
+    EXPECT_TRUE(axial->GetMainRenderer()->HasViewProp(preview.GetCombActor()));
+    EXPECT_EQ(preview.GetHalfLength(), int(axial->WorldLengthToPixels(150.0)));
+    // The coronal normal is the axial view's vertical on screen.
+    EXPECT_NEAR(std::fabs(preview.GetDirection()[1]), 1.0, 1e-6);
+
+    // An odd count puts the comb half a step off the slice point: lines at -1, 0, 1 and 2 steps.
+    cross.range = 6.5;
+    preview.Update(cross);
+    ASSERT_EQ(preview.GetComb()->GetNumberOfLines(), 4);
+    const double *d = preview.GetDirection();
+    for (int i = 0; i < 4; ++i) {
+        double first[3], second[3];
+        preview.GetComb()->GetPoint(2 * i, first);
+        preview.GetComb()->GetPoint(2 * i + 1, second);
+        const double along = ((first[0] + second[0]) / 2) * d[0] + ((first[1] + second[1]) / 2) * d[1];
+        EXPECT_NEAR(along, (i - 1) * preview.GetSpacing(), 1e-6) << i;
+    }
+    EXPECT_EQ(preview.GetComb()->GetCellData()->GetScalars()->GetTuple3(1)[1], 100.0); // inner: blue
+
+    // No comb in the export's own view, for a step of 0, or when the cross is hidden.
+    xExportSlicePreview own(coronal);
+    own.Update(cross);
+    EXPECT_FALSE(own.IsShown());
+    cross.step = 0.0;
+    preview.Update(cross);
+    EXPECT_FALSE(preview.IsShown());
+    EXPECT_FALSE(axial->GetMainRenderer()->HasViewProp(preview.GetCombActor()));
+    preview.Release();
+    EXPECT_EQ(preview.GetCombActor(), nullptr);
 }
 
 } // namespace

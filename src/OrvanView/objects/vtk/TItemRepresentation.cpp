@@ -1,6 +1,8 @@
 #include "OrvanView/objects/vtk/TItemRepresentation.h"
 
 #include "OrvanView/ImageAnalysis/xCPRPlaneFunction.h"
+#include "OrvanView/TMainForm.h"
+#include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/scene/TCurveSource.h"
 #include "OrvanView/views/xViewWidgetCPR.h"
 
@@ -17,6 +19,71 @@
 #include <vtkTransform.h>
 #include <vtkTransformPolyDataFilter.h>
 
+#include <cmath>
+
+// ---------------------------------------------------------------- cut cache
+
+int TCutCache::Find(const double origin[3], const double normal[3], double slabKey, double curveKey) const
+{
+    for (int i = 0; i < kSize; ++i) {
+        const Entry &entry = m_entries[std::size_t(i)];
+        if (curveKey > 0) {
+            if (std::fabs(entry.curveKey - curveKey) < 1e-5)
+                return i;
+            continue;
+        }
+        if (entry.slabKey < 0 || std::fabs(entry.slabKey - slabKey) >= 1e-5)
+            continue;
+        bool sameNormal = true, sameOrigin = true;
+        double along = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            sameNormal = sameNormal && std::fabs(entry.normal[k] - normal[k]) <= 1e-6;
+            sameOrigin = sameOrigin && std::fabs(entry.origin[k] - origin[k]) <= 1e-6;
+            along += (origin[k] - entry.origin[k]) * entry.normal[k];
+        }
+        if (sameNormal && (sameOrigin || std::fabs(along) < 1e-6))
+            return i;
+    }
+    return -1;
+}
+
+int TCutCache::Store(vtkPolyData *cut, const double origin[3], const double normal[3], double slabKey,
+                     double curveKey)
+{
+    const int index = m_next;
+    Entry &entry = m_entries[std::size_t(index)];
+    if (cut) {
+        entry.outline = vtkSmartPointer<vtkPolyData>::New();
+        entry.outline->ShallowCopy(cut);
+    } else {
+        entry.outline = nullptr;
+    }
+    for (int k = 0; k < 3; ++k) {
+        entry.origin[k] = origin[k];
+        entry.normal[k] = normal[k];
+    }
+    entry.slabKey = slabKey;
+    entry.curveKey = curveKey;
+    m_next = (m_next + 1) % kSize;
+    return index;
+}
+
+void TCutCache::Clear()
+{
+    for (Entry &entry : m_entries) {
+        entry.outline = nullptr;
+        entry.slabKey = entry.curveKey = -1.0;
+    }
+    m_next = 0;
+}
+
+vtkPolyData *TCutCache::Get(int index) const
+{
+    return index >= 0 && index < kSize ? m_entries[std::size_t(index)].outline.Get() : nullptr;
+}
+
+// ---------------------------------------------------------------- representation
+
 TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, vtkPolyData *mesh, vtkTransform *pose,
                                          vtkTransform *inversePose)
     : m_view(view), m_mesh(mesh), m_pose(pose), m_inversePose(inversePose),
@@ -25,9 +92,11 @@ TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, vtkPolyData *mes
 {
     m_cutter->SetCutFunction(m_plane);
     m_cutter->SetInputData(m_mesh);
-    m_toWorld->SetInputConnection(m_cutter->GetOutputPort());
+    m_noCut = vtkSmartPointer<vtkPolyData>::New();
+    m_toWorld->SetInputData(m_noCut);
     m_toWorld->SetTransform(m_pose);
     BuildActor();
+    SetLineWidth(2.0, 3.0);
 }
 
 TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, const double first[3], const double second[3])
@@ -41,6 +110,8 @@ TItemRepresentation::TItemRepresentation(xViewWidgetBase *view, const double fir
     lines->InsertNextCell(2, ids);
     m_mesh->SetPoints(points);
     m_mesh->SetLines(lines);
+    m_notifies = false;
+    SetLineWidth(1.0, 2.0);
 }
 
 TItemRepresentation::TItemRepresentation(LinesTag, xViewWidgetBase *view, vtkPolyData *lines)
@@ -53,6 +124,14 @@ TItemRepresentation::TItemRepresentation(LinesTag, xViewWidgetBase *view, vtkPol
     m_toWorld->SetInputData(m_mesh);
     m_toWorld->SetTransform(m_pose);
     BuildActor();
+    SetLineWidth(1.0, 1.0);
+}
+
+void TItemRepresentation::SetLineWidth(double onScreen, double inExport)
+{
+    // Pixel widths grow with the desktop's device pixel ratio; exported pictures get bolder lines.
+    const double width = m_view && m_view->IsExportView() ? inExport : onScreen;
+    m_actor->GetProperty()->SetLineWidth(float(width * QVTKWidgetCAD::DesktopPixelRatio()));
 }
 
 // Lines of width 2, unlit and not pickable, from the world-coordinate output.
@@ -105,6 +184,43 @@ void TItemRepresentation::SetMesh(vtkPolyData *mesh)
     m_mesh = mesh;
     m_cutter->SetInputData(m_mesh);
     m_valid = false;
+    m_cache.Clear();
+}
+
+void TItemRepresentation::ClearCache()
+{
+    m_valid = false;
+    m_cache.Clear();
+}
+
+vtkPolyData *TItemRepresentation::CachedCut(const double origin[3], const double normal[3], double slabKey,
+                                            double curveKey)
+{
+    int hit = m_cache.Find(origin, normal, slabKey, curveKey);
+    if (hit < 0) {
+        m_cutter->Update();
+        ++m_cutCount;
+        hit = m_cache.Store(m_cutter->GetOutput(), origin, normal, slabKey, curveKey);
+    }
+    vtkPolyData *cut = m_cache.Get(hit);
+    return cut ? cut : m_noCut.Get();
+}
+
+void TItemRepresentation::NotifyRedrawn(bool panoramic)
+{
+    if (!m_notifies || !m_view)
+        return;
+    TMainForm *form = ViewerMainForm();
+    if (!form)
+        return;
+    const bool contour = m_toWorld->GetOutput()->GetNumberOfPoints() > 0 ||
+                         (m_panoramicSection && m_panoramicSection->GetNumberOfPoints() > 0);
+    if (panoramic)
+        form->ItemRepresentationEventSource().Notify(this, &IxItemRepresentationEvent::OnRepresentationChangedCPR,
+                                                     m_view, m_mesh.Get(), contour);
+    else
+        form->ItemRepresentationEventSource().Notify(this, &IxItemRepresentationEvent::OnRepresentationChanged,
+                                                     m_view, m_mesh.Get(), m_segment ? false : contour);
 }
 
 void TItemRepresentation::Refresh()
@@ -112,12 +228,14 @@ void TItemRepresentation::Refresh()
     if (m_view && m_segment) {
         m_toWorld->Update();
         m_valid = true;
+        NotifyRedrawn(false);
         return;
     }
     if (!m_view || !m_mesh || m_mesh->GetNumberOfPoints() == 0)
         return;
     if (qobject_cast<xViewWidgetCPR *>(m_view)) {
         m_valid = RefreshPanoramic();
+        NotifyRedrawn(true);
         return;
     }
     double origin[3], normal[3], o[3], n[3];
@@ -127,9 +245,11 @@ void TItemRepresentation::Refresh()
     m_inversePose->TransformVector(normal, n);
     m_plane->SetOrigin(o);
     m_plane->SetNormal(n);
+    m_toWorld->SetInputData(CachedCut(origin, normal, m_view->GetSlabThickness(), -1.0));
     m_toWorld->Update();
     RefreshSlab(o, n);
     m_valid = true;
+    NotifyRedrawn(false);
 }
 
 void TItemRepresentation::RefreshSlab(const double origin[3], const double normal[3])
@@ -193,7 +313,16 @@ bool TItemRepresentation::RefreshPanoramic()
         m_curveSurface = vtkSmartPointer<xCPRPlaneFunction>::New();
         m_cutter->SetCutFunction(m_curveSurface);
     }
-    m_curveSurface->SetCurve(curve->GetNumberOfPoints(), curve->GetPoints(), m_inversePose);
+    // The function copies the curve into the object's frame again only when the curve or
+    // the object moved; then the cached panoramic cuts are stale.
+    if (m_curveSurface->SetCurve(curve, m_inversePose))
+        m_cache.Clear();
+    double key = 0.0;
+    const double *samples = curve->GetPoints();
+    for (int i = 0; i < curve->GetNumberOfPoints(); ++i)
+        key += std::fabs(samples[3 * i]) + 2 * std::fabs(samples[3 * i + 1]) + 10 * std::fabs(samples[3 * i + 2]);
+    const double one[3] = {1, 1, 1}, up[3] = {0, 0, 1};
+    m_toWorld->SetInputData(CachedCut(one, up, 0.0, key));
     m_toWorld->Update();
     vtkPolyData *world = m_toWorld->GetOutput();
     // Every contour point goes to its place on the panoramic image (column, 0, row).
@@ -212,7 +341,7 @@ bool TItemRepresentation::RefreshPanoramic()
 
 void TItemRepresentation::Recompute()
 {
-    m_valid = false;
+    ClearCache();
     if (m_added)
         Refresh();
 }
