@@ -348,6 +348,8 @@ void TLayoutManager::SetDesktopView(int view, bool redraw)
         view = 2;
     m_desktopView = view;
     ArrangeDesktop();
+    if (m_mainForm)
+        m_mainForm->SetupViewControls();
     if (redraw) {
         LogLine(QStringLiteral("TLayoutManager::SetDesktopView callDraw"));
         UpdateVisiblePresenters();

@@ -147,6 +147,9 @@ public:
     int panelNotices() const { return m_panelNotices; }
     // The listeners of the planning views' camera changes.
     xViewWidgetCameraEventSource &CameraEventSource() { return m_cameraEvents; }
+    // After a layout arrangement: a new cross-hair on the coordinate system that drives
+    // the views (TMainFormViewControls.cpp).
+    void SetupViewControls();
     // Re-drawn outlines of scene objects in the planning views.
     xItemRepresentationEventSource &ItemRepresentationEventSource() { return m_itemRepresentationEvents; }
 

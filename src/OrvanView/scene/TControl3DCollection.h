@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class vtkPlane;
 class xViewWidgetBase;
 
 class TCoordinateSystem : public QObject
@@ -36,8 +37,36 @@ public:
     void Reset();
     bool IsUpdatePending() const { return m_updateTimer.isActive(); }
 
+    // ---- the items the cursor tool draws (TCoordinateSystemItems.cpp). Kinds: 0 centre
+    // (world point), 1 hot spot, 2 line handle, 6 slab line, 7 slab boundary, 9 main line
+    // (display pixels); index: the line (1 or 2) or the slab line; direction: the side of
+    // a slab boundary (+1 or -1). Answers 0 where the item does not exist in the view.
+    virtual int GetItemLine(double first[3], double second[3], xViewWidgetBase *view, int kind, int index,
+                            int direction);
+    virtual void GetItemColor(xViewWidgetBase *view, int kind, int index, int direction, double rgb[3]);
+    // The slab plane behind a slab item, or null (no slab planes yet).
+    virtual vtkPlane *GetItemPlane(xViewWidgetBase *view, int index, int kind, int direction) { return nullptr; }
+    // Turns the slice planes in the view by the angle between the two world points about
+    // the view's slice point.
+    virtual void Rotate(const double from[3], const double to[3], xViewWidgetBase *view);
+    // Moves the plane of a line to the display position.
+    virtual void MoveLine(const double position[3], xViewWidgetBase *view, int line);
+    // The number of slab lines the view shows and which line they belong to (1: none).
+    virtual int SlabLineCount(xViewWidgetBase *view, int *line) { return 1; }
+    virtual int SlabSliceCount(vtkPlane *plane) { return 1; }
+    virtual void SetSlabSpacing(vtkPlane *plane, double spacing) {}
+    virtual void SetSlabThickness(vtkPlane *plane, double thickness) {}
+    virtual void UpdatePanoramicGeometry() {}
+    bool IsShown() const { return m_shown; }
+    void SetShown(bool shown) { m_shown = shown; }
+    // 0 normal, 1 hidden, 2 full, 3 small.
+    int GetDisplayMode() const { return m_displayMode; }
+    void SetDisplayMode(int mode) { m_displayMode = mode; }
+
 private:
     bool m_active = true;
+    bool m_shown = true;
+    int m_displayMode = 0;
     int m_flyDirection = -1;
     QTimer m_updateTimer;
 };

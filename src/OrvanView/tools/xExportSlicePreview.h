@@ -7,12 +7,12 @@
 
 #include <QString>
 
+#include <vtkActor2D.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper2D.h>
 #include <vtkSmartPointer.h>
+#include <vtkTextActor.h>
 
-class vtkActor2D;
-class vtkPolyData;
-class vtkPolyDataMapper2D;
-class vtkTextActor;
 class xViewWidgetBase;
 
 // What the preview needs of the export cross: whether it is shown, the view in which the
