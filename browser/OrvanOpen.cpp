@@ -286,6 +286,9 @@ void OrvanOpen::cloudLoginEvent(const ruz::ClientEvent &event)
             status->setConnectionState(TLoginStatusWidget::Online);
         RememberCurrentLogin(ReadIntSetting(QStringLiteral("Cloud"), QStringLiteral("RememberCloudPassword"), 0) != 0);
         cloudSessionOpened();
+        if (cloudClient())
+            WriteStringSetting(QStringLiteral("Custom"), QStringLiteral("DOCTOR_CODE"),
+                               QString::fromStdString(cloudClient()->GetUser().doctorCode));
         return;
     }
     LogLine(QStringLiteral("cloud login failed, status %1").arg(event.status));

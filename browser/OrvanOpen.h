@@ -27,6 +27,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -72,6 +73,7 @@ struct ClientRegisterUserEvent;
 struct ClientAddProjectFileShareEvent;
 struct ClientChatGetEvent;
 struct ClientAssetFileEvent;
+struct Project;
 }
 
 // True when the address is https on the host of the cloud service's address.
@@ -79,6 +81,12 @@ bool IsServiceAddress(const QUrl &address, const std::string &server);
 
 // The cloud study list: one study per project of the client's list (empty without a client).
 QList<TStudy> StudiesFromCloudProjects(const ruz::Client *client);
+// The same from a project list as the client reads it.
+QList<TStudy> StudiesFromProjects(const std::vector<ruz::Project> &projects);
+
+// The online support link of options.ini ("Custom/OnlineSupportLink"): an https or mailto
+// link, invalid when none (or another kind) is configured.
+QUrl OnlineSupportLink();
 
 class OrvanOpen : public QMainWindow
 {
@@ -294,6 +302,8 @@ public Q_SLOTS:
     void updateChatTimer();
     void chatMessageEntered(QString message);
     void showAllNotifications();
+    // Opens the configured online support link (OnlineSupportLink).
+    void onlineSupportBtnSlot();
 
     // Whole studies in the cloud (OrvanOpenStudyJobs.cpp): upload the study's changed files
     // and listed series, share it with another user, cancel its job, make a cloud patient
@@ -320,6 +330,22 @@ public Q_SLOTS:
     // Opening projects and series, the file tiles and the free-space display.
     void projectPressed(QString text, QString dir, TProjectActions action);
     void extractProjectArchive(QString studyFolder, QString archivePath);
+    // The projects table's cloud side (OrvanOpenProjectCloud.cpp).
+    void uploadProjectToCloud(const TStudy &study, const QString &projectName, const QString &projectFolder);
+    void downloadProjectFromCloud(const QString &name);
+    // Unpacks the cached archive of a remote-only project (and its mobile file) into the
+    // current study; false when the cache holds no archive.
+    bool bringRemoteProjectHere(const QString &name);
+    // The file the component check reads before an open: the cached descriptor when the
+    // cloud has one and the local project is unchanged (then also returned in descriptor),
+    // else the project document.
+    QString projectCheckSource(const QString &name, const QString &projectFile, QString &descriptor);
+    void shareProjectPressed(const QString &fileName, const QString &folder);
+    void shareProjectWithThirdParty(const QString &fileName, const QString &recipient);
+    // Row progress of a project transfer; uploading -1 leaves the row's flag as it is.
+    void setProjectRowTransfer(const QString &name, float fraction, const QString &status, int uploading);
+    // Runs a modal progress box until finished() holds (polled every 10 ms).
+    void waitWithProgress(const QString &text, const std::function<bool()> &finished);
     void openSeriesPressed(QString studyId, QString seriesId);
     void openFilePressed(TGenericFile file);
     void getDiskFreeSpaceInGB(QString folder);

@@ -2,7 +2,8 @@
 // added to the panel, the page's caption counts what was not seen yet, the user's own
 // messages are posted, and a 1000 ms tick asks for the thread (every 5 s) and the project
 // list (every 12 s), never with a request of the same kind still outstanding. GUI thread
-// only; the in-flight flags are also cleared by the client's completion thread.
+// only; the in-flight flags are also cleared by the client's completion thread. The
+// toolbar's support button opens the configured online support link.
 #include "browser/OrvanOpen.h"
 
 #include "browser/window/TOrvanOpenToolbar.h"
@@ -10,7 +11,9 @@
 #include "cloud/QOrvanRUZDelegate.h"
 #include "cloud/widgets/ChatWidgets.h"
 #include "common/ModalDialogRunner.h"
+#include "common/Settings.h"
 
+#include <QDesktopServices>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -99,4 +102,20 @@ void OrvanOpen::showAllNotifications()
     if (!allNotificationsDialog)
         allNotificationsDialog = new TAllNotificationDialog(cloudClient(), nullptr);
     RunModalDialog(*allNotificationsDialog);
+}
+
+QUrl OnlineSupportLink()
+{
+    const QUrl link(ReadStringSetting(QStringLiteral("Custom"), QStringLiteral("OnlineSupportLink"), QString()).trimmed(),
+                    QUrl::StrictMode);
+    const bool web = link.scheme() == QLatin1String("https") && !link.host().isEmpty();
+    const bool mail = link.scheme() == QLatin1String("mailto") && !link.path().isEmpty();
+    return web || mail ? link : QUrl();
+}
+
+void OrvanOpen::onlineSupportBtnSlot()
+{
+    const QUrl link = OnlineSupportLink();
+    if (link.isValid())
+        QDesktopServices::openUrl(link);
 }

@@ -92,6 +92,20 @@ bool FetchedAutomatically(const ruz::ProjectFile &file)
            (file.type == "image" && file.size >= 0 && file.size <= kAutomaticImageBytes);
 }
 
+// The project a "<name>.zip" archive carries.
+QString ProjectOfArchive(const QString &fileName)
+{
+    return fileName.left(fileName.size() - 4);
+}
+
+// "<what> (<percent>%, <rate> Kb/s)", both cut to whole numbers.
+QString TransferText(const QString &what, const ruz::ClientProjectFileEvent &event)
+{
+    const int percent = static_cast<int>(event.current / event.total * 100.0);
+    const long long rate = static_cast<long long>(event.rate / 1000.0);
+    return what + QStringLiteral(" (%1%, %2 Kb/s)").arg(percent).arg(rate);
+}
+
 } // namespace open_cloud_detail
 } // namespace
 
@@ -99,10 +113,14 @@ using namespace open_cloud_detail;
 
 QList<TStudy> StudiesFromCloudProjects(const ruz::Client *client)
 {
+    return client ? StudiesFromProjects(client->GetProjectList()) : QList<TStudy>();
+}
+
+QList<TStudy> StudiesFromProjects(const std::vector<ruz::Project> &projects)
+{
     QList<TStudy> studies;
-    if (!client)
-        return studies;
-    for (const ruz::Project &project : client->GetProjectList()) {
+    studies.reserve(int(projects.size()));
+    for (const ruz::Project &project : projects) {
         TStudy study;
         study.study_instance_UID = Text(project.name);
         study.patient_name = PatientName(project.patient);
@@ -225,6 +243,11 @@ void OrvanOpen::cloudUploadFileEvent(const ruz::ClientProjectFileEvent &event)
             if (TSeriesTableItem *row = seriesTable ? seriesTable->findSeriesItem(series.value()) : nullptr)
                 row->setUploadProgress(-1);
             m_cloudBridge->seriesUploads.remove(Text(event.fileName));
+        } else if (event.fileType == "project") {
+            const QString status = event.success ? tr("Uploaded")
+                                   : event.status == 4 ? tr("Upload canceled")
+                                                       : tr("Failed to upload!");
+            setProjectRowTransfer(ProjectOfArchive(Text(event.fileName)), event.success ? 1.0f : 0.0f, status, 0);
         } else if (event.fileType != "document")
             updateTables(currentStudyId);
         for (auto it = m_cloudBridge->fileUploads.begin(); it != m_cloudBridge->fileUploads.end();)
@@ -376,15 +399,29 @@ void OrvanOpen::cloudUploadFileProgressEvent(const ruz::ClientProjectFileEvent &
 {
     // Only the newest figures of the request are shown; an earlier signal may have taken them.
     const ruz::ClientProjectFileEvent event = m_cloudBridge->takeUploadProgressEvent(Text(signalled.id));
-    if (!event.id.empty())
-        cloudFileProgressUpdate(event);
+    if (event.id.empty())
+        return;
+    const QString name = Text(event.fileName);
+    if (event.fileType == "project" && !m_cloudBridge->seriesUploads.contains(name)) {
+        if (Text(event.projectName) == currentStudyId && event.total > 0)
+            setProjectRowTransfer(ProjectOfArchive(name), static_cast<float>(event.current / event.total),
+                                  TransferText(tr("Uploading"), event), 1);
+        return;
+    }
+    cloudFileProgressUpdate(event);
 }
 
 void OrvanOpen::cloudDownloadFileProgressEvent(const ruz::ClientProjectFileEvent &signalled)
 {
     const ruz::ClientProjectFileEvent event = m_cloudBridge->takeDownloadProgressEvent(Text(signalled.id));
-    if (!event.id.empty())
-        cloudFileProgressUpdate(event);
+    if (event.id.empty())
+        return;
+    const QString name = Text(event.fileName);
+    if (Text(event.projectName) == currentStudyId && event.total > 0 &&
+        name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+        setProjectRowTransfer(ProjectOfArchive(name), static_cast<float>(event.current / event.total),
+                              TransferText(tr("Downloading"), event), -1);
+    cloudFileProgressUpdate(event);
 }
 
 void OrvanOpen::cloudFileProgressUpdate(const ruz::ClientProjectFileEvent &event)

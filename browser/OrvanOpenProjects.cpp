@@ -9,6 +9,8 @@
 #include "browser/loader/TLoader.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/window/StudyFiles.h"
+#include "browser/window/TStudiesTable.h"
+#include "cloud/CloudClient.h"
 #include "common/MessageDialogs.h"
 #include "common/SimpleLogger.h"
 
@@ -40,15 +42,18 @@ void OrvanOpen::projectPressed(QString text, QString dir, TProjectActions action
     const QString studyFolder = currentStudyId;
     switch (action) {
     case CancelProjectUpload:
-    case UploadProject:
+        if (cloudClient())
+            cloudClient()->CancelUpload(studyFolder.toStdString(), (text + QStringLiteral(".zip")).toStdString());
+        return;
+    case UploadProject: {
+        TStudy study = studiesTable ? studiesTable->studyRecord(studyFolder) : TStudy();
+        if (study.study_instance_UID.isEmpty())
+            study.study_instance_UID = studyFolder;
+        uploadProjectToCloud(study, text, dir);
+        return;
+    }
     case DownloadProject:
-        // Transfers go through the cloud client, which this build does not carry.
-        LogLine(QStringLiteral("project action %1 needs the cloud client: ").arg(int(action)) + studyFolder +
-                QStringLiteral(" / ") + text);
-        if (action == UploadProject)
-            ShowQuestionDialog(tr("Can't upload when offline. Please login."), tr("Upload project"), false, this);
-        else if (action == DownloadProject)
-            ShowQuestionDialog(tr("Not authenticated. Check username/password"), tr("Download project"), false, this);
+        downloadProjectFromCloud(text);
         return;
     default:
         break;
@@ -59,23 +64,35 @@ void OrvanOpen::projectPressed(QString text, QString dir, TProjectActions action
     case OpenProject: {
         m_lastProjectOpened = false;
         const QString projectFile = prefix + text + QStringLiteral(".pr");
-        if (!QFileInfo::exists(projectFile)) {
-            // A project that so far exists only in the cloud: its archive would come from the
-            // cloud client's cache. Nothing to open.
+        // A project that so far exists only in the cloud comes out of the client's cache.
+        if (!QFileInfo::exists(projectFile) && !bringRemoteProjectHere(text))
             return;
-        }
         TLoader *loader = ProcessLoader();
         if (!loader)
             return;
-        if (!ensureProjectLibraries(projectFile))
-            return; // the user stopped the libraries' download
         loader->readOnly = 0;
+        loader->editableWithStart = 0;
+        const ruz::ProjectFile remote =
+            cloudClient() ? cloudClient()->FindProjectFile(studyFolder.toStdString(),
+                                                           (text + QStringLiteral(".zip")).toStdString())
+                          : ruz::ProjectFile();
+        if (!remote.name.empty()) {
+            loader->editableWithStart = remote.editableWithStart || remote.editableAsPro ? 1 : 0;
+            if (!remote.editable) {
+                ShowQuestionDialog(tr("Project is read-only and changes cannot be uploaded."),
+                                   tr("Project is read-only"), false, this);
+                loader->readOnly = 1;
+            }
+        }
+        QString descriptor;
+        if (!ensureProjectLibraries(projectCheckSource(text, projectFile, descriptor)))
+            return; // the user stopped the libraries' download
         loader->files.clear();
         loader->mode = TLoader::OpenVolume;
         loader->isCommandLine = 0;
         loader->slot = 1;
         loader->projectPath = prefix + text;
-        loader->projectSourceText.clear();
+        loader->projectSourceText = descriptor;
         loader->studyFolder = prefix;
         LogLine(QStringLiteral("open project ") + projectFile);
         m_lastProjectOpened = loader->Load();
@@ -102,8 +119,10 @@ void OrvanOpen::projectPressed(QString text, QString dir, TProjectActions action
         updateStudyStatus(studyFolder);
         break;
     case ShareProject:
+        shareProjectPressed(text, dir);
+        break;
     case ShareProjectWithThirdParty:
-        LogLine(QStringLiteral("sharing needs the cloud client: ") + text);
+        shareProjectWithThirdParty(text, dir);
         break;
     default:
         break;

@@ -248,6 +248,8 @@ void TOrvanViewImpl::ConnectTables()
     connect(seriesTable, &TSeriesTable::cancelClicked, this, &TOrvanViewImpl::cancelUploadSeries);
     connect(toolbar, &TOrvanOpenToolbar::settingsClicked, this, &TOrvanViewImpl::showSettings);
     connect(toolbar, &TOrvanOpenToolbar::notificationsClicked, this, &OrvanOpen::showAllNotifications);
+    toolbar->supportButton()->setVisible(OnlineSupportLink().isValid());
+    connect(toolbar, &TOrvanOpenToolbar::supportClicked, this, &OrvanOpen::onlineSupportBtnSlot);
     ConnectImportActions();
     ConnectStudyJobs();
     if (TLoader *processLoader = loader()) {

@@ -89,7 +89,8 @@ bool TProjectUploader::prepare()
 {
     archivePath = ZipProjectFiles(name, folder);
     if (archivePath.isEmpty()) {
-        ShowQuestionDialog(QStringLiteral("Error zipping project ") + name + QStringLiteral(" at ") + folder,
+        if (reportsPackingFailure)
+            ShowQuestionDialog(QStringLiteral("Error zipping project ") + name + QStringLiteral(" at ") + folder,
                            QStringLiteral("Error"), false);
         return false;
     }

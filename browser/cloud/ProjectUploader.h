@@ -37,6 +37,8 @@ public:
     // service refused the project); the prepared upload has been dropped by then.
     std::function<void(const ruz::ClientEvent &created)> archiveNotSent;
 
+    // prepare shows its own message when packing fails unless the caller reports it.
+    bool reportsPackingFailure = true;
     ruz::Client *client = nullptr;
     TStudy study;
     QString name;

@@ -96,6 +96,7 @@ public:
     std::unique_ptr<CXml> projectDocument;
     int useDefaultWindow = 0;
     int readOnly = 0;
+    int editableWithStart = 0; // a cloud project that may be edited with a fresh start
     std::vector<double> slicePositions; // all x, then all y, then all z
     double orientation[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
     double spacing[3] = {1, 1, 1};

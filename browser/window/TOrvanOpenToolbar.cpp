@@ -21,12 +21,17 @@ TOrvanOpenToolbar::TOrvanOpenToolbar(QWidget *parent) : TMainToolbar(parent)
     m_notifications->setObjectName(QStringLiteral("notificationsBtn"));
     m_notifications->setEnabled(false); // while logged in only
     AddToolbarButton(m_notifications, false);
+    m_support = new QToolButton(this);
+    m_support->setObjectName(QStringLiteral("supportBtn"));
+    AddToolbarButton(m_support, false);
+    m_support->setVisible(false);
     m_settings = new QToolButton(this);
     m_settings->setObjectName(QStringLiteral("settingsBtn"));
     AddToolbarButton(m_settings, false);
     connect(m_cloud, &QToolButton::toggled, this, &TOrvanOpenToolbar::cloudModeToggled);
     connect(m_settings, &QToolButton::clicked, this, &TOrvanOpenToolbar::settingsClicked);
     connect(m_notifications, &QToolButton::clicked, this, &TOrvanOpenToolbar::notificationsClicked);
+    connect(m_support, &QToolButton::clicked, this, &TOrvanOpenToolbar::supportClicked);
     retranslate();
 }
 
@@ -40,4 +45,5 @@ void TOrvanOpenToolbar::retranslate()
     m_cloud->setText(tr("Cloud"));
     m_settings->setText(tr("Settings"));
     m_notifications->setText(tr("Notifications"));
+    m_support->setText(tr("Support"));
 }

@@ -12,12 +12,15 @@
 #include "browser/window/WidgetKit.h"
 #include "browser/window/TStudiesTable.h"
 #include "browser/window/TStudiesTableItem.h"
+#include "browser/window/TProjectTableItem.h"
+#include "browser/window/TProjectsTable.h"
 #include "cloud/CloudClient.h"
 #include "cloud/QOrvanRUZDelegate.h"
 #include "cloud/HttpRequest.h"
 #include "cloud/widgets/ChatWidgets.h"
 #include "cloud/widgets/TLoginStatusWidget.h"
 #include "common/ModalDialogRunner.h"
+#include "common/Settings.h"
 #include "common/UserDataFolder.h"
 #include "support/TestSupport.h"
 
@@ -34,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
@@ -71,7 +75,8 @@ protected:
             const bool ok = req.get_file_value("username").content == "dr@clinic.example" &&
                             req.get_file_value("password").content == "pw-123" &&
                             req.get_file_value("client_module").content == "desktop";
-            res.set_content(ok ? R"({"success":true,"sessionid":"s-9","user":{"name":"Dr","username":"dr"}})"
+            res.set_content(ok ? R"({"success":true,"sessionid":"s-9","user":{"name":"Dr","username":"dr",
+                                       "additionalData":{"doctorCode":"DC-7"}}})"
                                : R"({"success":false})",
                             "application/json");
         });
@@ -468,6 +473,11 @@ struct StudyJobServer {
             }
             add("file " + QString::fromStdString(name) + " " +
                 QString::fromStdString(req.get_file_value("type").content));
+            res.set_content(R"({"success":true})", "application/json");
+        });
+        server.Post("/api/project/file/share", [this](const httplib::Request &req, httplib::Response &res) {
+            add("fileshare " + QString::fromStdString(req.get_file_value("file_name").content) + " " +
+                QString::fromStdString(req.get_file_value("with_username").content));
             res.set_content(R"({"success":true})", "application/json");
         });
         server.Post("/api/project/share", [this](const httplib::Request &req, httplib::Response &res) {
@@ -870,6 +880,124 @@ TEST(CloudAddresses, OnlyHttpsOnTheServiceHostOpens)
     for (const auto &c : cases)
         EXPECT_EQ(IsServiceAddress(QUrl(c.first), server), c.second) << c.first;
     EXPECT_FALSE(IsServiceAddress(QUrl("https://cloud.example.org/rx"), ""));
+}
+
+TEST_F(CloudSession, AProjectRowUploadsItsArchiveShowsTheOutcomeAndSharesItsThreeFiles)
+{
+    SeedStudy("S-pr", "");
+    const QString projects = TestDatabaseFolder() + "Storage/S-pr/Projects/";
+    WriteStudyFile(projects + "plan.pr", "project");
+    WriteStudyFile(projects + "plan.mobile", "mobile");
+    StudyJobServer server;
+    server.install(m_server.server());
+    RememberLogin();
+    TOrvanViewImpl &window = NewWindow();
+    window.finishStartup();
+    ASSERT_TRUE(WaitOnline());
+    EXPECT_EQ(ReadStringSetting("Custom", "DOCTOR_CODE", QString()), "DC-7") << "the login keeps the doctor code";
+    window.studySelected("S-pr");
+    TProjectTableItem *row = window.projectsTable->findProjectRow("plan");
+    ASSERT_NE(row, nullptr);
+    row->button("uploadBtn")->click();
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return row->statusText() == "Uploaded"; }, 60000)) << row->statusText().toStdString();
+    EXPECT_EQ(row->progressBar()->value(), 100);
+    EXPECT_FALSE(row->project().uploading);
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return server.seen().contains("file plan.zip.mobile mobile"); }, 60000));
+    QStringList seen = server.seen();
+    EXPECT_EQ(seen.mid(0, 2), QStringList({"project S-pr", "file plan.zip project"})) << seen.join(", ").toStdString();
+
+    {
+        std::lock_guard<std::mutex> guard(server.lock);
+        server.received.clear();
+    }
+    QStringList messages;
+    ScopedModalResponder answer([&](QDialog &dialog) {
+        if (dialog.objectName() == "projectsharedialog") {
+            // No production centre is configured: only another user can be chosen.
+            EXPECT_FALSE(dialog.findChild<QPushButton *>("btnShareProd")->isEnabled());
+            dialog.findChild<QLineEdit *>("lineeditEmail")->setText("colleague@clinic.example");
+            dialog.findChild<QPlainTextEdit *>("textEditMessage")->setPlainText("Please look");
+            ClickDialogButton(dialog, "btnOk");
+            return;
+        }
+        auto *title = dialog.findChild<QLabel *>("titleLbl");
+        messages << (title ? title->text() : dialog.windowTitle());
+        dialog.accept();
+    });
+    row = window.projectsTable->findProjectRow("plan");
+    ASSERT_NE(row, nullptr);
+    row->button("shareBtn")->click();
+    // The row first tells that the shared project will not hold the local changes.
+    // The two side files' shares are not waited for by the window: the test waits for them.
+    ASSERT_TRUE(praxolite::test::WaitFor(
+        [&] { return messages.contains("Share successful") && server.seen().size() >= 3; }, 60000))
+        << messages.join(", ").toStdString();
+    seen = server.seen();
+    seen.sort(); // the side files' shares run beside each other
+    EXPECT_EQ(seen, QStringList({"fileshare plan.zip colleague@clinic.example",
+                                           "fileshare plan.zip.minxml colleague@clinic.example",
+                                           "fileshare plan.zip.mobile colleague@clinic.example"}))
+        << seen.join(", ").toStdString();
+    EXPECT_EQ(messages, QStringList({"Information", "Share successful"}));
+}
+
+TEST_F(CloudSession, AProjectDownloadAsksForItsDescriptorFirstAndUnpacksTheArchiveEvenWithoutIt)
+{
+    SeedStudy("S-dl", "");
+    std::mutex lock;
+    QStringList fetched;
+    const std::string archive = ZipOf(QString::fromStdString(m_server.path("plan.zip")), {"plan.pr"});
+    m_server.server().Get("/api/project", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"([{"name":"S-dl","changeDate":"2024-02-03T04:05:06Z","patientData":{"firstName":"Ann"},
+            "files":[{"name":"plan.zip","type":"project","editable":true,
+                      "file":{"size":10,"changeDate":"2024-02-03T04:05:06Z"}},
+                     {"name":"plan.zip.minxml","type":"minxml","file":{"size":10,"changeDate":"2024-02-03T04:05:06Z"}}]}])",
+                        "application/json");
+    });
+    m_server.server().Get("/api/project/file", [&](const httplib::Request &req, httplib::Response &res) {
+        const std::string name = req.get_param_value("file_name");
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            fetched << QString::fromStdString(name);
+        }
+        if (name != "plan.zip") {
+            res.status = 404; // the descriptor is missing: the archive still comes
+            return;
+        }
+        res.set_header("Last-Modified", "Sat, 03 Feb 2024 04:05:06 GMT");
+        res.set_content(archive, "application/zip");
+    });
+    RememberLogin();
+    TOrvanViewImpl &window = NewWindow();
+    window.finishStartup();
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return !window.cloudClient()->GetProjectList().empty(); }, 60000));
+    window.studySelected("S-dl");
+    window.projectPressed("plan", TestDatabaseFolder() + "Storage/S-dl/Projects", DownloadProject);
+    const QString unpacked = TestDatabaseFolder() + "Storage/S-dl/Projects/plan.pr";
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return QFileInfo::exists(unpacked); }, 60000));
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(fetched, QStringList({"plan.zip.minxml", "plan.zip"}));
+}
+
+TEST_F(CloudSession, TheSupportButtonShowsOnlyForAnHttpsOrMailLink)
+{
+    const std::pair<const char *, bool> cases[] = {{"", false},
+                                                   {"https://help.example.com/desk", true},
+                                                   {"mailto:help@example.com", true},
+                                                   {"http://help.example.com/", false},
+                                                   {"file:///etc/passwd", false},
+                                                   {"javascript:alert(1)", false}};
+    RememberLogin();
+    for (const auto &c : cases) {
+        {
+            QSettings options(GetUserDataFolder() + "options.ini", QSettings::IniFormat);
+            options.setValue("Custom/OnlineSupportLink", c.first);
+        }
+        EXPECT_EQ(OnlineSupportLink().isValid(), c.second) << c.first;
+        TOrvanViewImpl &window = NewWindow();
+        EXPECT_EQ(!window.toolbar->supportButton()->isHidden(), c.second) << c.first;
+    }
 }
 
 } // namespace
