@@ -40,7 +40,9 @@ TSSCBlockUploaderDialog::TSSCBlockUploaderDialog(ruz::Client *client, const QStr
             &TSSCBlockUploaderDialog::onUploadProgress);
     if (m_client)
         m_client->AddDelegate(m_delegate.get());
-    setWindowFlags(Qt::FramelessWindowHint);
+    // Still a window of its own: without the dialog flag a parented dialog would become a
+    // plain child drawn inside the browser window.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     LoadStyleSheet(QStringLiteral("global_stylesheet.txt"), this);
 }
 

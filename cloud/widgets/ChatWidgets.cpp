@@ -274,7 +274,7 @@ TAllNotificationDialog::TAllNotificationDialog(ruz::Client *client, QWidget *par
     const WarningDialogUi ui = SetupWarningDialogUi(this);
     ui.titleLbl->setText(tr("Notifications"));
     LoadStyleSheet(QStringLiteral("settings_stylesheet.txt"), this);
-    setWindowFlags(Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint); // a window of its own over the browser
 
     m_chatWidget = new TChatNotificationWidget(this);
     m_progressBar = new QProgressBar(this);

@@ -19,6 +19,7 @@
 #include "cloud/HttpRequest.h"
 #include "cloud/widgets/ChatWidgets.h"
 #include "cloud/widgets/TLoginStatusWidget.h"
+#include "common/CXml.h"
 #include "common/ModalDialogRunner.h"
 #include "common/Settings.h"
 #include "common/UserDataFolder.h"
@@ -998,6 +999,73 @@ TEST_F(CloudSession, TheSupportButtonShowsOnlyForAnHttpsOrMailLink)
         TOrvanViewImpl &window = NewWindow();
         EXPECT_EQ(!window.toolbar->supportButton()->isHidden(), c.second) << c.first;
     }
+}
+
+TEST_F(CloudSession, SharingWithAThirdPartyUploadsAMarkedCloneInAStudyOfItsOwnAndSharesIt)
+{
+    SeedStudy("S-src", "");
+    const QString projects = TestDatabaseFolder() + "Storage/S-src/Projects/";
+    QDir().mkpath(projects);
+    {
+        CXml document;
+        document.SetString("DESCRIPTION", QString("plan"));
+        ASSERT_EQ(document.SaveToFile(projects + "plan.pr"), 1);
+    }
+    WriteStudyFile(projects + "plan.stlinfo", "side");
+    StudyJobServer server;
+    server.install(m_server.server());
+    RememberLogin();
+    TOrvanViewImpl &window = NewWindow();
+    window.finishStartup();
+    ASSERT_TRUE(WaitOnline());
+    window.studySelected("S-src");
+    int waited = 0;
+    QStringList messages;
+    ScopedModalResponder answer([&](QDialog &dialog) {
+        auto *label = dialog.findChild<QLabel *>("label");
+        if (label && label->text() == "Uploading cloned project") {
+            ++waited;
+            praxolite::test::WaitFor([&] { return !dialog.isVisible(); }, 60000);
+            return;
+        }
+        auto *text = dialog.findChild<QLabel *>("errorLbl");
+        messages << (text ? text->text() : dialog.windowTitle());
+        dialog.accept();
+    });
+    window.projectPressed("plan.pr", "third@clinic.example", ShareProjectWithThirdParty);
+    EXPECT_EQ(waited, 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(", ").toStdString();
+
+    QList<TStudy> studies;
+    window.studyDatabase()->GetStudies("*", studies, false);
+    TStudy clone;
+    for (const TStudy &study : studies)
+        if (study.study_instance_UID != "S-src")
+            clone = study;
+    ASSERT_FALSE(clone.study_instance_UID.isEmpty());
+    EXPECT_EQ(clone.patient_name, "Upload Ann [for third@clinic.example]");
+    EXPECT_EQ(clone.is_cloned, "true");
+    EXPECT_FALSE(clone.study_instance_UID.contains('/'));
+    const QString copied = TestDatabaseFolder() + "Storage/" + clone.study_instance_UID + "/Projects/";
+    EXPECT_TRUE(QFileInfo::exists(copied + "plan.stlinfo"));
+    CXml document;
+    ASSERT_EQ(document.LoadFromFile(copied + "plan.pr"), 0);
+    int cloned = 0;
+    EXPECT_EQ(document.GetInt("CLONED", cloned), 0);
+    EXPECT_EQ(cloned, 1);
+    CXml source;
+    ASSERT_EQ(source.LoadFromFile(projects + "plan.pr"), 0);
+    EXPECT_FALSE(source.TagExists("CLONED")) << "the source project stays as it was";
+
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return server.seen().filter("fileshare").size() >= 3; }, 60000));
+    QStringList seen = server.seen();
+    EXPECT_EQ(seen.mid(0, 2), QStringList({"project " + clone.study_instance_UID, "file plan.zip project"}))
+        << seen.join(", ").toStdString();
+    QStringList shares = seen.filter("fileshare");
+    shares.sort();
+    EXPECT_EQ(shares, QStringList({"fileshare plan.zip third@clinic.example",
+                                   "fileshare plan.zip.minxml third@clinic.example",
+                                   "fileshare plan.zip.mobile third@clinic.example"}));
 }
 
 } // namespace
