@@ -53,6 +53,7 @@ class TStudiesTable;
 class TSeriesTable;
 class TProjectsTable;
 class TFileTable;
+class TFileTableItem;
 class TOrvanOpenToolbar;
 class TSettingsDialog;
 class TWorkerQueue;
@@ -343,6 +344,10 @@ public Q_SLOTS:
     void shareProjectPressed(const QString &fileName, const QString &folder);
     void shareProjectWithThirdParty(const QString &fileName, const QString &recipient);
     // Row progress of a project transfer; uploading -1 leaves the row's flag as it is.
+    // The file tables' row of a file name: in the first table whose suffixes match, or none.
+    TFileTableItem *findFileRow(const QString &name) const;
+    // Recomputes that row's cloud state.
+    void refreshFileRow(const QString &name);
     void setProjectRowTransfer(const QString &name, float fraction, const QString &status, int uploading);
     // Runs a modal progress box until finished() holds (polled every 10 ms).
     void waitWithProgress(const QString &text, const std::function<bool()> &finished);

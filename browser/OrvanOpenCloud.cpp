@@ -248,8 +248,9 @@ void OrvanOpen::cloudUploadFileEvent(const ruz::ClientProjectFileEvent &event)
                                    : event.status == 4 ? tr("Upload canceled")
                                                        : tr("Failed to upload!");
             setProjectRowTransfer(ProjectOfArchive(Text(event.fileName)), event.success ? 1.0f : 0.0f, status, 0);
-        } else if (event.fileType != "document")
-            updateTables(currentStudyId);
+        } else if (event.fileType != "document") {
+            refreshFileRow(Text(event.fileName));
+        }
         for (auto it = m_cloudBridge->fileUploads.begin(); it != m_cloudBridge->fileUploads.end();)
             it = it.value() == Text(event.id) ? m_cloudBridge->fileUploads.erase(it) : std::next(it);
     }
@@ -424,6 +425,30 @@ void OrvanOpen::cloudDownloadFileProgressEvent(const ruz::ClientProjectFileEvent
     cloudFileProgressUpdate(event);
 }
 
+TFileTableItem *OrvanOpen::findFileRow(const QString &name) const
+{
+    for (TFileTable *table : {objectsTable, imagesTable, documentsTable}) {
+        if (!table)
+            continue;
+        bool matches = false;
+        for (const QString &suffix : table->extensions())
+            matches = matches || name.endsWith(suffix, Qt::CaseInsensitive);
+        if (!matches)
+            continue;
+        for (TFileTableItem *row : table->fileRows())
+            if (row->file().name == name)
+                return row;
+        return nullptr; // only the first table whose suffixes match
+    }
+    return nullptr;
+}
+
+void OrvanOpen::refreshFileRow(const QString &name)
+{
+    if (TFileTableItem *row = findFileRow(name))
+        row->setRemoteInfo(getRemoteInfo(currentStudyId, name, row->file().path));
+}
+
 void OrvanOpen::cloudFileProgressUpdate(const ruz::ClientProjectFileEvent &event)
 {
     if (Text(event.projectName) != currentStudyId || event.total <= 0)
@@ -436,23 +461,11 @@ void OrvanOpen::cloudFileProgressUpdate(const ruz::ClientProjectFileEvent &event
             row->setUploadProgress(fraction);
         return;
     }
-    for (TFileTable *table : {objectsTable, imagesTable, documentsTable}) {
-        if (!table)
-            continue;
-        bool matches = false;
-        for (const QString &suffix : table->extensions())
-            matches = matches || name.endsWith(suffix, Qt::CaseInsensitive);
-        if (!matches)
-            continue;
-        for (TFileTableItem *row : table->fileRows()) {
-            if (row->file().name != name)
-                continue;
-            TRemoteFileInfo info = getRemoteInfo(currentStudyId, name, row->file().path);
-            info.uploading = event.kind == ruz::Request::UploadKind ? 1 : 0;
-            info.downloading = event.kind == ruz::Request::GetProjectFileKind ? 1 : 0;
-            info.progress = fraction;
-            row->setRemoteInfo(info);
-        }
-        return; // only the first table whose suffixes match
+    if (TFileTableItem *row = findFileRow(name)) {
+        TRemoteFileInfo info = getRemoteInfo(currentStudyId, name, row->file().path);
+        info.uploading = event.kind == ruz::Request::UploadKind ? 1 : 0;
+        info.downloading = event.kind == ruz::Request::GetProjectFileKind ? 1 : 0;
+        info.progress = fraction;
+        row->setRemoteInfo(info);
     }
 }

@@ -65,6 +65,7 @@ void OrvanOpen::updateTables(QString studyId)
     updateObjectsTable(studyId);
     updateImagesTable(studyId);
     setTabCaption(5, tr("Notifications"));
+    manageSeenNotifications(); // the thread shown keeps its count of unseen messages
 }
 
 void OrvanOpen::updateProjectsTable(QString study)

@@ -729,6 +729,8 @@ TEST_F(CloudSession, TheStudysChatIsShownCountedPostedAndPolled)
     window.finishStartup();
     ASSERT_TRUE(WaitOnline());
     window.show(); // the poll runs only while the window is shown
+    // The messages take their patient's name from the project list.
+    ASSERT_TRUE(praxolite::test::WaitFor([&] { return !window.cloudClient()->GetProjectList().empty(); }, 60000));
     window.toolbar->cloudButton()->click();
     window.studySelected("S-chat");
     TChatNotificationWidget *chat = window.findChild<TChatNotificationWidget *>();
