@@ -27,16 +27,25 @@ QString Member(const Json::Value &value, const char *key)
     return QString::fromStdString(value.get(key, "").asString());
 }
 
+// A studies table in cloud mode over an empty local database: the cloud list alone.
+struct CloudStudiesTable {
+    CloudStudiesTable() : settings(folder.path() + "/OrvanOpen.ini", QSettings::IniFormat), table(&database, &settings)
+    {
+        database.Open(folder.path() + "/");
+        table.resize(1200, 900);
+        table.setCloudMode(true);
+    }
+    QTemporaryDir folder;
+    TStudyDatabase database;
+    QSettings settings;
+    TStudiesTable table;
+};
+
 void ProjectListToStudiesTable(benchmark::State &state)
 {
     const std::string text = ProjectListReplyText();
-    QTemporaryDir folder;
-    TStudyDatabase database; // no local studies: the cloud list alone
-    database.Open(folder.path() + "/");
-    QSettings settings(folder.path() + "/OrvanOpen.ini", QSettings::IniFormat);
-    TStudiesTable table(&database, &settings);
-    table.resize(1200, 900);
-    table.setCloudMode(true);
+    CloudStudiesTable cloud;
+    TStudiesTable &table = cloud.table;
     for (auto _ : state) {
         std::vector<ruz::Project> projects;
         ruz::readProjectList(ParseReplyJson(text), projects);
@@ -65,13 +74,8 @@ void StudiesTableRefillOnly(benchmark::State &state)
     std::vector<ruz::Project> projects;
     ruz::readProjectList(ParseReplyJson(ProjectListReplyText()), projects);
     const QList<TStudy> studies = StudiesFromProjects(projects);
-    QTemporaryDir folder;
-    TStudyDatabase database;
-    database.Open(folder.path() + "/");
-    QSettings settings(folder.path() + "/OrvanOpen.ini", QSettings::IniFormat);
-    TStudiesTable table(&database, &settings);
-    table.resize(1200, 900);
-    table.setCloudMode(true);
+    CloudStudiesTable cloud;
+    TStudiesTable &table = cloud.table;
     for (auto _ : state) {
         table.setCloudStudies(studies);
         table.fillFromDatabase();

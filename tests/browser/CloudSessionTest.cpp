@@ -105,6 +105,13 @@ protected:
     {
         return praxolite::test::WaitFor([&] { return Status().stateText() == "Online"; }, 60000);
     }
+    // A started window of the remembered test user, once it is online.
+    bool StartOnline()
+    {
+        RememberLogin();
+        NewWindow().finishStartup();
+        return WaitOnline();
+    }
 
     LoopbackHttpsServer m_server;
     std::atomic<int> m_logins{0};
@@ -429,10 +436,8 @@ TEST_F(CloudSession, ASeriesRowUploadsItsFolderToTheStudysCloudProject)
                         QString::fromStdString(req.get_file_value("type").content);
         res.set_content(R"({"success":true})", "application/json");
     });
-    RememberLogin();
-    TOrvanViewImpl &window = NewWindow();
-    window.finishStartup();
-    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(StartOnline());
+    TOrvanViewImpl &window = *m_window;
     window.studySelected("S-up");
     TSeriesTableItem *row = window.seriesTable->findSeriesItem("SER9");
     ASSERT_NE(row, nullptr);
@@ -528,10 +533,8 @@ TEST_F(CloudSession, AStudyUploadSendsItsFilesOneAfterAnotherThenItsSeries)
     WriteStudyFile(storage + "Projects/plan.pr", "project");
     StudyJobServer server;
     server.install(m_server.server());
-    RememberLogin();
-    TOrvanViewImpl &window = NewWindow();
-    window.finishStartup();
-    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(StartOnline());
+    TOrvanViewImpl &window = *m_window;
     TStudiesTableItem *row = SelectedStudyRow(window, "S-all");
     ASSERT_NE(row, nullptr);
     row->button("uploadBtn")->click();
@@ -568,10 +571,8 @@ TEST_F(CloudSession, CancellingAStudyUploadEndsItWithoutSendingItsFiles)
     StudyJobServer server;
     server.install(m_server.server());
     server.holdCreate = true;
-    RememberLogin();
-    TOrvanViewImpl &window = NewWindow();
-    window.finishStartup();
-    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(StartOnline());
+    TOrvanViewImpl &window = *m_window;
     TStudiesTableItem *row = SelectedStudyRow(window, "S-cancel");
     ASSERT_NE(row, nullptr);
     row->button("uploadBtn")->click();
@@ -591,10 +592,8 @@ TEST_F(CloudSession, SharingAStudyReportsTheServersAnswer)
     SeedStudy("S-share", "SER2");
     StudyJobServer server;
     server.install(m_server.server());
-    RememberLogin();
-    TOrvanViewImpl &window = NewWindow();
-    window.finishStartup();
-    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(StartOnline());
+    TOrvanViewImpl &window = *m_window;
     TStudiesTableItem *row = SelectedStudyRow(window, "S-share");
     ASSERT_NE(row, nullptr);
     const std::pair<const char *, const char *> cases[] = {
@@ -644,10 +643,8 @@ TEST_F(CloudSession, ArchivingAndFetchingAgainWorkOnlyForCloudPatients)
             ++archived;
         res.set_content(R"({"success":true})", "application/json");
     });
-    RememberLogin();
-    TOrvanViewImpl &window = NewWindow();
-    window.finishStartup();
-    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(StartOnline());
+    TOrvanViewImpl &window = *m_window;
     ASSERT_TRUE(praxolite::test::WaitFor([&] { return !window.studiesTable->cloudStudies().isEmpty(); }, 60000));
     QStringList messages;
     ScopedModalResponder answer([&](QDialog &dialog) {
@@ -893,10 +890,8 @@ TEST_F(CloudSession, AProjectRowUploadsItsArchiveShowsTheOutcomeAndSharesItsThre
     WriteStudyFile(projects + "plan.mobile", "mobile");
     StudyJobServer server;
     server.install(m_server.server());
-    RememberLogin();
-    TOrvanViewImpl &window = NewWindow();
-    window.finishStartup();
-    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(StartOnline());
+    TOrvanViewImpl &window = *m_window;
     EXPECT_EQ(ReadStringSetting("Custom", "DOCTOR_CODE", QString()), "DC-7") << "the login keeps the doctor code";
     window.studySelected("S-pr");
     TProjectTableItem *row = window.projectsTable->findProjectRow("plan");
@@ -970,10 +965,8 @@ TEST_F(CloudSession, AProjectDownloadAsksForItsDescriptorFirstAndUnpacksTheArchi
         res.set_header("Last-Modified", "Sat, 03 Feb 2024 04:05:06 GMT");
         res.set_content(archive, "application/zip");
     });
-    RememberLogin();
-    TOrvanViewImpl &window = NewWindow();
-    window.finishStartup();
-    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(StartOnline());
+    TOrvanViewImpl &window = *m_window;
     ASSERT_TRUE(praxolite::test::WaitFor([&] { return !window.cloudClient()->GetProjectList().empty(); }, 60000));
     window.studySelected("S-dl");
     window.projectPressed("plan", TestDatabaseFolder() + "Storage/S-dl/Projects", DownloadProject);
@@ -1016,10 +1009,8 @@ TEST_F(CloudSession, SharingWithAThirdPartyUploadsAMarkedCloneInAStudyOfItsOwnAn
     WriteStudyFile(projects + "plan.stlinfo", "side");
     StudyJobServer server;
     server.install(m_server.server());
-    RememberLogin();
-    TOrvanViewImpl &window = NewWindow();
-    window.finishStartup();
-    ASSERT_TRUE(WaitOnline());
+    ASSERT_TRUE(StartOnline());
+    TOrvanViewImpl &window = *m_window;
     window.studySelected("S-src");
     int waited = 0;
     QStringList messages;
