@@ -8,6 +8,7 @@
 #include "OrvanView/objects/TToothMarker.h"
 #include "OrvanView/objects/TItem3D.h"
 #include "OrvanView/objects/TImplant.h"
+#include "OrvanView/objects/TNerve.h"
 #include "OrvanView/objects/TPin.h"
 #include "common/SimpleLogger.h"
 
@@ -62,6 +63,8 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
         item = std::make_unique<TPin>();
     else if (objectType == kCPRCurveObject)
         item = std::make_unique<TCPRCurve>();
+    else if (objectType == kNerveObject)
+        item = std::make_unique<TNerve>();
     else if (objectType == kImplantObject && subtype != kMeshObject)
         item = std::make_unique<TImplant>();
     else

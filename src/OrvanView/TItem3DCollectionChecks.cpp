@@ -5,6 +5,7 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/objects/TImplant.h"
+#include "OrvanView/objects/TNerve.h"
 #include "OrvanView/objects/TPin.h"
 #include "OrvanView/objects/vtk/TImplantVTK.h"
 #include "OrvanView/objects/vtk/TSleeveVTK.h"
@@ -26,9 +27,11 @@ bool Live(const TObject3D *object)
 }
 
 // A nerve's own reset: its collision mark tells whether it was hit, and it takes its
-// colour again.
+// colour again (an item of the nerve type that is no TNerve is reset the same way).
 int ResetNerve(TItem3D *nerve)
 {
+    if (auto *canal = dynamic_cast<TNerve *>(nerve))
+        return canal->ResetCollisionState();
     const int wasHit = nerve->GetCollisionMark();
     nerve->SetCollisionMark(0);
     nerve->SetColor(ReadColorSetting(QStringLiteral("Implant"), QStringLiteral("Nerve_Color"), QColor(255, 85, 255)));

@@ -113,7 +113,8 @@ void TCurveVTK::OnViewWidgetEvent(xViewWidgetBase *view, int type)
 void TCurveVTK::SetPoints(int count, const double *points, double radius)
 {
     m_centerLine->Initialize();
-    if (count > 0 && points && m_renderer) {
+    // The nerve canal needs its tube without a view too: the collision check tests it.
+    if (count > 0 && points && (m_renderer || m_kind == kNerveCanal)) {
         vtkNew<vtkPoints> linePoints;
         std::vector<vtkIdType> ids(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
