@@ -8,6 +8,7 @@
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/objects/TNerve.h"
 #include "OrvanView/objects/TObject3D.h"
 #include "OrvanView/presenters/TPresenterWindow2D.h"
 #include "OrvanView/views/xViewWidgetBase.h"
@@ -104,9 +105,13 @@ protected:
         layout->GetUserMatrix()->SetElement(0, 3, 7.25);
         layout->GetSTLOffset()[2] = -1.5;
         ASSERT_TRUE(layout->GetVolume()->LoadDefaultTemplate(QStringLiteral("Teeth")));
-        TObject3D *nerve = form->items3D()->AddObject(kNerveObject, 0);
+        auto *nerve = dynamic_cast<TNerve *>(form->items3D()->AddObject(kNerveObject, 0));
         ASSERT_NE(nerve, nullptr);
         nerve->SetName(QStringLiteral("Nerve L"));
+        // A canal of two points: one with fewer is no nerve and is not kept.
+        nerve->AddPoint({10, 10, 10});
+        nerve->AddPoint({20, 12, 10});
+        nerve->UpdateCurve();
     }
     // What Plan() set, seen in the running viewer.
     void ExpectPlan()
