@@ -44,8 +44,17 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
     default:
         if (!implantKind)
             return nullptr;
-        name = NumberedName(QStringLiteral("Implant"), m_implantCounter++);
-        break;
+        // Implants, waxup teeth and mesh objects are all implant objects; a mesh object
+        // (subtype 33) is a surface object, implant kind 1.
+        if (TImplant *implant = CreateImplant(0, 1)) {
+            if (objectType == kWaxupToothObject)
+                implant->SetObjectType(kWaxupToothObject);
+            if (subtype == kMeshObject)
+                implant->SetImplantKind(1);
+            implant->SetObjectSubType(subtype);
+            return implant;
+        }
+        return nullptr;
     }
     // Steering objects are controls; everything else here has a body.
     std::unique_ptr<TObject3D> item;
@@ -65,11 +74,9 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
         item = std::make_unique<TCPRCurve>();
     else if (objectType == kNerveObject)
         item = std::make_unique<TNerve>();
-    else if (objectType == kImplantObject && subtype != kMeshObject)
-        item = std::make_unique<TImplant>();
     else
         item = std::make_unique<TItem3D>();
-    item->SetObjectType(implantKind && objectType != kWaxupToothObject ? kImplantObject : objectType);
+    item->SetObjectType(objectType);
     item->SetName(name);
     TObject3D *added = Append(std::move(item));
     if (!added)

@@ -1,4 +1,5 @@
 #include "OrvanView/TMainForm.h"
+#include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TItem3D.h"
 #include "OrvanView/objects/vtk/TMeshVTK.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
@@ -508,19 +509,17 @@ vtkTransform *TMainForm::VolumeTransform()
 TItem3D *TMainForm::AddSurfaceObject(vtkActor *actor, vtkPolyData *mesh, const QString &name, const QColor &color,
                                      const QString &displayText)
 {
-    auto *item = m_items3D ? dynamic_cast<TItem3D *>(m_items3D->AddObject(kImplantObject, kMeshObject)) : nullptr;
+    auto *item = m_items3D ? dynamic_cast<TImplant *>(m_items3D->AddObject(kImplantObject, kMeshObject)) : nullptr;
     if (!item)
         return nullptr;
-    xViewWidgetBase *view3D = m_layoutManager ? m_layoutManager->GetViewWidget(3) : nullptr;
-    auto body = std::make_unique<TMeshVTK>(view3D ? view3D->GetMainRenderer() : nullptr, mesh);
-    if (actor) {
-        body->GetActor()->SetOrientation(actor->GetOrientation());
-        body->SetPosition(actor->GetPosition()); // the pose update takes the orientation too
-    }
-    body->SetColor(color);
     item->SetName(name);
     item->SetDisplayText(displayText);
-    item->SetRepresentation(std::move(body));
+    item->SetColorAll(color);
+    if (!item->TakeSurfaceMesh(mesh, actor ? actor->GetMatrix() : nullptr)) {
+        // Nothing to show (an empty mesh or no copy written): the object goes again.
+        m_items3D->DeleteItem(item, true);
+        return nullptr;
+    }
     item->AssignOwners();
     return item;
 }

@@ -82,6 +82,12 @@ TImplant::~TImplant()
     m_secondaryScanAbutment.reset();
     m_modelAnalog.reset();
     m_secondaryAbutment.reset();
+    // The copy a surface object wrote of its own mesh goes with it (a model taken from a
+    // project or the catalogue is left where it is).
+    if (!m_ownSurfaceCopy.isEmpty() && m_ownSurfaceCopy == m_modelFilePath) {
+        SetRepresentation(nullptr);
+        QFile::remove(m_ownSurfaceCopy);
+    }
 }
 
 void TImplant::Init()

@@ -218,6 +218,11 @@ public:
     vtkMatrix4x4 *GetRegistrationMatrixInverse() const { return m_registrationInverse; }
     // The model file of the shown model, else the implant's own model file.
     QString GetModelFileName() const;
+    // Makes the object a surface object (implant kind 1) of the mesh (scene units): the mesh
+    // becomes the object's model file (millimetres, in the copies folder, so that a project
+    // embeds it) and the model is placed where the mesh lies, under the pose when given.
+    // False (nothing shown) for an empty mesh or a copy that cannot be written.
+    bool TakeSurfaceMesh(vtkPolyData *mesh, vtkMatrix4x4 *pose = nullptr);
     // Loads the model file into the shown model, keeping the model's centre of the old
     // length where it was, and takes the colour of the implant table.
     void SetModelFile(const QString &path);
@@ -368,6 +373,7 @@ private:
     QString m_toothPosition;
     QStringList m_sameManufacturer;
     int m_implantKind = 0;
+    QString m_ownSurfaceCopy; // the mesh copy TakeSurfaceMesh wrote
     int m_waxupTooth = 0;
     int m_cadType = -1;
     int m_trackingType = 0;

@@ -23,8 +23,8 @@
 namespace {
 namespace nerve_detail {
 
-constexpr int kChangeDelayMs = 1500;
-constexpr int kPanoramicViewType = 4;
+constexpr int kNerveChangeDelayMs = 1500;
+constexpr int kNervePanoramicView = 4;
 constexpr int kNerveLayout = 16;
 
 QColor NerveColor()
@@ -33,25 +33,25 @@ QColor NerveColor()
 }
 
 // The first radius of a nerve: the setting is set back to 5 and read again.
-double StartRadius()
+double NerveStartRadius()
 {
     WriteDoubleSetting(QStringLiteral("Nerve"), QStringLiteral("Radius"), 5.0);
     return ReadDoubleSetting(QStringLiteral("Nerve"), QStringLiteral("Radius"), 5.0);
 }
 
-double ToSceneUnits(double millimetres)
+double NerveToSceneUnits(double millimetres)
 {
     const TRawData *volume = TRawData::Current();
     return volume ? volume->MMToVoxels(millimetres) : millimetres;
 }
 
-double ToMillimetres(double sceneUnits)
+double NerveToMillimetres(double sceneUnits)
 {
     const TRawData *volume = TRawData::Current();
     return volume ? volume->VoxelsToMM(sceneUnits) : sceneUnits;
 }
 
-QByteArray Key(const QString &prefix, const char *name)
+QByteArray NerveKey(const QString &prefix, const char *name)
 {
     return (prefix + QLatin1String(name)).toLatin1();
 }
@@ -88,7 +88,7 @@ void TNerve::Init()
 void TNerve::Reset()
 {
     m_objectType = kNerveObject;
-    m_radius = StartRadius();
+    m_radius = NerveStartRadius();
 }
 
 TCurveSource *TNerve::GetCurveSource() const
@@ -98,7 +98,7 @@ TCurveSource *TNerve::GetCurveSource() const
 
 double TNerve::WarningDistance()
 {
-    return ToSceneUnits(ReadDoubleSetting(QStringLiteral("Implant"), QStringLiteral("Nerve_Warning_Distance"), 2.0));
+    return NerveToSceneUnits(ReadDoubleSetting(QStringLiteral("Implant"), QStringLiteral("Nerve_Warning_Distance"), 2.0));
 }
 
 void TNerve::UpdateCurve()
@@ -241,7 +241,7 @@ void TNerve::SetRadius(double radius)
 
 void TNerve::SetDiameter(double millimetres)
 {
-    SetRadius(ToSceneUnits(millimetres / 2));
+    SetRadius(NerveToSceneUnits(millimetres / 2));
 }
 
 double TNerve::GetRadius() const
@@ -252,7 +252,7 @@ double TNerve::GetRadius() const
 
 double TNerve::GetDiameter() const
 {
-    return ToMillimetres(2 * GetRadius());
+    return NerveToMillimetres(2 * GetRadius());
 }
 
 bool TNerve::IsTubeVisible() const
@@ -284,7 +284,7 @@ int TNerve::ResetCollisionState()
 void TNerve::GetSideShadeRect(QRect &rect, xViewWidgetBase *view)
 {
     auto *panoramic = qobject_cast<xViewWidgetCPR *>(view);
-    if (!m_visible || !panoramic || panoramic->GetViewType() != kPanoramicViewType)
+    if (!m_visible || !panoramic || panoramic->GetViewType() != kNervePanoramicView)
         return;
     if (m_objectSubType != kLeftNerve && m_objectSubType != kRightNerve)
         return;
@@ -307,13 +307,13 @@ void TNerve::GetSideShadeRect(QRect &rect, xViewWidgetBase *view)
 void TNerve::SaveViewCutToXML(CXml &document, const QString &prefix, xViewWidgetBase *view, int ownerIndex)
 {
     int count = 0;
-    document.GetInt(Key(prefix, "OBJECTS_COUNT").constData(), count);
+    document.GetInt(NerveKey(prefix, "OBJECTS_COUNT").constData(), count);
     count = std::max(0, count);
-    document.SetInt(Key(prefix, "OBJECTS_COUNT").constData(), count + 1);
+    document.SetInt(NerveKey(prefix, "OBJECTS_COUNT").constData(), count + 1);
     const QString object = prefix + QStringLiteral("OBJECT_%1::").arg(count);
-    document.SetInt(Key(object, "OBJECTS_TYPE").constData(), m_objectType);
+    document.SetInt(NerveKey(object, "OBJECTS_TYPE").constData(), m_objectType);
     document.SetString(object + QStringLiteral("OBJECTS_NAME"), m_name);
-    document.SetInt(Key(object, "OBJECT_OWNER_INDEX").constData(), ownerIndex);
+    document.SetInt(NerveKey(object, "OBJECT_OWNER_INDEX").constData(), ownerIndex);
     TCurveVTK *tube = GetVtkHandle();
     if (!tube || !view)
         return;
@@ -353,7 +353,7 @@ void TNerve::popupTriggered(QAction *action)
 void TNerve::StartTimer()
 {
     ClearCutCache();
-    m_changeTimer.start(kChangeDelayMs);
+    m_changeTimer.start(kNerveChangeDelayMs);
 }
 
 void TNerve::ScreenshotTimeOut()
@@ -373,13 +373,13 @@ void TNerve::RefreshVisiblePresenters()
 void TNerve::SaveToXml(CXml &document, const QString &prefix)
 {
     TCurve3D::SaveToXml(document, prefix);
-    document.SetDouble(Key(prefix, "RADIUS").constData(), GetRadius());
+    document.SetDouble(NerveKey(prefix, "RADIUS").constData(), GetRadius());
 }
 
 void TNerve::ReadRadius(CXml &document, const QString &prefix, bool onlyWhenStored)
 {
     double radius = 0;
-    const bool stored = document.GetDouble(Key(prefix, "RADIUS").constData(), radius) == 0;
+    const bool stored = document.GetDouble(NerveKey(prefix, "RADIUS").constData(), radius) == 0;
     if (onlyWhenStored && !stored)
         return;
     // A stored radius that is no finite size counts as none.

@@ -8,6 +8,7 @@
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/collections/TObject3DCollection.h"
 #include "OrvanView/objects/TControl3D.h"
+#include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TItem3D.h"
 #include "OrvanView/presenters/TPresenterWindow2D.h"
 #include "OrvanView/views/xViewWidgetBase.h"
@@ -33,8 +34,11 @@
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "OrvanView/volume/TRawData.h"
 #include "OrvanCAD/meshio/xFileUtils.h"
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <vtkCubeSource.h>
+#include <vtkActor.h>
+#include <array>
 #include <vtkTriangleFilter.h>
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "common/CXml.h"
@@ -506,7 +510,8 @@ TEST_F(SceneObjectsTest, ModelSectionsShowInEverySliceView)
             }
         EXPECT_GT(green, 10);
     }
-    EXPECT_FALSE(item->HasSectionInView(view3D));
+    // A mesh object is an implant object: the 3D view always counts as showing it.
+    EXPECT_TRUE(item->HasSectionInView(view3D));
 
     // Cached sections equal fresh ones.
     double normal[3];
@@ -990,4 +995,60 @@ TEST_F(SceneObjectsTest, UndoOfAVolumeEditRegeneratesTheMainWindowsCurrentSurfac
     EXPECT_NEAR(width(guide->GetRepresentation()->GetPolyData()), 8.0, 0.5);
     EXPECT_EQ(guide->GetRepresentation()->GetColor(), QColor(255, 192, 1));
     form->SetCurrentSurface(nullptr, nullptr);
+}
+
+TEST_F(SceneObjectsTest, SurfaceObjectsAreImplantObjectsWhoseMeshTravelsWithTheProject)
+{
+    ASSERT_TRUE(ViewsReady());
+    vtkNew<vtkCubeSource> cube;
+    cube->SetBounds(14, 20, 16, 26, 8, 12); // scene units
+    vtkNew<vtkTriangleFilter> triangles;
+    triangles->SetInputConnection(cube->GetOutputPort());
+    triangles->Update();
+    auto boundsOf = [](TItem3D *item) {
+        std::array<double, 6> b{};
+        item->GetRepresentation()->GetActor()->GetBounds(b.data());
+        return b;
+    };
+    const double expected[6] = {14, 20, 16, 26, 8, 12};
+
+    auto *surface = dynamic_cast<TImplant *>(
+        form->AddSurfaceObject(nullptr, triangles->GetOutput(), QStringLiteral("Anatomy"), QColor(10, 200, 30), QString()));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetImplantKind(), 1);
+    EXPECT_EQ(surface->GetObjectType(), kImplantObject);
+    EXPECT_EQ(surface->GetObjectSubType(), kMeshObject);
+    const QColor shownColor = surface->GetRepresentation()->GetColor(); // through doubles: within 1
+    EXPECT_NEAR(shownColor.red(), 10, 1);
+    EXPECT_NEAR(shownColor.green(), 200, 1);
+    EXPECT_NEAR(shownColor.blue(), 30, 1);
+    const QString copy = surface->GetModelFileName();
+    EXPECT_TRUE(copy.startsWith(ViewerDataFolder() + QStringLiteral("tmp/decs/Anatomy.stl"))) << copy.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    auto shown = boundsOf(surface);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(shown[std::size_t(i)], expected[i], 1e-3) << i;
+    EXPECT_EQ(form->items3D()->FindAnatomyModel(), surface);
+
+    // The project record embeds the mesh; a fresh object of the record shows it in place.
+    CXml document;
+    surface->SaveToXml(document, QStringLiteral("O::"));
+    auto *loaded = dynamic_cast<TImplant *>(form->items3D()->AddObject(kImplantObject, kMeshObject));
+    ASSERT_NE(loaded, nullptr);
+    loaded->LoadFromXml(document, QStringLiteral("O::"));
+    EXPECT_EQ(loaded->GetImplantKind(), 1);
+    EXPECT_EQ(loaded->IsDeleted(), 0);
+    ASSERT_NE(loaded->GetRepresentation(), nullptr);
+    shown = boundsOf(loaded);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(shown[std::size_t(i)], expected[i], 1e-3) << i;
+    EXPECT_EQ(loaded->GetOwnColor(), QColor(10, 200, 30));
+
+    // An empty mesh makes no object; a surface object removed for good takes its copy along.
+    const int count = form->items3D()->GetCount();
+    vtkNew<vtkPolyData> empty;
+    EXPECT_EQ(form->AddSurfaceObject(nullptr, empty, QStringLiteral("Empty"), Qt::red, QString()), nullptr);
+    EXPECT_EQ(form->items3D()->GetCount(), count);
+    form->items3D()->DeleteItem(surface, true);
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
