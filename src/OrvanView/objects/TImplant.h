@@ -222,6 +222,10 @@ public:
     // becomes the object's model file (millimetres, in the copies folder, so that a project
     // embeds it) and the model is placed where the mesh lies, under the pose when given.
     // False (nothing shown) for an empty mesh or a copy that cannot be written.
+    // The volume the model's representation carries (VOLUME_DATA:: and its companions): saved
+    // when there is one; loaded only when its image record is whole.
+    void SaveVolumeRecord(CXml &document, const QString &prefix);
+    void LoadVolumeRecord(CXml &document, const QString &prefix);
     bool TakeSurfaceMesh(vtkPolyData *mesh, vtkMatrix4x4 *pose = nullptr);
     // Loads the model file into the shown model, keeping the model's centre of the old
     // length where it was, and takes the colour of the implant table.

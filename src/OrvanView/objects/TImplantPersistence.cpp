@@ -6,6 +6,7 @@
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/objects/ImageDataRecord.h"
 #include "OrvanView/objects/vtk/TImplantVTK.h"
 #include "common/CXml.h"
 #include "common/MessageDialogs.h"
@@ -18,9 +19,14 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
+#include <vtkNew.h>
+#include <vtkTransform.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 namespace implant_io_detail {
@@ -523,6 +529,7 @@ void TImplant::SaveToXml(CXml &document, const QString &prefix)
                                &m_scanAbutmentColor, &m_secondaryAbutmentColor};
     for (int i = 0; i < 5; ++i)
         SavePartColorToXML(document, prefix + QLatin1String(kIoPartColorGroups[i]), *colors[i]);
+    SaveVolumeRecord(document, prefix);
 }
 
 void TImplant::LoadFromXml(CXml &document, const QString &prefix)
@@ -618,6 +625,8 @@ void TImplant::LoadFromXml(CXml &document, const QString &prefix)
         if (haveScale)
             SetModelScale(scale);
     }
+    if (document.TagExists(prefix + QStringLiteral("VOLUME_DATA")))
+        LoadVolumeRecord(document, prefix);
     if (!visible)
         SetVisible(0);
     int count = 0;
@@ -639,6 +648,108 @@ void TImplant::LoadFromXml(CXml &document, const QString &prefix)
     }
     ApplyTableColor();
     SetModified(0);
+}
+
+// ------------------------------------------------------------------ attached volume
+
+namespace {
+namespace implant_io_detail {
+
+void IoWriteTransform(CXml &document, const QString &prefix, const char *key, vtkTransform *transform)
+{
+    vtkNew<vtkMatrix4x4> identity;
+    if (transform)
+        transform->Update();
+    IoWriteMatrix(document, prefix, key, transform ? transform->GetMatrix() : identity.GetPointer());
+}
+
+// A raw block under the key, or false when the key holds none.
+bool IoReadBlock(CXml &document, const QString &prefix, const char *key, QByteArray &out)
+{
+    const char *data = nullptr;
+    int length = 0;
+    if (document.GetData(IoKey(prefix, key).constData(), data, length) != 0 || !data || length < 0)
+        return false;
+    out = QByteArray(data, length);
+    return true;
+}
+
+} // namespace implant_io_detail
+} // namespace
+
+void TImplant::SaveVolumeRecord(CXml &document, const QString &prefix)
+{
+    TImplantVTK *model = GetModel();
+    if (!model || !model->GetEditableVolume().volume)
+        return;
+    const TPolyObjectVTK::EditableVolume &v = model->GetEditableVolume();
+    LogLine(QStringLiteral("Saving VOLUME object:") + m_modelFilePath);
+    SaveImageDataToXML(document, prefix + QStringLiteral("VOLUME_DATA::"), v.volume);
+    document.SetDouble(IoKey(prefix, "offset1").constData(), v.offset1);
+    document.SetDouble(IoKey(prefix, "offset2").constData(), v.offset2);
+    document.SetDouble(IoKey(prefix, "capvalue").constData(), v.capValue);
+    document.SetDouble(IoKey(prefix, "smoothing_distance").constData(), v.smoothingDistance);
+    document.SetInt(IoKey(prefix, "smoothing_on").constData(), v.smoothingOn);
+    document.SetInt(IoKey(prefix, "inverted_volume").constData(), v.invertedVolume);
+    IoWriteTransform(document, prefix, "volume_transform", v.volumeTransform);
+    IoWriteTransform(document, prefix, "volume_transform_to_3D", v.volumeToScene);
+    auto block = [&](const char *key, const void *data, std::size_t bytes, const char *failure) {
+        if (bytes > std::size_t(std::numeric_limits<int>::max()) ||
+            document.SetData(IoKey(prefix, key).constData(), data, int(bytes)) != 0)
+            ShowExceptionMessage(QLatin1String(failure));
+    };
+    if (!v.protectionMask.empty())
+        block("offfset1_protection_mask", v.protectionMask.data(), v.protectionMask.size() * sizeof(double),
+              "Error writing protection mask");
+    if (!v.impressionShapes.empty())
+        block("impression_shapes", v.impressionShapes.data(), v.impressionShapes.size() * sizeof(double),
+              "Error writing impression shapes");
+    if (!v.texts.isEmpty())
+        block("texts", v.texts.constData(), std::size_t(v.texts.size()), "Error writing texts");
+}
+
+void TImplant::LoadVolumeRecord(CXml &document, const QString &prefix)
+{
+    TImplantVTK *model = GetModel();
+    if (!model)
+        return;
+    auto image = vtkSmartPointer<vtkImageData>::New();
+    // A refused image (bad dimensions, a block shorter than its voxels) attaches nothing.
+    if (!LoadImageDataFromXML(document, prefix + QStringLiteral("VOLUME_DATA::"), image))
+        return;
+    TPolyObjectVTK::EditableVolume &v = model->GetEditableVolume();
+    v.volume = image;
+    IoReadNumber(document, prefix, "offset1", v.offset1);
+    IoReadNumber(document, prefix, "offset2", v.offset2);
+    IoReadNumber(document, prefix, "capvalue", v.capValue);
+    IoReadNumber(document, prefix, "smoothing_distance", v.smoothingDistance);
+    IoReadNumber(document, prefix, "smoothing_on", v.smoothingOn);
+    IoReadNumber(document, prefix, "inverted_volume", v.invertedVolume);
+    v.volumeTransform = vtkSmartPointer<vtkTransform>::New();
+    v.volumeToScene = vtkSmartPointer<vtkTransform>::New();
+    vtkNew<vtkMatrix4x4> matrix;
+    IoReadMatrix(document, prefix, "volume_transform", matrix);
+    v.volumeTransform->SetMatrix(matrix);
+    matrix->Identity();
+    IoReadMatrix(document, prefix, "volume_transform_to_3D", matrix);
+    v.volumeToScene->SetMatrix(matrix);
+    QByteArray bytes;
+    // The mask holds one 8-byte value per voxel: a block of another size is not taken.
+    if (IoReadBlock(document, prefix, "offfset1_protection_mask", bytes)) {
+        const std::size_t voxels = std::size_t(image->GetNumberOfPoints());
+        if (std::size_t(bytes.size()) == voxels * sizeof(double)) {
+            v.protectionMask.resize(voxels);
+            std::memcpy(v.protectionMask.data(), bytes.constData(), std::size_t(bytes.size()));
+        } else {
+            LogLine(QStringLiteral("Protection mask of %1 bytes ignored for %2 voxels").arg(bytes.size()).arg(voxels));
+        }
+    }
+    if (IoReadBlock(document, prefix, "impression_shapes", bytes) && !bytes.isEmpty()) {
+        v.impressionShapes.resize(std::size_t(bytes.size()) / sizeof(double));
+        std::memcpy(v.impressionShapes.data(), bytes.constData(), v.impressionShapes.size() * sizeof(double));
+    }
+    if (IoReadBlock(document, prefix, "texts", bytes) && !bytes.isEmpty())
+        v.texts = bytes;
 }
 
 // ------------------------------------------------------------------ summary record

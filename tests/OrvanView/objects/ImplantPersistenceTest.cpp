@@ -12,7 +12,9 @@
 #include <QUuid>
 
 #include <vtkCubeSource.h>
+#include <vtkImageData.h>
 #include <vtkMatrix4x4.h>
+#include <vtkTransform.h>
 #include <vtkTriangleFilter.h>
 
 #include <gtest/gtest.h>
@@ -288,4 +290,93 @@ TEST(ImplantPersistence, LibraryLookUpsAndPartTakeOver)
     EXPECT_NE(implant.GetModelAnalogVTK(), nullptr);
     EXPECT_TRUE(implant.SetModelAnalog(nullptr));
     EXPECT_EQ(implant.GetModelAnalogVTK(), nullptr);
+}
+
+TEST(ImplantPersistence, AttachedVolumeTravelsWithTheRecordAndAWrongVolumeIsNotAttached)
+{
+    ModalBoxRecorder recorder;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TImplant saved;
+    saved.SetObjectType(kWaxupToothObject);
+    saved.SetName(QString::fromStdString(Unique("guide-")));
+    saved.SetImplantKind(1);
+    saved.SetModelFile(WritePartBox(folder.filePath(QStringLiteral("guide.stl")), 4));
+    const double point[3] = {5, 5, 5};
+    saved.InitVtkHandle(point, nullptr, nullptr);
+    ASSERT_NE(saved.GetModel(), nullptr);
+    TPolyObjectVTK::EditableVolume &v = saved.GetModel()->GetEditableVolume();
+    v.volume = vtkSmartPointer<vtkImageData>::New();
+    v.volume->SetDimensions(3, 2, 2);
+    v.volume->SetSpacing(0.5, 0.5, 0.25);
+    v.volume->AllocateScalars(VTK_DOUBLE, 1);
+    auto *voxels = static_cast<double *>(v.volume->GetScalarPointer());
+    for (int i = 0; i < 12; ++i)
+        voxels[i] = i * 1.5 - 4;
+    v.offset1 = 0.25;
+    v.offset2 = -1.5;
+    v.capValue = 3;
+    v.smoothingDistance = 0.75;
+    v.smoothingOn = 1;
+    v.invertedVolume = 1;
+    v.volumeTransform = vtkSmartPointer<vtkTransform>::New();
+    v.volumeTransform->Translate(1, 2, 3);
+    v.volumeToScene = vtkSmartPointer<vtkTransform>::New();
+    v.volumeToScene->RotateZ(90);
+    v.protectionMask.assign(12, 0.0);
+    v.protectionMask[4] = 1;
+    v.impressionShapes = {1.5, 2.5, 3.5};
+    v.texts = QByteArrayLiteral("label 36");
+    CXml document;
+    const QString prefix = QStringLiteral("O::");
+    saved.SaveToXml(document, prefix);
+
+    TImplant loaded;
+    loaded.SetObjectType(kWaxupToothObject);
+    loaded.LoadFromXml(document, prefix);
+    ASSERT_NE(loaded.GetModel(), nullptr);
+    const TPolyObjectVTK::EditableVolume &w = loaded.GetModel()->GetEditableVolume();
+    ASSERT_NE(w.volume, nullptr);
+    int dims[3];
+    w.volume->GetDimensions(dims);
+    EXPECT_EQ(dims[0] * 100 + dims[1] * 10 + dims[2], 322);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_DOUBLE_EQ(static_cast<double *>(w.volume->GetScalarPointer())[i], voxels[i]) << i;
+    EXPECT_DOUBLE_EQ(w.offset1, 0.25);
+    EXPECT_DOUBLE_EQ(w.offset2, -1.5);
+    EXPECT_DOUBLE_EQ(w.capValue, 3);
+    EXPECT_DOUBLE_EQ(w.smoothingDistance, 0.75);
+    EXPECT_EQ(w.smoothingOn, 1);
+    EXPECT_EQ(w.invertedVolume, 1);
+    EXPECT_DOUBLE_EQ(w.volumeTransform->GetMatrix()->GetElement(1, 3), 2);
+    EXPECT_NEAR(w.volumeToScene->GetMatrix()->GetElement(0, 1), -1, 1e-12);
+    EXPECT_EQ(w.protectionMask, v.protectionMask);
+    EXPECT_EQ(w.impressionShapes, v.impressionShapes);
+    EXPECT_EQ(w.texts, v.texts);
+
+    // Crafted companions: an image of 100000^3 voxels is refused (no volume attached, the
+    // object itself loads); a mask of the wrong size is not taken; a ragged shape block is
+    // cut at whole elements.
+    CXml crafted;
+    saved.SaveToXml(crafted, prefix);
+    const int huge[3] = {100000, 100000, 100000};
+    crafted.SetIntArray((prefix + QStringLiteral("VOLUME_DATA::DIMENSIONS")).toLatin1().constData(), huge, 3);
+    TImplant refused;
+    refused.SetObjectType(kWaxupToothObject);
+    refused.LoadFromXml(crafted, prefix);
+    ASSERT_NE(refused.GetModel(), nullptr);
+    EXPECT_FALSE(refused.IsDeleted());
+    EXPECT_EQ(refused.GetModel()->GetEditableVolume().volume, nullptr);
+
+    CXml ragged;
+    saved.SaveToXml(ragged, prefix);
+    ragged.SetData((prefix + QStringLiteral("offfset1_protection_mask")).toLatin1().constData(), "12345678", 8);
+    ragged.SetData((prefix + QStringLiteral("impression_shapes")).toLatin1().constData(), "0123456789ab", 12);
+    TImplant partly;
+    partly.SetObjectType(kWaxupToothObject);
+    partly.LoadFromXml(ragged, prefix);
+    ASSERT_NE(partly.GetModel(), nullptr);
+    EXPECT_NE(partly.GetModel()->GetEditableVolume().volume, nullptr);
+    EXPECT_TRUE(partly.GetModel()->GetEditableVolume().protectionMask.empty());
+    EXPECT_EQ(partly.GetModel()->GetEditableVolume().impressionShapes.size(), 1u);
 }

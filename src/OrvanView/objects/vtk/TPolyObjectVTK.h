@@ -20,6 +20,7 @@
 #include "OrvanView/objects/vtk/xPoseActor.h"
 #include "OrvanView/scene/TUndoObject.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 
@@ -157,6 +158,8 @@ public:
         int smoothingOn = 0;
         int invertedVolume = 0;
         std::vector<double> protectionMask;    // one value per voxel, or empty
+        std::vector<double> impressionShapes;  // 8-byte elements of the impression wizard
+        QByteArray texts;                      // text block of the object's labels
         vtkSmartPointer<vtkTransform> volumeTransform;
         vtkSmartPointer<vtkTransform> volumeToScene;
         vtkSmartPointer<vtkPolyData> baseMesh; // the start of the next edit
