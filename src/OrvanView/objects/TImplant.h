@@ -7,6 +7,7 @@
 // views print. Lengths in the scene are scene units. GUI thread only.
 #pragma once
 
+#include "OrvanView/objects/ImplantRecordFields.h"
 #include "OrvanView/objects/TPin.h"
 
 #include <vtkMatrix4x4.h>
@@ -22,38 +23,6 @@
 
 class TImplantVTK;
 class CXml;
-
-// The implant model as the catalogue describes it (millimetres; COLOR is 0xRRGGBB).
-struct TImplantModelInfo {
-    std::string NAME;
-    std::string MANUFACTURER_NAME;
-    std::string FILE_NAME;
-    std::string IMPLANT_ORIGINAL_NAME; // the size text, "<diameter>x<length>mm"
-    std::string MODEL_NAME;
-    std::string SAME_MANUFACTURER_IMPLANTS;
-    std::string GUID;
-    std::string IMPLANT_SELLING_CODE;
-    int ORIENTATION = 0;
-    double IMPLANT_CONECTOR_HEIGHT = 0;
-    double DIAMETER = 0;
-    double LENGTH = 0;
-    int COLOR = 0;
-};
-
-// A part mounted on an implant (abutment, scan abutments, model analog); a part exists
-// only while its GUID is not empty.
-struct TPartModelInfo {
-    std::string MANUFACTURER_NAME;
-    std::string MODEL_NAME;
-    std::string FILE_NAME;
-    std::string NAME;
-    std::string GUID;
-    std::string ABUTMENT_SELLING_CODE;
-    int COLOR = 0;
-    double ANGLE = 0;
-    double CONNECTION_HEIGHT = 0;
-    double ROTATION_Z = 0;
-};
 
 // The catalogue look-ups of the library selection panel: each answers the path of a
 // readable deciphered copy of the catalogue mesh, or an empty text when the catalogue has

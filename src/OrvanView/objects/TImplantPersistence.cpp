@@ -40,41 +40,27 @@ QString IoTr(const char *text)
 
 QByteArray IoKey(const QString &prefix, const char *key)
 {
-    return (prefix + QLatin1String(key)).toLocal8Bit();
+    return implant_records::Key(prefix, key);
 }
 
 void IoReadText(CXml &document, const QString &prefix, const char *key, std::string &field)
 {
-    // A missing text reads as empty.
-    std::string value;
-    document.GetString(IoKey(prefix, key).constData(), value);
-    field = value;
+    implant_records::ReadText(document, prefix, key, field);
 }
 
 void IoReadNumber(CXml &document, const QString &prefix, const char *key, double &field)
 {
-    double value;
-    if (document.GetDouble(IoKey(prefix, key).constData(), value) == 0 && std::isfinite(value))
-        field = value;
+    implant_records::ReadNumber(document, prefix, key, field);
 }
 
 void IoReadNumber(CXml &document, const QString &prefix, const char *key, int &field)
 {
-    int value;
-    if (document.GetInt(IoKey(prefix, key).constData(), value) == 0)
-        field = value;
+    implant_records::ReadNumber(document, prefix, key, field);
 }
 
 bool IoReadTriple(CXml &document, const QString &prefix, const char *key, double out[3])
 {
-    double values[3];
-    if (document.GetDoubleArray(IoKey(prefix, key).constData(), values, 3) != 0)
-        return false;
-    for (double v : values)
-        if (!std::isfinite(v))
-            return false;
-    std::copy(values, values + 3, out);
-    return true;
+    return implant_records::ReadTriple(document, prefix, key, out);
 }
 
 void IoWriteTriple(CXml &document, const QString &prefix, const char *key, const double values[3])
@@ -99,12 +85,8 @@ void IoWriteMatrix(CXml &document, const QString &prefix, const char *key, vtkMa
 void IoReadMatrix(CXml &document, const QString &prefix, const char *key, vtkMatrix4x4 *matrix)
 {
     double values[16];
-    if (document.GetDoubleArray(IoKey(prefix, key).constData(), values, 16) != 0)
-        return;
-    for (double v : values)
-        if (!std::isfinite(v))
-            return;
-    matrix->DeepCopy(values);
+    if (implant_records::ReadMatrix(document, prefix, key, values))
+        matrix->DeepCopy(values);
 }
 
 QColor IoUnpacked(int packed)
@@ -117,14 +99,9 @@ QString IoCopiesFolder()
     return ViewerDataFolder() + QStringLiteral("tmp/decs/");
 }
 
-// The last path component of a name, or empty when it is no plain file name.
 QString IoPlainName(const QString &name)
 {
-    const int cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    const QString plain = name.mid(cut + 1);
-    if (plain.isEmpty() || plain == QLatin1String(".") || plain == QLatin1String(".."))
-        return QString();
-    return plain;
+    return implant_records::PlainName(name);
 }
 
 void IoCriticalBox(const QString &text)
@@ -135,11 +112,6 @@ void IoCriticalBox(const QString &text)
     QMessageBox::critical(nullptr, IoTr("Critical error"), text, QMessageBox::Ok);
 }
 
-// The sleeve distance texts: fixed point with two decimals.
-QByteArray IoFixed2(double value)
-{
-    return QByteArray::number(value, 'f', 2);
-}
 
 const char *const kIoPartColorGroups[5] = {"ABUTMENT_CL::", "SEC_SCAN_ABUTMENT_CL::", "MODEL_ANA_CL::",
                                          "SCAN_ABUTMENT_CL::", "SEC_ABUTMENT_CL::"};
@@ -227,19 +199,7 @@ void TImplant::SaveModelInfoToXML(CXml &document, const QString &group, const TI
 
 void TImplant::LoadFromXML(CXml &document, const QString &group, TImplantModelInfo &info)
 {
-    IoReadText(document, group, "IMPLANT_ORIGINAL_NAME", info.IMPLANT_ORIGINAL_NAME);
-    IoReadText(document, group, "MODEL_NAME", info.MODEL_NAME);
-    IoReadText(document, group, "MANUFACTURER_NAME", info.MANUFACTURER_NAME);
-    IoReadText(document, group, "FILE_NAME", info.FILE_NAME);
-    IoReadText(document, group, "NAME", info.NAME);
-    IoReadText(document, group, "SAME_MANUFACTURER_IMPLANTS", info.SAME_MANUFACTURER_IMPLANTS);
-    IoReadText(document, group, "GUID", info.GUID);
-    IoReadNumber(document, group, "ORIENTATION", info.ORIENTATION);
-    IoReadNumber(document, group, "IMPLANT_CONECTOR_HEIGHT", info.IMPLANT_CONECTOR_HEIGHT);
-    IoReadText(document, group, "IMPLANT_SELLING_CODE", info.IMPLANT_SELLING_CODE);
-    IoReadNumber(document, group, "DIAMETER", info.DIAMETER);
-    IoReadNumber(document, group, "LENGTH", info.LENGTH);
-    IoReadNumber(document, group, "COLOR", info.COLOR);
+    implant_records::ReadModelFields(document, group, info);
 
     m_modelFilePath = GetModelCopyPath(info.FILE_NAME);
     const QString stlKey = group + QStringLiteral("STLFile");
@@ -291,16 +251,7 @@ void TImplant::SavePartInfoToXML(CXml &document, const QString &group, const TPa
 
 void TImplant::LoadPartInfoFromXML(CXml &document, const QString &group, TPartModelInfo &info)
 {
-    IoReadText(document, group, "MANUFACTURER_NAME", info.MANUFACTURER_NAME);
-    IoReadText(document, group, "MODEL_NAME", info.MODEL_NAME);
-    IoReadText(document, group, "FILE_NAME", info.FILE_NAME);
-    IoReadText(document, group, "NAME", info.NAME);
-    IoReadText(document, group, "GUID", info.GUID);
-    IoReadNumber(document, group, "COLOR", info.COLOR);
-    IoReadNumber(document, group, "ANGLE", info.ANGLE);
-    IoReadNumber(document, group, "CONNECTION_HEIGHT", info.CONNECTION_HEIGHT);
-    IoReadText(document, group, "ABUTMENT_SELLING_CODE", info.ABUTMENT_SELLING_CODE);
-    IoReadNumber(document, group, "ROTATION_Z", info.ROTATION_Z);
+    implant_records::ReadPartFields(document, group, info);
     const QString stlKey = group + QStringLiteral("STLFile");
     if (document.TagExists(stlKey)) {
         const QString copy = GetPartDecipheredPath(info);
@@ -344,89 +295,16 @@ void TImplant::LoadPartColorFromXML(CXml &document, const QString &group, QColor
 
 // ------------------------------------------------------------------ sleeve record
 
-namespace {
-namespace implant_io_detail {
-
-struct SleeveText {
-    const char *key;
-    QByteArray TSleeveInfo::*field;
-};
-struct SleeveNumber {
-    const char *key;
-    float TSleeveInfo::*field;
-};
-// In writing order: the texts, the sizes up to the distance, then (after the two distance
-// texts) the reduction system; the rotations close the record.
-const SleeveText kSleeveTexts[] = {{"SLEEVE_ORIGINAL_NAME", &TSleeveInfo::name},
-                                   {"SLEEVE_MANUFACTURER", &TSleeveInfo::manufacturer},
-                                   {"SLEEVE_MODEL", &TSleeveInfo::model},
-                                   {"SLEEVE_SELLING_CODE", &TSleeveInfo::sellingCode},
-                                   {"SLEEVE_DRILL_SIZES", &TSleeveInfo::drillSizes}};
-const SleeveNumber kSleeveSizes[] = {{"SLEEVE_DEXTERNAL", &TSleeveInfo::outerDiameter},
-                                     {"SLEEVE_DINTERNAL", &TSleeveInfo::innerDiameter},
-                                     {"SLEEVE_DHEXAGON", &TSleeveInfo::hexagonDiameter},
-                                     {"SLEEVE_LSLEEVE", &TSleeveInfo::sleeveLength},
-                                     {"SLEEVE_LLIP", &TSleeveInfo::lipHeight},
-                                     {"SLEEVE_LCUT", &TSleeveInfo::cutSize},
-                                     {"SLEEVE_DISTANCE_FROM_IMPLANT", &TSleeveInfo::sleeveHeight}};
-const SleeveNumber kSleeveReduction = {"SLEEVE_REDUCTION_SYSTEM_SIZE", &TSleeveInfo::reductionSystemSize};
-const SleeveNumber kSleeveRotations[] = {{"ROTATION_ALL", &TSleeveInfo::rotationAll},
-                                         {"ROTATION_CUT", &TSleeveInfo::rotationCut}};
-
-} // namespace implant_io_detail
-} // namespace
-
 void TImplant::SaveSleeveInfo(CXml &document, const QString &prefix)
 {
-    const TSleeveInfo &s = m_sleeveInfo;
-    auto text = [&](const char *key, const QByteArray &value) {
-        document.SetString(IoKey(prefix, key).constData(), value.constData());
-    };
-    auto number = [&](const SleeveNumber &n) { text(n.key, QByteArray::number(double(s.*n.field), 'g', 6)); };
-    for (const SleeveText &t : kSleeveTexts)
-        text(t.key, s.*t.field);
-    for (const SleeveNumber &n : kSleeveSizes)
-        number(n);
-    const double d = s.sleeveHeight, o = s.previousSleeveHeight;
-    if (o < 0) {
-        text("SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", IoFixed2(d));
-        text("SLEEVE_DISTANCE_FROM_IMPLANT_OFFSET", IoFixed2(0));
-    } else {
-        text("SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", IoFixed2(o));
-        text("SLEEVE_DISTANCE_FROM_IMPLANT_OFFSET", IoFixed2(std::fabs(d - o) <= 1e-6 ? 0.0 : d - o));
-    }
-    number(kSleeveReduction);
-    document.SetInt(IoKey(prefix, "SLEEVE_CYLINDER_SHAPE").constData(), s.cylinderShape ? 1 : 0);
-    for (const SleeveNumber &n : kSleeveRotations)
-        number(n);
+    implant_records::WriteSleeveRecord(document, prefix, m_sleeveInfo);
 }
 
 void TImplant::LoadSleeveInfo(CXml &document, const QString &prefix)
 {
-    if (!document.TagExists(IoKey(prefix, "SLEEVE_ORIGINAL_NAME").constData()))
-        return;
-    TSleeveInfo s;
-    auto number = [&](const SleeveNumber &n) {
-        float value;
-        if (document.GetFloat(IoKey(prefix, n.key).constData(), value) == 0 && std::isfinite(value))
-            s.*n.field = value;
-    };
-    for (const SleeveText &t : kSleeveTexts) {
-        std::string value;
-        if (document.GetString(IoKey(prefix, t.key).constData(), value) == 0)
-            s.*t.field = QByteArray::fromStdString(value);
-    }
-    for (const SleeveNumber &n : kSleeveSizes)
-        number(n);
-    number({"SLEEVE_ORIGINAL_DISTANCE_FROM_IMPLANT", &TSleeveInfo::previousSleeveHeight});
-    number(kSleeveReduction);
-    for (const SleeveNumber &n : kSleeveRotations)
-        number(n);
-    int flag;
-    if (document.GetInt(IoKey(prefix, "SLEEVE_IMLANT").constData(), flag) == 0)
-        s.implantSleeve = flag != 0;
-    s.cylinderShape = document.GetInt(IoKey(prefix, "SLEEVE_CYLINDER_SHAPE").constData(), flag) == 0 && flag != 0;
-    SetSleeveInfo(s, true);
+    TSleeveInfo sleeve;
+    if (implant_records::ReadSleeveRecord(document, prefix, sleeve))
+        SetSleeveInfo(sleeve, true);
 }
 
 // ------------------------------------------------------------------ object record
@@ -629,23 +507,9 @@ void TImplant::LoadFromXml(CXml &document, const QString &prefix)
         LoadVolumeRecord(document, prefix);
     if (!visible)
         SetVisible(0);
-    int count = 0;
-    IoReadNumber(document, prefix, "SAME_MANUFACTURER_IMPLANTS_COUNT", count);
-    if (count >= 1) {
-        QStringList list;
-        // Entries beyond those present read as empty; the count cannot exceed the keys a
-        // document of this size holds by more than the loop below costs.
-        for (int i = 0; i < count; ++i) {
-            const QByteArray key = (prefix + QStringLiteral("SAME_MANUFACTURER_IMPLANTS_%1").arg(i)).toLocal8Bit();
-            QString entry;
-            if (document.GetLocal8BitString(key.constData(), entry) != 0)
-                entry.clear();
-            list << entry;
-            if (i >= 10000 && entry.isEmpty())
-                break;
-        }
+    QStringList list;
+    if (implant_records::ReadSameManufacturerList(document, prefix, list))
         m_sameManufacturer = list;
-    }
     ApplyTableColor();
     SetModified(0);
 }
