@@ -25,6 +25,13 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
     LogLine(QStringLiteral("TItem3DCollection::AddObject %1, %2").arg(objectType).arg(subtype));
     const bool implantKind = objectType == kImplantObject || objectType == kWaxupToothObject ||
                              objectType == kMeshObject || subtype == kMeshObject;
+    if (objectType == kCPRCurveObject) {
+        TCPRCurve *curve = subtype == TCPRCurve::kAirwayCurve ? CreateAirwayCurve(QStringLiteral("AirWays"))
+                                                              : CreateCPRCurve(QStringLiteral("curve"));
+        if (curve)
+            curve->SetObjectSubType(subtype);
+        return curve;
+    }
     if (objectType == kThinSlabObject)
         if (TObject3D *slab = FindByTypeAndSubType(kThinSlabObject, subtype))
             return slab;
@@ -33,7 +40,6 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
             return camera;
     QString name;
     switch (objectType) {
-    case kCPRCurveObject: name = subtype == 26 ? QStringLiteral("AirWays") : QStringLiteral("curve"); break;
     case kNerveObject: name = NumberedName(QStringLiteral("Nerve"), m_nerveCounter++); break;
     case kPinObject: name = NumberedName(QStringLiteral("Pin"), m_implantCounter++); break;
     case kThinSlabObject: name = QStringLiteral("Thin Slab%1").arg(GetCount() + 1); break;
@@ -70,8 +76,6 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
         item = std::make_unique<TToothMarker>();
     else if (objectType == kPinObject)
         item = std::make_unique<TPin>();
-    else if (objectType == kCPRCurveObject)
-        item = std::make_unique<TCPRCurve>();
     else if (objectType == kNerveObject)
         item = std::make_unique<TNerve>();
     else
@@ -83,8 +87,12 @@ TObject3D *TItem3DCollection::AddObject(int objectType, int subtype)
         return nullptr;
     if (objectType != kProbeSphereObject && objectType != kSelectionObject && objectType != kToothMarkerObject) {
         added->StartCreation();
+        if (objectType == kFlyCameraObject)
+            added->SetEnabled(1);
         added->AssignOwners();
         SetCurrent(added);
+    } else if (objectType == kSelectionObject) {
+        added->AssignOwners();
     }
     added->SetObjectSubType(subtype);
     return added;

@@ -12,9 +12,14 @@
 #include <QVector>
 
 #include <array>
+#include <initializer_list>
 
 class CXml;
+class TCPRCurve;
 class TCurveSource;
+class TNerve;
+class TPresenterWindow;
+class TThinSlab;
 class TImplant;
 class TPin;
 class QAction;
@@ -40,6 +45,35 @@ public:
     // Creates, names and appends a 3D item of a listed type code (null for other codes and
     // when the collection is full); the item takes the subtype.
     TObject3D *AddObject(int objectType, int subtype) override;
+    // Modes: 5 the curve tool on the active panoramic curve (the presenters show the finish
+    // button), 6 the curve tool on the current nerve, others no tool.
+    void SetMode(int mode) override;
+
+    // Panoramic curves. A new dental curve (subtype 25; "Mandible_CPR" -1, "Maxilla_CPR" 1,
+    // "Custom" and "PathTracker" subtype 24) or airway curve (26) named uniquely after the
+    // name; in a running main window it takes the owner plane of the axial (airway: the
+    // cross-section, coronal or sagittal) view and becomes the active curve.
+    TCPRCurve *CreateCPRCurve(const QString &name);
+    TCPRCurve *CreateAirwayCurve(const QString &name);
+    // The first of base, base1, base2 ... that no other item carries.
+    void SetUniqueName(TObject3D *curve, const QString &base);
+    // Shows the curve (hiding and disabling every other one) and lets it drive the
+    // panoramic view; null hides them all.
+    void SetCurrentCPRCurve(TCPRCurve *curve);
+    // The first live curve of the subtype becomes active unless the active one has it.
+    void SwitchCPRCurve(int subtype);
+    void HideCPRCurves();
+    int IsCPRCurveMaxilla() const;
+    int GetCPRCurveCounter() const { return m_cprCurveCounter; }
+    // The current item when it is a live nerve.
+    TNerve *GetCurrentNerve() const;
+    // Thin slabs with the slab tool: the panoramic slab (subtype 34), the 3D slab (0, at
+    // the axial view's origin) and the two 2D slabs (0 in the axial presenter, 28 in the
+    // presenter of the second view type); off stops the slab tool and disables them.
+    void SwitchCPRThinSlab(int on);
+    void Switch3DThinSlab(int on);
+    void Switch2DThinSlabs(int on, int secondViewType = 1);
+
     // Collision check of implants and pins against the anatomy scan, the shown nerves and
     // each other, with the reference-angle and changed-sleeve flags. With a moved item only
     // that item is tested against the anatomy (the others keep their anatomy marks); mode
@@ -154,6 +188,9 @@ public Q_SLOTS:
 private:
     // The base text alone while the counter is 0 or below, else the text and the counter.
     static QString NumberedName(const QString &base, int counter);
+    TCPRCurve *MakeCPRCurve(const QString &name, int subtype);
+    TThinSlab *SwitchOnSlab(int subtype, TPresenterWindow *presenter, const double *point);
+    void SwitchOffSlabs(std::initializer_list<int> subtypes);
 
     QVector<ToothMarker> m_toothMarkers;
     QHash<const TObject3D *, int> m_savedVisibility;
@@ -165,4 +202,5 @@ private:
     int m_implantCounter = 0;
     int m_pinCounter = 0;
     int m_nerveCounter = 0;
+    int m_cprCurveCounter = 0;
 };

@@ -3,6 +3,7 @@
 #include "OrvanCAD/core/xOrvanCAD.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TMainForm.h"
+#include "OrvanView/tools/xActiveTool.h"
 #include "OrvanView/ViewerNameTables.h"
 #include "OrvanView/chrome/THelpSystem.h"
 #include "OrvanView/chrome/TUpperToolbar.h"
@@ -382,6 +383,9 @@ void TLayoutManager::CloseOldStep(int old, int type)
         for (int viewType : {2, 1})
             if (xViewWidgetBase *view = GetViewWidget(viewType))
                 view->SetRenderMode(0, 0.0);
+        // Leaving the drawing step ends the curve drawing as the finish button does.
+        if (m_mainForm && m_mainForm->toolManager() && m_mainForm->toolManager()->GetToolMode() == 2)
+            m_mainForm->FinishCPRCurve();
     } else if (old == 13) {
         if (m_mainForm)
             m_mainForm->pathTracerImage = 0;

@@ -1,4 +1,5 @@
 #include "OrvanView/TMainForm.h"
+#include "OrvanView/objects/TCPRCurve.h"
 #include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TItem3D.h"
 #include "OrvanView/objects/vtk/TMeshVTK.h"
@@ -218,6 +219,50 @@ void TMainForm::OnLayoutChosen(int layoutType)
     m_layoutManager->SetLayoutType(layoutType, 1, true);
     if (m_helpSystem)
         m_helpSystem->SetLayoutType(layoutType);
+    // The panoramic drawing step's panel starts the curve drawing when it is shown.
+    if (layoutType == 15)
+        ActivateCPRDrawing();
+}
+
+void TMainForm::ActivateCPRDrawing()
+{
+    if (!m_items3D)
+        return;
+    TCPRCurve *curve = nullptr;
+    for (int i = 0; i < m_items3D->GetCount() && !curve; ++i) {
+        auto *candidate = dynamic_cast<TCPRCurve *>(m_items3D->GetItem(i));
+        if (candidate && !candidate->IsDeleted() && candidate->GetObjectSubType() == TCPRCurve::kDentalCurve)
+            curve = candidate;
+    }
+    if (curve)
+        m_items3D->SetCurrentCPRCurve(curve);
+    else
+        curve = m_items3D->CreateCPRCurve(QStringLiteral("Maxilla_CPR"));
+    if (!curve)
+        return;
+    curve->SetEnabled(1);
+    m_items3D->SetMode(5);
+    m_layoutManager->UpdateVisiblePresenters();
+}
+
+void TMainForm::startDentalCPR()
+{
+    m_items3D->HideCPRCurves();
+    m_layoutManager->SetLayoutType(4, 1, true);
+    if (TCPRCurve *curve = m_items3D->CreateCPRCurve(QStringLiteral("Custom Dental")))
+        curve->SetEnabled(1);
+    m_items3D->SetMode(5);
+    m_layoutManager->UpdateVisiblePresenters();
+}
+
+void TMainForm::startCustomCPR()
+{
+    m_items3D->HideCPRCurves();
+    m_layoutManager->SetLayoutType(5, 1, true);
+    if (TCPRCurve *curve = m_items3D->CreateCPRCurve(QStringLiteral("Custom")))
+        curve->SetEnabled(1);
+    m_items3D->SetMode(5);
+    m_layoutManager->UpdateVisiblePresenters();
 }
 
 void TMainForm::OpenLayoutChooser()

@@ -246,6 +246,13 @@ Q_SIGNALS:
 public Q_SLOTS:
     void toggleHelpForCurrentLayout();
     void FinishCPRCurve();
+    // The panoramic drawing step: the jaw curve (subtype 25) becomes active, or a new
+    // "Maxilla_CPR" curve is made, and the curve tool runs on it until the finish button.
+    void ActivateCPRDrawing();
+    // A new dental ("Custom Dental") or custom ("Custom") curve in the panoramic layouts
+    // 4 and 5, every other curve hidden, with the curve tool on it.
+    void startDentalCPR();
+    void startCustomCPR();
     void FinishPoly();
     void implantLayoutSliderChanged(int value);
     void implantLayoutSliderReset();

@@ -5,6 +5,7 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/chrome/TViewToolbars.h"
+#include "OrvanView/objects/TObject3D.h"
 #include "OrvanView/presenters/TCrossSectionLayout.h"
 #include "OrvanView/views/xCInteractorStyle.h"
 #include "OrvanView/views/xViewWidgetBase.h"
@@ -312,12 +313,38 @@ void TPresenterWindow::UpdateToolbars()
         const bool scout = view && view->GetRenderMode() == 4;
         m_zapper->setVisible(!scout && !m_zapperHidden);
     }
-    // No 2D item is drawn as a polygon and no panoramic curve is drawn yet: the finish
-    // toolbars stay away.
+    // No 2D item is drawn as a polygon yet: its finish toolbar stays away.
     ShowFinishToolbar(4, false);
-    ShowFinishToolbar(9, false);
+    UpdateCurveFinishToolbar();
     if (m_finishToolbar)
         m_finishToolbar->UpdateState();
+}
+
+void TPresenterWindow::UpdateCurveFinishToolbar()
+{
+    TMainForm *form = ViewerMainForm();
+    TObject3D *curve = form && form->items3D() ? form->items3D()->GetCPRCurve() : nullptr;
+    TLayoutManager *layout = form ? form->layoutManager() : nullptr;
+    const xViewWidgetBase *view = GetCurrentView();
+    if (!curve || !layout || !view) {
+        ShowFinishToolbar(9, false);
+        return;
+    }
+    const bool drawing = curve->IsInCreation() != 0;
+    const int viewType = view->GetViewType(), layoutType = layout->GetLayoutType();
+    if (viewType == 4) {
+        if (layoutType == 5)
+            ShowFinishToolbar(9, drawing);
+        return;
+    }
+    if (viewType == 3)
+        return;
+    // The custom-curve layout draws in the panoramic view; the dental one (4) and the
+    // panoramic drawing step (15, whose settings panel is not built) on the axial slice.
+    if (!drawing)
+        ShowFinishToolbar(9, false);
+    else if (viewType == 0 && (layoutType == 4 || layoutType == 15))
+        ShowFinishToolbar(9, true);
 }
 
 // ---------------------------------------------------------------- linked interaction

@@ -110,6 +110,9 @@ public:
     QWidget *GetZapper() const { return m_zapper; }
     TFinishToolbar *GetFinishToolbar() const;
     int GetFinishToolbarType() const { return m_finishToolbarType; }
+    // The "Finish Curve" bar follows the active panoramic curve while it is drawn: in the
+    // panoramic view of layout 5, on the axial slice of layouts 4 and 15.
+    void UpdateCurveFinishToolbar();
     const QList<BookmarkLayout> &GetBookmarkLayouts() const { return m_bookmarkLayouts; }
     int GetColumns() const { return m_columns; }
     int GetRows() const { return m_rows; }

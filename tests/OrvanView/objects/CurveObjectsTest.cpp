@@ -1,4 +1,5 @@
 #include "OrvanView/ModalBoxRecorder.h"
+#include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/objects/TCPRCurve.h"
 #include "OrvanView/objects/TObject3DSelection.h"
 #include "OrvanView/objects/TSphereIndicator.h"
@@ -333,3 +334,62 @@ TEST(ToothMarker, WithoutAMarkerNoOriginIsSavedAndItsPositionIsRefused)
 }
 
 } // namespace
+
+TEST(PanoramicCurveCollection, UniqueNamesJawFlagsAndTheActiveCurve)
+{
+    ModalBoxRecorder recorder;
+    TItem3DCollection items;
+    TCPRCurve *first = items.CreateCPRCurve(QStringLiteral("curve"));
+    TCPRCurve *second = items.CreateCPRCurve(QStringLiteral("curve"));
+    TCPRCurve *third = items.CreateCPRCurve(QStringLiteral("curve"));
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->GetName(), QStringLiteral("curve"));
+    EXPECT_EQ(second->GetName(), QStringLiteral("curve1"));
+    EXPECT_EQ(third->GetName(), QStringLiteral("curve2"));
+    items.DeleteItem(first, true);
+    items.DeleteItem(third, true);
+    // Only "curve1" is left: the next one takes the free base name.
+    EXPECT_EQ(items.CreateCPRCurve(QStringLiteral("curve"))->GetName(), QStringLiteral("curve"));
+
+    // AddObject makes an airway curve for subtype 26 and keeps the subtype asked for
+    // otherwise (it first drops curves of fewer than two points, as every AddObject does).
+    TItem3DCollection other;
+    auto *byType = dynamic_cast<TCPRCurve *>(other.AddObject(kCPRCurveObject, TCPRCurve::kAirwayCurve));
+    ASSERT_NE(byType, nullptr);
+    EXPECT_EQ(byType->GetName(), QStringLiteral("AirWays"));
+    byType = dynamic_cast<TCPRCurve *>(other.AddObject(kCPRCurveObject, TCPRCurve::kCustomCurve));
+    ASSERT_NE(byType, nullptr);
+    EXPECT_EQ(byType->GetName(), QStringLiteral("curve"));
+    EXPECT_EQ(byType->GetObjectSubType(), TCPRCurve::kCustomCurve);
+    EXPECT_EQ(other.GetCount(), 1);
+
+    // Jaw flags and subtypes by name.
+    TCPRCurve *mandible = items.CreateCPRCurve(QStringLiteral("Mandible_CPR"));
+    TCPRCurve *custom = items.CreateCPRCurve(QStringLiteral("PathTracker"));
+    TCPRCurve *airway = items.CreateAirwayCurve(QStringLiteral("AirWays"));
+    ASSERT_TRUE(mandible && custom && airway);
+    EXPECT_EQ(mandible->GetMaxillaMandible(), -1);
+    EXPECT_EQ(mandible->GetObjectSubType(), TCPRCurve::kDentalCurve);
+    EXPECT_EQ(custom->GetObjectSubType(), TCPRCurve::kCustomCurve);
+    EXPECT_EQ(airway->GetName(), QStringLiteral("AirWays"));
+    EXPECT_EQ(airway->GetObjectSubType(), TCPRCurve::kAirwayCurve);
+
+    // One active curve at a time; switching by subtype and hiding them all.
+    items.SetCurrentCPRCurve(mandible);
+    EXPECT_EQ(items.GetCPRCurve(), mandible);
+    EXPECT_EQ(items.IsCPRCurveMaxilla(), 0);
+    for (TCPRCurve *other : {second, custom, airway})
+        EXPECT_EQ(other->IsVisible(), 0);
+    items.SwitchCPRCurve(TCPRCurve::kDentalCurve); // the active curve has it: no change
+    EXPECT_EQ(items.GetCPRCurve(), mandible);
+    items.SwitchCPRCurve(99); // no curve has it
+    EXPECT_EQ(items.GetCPRCurve(), mandible);
+    items.SwitchCPRCurve(TCPRCurve::kCustomCurve);
+    EXPECT_EQ(items.GetCPRCurve(), custom);
+    mandible->SetMaxillaMandible(1);
+    items.SetCurrentCPRCurve(mandible);
+    EXPECT_EQ(items.IsCPRCurveMaxilla(), 1);
+    items.HideCPRCurves();
+    EXPECT_EQ(items.GetCPRCurve(), nullptr);
+    EXPECT_EQ(items.IsCPRCurveMaxilla(), 0);
+}

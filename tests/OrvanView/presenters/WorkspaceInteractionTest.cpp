@@ -19,6 +19,8 @@
 #include "OrvanView/objects/TCPRCurve.h"
 #include "OrvanView/objects/TFlyCamera.h"
 #include "OrvanView/objects/TThinSlab.h"
+#include "OrvanView/panels/TMainTabWidget.h"
+#include "OrvanView/presenters/TPresenterWindow.h"
 #include "OrvanView/scene/TCurveSource.h"
 #include "OrvanView/tools/xImplantPinSelectionTool.h"
 #include "OrvanView/tools/xThinslabTool.h"
@@ -31,7 +33,9 @@
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <vtkCamera.h>
@@ -456,6 +460,55 @@ TEST_F(WorkspaceTest, PanoramicCurveDrawnOnTheAxialSliceFeedsThePanoramicViewAnd
     form->FinishCPRCurve();
     EXPECT_EQ(tools->GetToolMode(), 0);
     EXPECT_EQ(loaded->IsInCreation(), 0);
+}
+
+TEST_F(WorkspaceTest, CPRSettingsTabStartsTheCurveToolAndTheFinishButtonEndsIt)
+{
+    QToolButton *step = form->sideTabs() ? form->sideTabs()->TabButton(5) : nullptr;
+    ASSERT_NE(step, nullptr);
+    step->click();
+    EXPECT_EQ(layout->layoutType(), 15);
+    ASSERT_TRUE(praxolite::test::WaitFor([&] {
+        return View(0) && View(0)->isValid() && View(0)->isVisible() && View(4) && View(4)->isValid();
+    }));
+    layout->UpdateVisiblePresenters();
+    auto *curve = dynamic_cast<TCPRCurve *>(form->items3D()->GetCPRCurve());
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->GetName(), QStringLiteral("Maxilla_CPR"));
+    EXPECT_EQ(curve->GetMaxillaMandible(), 1);
+    EXPECT_EQ(form->items3D()->IsCPRCurveMaxilla(), 1);
+    TActiveToolManager *tools = form->toolManager();
+    EXPECT_EQ(tools->GetToolMode(), 2);
+    TPresenterWindow *axialPresenter = layout->GetPresenterWindow(0, false);
+    ASSERT_NE(axialPresenter, nullptr);
+    ASSERT_NE(axialPresenter->GetFinishToolbar(), nullptr);
+    EXPECT_TRUE(axialPresenter->GetFinishToolbar()->isVisible());
+
+    // The user clicks the arch on the axial slice: points go to the new curve.
+    xViewWidgetBase *axial = View(0);
+    const int w = axial->width(), h = axial->height();
+    const QPoint clicks[] = {{w * 25 / 100, h * 60 / 100}, {w / 2, h * 32 / 100}, {w * 75 / 100, h * 60 / 100}};
+    for (const QPoint &click : clicks)
+        Click(axial, Qt::LeftButton, click, click);
+    EXPECT_EQ(curve->ShapePointCount(), 3);
+    auto *panoramic = qobject_cast<xViewWidgetCPR *>(View(4));
+    ASSERT_NE(panoramic, nullptr);
+    EXPECT_TRUE(panoramic->HasImage());
+
+    // "Finish Curve" ends the drawing: no tool, further clicks add nothing.
+    axialPresenter->GetFinishToolbar()->GetFinishButton()->click();
+    EXPECT_EQ(tools->GetToolMode(), 0);
+    EXPECT_EQ(curve->IsInCreation(), 0);
+    Click(axial, Qt::LeftButton, QPoint(w / 2, h / 2), QPoint(w / 2, h / 2));
+    EXPECT_EQ(curve->ShapePointCount(), 3);
+
+    // Choosing the step again edits the same curve; leaving the step stops the tool.
+    step->click();
+    EXPECT_EQ(form->items3D()->GetCPRCurve(), curve);
+    EXPECT_EQ(form->items3D()->CountItemsOfType(kCPRCurveObject), 1);
+    EXPECT_EQ(tools->GetToolMode(), 2);
+    layout->SetLayoutType(2, 1, true);
+    EXPECT_EQ(tools->GetToolMode(), 0);
 }
 
 TEST_F(WorkspaceTest, ThinSlabPartsMoveTurnAndResizeTheVolumesSlab)
