@@ -5,6 +5,7 @@
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/objects/vtk/TGuideVTK.h"
 #include "OrvanView/objects/vtk/TImplantVTK.h"
+#include "OrvanView/objects/vtk/TLineVTK.h"
 #include "OrvanView/objects/vtk/TModelToolVTK.h"
 #include "OrvanView/objects/vtk/TSleeveVTK.h"
 #include "OrvanView/objects/vtk/TImplantCollisionZoneVTK.h"
@@ -82,6 +83,8 @@ TImplant::~TImplant()
     m_secondaryScanAbutment.reset();
     m_modelAnalog.reset();
     m_secondaryAbutment.reset();
+    m_topCenterLine.reset();
+    m_centerLine.reset();
     // The copy a surface object wrote of its own mesh goes with it (a model taken from a
     // project or the catalogue is left where it is).
     if (!m_ownSurfaceCopy.isEmpty() && m_ownSurfaceCopy == m_modelFilePath) {
@@ -748,6 +751,7 @@ void TImplant::SetVisible(int flag)
     TPin::SetVisible(flag);
     if (m_abutment)
         m_abutment->SetVisible(flag);
+    UpdateCenterLines();
     if (flag)
         return;
     for (TPolyObjectVTK *part :
@@ -772,6 +776,7 @@ void TImplant::OnViewWidgetEvent(xViewWidgetBase *view, int type)
           static_cast<TPolyObjectVTK *>(m_securityZone.get())})
         if (part)
             part->OnViewWidgetEvent(view, type);
+    UpdateCenterLinesInView(view, type);
 }
 
 int TImplant::GetPartOfActor(vtkActor *actor) const
@@ -848,6 +853,7 @@ void TImplant::SetPosition(const double point[3])
           static_cast<TPolyObjectVTK *>(m_secondaryAbutment.get()),
           static_cast<TPolyObjectVTK *>(m_secondaryScanAbutment.get()), static_cast<TPolyObjectVTK *>(m_abutment.get())})
         PlacePart(part, a, r, p);
+    UpdateCenterLines();
 }
 
 void TImplant::UpdateSleeves(int shown)

@@ -22,6 +22,8 @@
 #include <vector>
 
 class TImplantVTK;
+class TLineVTK;
+class xViewWidgetBase;
 class CXml;
 
 // The catalogue look-ups of the library selection panel: each answers the path of a
@@ -191,6 +193,26 @@ public:
     // becomes the object's model file (millimetres, in the copies folder, so that a project
     // embeds it) and the model is placed where the mesh lies, under the pose when given.
     // False (nothing shown) for an empty mesh or a copy that cannot be written.
+    // The two centre lines of a shown real implant in the 3D view: from the model top up by
+    // the centre line height ("Top_Centerline_Thickness", mm) and along the model's axis
+    // one model length ("Centerline_Thickness"); rebuilt after every change of model, pose,
+    // visibility or parts; none for mesh objects, hidden implants or other renderers.
+    void UpdateCenterLines();
+    void UpdateCenterLinesInView(xViewWidgetBase *view, int type);
+    TLineVTK *GetTopCenterLine() const { return m_topCenterLine.get(); }
+    TLineVTK *GetExtendedCenterLine() const { return m_centerLine.get(); }
+    // The active coordinate system's slices pass through the implant (other presenters
+    // than the source view's).
+    void FollowImplant(xViewWidgetBase *source);
+    // The model's position and axes become the stored frame.
+    void StoreCurrentFrame();
+    // Moves and turns the implant by the matrix (position as a point, axes as directions),
+    // then stores the frame.
+    void ApplyTransform(vtkMatrix4x4 *matrix);
+    // The representation of a part from its deciphered copy: the existing one reloaded, or
+    // a new one; null for a part without GUID.
+    std::unique_ptr<TImplantVTK> CreatePartRepresentation(std::unique_ptr<TImplantVTK> existing,
+                                                          const TPartModelInfo &info);
     // The volume the model's representation carries (VOLUME_DATA:: and its companions): saved
     // when there is one; loaded only when its image record is whole.
     void SaveVolumeRecord(CXml &document, const QString &prefix);
@@ -347,6 +369,8 @@ private:
     QStringList m_sameManufacturer;
     int m_implantKind = 0;
     QString m_ownSurfaceCopy; // the mesh copy TakeSurfaceMesh wrote
+    std::unique_ptr<TLineVTK> m_topCenterLine;
+    std::unique_ptr<TLineVTK> m_centerLine;
     int m_waxupTooth = 0;
     int m_cadType = -1;
     int m_trackingType = 0;

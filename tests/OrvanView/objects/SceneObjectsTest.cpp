@@ -39,6 +39,7 @@
 #include <vtkCubeSource.h>
 #include <vtkActor.h>
 #include <array>
+#include <vtkTransform.h>
 #include <vtkTriangleFilter.h>
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "common/CXml.h"
@@ -1051,4 +1052,78 @@ TEST_F(SceneObjectsTest, SurfaceObjectsAreImplantObjectsWhoseMeshTravelsWithTheP
     EXPECT_EQ(form->items3D()->GetCount(), count);
     form->items3D()->DeleteItem(surface, true);
     EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(SceneObjectsTest, CentreLinesFollowTheShownImplantAndTransformsMoveItsFrame)
+{
+    ASSERT_TRUE(ViewsReady());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("implant.stl"));
+    vtkNew<vtkCubeSource> cube;
+    cube->SetBounds(-1, 1, -1, 1, 0, 10);
+    vtkNew<vtkTriangleFilter> triangles;
+    triangles->SetInputConnection(cube->GetOutputPort());
+    triangles->Update();
+    ASSERT_TRUE(xFileUtils::SaveMeshToBinarySTLFile(path, triangles->GetOutput()));
+    auto *implant = dynamic_cast<TImplant *>(form->items3D()->AddObject(kImplantObject, 0));
+    ASSERT_NE(implant, nullptr);
+    implant->SetModelFile(path);
+    double centre[3];
+    layout->GetViewWidget(0)->GetOrigin(centre);
+    const double axis[3] = {0, 0, 1}, viewUp[3] = {1, 0, 0};
+    implant->InitVtkHandle(centre, axis, viewUp);
+    ASSERT_NE(implant->GetTopCenterLine(), nullptr);
+    ASSERT_NE(implant->GetExtendedCenterLine(), nullptr);
+    EXPECT_TRUE(implant->GetTopCenterLine()->GetTubeActor()->GetVisibility());
+
+    // The lines follow a move: the extended line runs along the model's axis.
+    auto lineBounds = [](TLineVTK *line) {
+        std::array<double, 6> b{};
+        line->GetPolyData()->GetBounds(b.data());
+        return b;
+    };
+    const auto before = lineBounds(implant->GetExtendedCenterLine());
+    const double shift[3] = {5, 0, 0};
+    implant->MoveBy(shift);
+    const auto after = lineBounds(implant->GetExtendedCenterLine());
+    EXPECT_NEAR(after[0] - before[0], 5, 1e-6);
+    EXPECT_NEAR(after[5] - after[4], before[5] - before[4], 1e-6);
+
+    // Hidden: no lines; shown again: both back.
+    implant->SetVisible(0);
+    EXPECT_EQ(implant->GetTopCenterLine(), nullptr);
+    EXPECT_EQ(implant->GetExtendedCenterLine(), nullptr);
+    implant->SetVisible(1);
+    EXPECT_NE(implant->GetTopCenterLine(), nullptr);
+
+    // A transform moves the position as a point and the axes as directions, then stores
+    // the frame.
+    vtkNew<vtkTransform> turn;
+    turn->Translate(1, 2, 3);
+    turn->RotateX(90);
+    double origin[3];
+    implant->GetModel()->GetPosition(origin);
+    implant->ApplyTransform(turn->GetMatrix());
+    double moved[3], a[3], r[3], storedOrigin[3], storedNormal[3], storedUp[3];
+    implant->GetModel()->GetPosition(moved);
+    implant->GetModel()->GetAxes(a, r);
+    double expected[3];
+    turn->TransformPoint(origin, expected);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(moved[i], expected[i], 1e-6) << i;
+    EXPECT_NEAR(a[1], -1, 1e-6); // z turned about x by 90 degrees
+    implant->GetStoredAxes(storedOrigin, storedNormal, storedUp);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(storedOrigin[i], moved[i], 1e-9);
+        EXPECT_NEAR(storedNormal[i], a[i], 1e-9);
+    }
+
+    // Mesh objects never get centre lines; a part without GUID gets no representation.
+    auto *surface = dynamic_cast<TImplant *>(
+        form->AddSurfaceObject(nullptr, triangles->GetOutput(), QStringLiteral("Scan"), Qt::gray, QString()));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetTopCenterLine(), nullptr);
+    auto existing = std::make_unique<TImplantVTK>(nullptr, path, false, false);
+    EXPECT_EQ(implant->CreatePartRepresentation(std::move(existing), TPartModelInfo()), nullptr);
+    form->items3D()->DeleteItem(surface, true);
 }

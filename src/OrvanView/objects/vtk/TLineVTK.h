@@ -6,9 +6,11 @@
 
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 
+#include <vtkRenderer.h>
+#include <vtkWeakPointer.h>
+
 class vtkCellArray;
 class vtkPoints;
-class vtkRenderer;
 class vtkTubeFilter;
 
 class TLineVTK : public TPolyObjectVTK
@@ -34,7 +36,8 @@ public:
 private:
     vtkSmartPointer<vtkActor> m_tubeActor;
     vtkSmartPointer<vtkPolyDataMapper> m_tubeMapper;
-    vtkRenderer *m_renderer;
+    // Weak: the 3D view (and its renderer) may go before the line does.
+    vtkWeakPointer<vtkRenderer> m_renderer;
     vtkSmartPointer<vtkPoints> m_points;
     vtkSmartPointer<vtkPolyData> m_segment;
     vtkSmartPointer<vtkCellArray> m_lines;
