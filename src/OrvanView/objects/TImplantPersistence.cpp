@@ -472,7 +472,9 @@ void TImplant::LoadFromXml(CXml &document, const QString &prefix)
     // a record without mesh has none, and never reads a path the project names.
     const int visible = m_visible;
     InitVtkHandle(origin, normal, viewUp);
-    if (implant) {
+    // A surface object (implant kind 1) carries no sleeve: the empty record it was saved
+    // with would only raise the fallback sleeve's warning.
+    if (implant && m_implantKind == 0) {
         LoadSleeveInfo(document, prefix + QStringLiteral("SLEEVE_INFO::"));
         if (LoadImplantModel(document, prefix)) {
             const auto &mm = m_toolMillimetres;
