@@ -17,10 +17,12 @@
 #include "OrvanView/objects/vtk/TImplantVTK.h"
 #include "SyntheticJaw.h"
 #include "common/CXml.h"
+#include "common/ModalDialogRunner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -284,6 +286,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // No dialog may wait for a user here.
+    ScopedModalResponder answers([](QDialog &dialog) { dialog.accept(); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
