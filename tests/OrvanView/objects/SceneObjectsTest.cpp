@@ -1044,6 +1044,7 @@ TEST_F(SceneObjectsTest, SurfaceObjectsAreImplantObjectsWhoseMeshTravelsWithTheP
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR(shown[std::size_t(i)], expected[i], 1e-3) << i;
     EXPECT_EQ(loaded->GetOwnColor(), QColor(10, 200, 30));
+    EXPECT_FALSE(recorder.Contains(QStringLiteral("Sleeve Parameters are not set!"))); // no sleeve to set
 
     // An empty mesh makes no object; a surface object removed for good takes its copy along.
     const int count = form->items3D()->GetCount();
