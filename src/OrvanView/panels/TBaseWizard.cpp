@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
+#include <QVariant>
 #include <QVBoxLayout>
 
 TPanelFrame BuildPanelFrame(QWidget *panel, const QString &formName, const QString &title)

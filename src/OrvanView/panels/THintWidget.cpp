@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include <algorithm>
