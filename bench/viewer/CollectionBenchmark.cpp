@@ -15,6 +15,7 @@
 #include "OrvanView/objects/TNerve.h"
 #include "OrvanView/objects/vtk/TCurveVTK.h"
 #include "OrvanView/objects/vtk/TImplantVTK.h"
+#include "OBBTreePairs.h"
 #include "SyntheticJaw.h"
 #include "common/CXml.h"
 #include "common/ModalDialogRunner.h"
@@ -129,46 +130,6 @@ void CheckCollisions_Collection(benchmark::State &state)
     for (TImplant *implant : scene.implants)
         flagged += implant->GetCollisionFlags() != TItem3D::kNoCollision;
     state.counters["flagged"] = flagged;
-}
-
-// The peer's pair test: the OBB-tree traversal over both prebuilt trees, the leaf pairs'
-// triangles tested as vtkCollisionDetectionFilter does in first-contact mode.
-struct LeafPairs {
-    vtkPolyData *a;
-    vtkPolyData *b;
-    vtkMatrix4x4 *bToA;
-    bool hit = false;
-};
-
-int TestLeafPair(vtkOBBNode *nodeA, vtkOBBNode *nodeB, vtkMatrix4x4 *, void *data)
-{
-    auto *pairs = static_cast<LeafPairs *>(data);
-    double a[3][3], b[3][3];
-    for (vtkIdType i = 0; i < nodeA->Cells->GetNumberOfIds(); ++i) {
-        vtkIdType na;
-        const vtkIdType *ia;
-        pairs->a->GetCellPoints(nodeA->Cells->GetId(i), na, ia);
-        for (int k = 0; k < 3; ++k)
-            pairs->a->GetPoint(ia[k], a[k]);
-        for (vtkIdType j = 0; j < nodeB->Cells->GetNumberOfIds(); ++j) {
-            vtkIdType nb;
-            const vtkIdType *ib;
-            pairs->b->GetCellPoints(nodeB->Cells->GetId(j), nb, ib);
-            for (int k = 0; k < 3; ++k) {
-                double p[3];
-                pairs->b->GetPoint(ib[k], p);
-                const double h[4] = {p[0], p[1], p[2], 1};
-                double w[4];
-                pairs->bToA->MultiplyPoint(h, w);
-                b[k][0] = w[0], b[k][1] = w[1], b[k][2] = w[2];
-            }
-            if (vtkTriangle::TrianglesIntersect(a[0], a[1], a[2], b[0], b[1], b[2])) {
-                pairs->hit = true;
-                return -1;
-            }
-        }
-    }
-    return 0;
 }
 
 struct TreeOf {

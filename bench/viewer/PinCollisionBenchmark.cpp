@@ -11,6 +11,7 @@
 #include "OrvanView/objects/TPin.h"
 #include "OrvanView/objects/vtk/TMeshVTK.h"
 #include "OrvanView/objects/vtk/TSleeveVTK.h"
+#include "OBBTreePairs.h"
 #include "SyntheticJaw.h"
 
 #include <benchmark/benchmark.h>
@@ -125,46 +126,6 @@ void CheckCollision_Pins(benchmark::State &state)
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = hits;
-}
-
-// The peer's pair test: VTK's OBB-tree traversal over both prebuilt trees, the leaf pairs'
-// triangles tested exactly as vtkCollisionDetectionFilter does in first-contact mode (the
-// traversal stops at the first touching pair).
-struct LeafPairs {
-    vtkPolyData *a;
-    vtkPolyData *b;
-    vtkMatrix4x4 *bToA;
-    bool hit = false;
-};
-
-int TestLeafPair(vtkOBBNode *nodeA, vtkOBBNode *nodeB, vtkMatrix4x4 *, void *data)
-{
-    auto *pairs = static_cast<LeafPairs *>(data);
-    double a[3][3], b[3][3], bw[3][3];
-    for (vtkIdType i = 0; i < nodeA->Cells->GetNumberOfIds(); ++i) {
-        vtkIdType na;
-        const vtkIdType *ia;
-        pairs->a->GetCellPoints(nodeA->Cells->GetId(i), na, ia);
-        for (int k = 0; k < 3; ++k)
-            pairs->a->GetPoint(ia[k], a[k]);
-        for (vtkIdType j = 0; j < nodeB->Cells->GetNumberOfIds(); ++j) {
-            vtkIdType nb;
-            const vtkIdType *ib;
-            pairs->b->GetCellPoints(nodeB->Cells->GetId(j), nb, ib);
-            for (int k = 0; k < 3; ++k) {
-                pairs->b->GetPoint(ib[k], b[k]);
-                const double h[4] = {b[k][0], b[k][1], b[k][2], 1};
-                double w[4];
-                pairs->bToA->MultiplyPoint(h, w);
-                bw[k][0] = w[0], bw[k][1] = w[1], bw[k][2] = w[2];
-            }
-            if (vtkTriangle::TrianglesIntersect(a[0], a[1], a[2], bw[0], bw[1], bw[2])) {
-                pairs->hit = true;
-                return -1;
-            }
-        }
-    }
-    return 0;
 }
 
 // The peer over the jaw and the given parts (sleeves of pins, drill guides of implants).

@@ -189,6 +189,9 @@ private:
     // The base text alone while the counter is 0 or below, else the text and the counter.
     static QString NumberedName(const QString &base, int counter);
     TCPRCurve *MakeCPRCurve(const QString &name, int subtype);
+    // In a running main window: layout type, the owner plane of the first of the views that
+    // exists, the counter, creation and owners, then the active curve of the panoramic view.
+    void StartCPRCurve(TCPRCurve *curve, std::initializer_list<int> ownerViews);
     TThinSlab *SwitchOnSlab(int subtype, TPresenterWindow *presenter, const double *point);
     void SwitchOffSlabs(std::initializer_list<int> subtypes);
 

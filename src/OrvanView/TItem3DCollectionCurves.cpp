@@ -101,20 +101,8 @@ TCPRCurve *TItem3DCollection::CreateCPRCurve(const QString &name)
         curve->SetMaxillaMandible(1);
     else if (name == QLatin1String("Custom") || name == QLatin1String("PathTracker"))
         curve->SetObjectSubType(TCPRCurve::kCustomCurve);
-    TLayoutManager *layout = Layout();
-    if (!layout)
-        return curve;
-    curve->SetLayoutType(layout->GetLayoutType());
-    if (xViewWidgetBase *axial = ViewOf(layout, 0))
-        curve->TakeOwnerPlane(axial);
-    ++m_cprCurveCounter;
-    curve->StartCreation();
-    curve->AssignOwners();
-    if (TPresenterWindow *panoramic = layout->GetPresenterWindow(4, true)) {
-        curve->SetPanoramicView(qobject_cast<xViewWidgetCPR *>(panoramic->GetCurrentView()));
-        panoramic->update();
-        SetCurrentCPRCurve(curve);
-    }
+    // The curve is drawn on the axial slice.
+    StartCPRCurve(curve, {0});
     return curve;
 }
 
@@ -123,11 +111,18 @@ TCPRCurve *TItem3DCollection::CreateAirwayCurve(const QString &name)
     TCPRCurve *curve = MakeCPRCurve(name, TCPRCurve::kAirwayCurve);
     if (!curve)
         return nullptr;
+    // An airway curve is drawn on a cross-section, coronal or sagittal slice.
+    StartCPRCurve(curve, {5, 1, 2});
+    return curve;
+}
+
+void TItem3DCollection::StartCPRCurve(TCPRCurve *curve, std::initializer_list<int> ownerViews)
+{
     TLayoutManager *layout = Layout();
     if (!layout)
-        return curve;
+        return;
     curve->SetLayoutType(layout->GetLayoutType());
-    for (int viewType : {5, 1, 2})
+    for (int viewType : ownerViews)
         if (xViewWidgetBase *view = ViewOf(layout, viewType)) {
             curve->TakeOwnerPlane(view);
             break;
@@ -140,7 +135,6 @@ TCPRCurve *TItem3DCollection::CreateAirwayCurve(const QString &name)
         panoramic->update();
         SetCurrentCPRCurve(curve);
     }
-    return curve;
 }
 
 void TItem3DCollection::SetCurrentCPRCurve(TCPRCurve *curve)
