@@ -7,7 +7,7 @@
 // contact, vtkOBBTree), for an implant that enters the jaw and one that stands 0.5 units
 // off it (no contact: both trees are walked wherever the boxes meet). "Cold" includes
 // building the trees; "Warm" reuses them (the object keeps its mesh trees, a kept
-// filter its OBB trees); CollidesWith is the objects' OBB test over their kept trees.
+// filter its OBB trees); CollidesWith is the objects' zone test, on the same kept mesh trees.
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "SyntheticJaw.h"
 

@@ -200,13 +200,13 @@ TEST(PolyObject, MeshIntersectionsAgreeWithTheCollisionFilterAndKeepTheirTrees)
     }
     // The trees are built once and kept while the mesh stays; a changed mesh is seen.
     ASSERT_TRUE(a.HasMeshTree());
-    ASSERT_NE(a.GetObbTree(), nullptr);
-    const vtkMTimeType built = a.GetObbTree()->GetBuildTime();
+    const xMeshTree *kept = a.GetMeshTree();
     const double beside[3] = {3.5, 0, 0}, upright[3] = {0, 1, 0}, reference[3] = {0, 0, 1};
     b.SetAxes(upright, reference);
     b.SetPosition(beside);
     EXPECT_EQ(a.CollidesWith(&b), 1);
-    EXPECT_EQ(a.GetObbTree()->GetBuildTime(), built);
+    EXPECT_EQ(a.GetMeshTree(), kept); // the zone test uses the kept tree
+    EXPECT_TRUE(a.HasMeshTree());
     a.cylinder->SetRadius(1.0);
     EXPECT_EQ(a.CollidesWith(&b), 0);
     EXPECT_FALSE(a.IntersectsMesh(&b));

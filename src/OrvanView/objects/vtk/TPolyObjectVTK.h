@@ -140,6 +140,8 @@ public:
     void DropMeshTree();
     vtkOBBTree *GetObbTree() const;
     bool HasMeshTree() const;
+    // The kept mesh tree (null before the first contact test).
+    const xMeshTree *GetMeshTree() const { return m_meshTree.get(); }
     // The cell locator over the mesh, added to the 3D view's cell picker (once); later calls
     // give it the current mesh and rebuild it.
     void BuildPickLocator();
