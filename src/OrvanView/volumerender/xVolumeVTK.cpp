@@ -15,8 +15,10 @@
 #include <vtkCellPicker.h>
 #include <vtkColorTransferFunction.h>
 #include <vtkFixedPointVolumeRayCastMapper.h>
+#include <vtkFlyingEdges3D.h>
 #include <vtkGPUVolumeRayCastMapper.h>
 #include <vtkImageData.h>
+#include <vtkImageResample.h>
 #include <vtkPiecewiseFunction.h>
 #include <vtkPlane.h>
 #include <vtkPlaneCollection.h>
@@ -25,6 +27,7 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkShaderProperty.h>
+#include <vtkStructuredPoints.h>
 #include <vtkUniforms.h>
 #include <vtkVolume.h>
 #include <vtkVolumePicker.h>

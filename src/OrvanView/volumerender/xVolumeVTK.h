@@ -27,11 +27,17 @@
 
 #include <vtkSmartPointer.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 class CXml;
+class QImage;
 class vtkCellPicker;
+class vtkFlyingEdges3D;
+class vtkImageResample;
+class vtkProp;
+class vtkStructuredPoints;
 class vtkColorTransferFunction;
 class vtkGPUVolumeRayCastMapper;
 class vtkPiecewiseFunction;
@@ -150,6 +156,26 @@ public:
     // True with the world point where the ray under (x, y) meets the rendered volume.
     bool PickVolume(int x, int y, double out[3]);
 
+    // ---- what the view shows (xVolumePicking.cpp)
+    // Modes 1 and 2: the cell picker's hit (its point id or cell id; -1 on a miss). Mode 0:
+    // a prop under (x, y) gives 1 with the prop; else a ray from the display point, one
+    // world unit per step and at most about 20 volume diagonals long, is sampled from where
+    // it enters the cropping box: the first voxel whose opacity is above 0.001 (in MIP mode
+    // the first largest value) gives 1; 0 when there is none or the volume is hidden.
+    int PickPoint(int x, int y, int mode, double world[3], vtkProp **picked);
+    void DisplayToWorld(const double display[3], double world[3]) const;
+    // The volume (cubic millimetres) of the visible voxels inside the cropping box (the
+    // whole volume while the box is off) and their mean value (0 when none is visible).
+    double MeasureVisibleVoxels(double &mean) const;
+    // The view as a picture (the own window's one-pixel border cut).
+    void GrabImage(QImage &image, vtkRenderWindow *window = nullptr);
+    // The iso-surface of the loaded volume (resampled by 1/factor per axis) or of a
+    // caller's voxel buffer (spacing times the factors), written as STL to the main window's
+    // surface output path or to <data folder>/tmp/<i>generate_surface.stl; the path, or
+    // empty after the memory message.
+    QString GenerateSurface(int16_t *buffer, const int *dims, double iso, const int factors[3]);
+    void DeleteSurfacePipeline();
+
 public Q_SLOTS:
     void OnFlyTimer();
 
@@ -158,6 +184,8 @@ private:
     bool SlabFollowsCamera() const;
     void AddVolumeProp();
     xTemplateLook CurrentLook() const;
+    bool IsVisibleValue(double value) const;
+    void PickBox(double box[6]) const;
     void ApplyGPUSettings();
     void DropGPUMapper();
 
@@ -198,4 +226,7 @@ private:
     vtkSmartPointer<vtkCellPicker> m_cellPicker;
     vtkSmartPointer<vtkWorldPointPicker> m_worldPointPicker;
     vtkSmartPointer<vtkPointPicker> m_pointPicker;
+    vtkSmartPointer<vtkFlyingEdges3D> m_surfaceContour;
+    vtkSmartPointer<vtkStructuredPoints> m_surfaceImage;
+    vtkSmartPointer<vtkImageResample> m_surfaceResample;
 };
