@@ -280,7 +280,9 @@ QString xVolumeVTK::GenerateSurface(int16_t *buffer, const int *dims, double iso
         if (TMainForm *form = ViewerMainForm(); form && !form->surfaceOutputPath.isEmpty()) {
             path = form->surfaceOutputPath;
         } else {
-            const QString folder = DataFolder() + QStringLiteral("/tmp/");
+            // The viewer's data folder (the per-user one before the viewer starts): an unset
+            // folder must never turn into the system's "/tmp/".
+            const QString folder = ViewerDataFolder() + QStringLiteral("tmp/");
             QDir().mkpath(folder);
             for (int i = 0;; ++i) {
                 path = folder + QString::number(i) + QStringLiteral("generate_surface.stl");

@@ -6,6 +6,7 @@
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
+#include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "OrvanView/volume/TRawData.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"
@@ -122,7 +123,9 @@ TEST_F(VolumePickingTest, VisibleVoxelsAreCountedInsideTheBoxOnly)
 
 TEST_F(VolumePickingTest, SurfacesGoToNumberedFilesOrTheGivenPath)
 {
-    const QString folder = DataFolder() + QStringLiteral("/tmp/");
+    // Only the viewer's own temporary folder is emptied, inside the test's home.
+    const QString folder = ViewerDataFolder() + QStringLiteral("tmp/");
+    ASSERT_TRUE(folder.startsWith(praxolite::test::HomeFolder())) << folder.toStdString();
     QDir(folder).removeRecursively();
     const int factors[3] = {2, 2, 2};
     const QString first = volume->GenerateSurface(nullptr, nullptr, 1000, factors);
