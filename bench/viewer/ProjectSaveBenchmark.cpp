@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -128,8 +129,9 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (ViewerMainForm()) {
-        ViewerMainForm()->close();
+    // The viewer's loop shows the window and runs until it is closed.
+    if (TMainForm *form = ViewerMainForm()) {
+        QTimer::singleShot(0, form, [form] { form->close(); });
         xExec();
     }
     return 0;

@@ -15,11 +15,15 @@
 namespace {
 namespace external_archiver_detail {
 
-int RunSevenZip(const QStringList &arguments, const QString &progressText)
+int RunSevenZip(const QStringList &arguments, const QString &progressText,
+                const std::function<void()> &meanwhile = {})
 {
     const QString program = SevenZipProgram();
-    if (program.isEmpty())
+    if (program.isEmpty()) {
+        if (meanwhile)
+            meanwhile();
         return kSevenZipMissing;
+    }
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -33,10 +37,14 @@ int RunSevenZip(const QStringList &arguments, const QString &progressText)
     process.start();
     if (!process.waitForStarted()) {
         LogLine(QStringLiteral("7za could not be started: ") + process.errorString());
+        if (meanwhile)
+            meanwhile();
         return kSevenZipFailed;
     }
     // Nobody answers a password prompt: an encrypted archive fails instead of waiting.
     process.closeWriteChannel();
+    if (meanwhile)
+        meanwhile();
     while (!process.waitForFinished(progress ? 50 : -1)) {
         if (process.state() == QProcess::NotRunning)
             break;
@@ -61,10 +69,10 @@ QString SevenZipProgram()
     return QStandardPaths::findExecutable(QStringLiteral("7za"));
 }
 
-int ZipWith7za(const QStringList &paths, const QString &archive)
+int ZipWith7za(const QStringList &paths, const QString &archive, const std::function<void()> &meanwhile)
 {
     return RunSevenZip(QStringList{QStringLiteral("a"), QStringLiteral("-y"), archive} + paths,
-                       QCoreApplication::translate("TLoader", "Zipping..."));
+                       QCoreApplication::translate("TLoader", "Zipping..."), meanwhile);
 }
 
 int UnzipWith7za(const QString &archive, const QString &folder, bool showProgress)

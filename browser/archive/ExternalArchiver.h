@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The 7za program, or empty when there is none.
 QString SevenZipProgram();
 
@@ -17,8 +19,9 @@ enum SevenZipResult {
     kSevenZipFailed = 2,  // did not start, crashed, ended with another code, or was refused
 };
 
-// "a", "-y", the archive and each path, with a progress window "Zipping...".
-int ZipWith7za(const QStringList &paths, const QString &archive);
+// "a", "-y", the archive and each path, with a progress window "Zipping...". With a
+// meanwhile function, that runs here once the packer has started (and it is then awaited).
+int ZipWith7za(const QStringList &paths, const QString &archive, const std::function<void()> &meanwhile = {});
 
 // "x", the archive, "-o" + folder, "-aoa", "-y"; with a progress window "Unzipping..."
 // when asked. An archive whose format the checking reader knows is checked first

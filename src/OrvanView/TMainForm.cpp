@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
@@ -205,6 +206,9 @@ void TMainForm::toolbarMovedSlot()
 {
     WriteIntSetting(QStringLiteral("MainSettings"), QStringLiteral("ToolBarOrientation"),
                     int(m_upperToolbar->orientation()));
+    // The view area changed its shape: the desktop is laid out anew.
+    QResizeEvent event(size(), QSize(0, 0));
+    QApplication::sendEvent(this, &event);
 }
 
 void TMainForm::toggleHelpForCurrentLayout()
@@ -307,12 +311,12 @@ void TMainForm::NotifyPanelsObjectRemoved(TObject3D *object)
     }
 }
 
-void TMainForm::RefreshVolume(int)
+void TMainForm::RefreshVolume(int keep)
 {
     if (!m_rawData)
         return;
-    m_rawData->dataChanged = 1;
-    m_rawData->stateWord = 1;
+    if (keep == 0)
+        RebuildVolumeRendering();
     // A new voxel layout (rotation, trim) puts every slice back on the volume's centre.
     const bool newLayout = !std::equal(m_refreshedDims, m_refreshedDims + 3, m_rawData->dims);
     std::copy(m_rawData->dims, m_rawData->dims + 3, m_refreshedDims);
@@ -351,7 +355,7 @@ void TMainForm::ForgetObject(TObject3D *object)
 
 void TMainForm::AddItemName(const QString &name)
 {
-    if (!m_itemNames.contains(name))
+    if (!name.isEmpty())
         m_itemNames.append(name);
 }
 

@@ -21,6 +21,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CXml;
@@ -43,6 +44,9 @@ class TObject3D;
 class TUndoObject;
 class TPolyObjectVTK;
 class vtkTransform;
+class vtkRenderer;
+class xVolumeVTK;
+class QFont;
 class xViewWidgetBase;
 class vtkActor;
 class vtkPolyData;
@@ -97,9 +101,11 @@ public:
     // open, no name, overwrite refused) or a file could not be written, and then the old
     // files stay as they were and the changes still count as unsaved.
     int SaveProjectFile(const QString &name = QString());
-    // Writes the buffer through a save file in about 20 chunks with progress on the save
-    // splash; 1, or 0 (after a warning) when the file could not be written.
-    int WriteVolumeFile(const char *buffer, qint64 bytes, const QString &path);
+    // Writes the buffer through a save file in about 20 chunks (on a worker thread, while
+    // meanwhile runs here) with progress on the save splash; 1, or 0 (after a warning) when
+    // the file could not be written.
+    int WriteVolumeFile(const char *buffer, qint64 bytes, const QString &path,
+                        const std::function<void()> &meanwhile = {});
     // Replaces working template i (0 to 3, "CT/Dental/<name>.3dv") by its factory copy
     // ("Wizard_Template_<i>.3dv") in the user's template folder; a missing or damaged
     // factory copy keeps the working copy.
@@ -128,6 +134,33 @@ public:
     void ShowBookmark(const QString &name);
     // Packed 8-bit RGB rows, bottom row first, into an opaque picture.
     static void RenderPixelsToImage(QImage *image, const unsigned char *rgb, int width, int height);
+    // Every shown mesh object (subtype 33) is clipped to the volume's thin slab while it is
+    // on; switching it off shows every mesh object whole again.
+    void ApplyThinSlabToMeshes();
+    // Adds the probe sphere (object type 37) to the 3D collection.
+    void CreateProbeSphere();
+    // ---- commands (TMainFormCommands.cpp)
+    // The interactive tool follows a selection change when switchTool is set (pins and
+    // implants get the selection tool); the wizard pages hear of it.
+    void SelectObject(TObject3D *object, bool switchTool = false);
+    // An object was edited: the selection tool follows a pin or implant, and the wizard
+    // pages hear of it.
+    void ObjectChanged(TObject3D *object);
+    // A 3D item is being moved by a tool or the navigation buttons.
+    void NotifyPanelsItemMoved(TItem3D *item);
+    // The names of the global action events (the context help's keys), by value; empty
+    // for a value outside 0 to 33.
+    static QString GlobalActionName(int action);
+    static QString GetSurgicalGuideName() { return QStringLiteral("Surgical Guide"); }
+    // The volume object of the 3D view (also while its presenter is hidden), or null.
+    xVolumeVTK *GetVolume() const;
+    // The renderer of the 3D view widget, or null.
+    vtkRenderer *Get3DRenderer() const;
+    // Replaces the process-wide measurement font.
+    void SetMeasurementFont(const QFont &font);
+    // CAD module opened (1) and closed (2).
+    void OnModulEvent1(IxOrvanCADModulEvent *sender) override;
+    void OnModulEvent2(IxOrvanCADModulEvent *sender) override;
 
     TRawData *rawData() const { return m_rawData.get(); }
     TLayoutManager *layoutManager() const { return m_layoutManager.get(); }
@@ -178,10 +211,12 @@ public:
     int UndoIndex() const { return m_undoIndex; }
 
     // After the voxels changed (flip, rotation, filter, trim, undo): the views show the
-    // volume again and the volume counts as changed.
-    void RefreshVolume(int mode);
-    // Interactive rendering of the volume while the user drags in the 3D view.
-    void SetCUDAPaused(bool paused) { m_cudaPaused = paused; }
+    // volume again. With keep 0 the volume also counts as changed and the 3D view builds
+    // its volume mapper anew (cropping box reset) and renders it in high quality.
+    void RefreshVolume(int keep);
+    // The path tracer pauses while the user drags in a view; resuming needs the GPU renderer
+    // to be switched on (setting "CUDA"/"Enabled").
+    void SetCUDAPaused(bool paused);
     bool IsCUDAPaused() const { return m_cudaPaused; }
     void ShowHint(const QString &text);
     QString GetHint() const;
@@ -198,14 +233,13 @@ public:
     // The volume transform of the undercut layout: the undercut surface is placed by it
     // (identity until a wizard sets it).
     vtkTransform *VolumeTransform();
-    // Selects a scene object (null: none).
-    void SelectObject(TObject3D *object) { m_selectedObject = object; }
     TObject3D *GetSelectedObject() const { return m_selectedObject; }
     // An object that goes is no longer selected.
     void ForgetObject(TObject3D *object);
-    // The names of the items offered in the item selector.
+    // The measurement name list: each new item's name (an empty name is not added), the
+    // first equal entry removed when the item goes.
     void AddItemName(const QString &name);
-    void RemoveItemName(const QString &name) { m_itemNames.removeAll(name); }
+    void RemoveItemName(const QString &name) { m_itemNames.removeOne(name); }
     void ClearItemNames() { m_itemNames.clear(); }
     const QStringList &ItemNames() const { return m_itemNames; }
     // A view image was stored under the prefix (with the stack count, -1 for none).
@@ -215,8 +249,7 @@ public:
     // is none while the path tracer does not run.
     bool HasCurrentFrame() const { return !m_currentFrame.isEmpty(); }
     const QByteArray &CurrentFrame() const { return m_currentFrame; }
-    // Emits a user action for the context help and other listeners.
-    void emitGlobalAction(int action) { Q_EMIT globalAction(action); }
+
     // Tooth markers are placed on the 3D view while this is on.
     void SetToothPlacementActive(bool on) { m_toothPlacement = on; }
     bool IsToothPlacementActive() const { return m_toothPlacement; }
@@ -240,10 +273,19 @@ public:
     QString stlFileName;
     QString surfaceOutputPath;
 
-Q_SIGNALS:
-    void globalAction(int action);
-
 public Q_SLOTS:
+    // A global action event (0 to 33, see GlobalActionName) for the context help.
+    void emitGlobalAction(int action);
+    // Shows the sending button's tool tip as the hint.
+    void InfoChangeOnButtonEnter();
+    // A nerve being drawn is finished before it is hidden; then the visibility is set.
+    void SetItemVisibility(TObject3D *Sender, int visibility);
+    // The probe sphere on the axial view is switched on or off.
+    void ShowProbeTool(bool showTool);
+    void setAirwaysLayout();
+    void setImplantLayout();
+    void onDock(Qt::DockWidgetArea Sender);
+    void offDock();
     void toggleHelpForCurrentLayout();
     void FinishCPRCurve();
     // The panoramic drawing step: the jaw curve (subtype 25) becomes active, or a new
@@ -265,6 +307,7 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private Q_SLOTS:
     void toolbarMovedSlot();
@@ -279,6 +322,8 @@ private:
     };
 
     void BuildFormUi();
+    // The image changed: the volume counts as changed and the 3D view renders it anew.
+    void RebuildVolumeRendering();
     QImage Take3DScreenshot();
     void RestoreProjectTemplates(const CXml &pr);
     void BuildSideTabs();

@@ -31,9 +31,13 @@
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -115,6 +119,29 @@ bool ReplaceFiles(const QList<QPair<QString, QString>> &pending)
     return true;
 }
 
+enum class VolumeWriteResult { kWritten, kNotOpened, kNotWritten };
+
+// The whole buffer through a save file in about 20 chunks, the share written so far in
+// percent. Touches nothing but the file: runs on a worker thread.
+VolumeWriteResult WriteWholeFile(const char *buffer, qint64 bytes, const QString &path, std::atomic<int> &percent)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return VolumeWriteResult::kNotOpened;
+    const qint64 chunk = bytes >= 40 ? bytes / 20 : 1;
+    qint64 written = 0;
+    while (written < bytes) {
+        const qint64 part = std::min(chunk, bytes - written);
+        if (file.write(buffer + written, part) != part) {
+            file.cancelWriting();
+            return VolumeWriteResult::kNotWritten;
+        }
+        written += part;
+        percent.store(int(double(written) * 100.0 / double(bytes)));
+    }
+    return file.commit() ? VolumeWriteResult::kWritten : VolumeWriteResult::kNotWritten;
+}
+
 void RemovePending(const QList<QPair<QString, QString>> &pending)
 {
     for (const auto &entry : pending)
@@ -126,31 +153,40 @@ void RemovePending(const QList<QPair<QString, QString>> &pending)
 
 using namespace project_files_detail;
 
-int TMainForm::WriteVolumeFile(const char *buffer, qint64 bytes, const QString &path)
+int TMainForm::WriteVolumeFile(const char *buffer, qint64 bytes, const QString &path, const std::function<void()> &meanwhile)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The file is written on a worker while the caller's work (the screenshot's render) runs
+    // here; the splash shows the worker's progress once that work is done.
+    std::atomic<int> percent{0};
+    QFuture<VolumeWriteResult> job =
+        QtConcurrent::run([buffer, bytes, path, &percent] { return WriteWholeFile(buffer, bytes, path, percent); });
+    std::exception_ptr failure;
+    try {
+        if (meanwhile)
+            meanwhile();
+    } catch (...) {
+        failure = std::current_exception(); // passed on once the worker no longer needs percent
+    }
+    while (!job.isFinished()) {
+        if (m_saveSplash)
+            m_saveSplash->setProgress(percent.load());
+        QThread::msleep(20);
+    }
+    if (failure) {
+        QFile::remove(path); // the save stops here: no half of it stays behind
+        std::rethrow_exception(failure);
+    }
+    if (m_saveSplash)
+        m_saveSplash->setProgress(percent.load());
+    switch (job.result()) {
+    case VolumeWriteResult::kWritten: return 1;
+    case VolumeWriteResult::kNotOpened:
         ShowWarning(ProjectText("Error!"), ProjectText("Can not open project file") + QLatin1Char(' ') + path);
         return 0;
+    case VolumeWriteResult::kNotWritten: break;
     }
-    const qint64 chunk = bytes >= 40 ? bytes / 20 : 1;
-    qint64 written = 0;
-    while (written < bytes) {
-        const qint64 part = std::min(chunk, bytes - written);
-        if (file.write(buffer + written, part) != part) {
-            file.cancelWriting();
-            ShowWarning(ProjectText("Error!"), ProjectText("Can not write project file") + QLatin1Char(' ') + path);
-            return 0;
-        }
-        written += part;
-        if (m_saveSplash)
-            m_saveSplash->setProgress(int(double(written) * 100.0 / double(bytes)));
-    }
-    if (!file.commit()) {
-        ShowWarning(ProjectText("Error!"), ProjectText("Can not write project file") + QLatin1Char(' ') + path);
-        return 0;
-    }
-    return 1;
+    ShowWarning(ProjectText("Error!"), ProjectText("Can not write project file") + QLatin1Char(' ') + path);
+    return 0;
 }
 
 int TMainForm::SaveProjectFile(const QString &requested)
@@ -196,19 +232,15 @@ int TMainForm::SaveProjectFile(const QString &requested)
         splash->setText(ProjectText("Saving objects"));
         splash->setProgress(0);
 
-        const QImage screenshot = Take3DScreenshot();
-        CXml mobile;
-        m_rawData->SaveProjectKeys(mobile, QString());
-        m_items3D->SaveImplantSummary(mobile, QStringLiteral("COLLECTION_3D::"));
-        const QByteArray jpeg = ScreenshotJpeg(screenshot);
-        mobile.SetData("PROJECT_SCREENSHOT", jpeg.constData(), jpeg.size());
-        if (mobile.SaveToFile(PendingPath(mobilePath)) == 1) {
-            pending.append({PendingPath(mobilePath), mobilePath});
-        } else {
-            ShowExceptionMessage(ProjectText("Error saving MOBILE file:") + mobilePath +
-                                 ProjectText("\nPlease check disk space or user rights."));
-            written = false;
-        }
+        // The screenshot renders the 3D view: it runs while the voxels are written (or packed)
+        // by a worker (or the packer).
+        QImage screenshot;
+        bool screenshotTaken = false;
+        const auto takeScreenshot = [&] {
+            if (!screenshotTaken)
+                screenshot = Take3DScreenshot();
+            screenshotTaken = true;
+        };
 
         QCoreApplication::processEvents();
         splash->setText(ProjectText("Saving image data"));
@@ -232,7 +264,7 @@ int TMainForm::SaveProjectFile(const QString &requested)
                 QFile::remove(archive);
                 if (!WriteVolumeFile(voxels, voxelBytes, inPath)) {
                     written = false;
-                } else if (ZipWith7za({inPath}, archive) == kSevenZipDone) {
+                } else if (ZipWith7za({inPath}, archive, takeScreenshot) == kSevenZipDone) {
                     ShowExceptionMessage(QStringLiteral("Compression succesfull:") + inPath);
                     pr.SetInt("COMPRESSED_PROJECT", 1);
                     QFile::remove(inPath);
@@ -249,9 +281,24 @@ int TMainForm::SaveProjectFile(const QString &requested)
                         written = false;
                     }
                 }
-            } else if (WriteVolumeFile(voxels, voxelBytes, PendingPath(infoPath))) {
+            } else if (WriteVolumeFile(voxels, voxelBytes, PendingPath(infoPath), takeScreenshot)) {
                 pending.append({PendingPath(infoPath), infoPath});
             } else {
+                written = false;
+            }
+        }
+        if (written) {
+            takeScreenshot();
+            CXml mobile;
+            m_rawData->SaveProjectKeys(mobile, QString());
+            m_items3D->SaveImplantSummary(mobile, QStringLiteral("COLLECTION_3D::"));
+            const QByteArray jpeg = ScreenshotJpeg(screenshot);
+            mobile.SetData("PROJECT_SCREENSHOT", jpeg.constData(), jpeg.size());
+            if (mobile.SaveToFile(PendingPath(mobilePath)) == 1) {
+                pending.prepend({PendingPath(mobilePath), mobilePath}); // the set is replaced from it on
+            } else {
+                ShowExceptionMessage(ProjectText("Error saving MOBILE file:") + mobilePath +
+                                     ProjectText("\nPlease check disk space or user rights."));
                 written = false;
             }
         }
@@ -329,10 +376,13 @@ QImage TMainForm::Take3DScreenshot()
         TLayoutManager::IsParked(presenter) || !presenter->isVisible())
         m_layoutManager->SetDesktopView(4, true);
     presenter = m_layoutManager->Get3DPresenter();
-    if (xVolumeVTK *volume = m_layoutManager->GetVolume())
+    // One high-quality frame, read as it was rendered: a second render for the grab would
+    // cost as much again.
+    xVolumeVTK *volume = m_layoutManager->GetVolume();
+    if (volume)
         volume->RenderHighQuality();
     if (xViewWidgetBase *view = presenter ? presenter->GetCurrentView() : nullptr)
-        view->GrabImage(picture);
+        view->GrabImage(picture, nullptr, volume == nullptr || !view->isVisible());
     if (m_layoutManager->desktopView() != remembered)
         m_layoutManager->SetDesktopView(remembered, true);
     return picture;

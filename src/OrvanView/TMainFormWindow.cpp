@@ -1,24 +1,34 @@
 // The main window's own events and small commands: the close question with the
-// save-project dialog, the window and toolbar titles, the bookmark pass-through and the
-// plain layout slots.
+// save-project dialog, resizing and docking, the window and toolbar titles, the bookmark
+// pass-through, the plain layout slots, the refresh after an image change, the thin slab
+// on mesh objects and the probe sphere.
 #include "OrvanView/TMainForm.h"
 
 #include "OrvanCAD/core/xOrvanCAD.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/chrome/TUpperToolbar.h"
+#include "OrvanView/objects/TItem3D.h"
+#include "OrvanView/objects/vtk/TPolyObjectVTK.h"
+#include "OrvanView/presenters/TPresenterWindow3D.h"
+#include "OrvanView/views/xViewWidget3D.h"
 #include "OrvanView/volume/TRawData.h"
+#include "OrvanView/volumerender/xVolumeVTK.h"
 #include "common/ConfirmDialog.h"
 #include "common/Settings.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <vtkImageData.h>
 
 namespace {
 namespace main_window_detail {
@@ -181,4 +191,85 @@ void TMainForm::RenderPixelsToImage(QImage *image, const unsigned char *rgb, int
         for (int j = 0; j < width; ++j)
             line[j] = 0xFF000000u | (QRgb(row[3 * j]) << 16) | (QRgb(row[3 * j + 1]) << 8) | QRgb(row[3 * j + 2]);
     }
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The desktop lays itself out when the view area changes size (the layout manager
+    // watches it); the hint panel keeps its place in its window.
+    if (m_upperToolbar)
+        if (THintWidget *hint = m_upperToolbar->hintWidget(); hint && hint->parentWidget())
+            hint->PlaceInParent();
+}
+
+void TMainForm::onDock(Qt::DockWidgetArea)
+{
+    offDock();
+}
+
+void TMainForm::offDock()
+{
+    QResizeEvent event(m_ui.centralWidget->size(), QSize());
+    QApplication::sendEvent(this, &event);
+}
+
+void TMainForm::RebuildVolumeRendering()
+{
+    m_rawData->dataChanged = 1;
+    m_rawData->stateWord = 1;
+    if (vtkImageData *image = m_rawData->GetImage())
+        image->Modified();
+    xVolumeVTK *volume = m_layoutManager ? m_layoutManager->GetVolume() : nullptr;
+    if (!volume)
+        return;
+    volume->RecreateVolumeMapper(1);
+    auto *view = qobject_cast<xViewWidget3D *>(m_layoutManager->GetViewWidget(3));
+    const int scout = view ? view->GetScoutMode() : 0;
+    if (scout)
+        view->SetScoutMode(0);
+    volume->RenderInteractive();
+    volume->RenderHighQuality();
+    if (scout)
+        view->SetScoutMode(scout);
+}
+
+void TMainForm::ApplyThinSlabToMeshes()
+{
+    xVolumeVTK *volume = m_layoutManager ? m_layoutManager->GetVolume() : nullptr;
+    if (!m_items3D)
+        return;
+    const bool on = volume && volume->IsThinSlabOn();
+    double normal[3] = {0, 0, 1}, farOrigin[3] = {0, 0, 0}, nearOrigin[3] = {0, 0, 0};
+    if (on)
+        volume->GetThinSlabPlanes(normal, farOrigin, nearOrigin);
+    for (int i = 0; i < m_items3D->GetCount(); ++i) {
+        auto *item = dynamic_cast<TItem3D *>(m_items3D->GetItem(i));
+        TPolyObjectVTK *mesh = item ? item->GetRepresentation() : nullptr;
+        if (!mesh || item->GetObjectSubType() != kMeshObject)
+            continue;
+        // Switching off reaches hidden meshes too, so none is shown clipped later.
+        if (!on)
+            mesh->SetSlabClipping(false, normal, farOrigin, nearOrigin);
+        else if (!item->IsDeleted() && item->IsVisible())
+            mesh->SetSlabClipping(true, normal, farOrigin, nearOrigin);
+    }
+}
+
+void TMainForm::CreateProbeSphere()
+{
+    if (m_items3D)
+        m_items3D->AddObject(kProbeSphereObject, 0);
+}
+
+void TMainForm::ShowProbeTool(bool showTool)
+{
+    TObject3D *probe = m_items3D ? m_items3D->FindByType(kProbeSphereObject) : nullptr;
+    if (probe) {
+        probe->SetEnabled(showTool ? 1 : 0);
+        if (TPresenterWindow *axial = m_layoutManager->GetPresenterWindow(0, true))
+            if (!probe->GetOwners().contains(axial))
+                probe->AddOwner(axial);
+    }
+    m_layoutManager->UpdateVisiblePresenters();
 }

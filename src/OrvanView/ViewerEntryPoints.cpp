@@ -209,7 +209,7 @@ int xCreate(int16_t *voxels, int *dims, double *spacing, double *orientation, do
             LogLine(QStringLiteral("Finish xCreate with Error: result 0"));
             return 0;
         }
-        g_mainForm->items3D()->AddObject(TItem3DCollection::kSphere, 0);
+        g_mainForm->CreateProbeSphere();
         LogLine(QStringLiteral("After LoadRawData"));
 
         LogLine(QStringLiteral("Before Callback"));

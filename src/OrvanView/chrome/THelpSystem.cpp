@@ -43,3 +43,12 @@ bool THelpSystem::IsShown() const
 {
     return m_window && m_window->isVisible();
 }
+
+void THelpSystem::globalActionEvent(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    m_lastAction = key;
+    if (IsShown())
+        m_window->setText(key);
+}

@@ -752,12 +752,12 @@ double xViewWidgetBase::GetPixelValue(const double position[2])
 
 // ---------------------------------------------------------------- pictures
 
-void xViewWidgetBase::GrabImage(QImage &image, vtkRenderWindow *window)
+void xViewWidgetBase::GrabImage(QImage &image, vtkRenderWindow *window, bool render)
 {
     const bool own = !window || window == GetRenderWindow();
     if (!window)
         window = GetRenderWindow();
-    if (own && isVisible())
+    if (own && render && isVisible())
         window->Render();
     vtkNew<vtkWindowToImageFilter> grab;
     grab->SetInput(window);

@@ -188,7 +188,9 @@ public:
     bool IsZoomCrossVisible() const;
 
     // ---- snapshots and background
-    void GrabImage(QImage &image, vtkRenderWindow *window = nullptr);
+    // The window's picture (default: this view's, rendered first while shown, its one-pixel
+    // border cut); with render false the frame last rendered is read as it stands.
+    void GrabImage(QImage &image, vtkRenderWindow *window = nullptr, bool render = true);
     void RenderToImage(QImage &image, bool withCube);
     void ShowBackgroundImage();
     void RemoveBackgroundImage();

@@ -687,6 +687,9 @@ void xVolumeVTK::SetThinSlab(int on, const double *centre, const double *normal,
             Render();
         }
     }
+    // Mesh objects follow the slab in the 3D view.
+    if (TMainForm *form = ViewerMainForm())
+        form->ApplyThinSlabToMeshes();
     LogLine(QStringLiteral("SetThinSlab End"));
 }
 

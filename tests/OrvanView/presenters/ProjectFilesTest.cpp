@@ -195,6 +195,7 @@ TEST_F(ProjectFilesTest, SavedSetReopensThroughTheLoaderRawAndCompressed)
         QImage screenshot;
         ASSERT_TRUE(screenshot.loadFromData(reinterpret_cast<const uchar *>(jpeg), length, "JPG"));
         EXPECT_EQ(screenshot.height(), 720);
+        EXPECT_GT(view_test::GreySpread(screenshot), 8.0); // the rendered head, not a blank frame
         int dim = 0;
         EXPECT_EQ(mobile.GetInt("DIM_2", dim), 0);
         EXPECT_EQ(dim, phantom.nz);

@@ -227,6 +227,37 @@ void TPolyObjectVTK::SetShowInSlab(bool flag)
         representation->SetShowInSlab(flag);
 }
 
+void TPolyObjectVTK::SetSlabClipping(bool on, const double normal[3], const double farOrigin[3],
+                                     const double nearOrigin[3])
+{
+    if (!m_mapper)
+        return;
+    if (m_slabNear) {
+        m_mapper->RemoveClippingPlane(m_slabNear);
+        m_mapper->RemoveClippingPlane(m_slabFar);
+    }
+    if (!on) {
+        m_slabNear = m_slabFar = nullptr;
+        return;
+    }
+    if (!m_slabNear) {
+        m_slabNear = vtkSmartPointer<vtkPlane>::New();
+        m_slabFar = vtkSmartPointer<vtkPlane>::New();
+    }
+    // A clipping plane keeps the side its normal points to.
+    m_slabNear->SetOrigin(nearOrigin[0], nearOrigin[1], nearOrigin[2]);
+    m_slabNear->SetNormal(normal[0], normal[1], normal[2]);
+    m_slabFar->SetOrigin(farOrigin[0], farOrigin[1], farOrigin[2]);
+    m_slabFar->SetNormal(-normal[0], -normal[1], -normal[2]);
+    m_mapper->AddClippingPlane(m_slabNear);
+    m_mapper->AddClippingPlane(m_slabFar);
+}
+
+bool TPolyObjectVTK::IsSlabClipped() const
+{
+    return m_slabNear != nullptr;
+}
+
 // ---------------------------------------------------------------- appearance
 
 void TPolyObjectVTK::ToggleVisibility()

@@ -84,6 +84,11 @@ public:
     virtual void ToggleVisibility();
     virtual void SetVisible(int flag);
     virtual void SetShowInSlab(bool flag);
+    // The 3D view shows only the part of the mesh between the thin slab's two planes (world
+    // coordinates: the normal points from the near plane into the slab) while on is set,
+    // and the whole mesh otherwise.
+    void SetSlabClipping(bool on, const double normal[3], const double farOrigin[3], const double nearOrigin[3]);
+    bool IsSlabClipped() const;
     // True when the object's section shows in the view.
     virtual bool IsShownInView(xViewWidgetBase *view) const;
     TItemRepresentation *GetRepresentation(xViewWidgetBase *view) const;
@@ -234,6 +239,8 @@ private:
     vtkSmartPointer<vtkClipPolyData> m_clipHigh;
     vtkSmartPointer<vtkPlane> m_planeLow;
     vtkSmartPointer<vtkPlane> m_planeHigh;
+    vtkSmartPointer<vtkPlane> m_slabNear; // the 3D view's slab clipping (null while off)
+    vtkSmartPointer<vtkPlane> m_slabFar;
     vtkSmartPointer<vtkTransformPolyDataFilter> m_toWorld;
     std::array<CutEntry, kCacheSize> m_cuts;
     int m_nextCut = 0;
