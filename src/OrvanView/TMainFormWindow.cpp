@@ -200,7 +200,7 @@ void TMainForm::resizeEvent(QResizeEvent *event)
     // watches it); the hint panel keeps its place in its window.
     if (m_upperToolbar)
         if (THintWidget *hint = m_upperToolbar->hintWidget(); hint && hint->parentWidget())
-            hint->PlaceInParent();
+            hint->Place();
 }
 
 void TMainForm::onDock(Qt::DockWidgetArea)
