@@ -145,6 +145,61 @@ double GetAngle(const double a[3], const double b[3], const double centre[3], co
     return sameSign ? -angle : angle;
 }
 
+void ProjectBoundsOnLine(const double direction[3], const double point[3], const double extent[3], double lower[3],
+                         double upper[3])
+{
+    const double length2 = Dot(direction, direction);
+    double low[3], high[3];
+    for (int i = 0; i < 3; ++i) {
+        low[i] = direction[i] >= 0 ? 0.0 : extent[i];
+        high[i] = direction[i] >= 0 ? extent[i] : 0.0;
+    }
+    double *outs[2] = {lower, upper};
+    const double *corners[2] = {low, high};
+    for (int k = 0; k < 2; ++k) {
+        const double d[3] = {corners[k][0] - point[0], corners[k][1] - point[1], corners[k][2] - point[2]};
+        const double t = length2 > 0 ? Dot(d, direction) / length2 : 0.0;
+        for (int i = 0; i < 3; ++i)
+            outs[k][i] = point[i] + t * direction[i];
+    }
+}
+
+int FindCurveCrossing(const double normal[3], const double point[3], const double *points, int count)
+{
+    if (!points || count <= 0)
+        return -1;
+    auto side = [&](int i) {
+        const double *q = points + 3 * std::size_t(i);
+        const double d[3] = {q[0] - point[0], q[1] - point[1], q[2] - point[2]};
+        return Dot(d, normal);
+    };
+    auto distance2 = [&](int i) {
+        const double *q = points + 3 * std::size_t(i);
+        const double d[3] = {q[0] - point[0], q[1] - point[1], q[2] - point[2]};
+        return Dot(d, d);
+    };
+    int best = -1;
+    double bestDistance = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const double a = side(i), b = side(i + 1);
+        if ((a > 0 && b > 0) || (a < 0 && b < 0))
+            continue;
+        const int sample = std::fabs(a) <= std::fabs(b) ? i : i + 1;
+        const double d = distance2(sample);
+        if (best < 0 || d < bestDistance) {
+            best = sample;
+            bestDistance = d;
+        }
+    }
+    if (best >= 0)
+        return best;
+    best = 0;
+    for (int i = 1; i < count; ++i)
+        if (std::fabs(side(i)) < std::fabs(side(best)))
+            best = i;
+    return best;
+}
+
 void ProjectOnPlane(const double point[3], double out[3], const double normal[3], const double planePoint[3])
 {
     double n[3] = {normal[0], normal[1], normal[2]};

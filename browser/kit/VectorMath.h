@@ -37,6 +37,15 @@ double SignedAngle(const double a[3], const double b[3], const double n[3]);
 double GetAngle(const double a[3], const double b[3], const double centre[3], const double reference[3]);
 
 void ProjectOnPlane(const double point[3], double out[3], const double normal[3], const double planePoint[3]);
+// The sample of the polyline (count points) where the plane through point with the normal
+// crosses it, the crossing nearest the point (of the two samples around a crossing, the one
+// nearer the plane); without any crossing the sample nearest the plane. -1 without points.
+int FindCurveCrossing(const double normal[3], const double point[3], const double *points, int count);
+// The box from the origin to extent, projected onto the line through point along
+// direction: lower gets the corner the direction points away from, upper the one it points
+// to. A zero direction gives the point twice.
+void ProjectBoundsOnLine(const double direction[3], const double point[3], const double extent[3], double lower[3],
+                         double upper[3]);
 // Rotation about an axis (normalised here; an axis shorter than 1e-6 gives no rotation:
 // the identity with zero translation).
 void RotationMatrixFromAxisAngle(const double axis[3], double angle, double out[3][4]);
