@@ -8,6 +8,7 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/chrome/THelpSystem.h"
+#include "OrvanView/chrome/TTeethView.h"
 #include "OrvanView/chrome/TUpperToolbar.h"
 #include "OrvanView/objects/TObject3D.h"
 #include "OrvanView/panels/TBaseWizard.h"
@@ -26,6 +27,9 @@
 #include "support/TestSupport.h"
 
 #include <QDialog>
+#include <QGraphicsView>
+#include <QSignalSpy>
+#include <QTest>
 #include <QDir>
 #include <QLabel>
 #include <QFile>
@@ -296,6 +300,35 @@ public:
 };
 
 } // namespace
+
+TEST_F(LayoutTest, TheChartKeepsANewImplantAwayFromTheSelectedOneUnlessAToothMarkerStandsThere)
+{
+    TTeethView chart(0);
+    chart.UpdateTeeth();
+    QGraphicsView view(&chart);
+    view.resize(400, 320);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy added(&chart, &TTeethView::addObject);
+    // The white centre of the shipped mask of tooth 21.
+    const TTeethView::ToothEntry &tooth = chart.Teeth()[8];
+    const QPoint centre = view.mapFromScene(tooth.position + QPointF(tooth.maskSize.width() / 2.0,
+                                                                       tooth.maskSize.height() / 2.0));
+    TObject3D *implant = form->items3D()->AddObject(kImplantObject, 0);
+    ASSERT_NE(implant, nullptr);
+    implant->SetSelected(1);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Please select a different position for the new implant")));
+    EXPECT_EQ(added.size(), 0);
+
+    TObject3D *marker = form->items3D()->AddObject(kToothMarkerObject, 0);
+    ASSERT_NE(marker, nullptr);
+    marker->SetName(QStringLiteral("21"));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centre + QPoint(1, 0));
+    ASSERT_EQ(added.size(), 1); // a planned tooth: the implant goes there
+    EXPECT_EQ(added.at(0).at(0).toString(), QStringLiteral("21"));
+    EXPECT_FALSE(implant->IsSelected()); // the selected implant is let go first
+}
 
 TEST_F(LayoutTest, PanelsHearTheirActivationAndSceneChangesThroughTheTabs)
 {
