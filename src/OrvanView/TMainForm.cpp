@@ -20,7 +20,7 @@
 #include "OrvanView/panels/TMainTabWidget.h"
 #include "OrvanView/presenters/TPresenterWindow3D.h"
 #include "OrvanView/report/ViewerReport.h"
-#include "OrvanView/scene/TControl3DCollection.h"
+#include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/tools/xActiveTool.h"
 #include "OrvanView/views/xViewWidget3D.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"

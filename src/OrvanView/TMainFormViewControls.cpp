@@ -2,7 +2,7 @@
 // drives the planning views.
 #include "OrvanView/TMainForm.h"
 
-#include "OrvanView/scene/TControl3DCollection.h"
+#include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/tools/xActiveTool.h"
 #include "OrvanView/tools/xCursorTool.h"
 

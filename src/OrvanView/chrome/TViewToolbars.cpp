@@ -4,7 +4,7 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/presenters/TPresenterWindow2D.h"
-#include "OrvanView/scene/TControl3DCollection.h"
+#include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/scene/TCurveSource.h"
 #include "OrvanView/views/xViewWidget3D.h"
 #include "OrvanView/views/xViewWidgetCPR.h"

@@ -1,4 +1,4 @@
-#include "OrvanView/scene/TControl3DCollection.h"
+#include "OrvanView/collections/TControl3DCollection.h"
 
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"

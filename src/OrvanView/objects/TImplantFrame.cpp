@@ -6,7 +6,7 @@
 #include "OrvanView/objects/TCurve3D.h"
 #include "OrvanView/objects/vtk/TImplantVTK.h"
 #include "OrvanView/objects/vtk/TLineVTK.h"
-#include "OrvanView/scene/TControl3DCollection.h"
+#include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "common/Settings.h"
 

@@ -7,7 +7,7 @@
 #include "OrvanView/chrome/TViewToolbars.h"
 #include "OrvanView/presenters/TCrossSectionLayout.h"
 #include "OrvanView/report/ViewerReport.h"
-#include "OrvanView/scene/TControl3DCollection.h"
+#include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/views/xViewWidget2D.h"
 #include "OrvanView/views/xViewWidgetCPR.h"
 #include "OrvanView/volume/TRawData.h"

@@ -1,7 +1,7 @@
 // The items of the coordinate system that the cursor tool draws: the centre, the other
 // planes' lines, their hot spots and handles, in the three MPR views. Slab items belong
 // to the slab planes, which this system does not hold yet: it answers none.
-#include "OrvanView/scene/TControl3DCollection.h"
+#include "OrvanView/collections/TControl3DCollection.h"
 
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"

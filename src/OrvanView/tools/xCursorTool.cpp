@@ -4,7 +4,7 @@
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
-#include "OrvanView/scene/TControl3DCollection.h"
+#include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/tools/ToolLabelFont.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 

@@ -5,7 +5,7 @@
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
-#include "OrvanView/scene/TControl3DCollection.h"
+#include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/tools/xActiveTool.h"
 #include "OrvanView/views/StyleInteraction.h"
 #include "OrvanView/views/xViewWidget3D.h"
