@@ -65,8 +65,11 @@ TEST_F(MainWindowCommandsTest, SelectionsAndChangesSwitchTheSelectionTool)
     TActiveToolManager *tools = form->toolManager();
     TImplant *implant = form->items3D()->CreateImplant(0, 0);
     ASSERT_NE(implant, nullptr);
-    TItem3D *mesh = AddSphereMesh(QStringLiteral("Scan"));
+    // A nerve: a scene object that is neither a pin nor an implant (surface objects are
+    // implants of their own kind and take the selection tool like them).
+    TObject3D *mesh = form->items3D()->AddObject(7, 0);
     ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(dynamic_cast<TPin *>(mesh), nullptr);
 
     // Nothing selected: the selection tool comes back, except while a nerve is drawn.
     form->SelectObject(nullptr, true);
