@@ -65,29 +65,48 @@ QString PinModelFile()
     return path;
 }
 
+void SetUpJaw(TItem3D &jaw, int rings)
+{
+    jaw.SetObjectType(kImplantObject);
+    jaw.SetObjectSubType(kMeshObject);
+    jaw.SetName(QStringLiteral("Anatomy"));
+    jaw.SetRepresentation(std::make_unique<TMeshVTK>(nullptr, MakeSyntheticJaw(rings)));
+}
+
+TSleeveInfo BenchSleeve(const QByteArray &name)
+{
+    TSleeveInfo sleeve;
+    sleeve.name = name;
+    sleeve.outerDiameter = 4;
+    sleeve.innerDiameter = 2.2f;
+    sleeve.sleeveLength = 5;
+    sleeve.sleeveHeight = 0;
+    return sleeve;
+}
+
+// Along the arch; every other sleeve in the wall, the others 1.5 units off it.
+void ArchPlace(int k, int count, double origin[3])
+{
+    const double t = -0.6 * kPi + 1.2 * kPi * (k + 0.5) / count;
+    const double off = k % 2 == 0 ? 6.0 : 6 + 2 + 1.5;
+    origin[0] = (30 + off) * std::sin(t);
+    origin[1] = (25 + off) * std::cos(t);
+    origin[2] = 0;
+}
+
 struct Scene {
     explicit Scene(int rings, int pinCount)
     {
-        vtkSmartPointer<vtkPolyData> mesh = MakeSyntheticJaw(rings);
-        jaw.SetObjectType(kImplantObject);
-        jaw.SetObjectSubType(kMeshObject);
-        jaw.SetName(QStringLiteral("Anatomy"));
-        jaw.SetRepresentation(std::make_unique<TMeshVTK>(nullptr, mesh));
-        TSleeveInfo sleeve;
-        sleeve.outerDiameter = 4;
-        sleeve.innerDiameter = 2.2f;
-        sleeve.sleeveLength = 5;
-        sleeve.sleeveHeight = 0;
+        SetUpJaw(jaw, rings);
+        const TSleeveInfo sleeve = BenchSleeve(QByteArray());
         for (int k = 0; k < pinCount; ++k) {
             auto pin = std::make_unique<TPin>();
             PinInfo info;
             info.NAME = "Pin";
             info.FILENAME = PinModelFile().toStdString();
             pin->SetModelDescription(info);
-            // Along the arch; every other sleeve in the wall, the others 1.5 units off it.
-            const double t = -0.6 * kPi + 1.2 * kPi * (k + 0.5) / pinCount;
-            const double off = k % 2 == 0 ? 6.0 : 6 + 2 + 1.5;
-            const double origin[3] = {(30 + off) * std::sin(t), (25 + off) * std::cos(t), 0};
+            double origin[3];
+            ArchPlace(k, pinCount, origin);
             const double axis[3] = {0, 0, 1}, reference[3] = {1, 0, 0};
             pin->CreateModel(origin, axis, reference, 0, 0);
             pin->SetSleeveParameters(sleeve);
@@ -180,23 +199,13 @@ void CheckCollision_vtkOBBTreePairs(benchmark::State &state)
 struct ImplantScene {
     explicit ImplantScene(int rings, int count)
     {
-        vtkSmartPointer<vtkPolyData> mesh = MakeSyntheticJaw(rings);
-        jaw.SetObjectType(kImplantObject);
-        jaw.SetObjectSubType(kMeshObject);
-        jaw.SetName(QStringLiteral("Anatomy"));
-        jaw.SetRepresentation(std::make_unique<TMeshVTK>(nullptr, mesh));
-        TSleeveInfo sleeve;
-        sleeve.name = "S";
-        sleeve.outerDiameter = 4;
-        sleeve.innerDiameter = 2.2f;
-        sleeve.sleeveLength = 5;
-        sleeve.sleeveHeight = 0;
+        SetUpJaw(jaw, rings);
+        const TSleeveInfo sleeve = BenchSleeve("S");
         for (int k = 0; k < count; ++k) {
             auto implant = std::make_unique<TImplant>();
             implant->SetModelFile(PinModelFile());
-            const double t = -0.6 * kPi + 1.2 * kPi * (k + 0.5) / count;
-            const double off = k % 2 == 0 ? 6.0 : 6 + 2 + 1.5;
-            const double origin[3] = {(30 + off) * std::sin(t), (25 + off) * std::cos(t), 0};
+            double origin[3];
+            ArchPlace(k, count, origin);
             const double axis[3] = {0, 0, 1}, reference[3] = {1, 0, 0};
             implant->InitVtkHandle(origin, axis, reference);
             implant->SetSleeveInfo(sleeve, true);
