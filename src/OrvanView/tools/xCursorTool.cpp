@@ -572,18 +572,22 @@ bool xCursorTool::Hover(int x, int y, xViewWidgetBase *view)
         ApplyCentreRule(view, items);
         // Hot spots.
         double best = 1e299;
-        for (int number = 0; number < 4 && items.full; ++number) {
-            if (!items.hotSpots[std::size_t(number)]->GetVisibility())
-                continue;
-            const double dx = x - items.hotSpotCentres[std::size_t(2 * number)];
-            const double dy = y - items.hotSpotCentres[std::size_t(2 * number + 1)];
-            const double d2 = dx * dx + dy * dy;
-            if (d2 < best && d2 < m_hotSpotRadius * m_hotSpotRadius) {
-                best = d2;
-                kind = kRotate;
-                index = number;
+        // The nearest visible one of four items whose display centres are within reach.
+        const auto nearest = [&](const auto &actors, const auto &centres, double within, int itemKind) {
+            for (int number = 0; number < 4 && items.full; ++number) {
+                if (!actors[std::size_t(number)]->GetVisibility())
+                    continue;
+                const double dx = x - centres[std::size_t(2 * number)];
+                const double dy = y - centres[std::size_t(2 * number + 1)];
+                const double d2 = dx * dx + dy * dy;
+                if (d2 < best && d2 < within * within) {
+                    best = d2;
+                    kind = itemKind;
+                    index = number;
+                }
             }
-        }
+        };
+        nearest(items.hotSpots, items.hotSpotCentres, m_hotSpotRadius, kRotate);
         if (kind == kRotate) {
             view->DisplayToWorld(x, y, m_rotationStart);
             std::copy(m_rotationStart, m_rotationStart + 3, m_rotationCurrent);
@@ -591,19 +595,7 @@ bool xCursorTool::Hover(int x, int y, xViewWidgetBase *view)
             items.centre->VisibilityOn();
         }
         // Line handles: nearer than the best so far and within reach.
-        const double reach = 10.0 * Ratio();
-        for (int number = 0; number < 4 && items.full; ++number) {
-            if (!items.handles[std::size_t(number)]->GetVisibility())
-                continue;
-            const double dx = x - items.handleCentres[std::size_t(2 * number)];
-            const double dy = y - items.handleCentres[std::size_t(2 * number + 1)];
-            const double d2 = dx * dx + dy * dy;
-            if (d2 < best && d2 < reach * reach) {
-                best = d2;
-                kind = kMoveLine;
-                index = number;
-            }
-        }
+        nearest(items.handles, items.handleCentres, 10.0 * Ratio(), kMoveLine);
         if (kind == kMoveLine && m_hoverKind == kRotate)
             ApplyCentreRule(view, items);
     }
