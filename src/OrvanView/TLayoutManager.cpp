@@ -481,6 +481,8 @@ int TLayoutManager::SetLayoutType(int type, int redraw, bool notifyWizard)
     LogLine(QStringLiteral("TLayoutManager::SetLayoutType SetDesktopView%1").arg(view));
     SetDesktopView(view, false);
     RefreshDesktopViews();
+    if (m_mainForm)
+        m_mainForm->AssignViewControls(); // the desktop view may have stayed: the layout type changed
     LogLine(QStringLiteral("TLayoutManager::SetLayoutType AFTER SetDesktopView%1").arg(view));
 
     if (type == 17)

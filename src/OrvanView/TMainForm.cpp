@@ -21,6 +21,7 @@
 #include "OrvanView/presenters/TPresenterWindow3D.h"
 #include "OrvanView/report/ViewerReport.h"
 #include "OrvanView/collections/TControl3DCollection.h"
+#include "OrvanView/objects/TDentalCoordinate.h"
 #include "OrvanView/tools/xActiveTool.h"
 #include "OrvanView/views/xViewWidget3D.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"
@@ -28,6 +29,7 @@
 #include "OrvanView/volumerender/T3DEngine.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/ViewerHandOverText.h"
+#include "browser/kit/VectorMath.h"
 #include "common/CXml.h"
 #include "common/FileUtilities.h"
 #include "common/MessageDialogs.h"
@@ -114,6 +116,7 @@ TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::
     m_toolManager = std::make_unique<TActiveToolManager>();
     m_items3D = std::make_unique<TItem3DCollection>();
     m_controls = std::make_unique<TControl3DCollection>();
+    m_controls->CreateControls();
     g_vesselAnalysis = ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("IsVesselAnalysis"), 0) == 1;
     g_freeFormMode = ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("FreeFormMode"), 0);
     m_upperToolbar = new TUpperToolbar(QString(), QString(), viewerFlags, this);
@@ -387,11 +390,18 @@ void TMainForm::FinishPoly()
 
 void TMainForm::implantLayoutSliderChanged(int value)
 {
-    Q_UNUSED(value); // the slider stays disabled until a dental coordinate control exists
+    // The slider's whole degrees turn the cross-sections about their vertical axis.
+    if (TDentalCoordinate *dental = m_controls ? m_controls->GetDentalCoordinate() : nullptr)
+        dental->ChangeImplantLayoutAngle(DegToRad(value));
 }
 
 void TMainForm::implantLayoutSliderReset()
-{}
+{
+    if (TDentalCoordinate *dental = m_controls ? m_controls->GetDentalCoordinate() : nullptr) {
+        dental->ChangeImplantLayoutAngle(0.0); // the sections turn back first
+        dental->SetImplantLayoutAngle(0.0);    // then the slider shows 0
+    }
+}
 
 void TMainForm::showEvent(QShowEvent *event)
 {

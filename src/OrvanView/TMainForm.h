@@ -183,6 +183,8 @@ public:
     // After a layout arrangement: a new cross-hair on the coordinate system that drives
     // the views (TMainFormViewControls.cpp).
     void SetupViewControls();
+    // The coordinate system of the layout is switched on and every control takes its owners.
+    void AssignViewControls();
     // Re-drawn outlines of scene objects in the planning views.
     xItemRepresentationEventSource &ItemRepresentationEventSource() { return m_itemRepresentationEvents; }
 

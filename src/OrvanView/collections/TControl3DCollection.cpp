@@ -1,150 +1,192 @@
 #include "OrvanView/collections/TControl3DCollection.h"
 
-#include "OrvanView/TLayoutManager.h"
-#include "OrvanView/TMainForm.h"
-#include "OrvanView/ViewerEntryPoints.h"
-#include "OrvanView/presenters/TPresenterWindow2D.h"
-#include "OrvanView/views/xViewWidgetBase.h"
-#include "OrvanView/volume/TRawData.h"
+#include "OrvanView/objects/TDentalCoordinate.h"
+#include "OrvanView/presenters/TPresenterWindow.h"
+#include "browser/kit/VectorMath.h"
+#include "common/SimpleLogger.h"
 
 #include <cmath>
+#include <memory>
 
-namespace {
-namespace controls_detail {
-
-TLayoutManager *Layout()
-{
-    TMainForm *form = ViewerMainForm();
-    return form ? form->layoutManager() : nullptr;
-}
-
-} // namespace controls_detail
-} // namespace
-
-// ---------------------------------------------------------------- coordinate system
-
-TCoordinateSystem::TCoordinateSystem()
-{
-    m_updateTimer.setSingleShot(true);
-    m_updateTimer.setInterval(500);
-    connect(&m_updateTimer, &QTimer::timeout, this, [] {
-        if (TLayoutManager *layout = controls_detail::Layout())
-            layout->UpdateVisiblePresenters();
-    });
-}
-
-bool TCoordinateSystem::Serves(const xViewWidgetBase *view) const
-{
-    TLayoutManager *layout = controls_detail::Layout();
-    TPresenterWindow *presenter = TPresenterWindow::OfView(view);
-    return layout && presenter && layout->GetPresenters().contains(presenter);
-}
-
-int TCoordinateSystem::Scroll(int step, xViewWidgetBase *view)
-{
-    if (!Serves(view))
-        return 0;
-    if (view->GetViewType() == 4)
-        return 0; // the panoramic view scrolls the dental cross-section, which needs a curve
-    TRawData *volume = view->GetVolume();
-    auto *presenter = qobject_cast<TPresenterWindow2D *>(TPresenterWindow::OfView(view));
-    if (!volume || !presenter)
-        return 0;
-    double origin[3], normal[3];
-    view->GetOrigin(origin);
-    view->GetNormal(normal);
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    if (!(length > 0))
-        return 0;
-    for (double &c : normal)
-        c /= length;
-    const double slice = volume->StepLengthInView(normal);
-    for (int a = 0; a < 3; ++a)
-        origin[a] += step * slice * normal[a];
-    presenter->SetCrossSectionCentre(origin);
-    presenter->RenderViews();
-    presenter->UpdateToolbars();
-    m_updateTimer.start();
-    return 0;
-}
-
-void TCoordinateSystem::MoveTo(const double point[3], xViewWidgetBase *view)
-{
-    TLayoutManager *layout = controls_detail::Layout();
-    if (!layout)
-        return;
-    TPresenterWindow *own = TPresenterWindow::OfView(view);
-    for (TPresenterWindow *presenter : layout->GetPresenters()) {
-        if (presenter == own)
-            continue;
-        presenter->SetCrossSectionCentre(point);
-        presenter->UpdateToolbars();
-    }
-}
-
-void TCoordinateSystem::Rotate(double angle, xViewWidgetBase *view)
-{
-    TLayoutManager *layout = controls_detail::Layout();
-    if (!layout || !view)
-        return;
-    double normal[3];
-    view->GetNormal(normal);
-    TPresenterWindow *own = TPresenterWindow::OfView(view);
-    for (TPresenterWindow *presenter : layout->GetPresenters())
-        if (presenter != own)
-            presenter->RotatePlanes(angle, normal);
-    layout->UpdateVisiblePresenters();
-}
-
-void TCoordinateSystem::Reset()
-{
-    TLayoutManager *layout = controls_detail::Layout();
-    if (!layout)
-        return;
-    for (TPresenterWindow *presenter : layout->GetPresenters()) {
-        for (int i = 0; i < presenter->GetViewCount(); ++i)
-            if (xViewWidgetBase *view = presenter->GetView(i))
-                view->ResetPlane();
-        presenter->FitViews();
-    }
-}
-
-// ---------------------------------------------------------------- contrast
-
-void TContrastControl::AdjustByDrag(double window, double level, xViewWidgetBase *view)
-{
-    if (view && view->GetViewType() == 3) {
-        view->ChangeWindowLevel(window, level);
-        view->UpdateView(true);
-        return;
-    }
-    TLayoutManager *layout = controls_detail::Layout();
-    if (!layout)
-        return;
-    for (TPresenterWindow *presenter : layout->GetPresenters())
-        if (!presenter->Get3DView())
-            presenter->ChangeWindowLevel(window, level);
-}
-
-// ---------------------------------------------------------------- collection
-
-TControl3DCollection::TControl3DCollection()
-    : m_coordinateSystem(std::make_unique<TCoordinateSystem>()), m_contrast(std::make_unique<TContrastControl>())
-{}
+TControl3DCollection::TControl3DCollection() = default;
 
 TControl3DCollection::~TControl3DCollection() = default;
 
-TCoordinateSystem *TControl3DCollection::GetActiveCoordinateSystem(const xViewWidgetBase *) const
+void TControl3DCollection::SetMode(int mode)
 {
-    return m_coordinateSystem->IsActive() ? m_coordinateSystem.get() : nullptr;
+    m_mode = mode;
 }
 
-void TControl3DCollection::RotateCoordinateSystem(double angle, xViewWidgetBase *view)
+TObject3D *TControl3DCollection::AddObject(int type, int subtype)
 {
-    m_coordinateSystem->Rotate(angle, view);
+    LogLine(QStringLiteral("TControl3DCollection::AddObject %1, %2").arg(type).arg(subtype));
+    std::unique_ptr<TObject3D> control;
+    QString base;
+    switch (type) {
+    case kCoordinateSystemObject: {
+        auto system = std::make_unique<TCoordinateSystem>();
+        system->SetEnabled(0);
+        system->SetObjectSubType(subtype);
+        control = std::move(system);
+        base = QStringLiteral("CursorCross");
+        break;
+    }
+    case kContrastControlObject:
+        control = std::make_unique<TContrastControl>();
+        base = QStringLiteral("ContrastControl");
+        break;
+    case kDentalCoordinateObject:
+        control = std::make_unique<TDentalCoordinate>();
+        base = QStringLiteral("DentalControl");
+        break;
+    case kMIPIndicatorObject:
+        control = std::make_unique<TMIPIndicator>();
+        base = QStringLiteral("MPRMIPIndicator");
+        break;
+    case kCPRMIPIndicatorObject:
+        control = std::make_unique<TCPRMIPIndicator>();
+        base = QStringLiteral("CPRMIPIndicator");
+        break;
+    case kCrossIndicatorObject:
+        control = std::make_unique<TCrossIndicator>();
+        base = QStringLiteral("CrossSectionIndicator");
+        break;
+    case kCPRCrossIndicatorObject:
+        control = std::make_unique<TCPRCrossIndicator>();
+        base = QStringLiteral("CPRCrossSectionIndicator");
+        break;
+    case kWizardControlObject:
+        control = std::make_unique<TWizardControl>();
+        control->SetEnabled(0);
+        base = QStringLiteral("WizardControl");
+        break;
+    case kExportCrossIndicatorObject:
+        control = std::make_unique<TExportCrossIndicator>();
+        base = QStringLiteral("ExportCrossSectionIndicator");
+        break;
+    default: return nullptr;
+    }
+    TObject3D *added = Append(std::move(control));
+    if (added)
+        added->SetName(base + QString::number(GetCount()));
+    return added;
 }
 
-void TControl3DCollection::ResetCoordinateSystem()
+void TControl3DCollection::CreateControls()
 {
-    m_coordinateSystem->Reset();
+    const int order[][2] = {{5, 0}, {5, 28}, {21, 0}, {10, 0}, {6, 0}, {14, 0}, {15, 0}, {16, 0}, {36, 0}, {17, 0}};
+    for (const auto &entry : order)
+        AddObject(entry[0], entry[1]);
+}
+
+void TControl3DCollection::AssignAllOwners()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (TObject3D *control = GetItem(i))
+            control->AssignOwners();
+}
+
+TCoordinateSystem *TControl3DCollection::GetActiveCoordinateSystem(const xViewWidgetBase *view) const
+{
+    auto *mpr = dynamic_cast<TCoordinateSystem *>(FindByType(kCoordinateSystemObject));
+    if (view && mpr && mpr->GetLayoutType() == 9) {
+        if (mpr->GetOwners().contains(TPresenterWindow::OfView(view)))
+            return mpr;
+        return dynamic_cast<TCoordinateSystem *>(FindByTypeAndSubType(kCoordinateSystemObject, TControl3D::kGroupSubtype));
+    }
+    if (mpr && mpr->IsEnabled())
+        return mpr;
+    auto *wizard = dynamic_cast<TCoordinateSystem *>(FindByType(kWizardControlObject));
+    if (wizard && wizard->IsEnabled())
+        return wizard;
+    TDentalCoordinate *dental = GetDentalCoordinate();
+    if (dental && dental->IsEnabled())
+        return dental;
+    return nullptr;
+}
+
+void TControl3DCollection::ActivateMPRCoordinate()
+{
+    if (TObject3D *dental = FindByType(kDentalCoordinateObject))
+        dental->SetEnabled(0);
+    if (TObject3D *mpr = FindByType(kCoordinateSystemObject))
+        mpr->SetEnabled(1);
+}
+
+void TControl3DCollection::ActivateDentalCoordinate()
+{
+    if (TObject3D *mpr = FindByType(kCoordinateSystemObject))
+        mpr->SetEnabled(0);
+    if (TObject3D *dental = FindByType(kDentalCoordinateObject))
+        dental->SetEnabled(1);
+}
+
+void TControl3DCollection::SetCPRCrossIndicatorEnabled(int flag)
+{
+    if (TObject3D *indicator = FindByType(kCPRCrossIndicatorObject))
+        indicator->SetEnabled(flag);
+}
+
+void TControl3DCollection::SetCrossSectionIndicatorEnabled(int flag)
+{
+    if (TObject3D *indicator = FindByType(kCrossIndicatorObject))
+        indicator->SetEnabled(flag);
+}
+
+void TControl3DCollection::ShowContrastControl(int flag)
+{
+    if (TObject3D *contrast = FindByType(kContrastControlObject)) {
+        contrast->SetEnabled(flag);
+        contrast->SetStayOnTop(flag);
+    }
+}
+
+void TControl3DCollection::ResetActiveCoordinateSystem()
+{
+    if (TCoordinateSystem *system = GetActiveCoordinateSystem()) {
+        system->ResetView(1);
+        system->RefreshOwners(0);
+    }
+}
+
+void TControl3DCollection::RotateActiveCoordinateSystem(double angle, xViewWidgetBase *view)
+{
+    if (TCoordinateSystem *system = GetCoordinateSystem()) {
+        system->RotatePlanes(angle, view);
+        system->RefreshOwners(0);
+    }
+}
+
+void TControl3DCollection::SetWindowLevel(double window, double level)
+{
+    if (TContrastControl *contrast = GetContrastControl()) {
+        contrast->SetWindowLevel(window, level);
+        contrast->RefreshOwners(0);
+    }
+}
+
+TCoordinateSystem *TControl3DCollection::GetCoordinateSystem() const
+{
+    return dynamic_cast<TCoordinateSystem *>(FindByType(kCoordinateSystemObject));
+}
+
+TContrastControl *TControl3DCollection::GetContrastControl() const
+{
+    return dynamic_cast<TContrastControl *>(FindByType(kContrastControlObject));
+}
+
+TDentalCoordinate *TControl3DCollection::GetDentalCoordinate() const
+{
+    return dynamic_cast<TDentalCoordinate *>(FindByType(kDentalCoordinateObject));
+}
+
+TExportCrossIndicator *TControl3DCollection::GetExportCrossIndicator() const
+{
+    return dynamic_cast<TExportCrossIndicator *>(FindByType(kExportCrossIndicatorObject));
+}
+
+double TControl3DCollection::GetDentalCoordinateValue() const
+{
+    TDentalCoordinate *dental = GetDentalCoordinate();
+    return dental ? std::trunc(RadToDeg(dental->GetImplantLayoutAngle())) : 0.0;
 }

@@ -434,7 +434,7 @@ void TPresenterWindow2D::RotateCoordinateSystem(int steps)
 {
     TMainForm *form = ViewerMainForm();
     if (form && form->controls())
-        form->controls()->RotateCoordinateSystem(steps * 0.08726646259971647, GetCurrentView());
+        form->controls()->RotateActiveCoordinateSystem(steps * 0.08726646259971647, GetCurrentView());
 }
 
 void TPresenterWindow2D::GrabImage(QImage &image)
@@ -489,7 +489,7 @@ void TPresenterWindow2D::ResetCoordinates()
 {
     TMainForm *form = ViewerMainForm();
     if (form && form->controls())
-        form->controls()->ResetCoordinateSystem();
+        form->controls()->ResetActiveCoordinateSystem();
     UpdateViews();
 }
 

@@ -257,7 +257,6 @@ void xCInteractorStyle::FindPoint(int x, int y)
         form->SelectObject(nullptr);
     }
     system->MoveTo(point, m_view);
-    system->SetOffset(0);
     form->layoutManager()->UpdateVisiblePresenters();
 }
 
@@ -316,9 +315,9 @@ void xCInteractorStyle::OnMouseMove()
         const bool consumed = style_detail::MoveTaker(
             [&](xActiveTool *tool) { return tool->OnMouseMove(x, y, lastX, lastY, modifiers, m_view, nullptr); });
         TContrastControl *contrast = form && form->controls() ? form->controls()->GetContrastControl() : nullptr;
-        const bool contrastMode = !consumed && (modifiers == 2 || (contrast && contrast->IsActive()));
+        const bool contrastMode = !consumed && (modifiers == 2 || (contrast && contrast->IsEnabled()));
         if (contrastMode && m_leftDown && contrast)
-            contrast->AdjustByDrag((lastX - x) * 3.0, (lastY - y) * 3.0, m_view);
+            contrast->ChangeWindowLevel((lastX - x) * 3.0, (lastY - y) * 3.0, m_view);
 
         bool handled = false;
         const int layout = LayoutType();
@@ -389,7 +388,7 @@ void xCInteractorStyle::OnLeftButtonDown()
     }
     TMainForm *form = Form();
     TContrastControl *contrast = form && form->controls() ? form->controls()->GetContrastControl() : nullptr;
-    const bool contrastActive = contrast && contrast->IsActive();
+    const bool contrastActive = contrast && contrast->IsEnabled();
     bool consumed = false;
     if (!contrastActive)
         consumed = style_detail::FirstTaker(
@@ -581,7 +580,7 @@ void xCInteractorStyle::Wheel(int step)
     TMainForm *form = Form();
     if (form && form->controls())
         if (TCoordinateSystem *system = form->controls()->GetActiveCoordinateSystem())
-            system->Scroll(step, m_view);
+            system->ScrollSlices(step, m_view);
     const int modifiers = GetModifierCode();
     const double delta = step > 0 ? MouseWheelMotionFactor : -MouseWheelMotionFactor;
     const bool consumed =

@@ -176,7 +176,7 @@ void xFlightInteractorStyle::Wheel(int step)
     TMainForm *form = ViewerMainForm();
     if (form && form->controls())
         if (TCoordinateSystem *system = form->controls()->GetActiveCoordinateSystem())
-            system->Scroll(step, m_view);
+            system->ScrollSlices(step, m_view);
     const int modifiers = flight_detail::ModifierCode(Interactor);
     const double delta = step > 0 ? MouseWheelMotionFactor : -MouseWheelMotionFactor;
     for (xActiveTool *tool : flight_detail::Chain())

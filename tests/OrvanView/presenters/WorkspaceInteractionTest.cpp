@@ -24,6 +24,7 @@
 #include "OrvanView/scene/TCurveSource.h"
 #include "OrvanView/tools/xImplantPinSelectionTool.h"
 #include "OrvanView/tools/xThinslabTool.h"
+#include "browser/kit/TButton.h"
 #include "browser/kit/VectorMath.h"
 #include "common/CXml.h"
 #include "support/TestSupport.h"

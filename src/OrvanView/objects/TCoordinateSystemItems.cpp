@@ -1,7 +1,7 @@
 // The items of the coordinate system that the cursor tool draws: the centre, the other
 // planes' lines, their hot spots and handles, in the three MPR views. Slab items belong
 // to the slab planes, which this system does not hold yet: it answers none.
-#include "OrvanView/collections/TControl3DCollection.h"
+#include "OrvanView/objects/TCoordinateSystem.h"
 
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
@@ -72,7 +72,7 @@ int TCoordinateSystem::GetItemLine(double first[3], double second[3], xViewWidge
                                    int /*direction*/)
 {
     using namespace items_detail;
-    if (!view || view->GetViewType() > 2 || !Serves(view))
+    if (!view || view->GetViewType() > 2 || !IsShownInView(view))
         return 0;
     if (kind == 0) {
         view->GetOrigin(first);
@@ -154,7 +154,7 @@ void TCoordinateSystem::Rotate(const double from[3], const double to[3], xViewWi
     vtkMath::Cross(u, v, cross);
     const double angle = std::atan2(vtkMath::Dot(cross, n), vtkMath::Dot(u, v));
     if (std::isfinite(angle) && angle != 0.0)
-        Rotate(vtkMath::DegreesFromRadians(angle), view);
+        RotatePlanes(angle, view);
 }
 
 void TCoordinateSystem::MoveLine(const double position[3], xViewWidgetBase *view, int /*line*/)
