@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
 #include <vtkActor.h>
 #include <vtkCutter.h>
 #include <vtkCylinderSource.h>
@@ -174,3 +176,11 @@ BENCHMARK(SliceSteps_Objects)->Unit(benchmark::kMillisecond);
 BENCHMARK(SliceSteps_vtkCutterStripper)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
