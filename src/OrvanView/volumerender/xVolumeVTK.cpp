@@ -3,6 +3,8 @@
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/collections/TControl3DCollection.h"
+#include "OrvanView/objects/TDentalCoordinate.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "OrvanView/volume/TRawData.h"
 #include "OrvanView/volumerender/T3DEngine.h"
@@ -446,8 +448,15 @@ void xVolumeVTK::OnFlyTimer()
         return;
     }
     TLayoutManager *layout = Layout();
-    if (layout && layout->IsPanoramicLayout())
-        return; // the coordinate control follows the panoramic curve by itself
+    if (layout && layout->IsPanoramicLayout()) {
+        // In the panoramic layouts the flight follows the curve: the dental coordinate
+        // system takes one fly step.
+        TMainForm *form = ViewerMainForm();
+        TControl3DCollection *controls = form ? form->controls() : nullptr;
+        if (auto *dental = controls ? dynamic_cast<TDentalCoordinate *>(controls->GetActiveCoordinateSystem()) : nullptr)
+            dental->FlyStep();
+        return;
+    }
     if (QCoreApplication::instance() && QGuiApplication::mouseButtons() == Qt::NoButton)
         return;
     if (vtkRenderWindowInteractor *interactor = m_renderWindow ? m_renderWindow->GetInteractor() : nullptr) {

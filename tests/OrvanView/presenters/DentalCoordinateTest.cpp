@@ -217,6 +217,11 @@ TEST_F(DentalCoordinateTest, LayoutSliderTurnsTheSectionsAndResetPutsEverythingB
     EXPECT_EQ(Index(), panoramic->GetCurveSource()->GetNumberOfPoints() / 2);
     form->implantLayoutSliderReset();
     EXPECT_EQ(dental->GetImplantLayoutAngle(), 0.0);
+
+    // A fly-through step advances "CPRFlyStep" (5) samples along the curve.
+    const int start = Index();
+    dental->FlyStep();
+    EXPECT_EQ(Index(), start + 5);
 }
 
 TEST_F(DentalCoordinateTest, WithoutACurveTheButtonsShowNothingAndTheAngleDialogStaysShut)
