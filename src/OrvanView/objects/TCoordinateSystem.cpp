@@ -9,6 +9,7 @@
 #include "OrvanView/objects/TDentalCoordinate.h"
 #include "OrvanView/objects/TFlyCamera.h"
 #include "OrvanView/objects/TImplant.h"
+#include "OrvanView/objects/TNerve.h"
 #include "OrvanView/objects/TToothMarker.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "OrvanView/presenters/TPresenterWindow2D.h"
@@ -547,6 +548,14 @@ void TCoordinateSystem::CenterOnObject(TObject3D *object, xViewWidgetBase *view)
         ResetView(0);
         MoveOwnersTo(p);
         break;
+    }
+    case kNerveObject: {
+        auto *nerve = dynamic_cast<TNerve *>(object);
+        if (!nerve || nerve->GetActivePoint(p) < 0)
+            return; // a nerve without points
+        ClampIntoVolume(p);
+        MoveOwnersTo(p);
+        return;
     }
     default: return;
     }

@@ -7,6 +7,8 @@
 #include "OrvanView/objects/TCPRCurve.h"
 #include "OrvanView/objects/TFlyCamera.h"
 #include "OrvanView/objects/TImplant.h"
+#include "OrvanView/objects/TNerve.h"
+#include "OrvanView/objects/TThinSlab.h"
 #include "OrvanView/objects/TToothMarker.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "OrvanView/presenters/TPresenterWindow2D.h"
@@ -14,6 +16,7 @@
 #include "OrvanView/views/xViewWidget3D.h"
 #include "OrvanView/views/xViewWidgetCPR.h"
 #include "OrvanView/volume/TRawData.h"
+#include "OrvanView/volumerender/xVolumeVTK.h"
 #include "browser/kit/TButton.h"
 #include "browser/kit/VectorMath.h"
 #include "common/ConfirmDialog.h"
@@ -481,6 +484,18 @@ int TDentalCoordinate::SetOrigin(const double a[3], xViewWidgetBase *view, int f
     curve->SetCrossSectionIndex(d);
     samples->GetFrame(samples->ClampIndex(d), O, N, B, T);
     FollowWithFlyCamera(p, T);
+    // The panoramic thin slab follows the section, tilted by the cross-section angle.
+    TItem3DCollection *items = Items();
+    auto *slab = items ? dynamic_cast<TThinSlab *>(items->FindByTypeAndSubType(kThinSlabObject, TThinSlab::kPanoramicSlab))
+                       : nullptr;
+    if (slab && slab->IsEnabled()) {
+        double rotation[3][4];
+        RotationMatrixFromAxisAngle(N, m_crossSectionAngle, rotation);
+        slab->OrientToPanoramicView(p, m_panoramicView, rotation);
+        if (TLayoutManager *layout = Layout())
+            if (xVolumeVTK *volume = layout->GetVolume())
+                volume->RenderInteractive();
+    }
     UpdateCrossSectionButtons();
     return 0;
 }
@@ -540,7 +555,7 @@ void TDentalCoordinate::StepAlongCurve(double millimetres, xViewWidgetBase *view
         implant->GetOrigin(point);
         AddVectors(point, v);
         implant->SetPosition(point);
-        implant->AlignCoordinateSystem(4);
+        implant->AlignCoordinateSystem(0);
     } else {
         m_panoramicView->GetOrigin(point);
         AddVectors(point, v);
@@ -758,9 +773,11 @@ void TDentalCoordinate::CenterOnObject(TObject3D *object, xViewWidgetBase *view)
                 presenter->RecentreViews();
         return;
     }
-    if (type == kToothMarkerObject) {
+    if (type == kToothMarkerObject || type == kNerveObject) {
         auto *marker = dynamic_cast<TToothMarker *>(object);
-        if (!marker || !marker->GetMarkerPosition(P))
+        auto *nerve = dynamic_cast<TNerve *>(object);
+        const bool found = marker ? marker->GetMarkerPosition(P) : nerve && nerve->GetActivePoint(P) >= 0;
+        if (!found)
             return;
         const int d = samples->FindNearestPoint(P);
         if (d < 0)

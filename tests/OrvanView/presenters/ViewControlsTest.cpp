@@ -6,11 +6,13 @@
 #include "ViewTestSupport.h"
 
 #include "OrvanView/ModalBoxRecorder.h"
+#include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/objects/TDentalCoordinate.h"
+#include "OrvanView/objects/TNerve.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "OrvanView/views/xViewWidget3D.h"
 #include "OrvanView/views/xViewWidgetBase.h"
@@ -214,6 +216,28 @@ TEST_F(ViewControlsTest, NaNPlaneShowsItsDialogAndIsNotUsed)
     EXPECT_FALSE(system->GetOriginAndOrientation(origins, normals, verticals));
     EXPECT_TRUE(recorder.Contains(QStringLiteral("NAN TCoordinateSystem::GetOriginAndOrientation o_axial[0]")));
     View(0)->SetPlaneOrigin(saved);
+}
+
+TEST_F(ViewControlsTest, CentringOnANerveMovesEveryPlaneToItsActivePoint)
+{
+    auto *nerve = dynamic_cast<TNerve *>(form->items3D()->AddObject(kNerveObject, 22));
+    ASSERT_NE(nerve, nullptr);
+    double before[3];
+    View(0)->GetOrigin(before);
+    system->CenterOnObject(nerve, View(3)); // no point yet: nothing moves
+    double now[3];
+    View(0)->GetOrigin(now);
+    EXPECT_NEAR(ControlsDistance(before, now), 0.0, 1e-12);
+    ASSERT_TRUE(nerve->AddPoint({30.0, 40.0, 20.0}));
+    ASSERT_TRUE(nerve->AddPoint({35.0, 42.0, 22.0}));
+    system->CenterOnObject(nerve, View(3));
+    const double last[3] = {35.0, 42.0, 22.0};
+    View(0)->GetOrigin(now);
+    EXPECT_NEAR(now[2], last[2], 1e-9); // the last point without a selection
+    View(1)->GetOrigin(now);
+    EXPECT_NEAR(now[1], last[1], 1e-9);
+    View(2)->GetOrigin(now);
+    EXPECT_NEAR(now[0], last[0], 1e-9);
 }
 
 TEST_F(ViewControlsTest, ContrastChangesEverySlicePresenterOrOnlyTheVolume)
