@@ -12,6 +12,7 @@
 #include "OrvanCAD/core/xOrvanCAD.h"
 #include "OrvanView/GuiUtilities.h"
 #include "OrvanView/TItem3DCollection.h"
+#include "OrvanView/collections/TItem2DCollection.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/chrome/TChangeLayoutWidget.h"
 #include "OrvanView/chrome/THelpSystem.h"
@@ -115,6 +116,7 @@ TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::
     CopyDefaultDentalTemplates();
     m_toolManager = std::make_unique<TActiveToolManager>();
     m_items3D = std::make_unique<TItem3DCollection>();
+    m_items2D = std::make_unique<TItem2DCollection>();
     m_controls = std::make_unique<TControl3DCollection>();
     m_controls->CreateControls();
     g_vesselAnalysis = ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("IsVesselAnalysis"), 0) == 1;
@@ -187,6 +189,7 @@ TMainForm::~TMainForm()
     // The views go first, while the collections they report to still stand; the scene
     // objects drop their undo steps as they go, while the step list stands.
     m_layoutManager.reset();
+    m_items2D.reset();
     m_items3D.reset();
     m_controls.reset();
     delete takeCentralWidget();

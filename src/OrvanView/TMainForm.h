@@ -38,6 +38,7 @@ class TControl3DCollection;
 class ViewerReport;
 class TActiveToolManager;
 class TItem3DCollection;
+class TItem2DCollection;
 class TLayoutManager;
 class TRawData;
 class TObject3D;
@@ -165,6 +166,8 @@ public:
     TRawData *rawData() const { return m_rawData.get(); }
     TLayoutManager *layoutManager() const { return m_layoutManager.get(); }
     TItem3DCollection *items3D() const { return m_items3D.get(); }
+    // The measurements and marks of the 2D views.
+    TItem2DCollection *items2D() const { return m_items2D.get(); }
     TActiveToolManager *toolManager() const { return m_toolManager.get(); }
     TControl3DCollection *controls() const { return m_controls.get(); }
     QWidget *desktop() const { return m_ui.viewArea; }
@@ -348,6 +351,7 @@ private:
     std::unique_ptr<TRawData> m_rawData;
     std::unique_ptr<TLayoutManager> m_layoutManager;
     std::unique_ptr<TItem3DCollection> m_items3D;
+    std::unique_ptr<TItem2DCollection> m_items2D;
     std::unique_ptr<TActiveToolManager> m_toolManager;
     std::unique_ptr<T3DEngine> m_engine;
     xViewWidgetCameraEventSource m_cameraEvents;

@@ -6,6 +6,7 @@
 
 #include "OrvanCAD/core/xOrvanCAD.h"
 #include "OrvanView/TItem3DCollection.h"
+#include "OrvanView/collections/TItem2DCollection.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/objects/TObject3D.h"
 #include "OrvanView/presenters/TPresenterWindow3D.h"
@@ -225,6 +226,7 @@ int TMainForm::SaveProjectFile(const QString &requested)
         CXml pr;
         CXml stl;
         m_items3D->SaveToXml(stl, QStringLiteral("COLLECTION_3D::"));
+        m_items2D->SaveToXml(pr, QStringLiteral("COLLECTION_2D::"));
         m_layoutManager->SaveFilterSettings(pr, QStringLiteral("FILTER_SETTINGS::"));
         m_layoutManager->SaveLayouts(pr, QStringLiteral("BOOKMARKS::"));
         m_layoutManager->SaveUserMatrix(pr, QStringLiteral("USER_MATRIX::"));
@@ -358,6 +360,7 @@ int TMainForm::SaveProjectFile(const QString &requested)
     }
     SetHeaderCaption(patientText + QStringLiteral("//") + projectName);
     m_items3D->SetModified(0);
+    m_items2D->SetModified(0);
     m_rawData->stateWord = 0;
     xOrvanCAD::SetProject(projectFolder, projectName);
     loadedProjectFile = prPath;
@@ -416,6 +419,7 @@ int TMainForm::LoadProjectFile(const QString &fname, const QString &minfname)
     } else {
         m_items3D->LoadFromXml(pr, QStringLiteral("COLLECTION_3D::")); // projects before the side file
     }
+    m_items2D->LoadFromXml(pr, QStringLiteral("COLLECTION_2D::"));
 
     if (m_rawData) {
         pr.GetString("PATIENT_DATA", m_rawData->patientBlock);

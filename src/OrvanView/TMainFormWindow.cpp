@@ -6,6 +6,7 @@
 
 #include "OrvanCAD/core/xOrvanCAD.h"
 #include "OrvanView/TItem3DCollection.h"
+#include "OrvanView/collections/TItem2DCollection.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/chrome/TUpperToolbar.h"
 #include "OrvanView/objects/TItem3D.h"
@@ -104,6 +105,8 @@ using namespace main_window_detail;
 bool TMainForm::HasUnsavedChanges() const
 {
     if (m_items3D && m_items3D->IsModified())
+        return true;
+    if (m_items2D && m_items2D->IsModified())
         return true;
     if (m_rawData && m_rawData->stateWord != 0)
         return true;

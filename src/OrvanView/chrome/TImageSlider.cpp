@@ -24,12 +24,17 @@ void TImageSlider::mouseMoveEvent(QMouseEvent *event)
     event->ignore();
 }
 
+QRect TImageSlider::HandleRect() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
 void TImageSlider::paintEvent(QPaintEvent *event)
 {
     QSlider::paintEvent(event);
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const QRect handle = HandleRect();
     const QString text = QString::number(value());
     const int textWidth = QFontMetrics(QFont()).horizontalAdvance(text);
     QPainter painter(this);

@@ -10,6 +10,8 @@ class TImageSlider : public TAnimSlider
     Q_OBJECT
 public:
     explicit TImageSlider(QWidget *parent = nullptr) : TAnimSlider(parent) {}
+    // Where the style draws the handle now (widget coordinates).
+    QRect HandleRect() const;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -3,6 +3,8 @@
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/chrome/TImageSlider.h"
+#include "OrvanCAD/core/xFrameWidget.h"
 #include "OrvanView/presenters/TPresenterWindow2D.h"
 #include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/scene/TCurveSource.h"
@@ -12,6 +14,7 @@
 #include "common/Settings.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -291,14 +294,14 @@ TImplantLayoutSlider::TImplantLayoutSlider(QWidget *parentView) : QWidget(parent
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setRange(-100, 100);
-    auto *reset = new QToolButton(this);
-    reset->setText(QStringLiteral("0"));
+    m_slider = new TImageSlider(this);
+    m_slider->setOrientation(Qt::Horizontal);
+    ApplySliderStyle(m_slider);
+    m_slider->setRange(-89, 89);
+    m_slider->setMouseTracking(true);
+    setMouseTracking(true);
     row->addWidget(m_slider, 1);
-    row->addWidget(reset);
     connect(m_slider, &QSlider::valueChanged, this, &TImplantLayoutSlider::valueChanged);
-    connect(reset, &QToolButton::clicked, this, &TImplantLayoutSlider::resetSignal);
     // It moves the dental coordinate control along the panoramic curve: without one it
     // has nothing to move.
     TMainForm *form = ViewerMainForm();
@@ -308,10 +311,37 @@ TImplantLayoutSlider::TImplantLayoutSlider(QWidget *parentView) : QWidget(parent
         setToolTip(tr("Draw a panoramic curve first"));
 }
 
-void TImplantLayoutSlider::SetValueSilently(int value)
+void TImplantLayoutSlider::SetAngle(int value)
 {
-    const QSignalBlocker blocker(m_slider);
-    m_slider->setValue(value);
+    m_slider->setValueSilently(value);
+}
+
+bool TImplantLayoutSlider::IsOverHandle(const QPoint &position) const
+{
+    return m_slider->HandleRect().contains(m_slider->mapFrom(this, position));
+}
+
+// The inner slider handles its own mouse events and passes them on (TImageSlider), so
+// these see every press, move and release over it.
+void TImplantLayoutSlider::mousePressEvent(QMouseEvent *event)
+{
+    m_pressValue = m_slider->value();
+    QWidget::mousePressEvent(event);
+}
+
+void TImplantLayoutSlider::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_releaseValue = m_slider->value();
+    if (IsOverHandle(event->pos()) && m_releaseValue == m_pressValue)
+        Q_EMIT resetSignal();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TImplantLayoutSlider::mouseMoveEvent(QMouseEvent *event)
+{
+    if (TMainForm *form = ViewerMainForm())
+        form->ShowHint(tr("Drag to change the angle.\nClick to Reset Angle."));
+    QWidget::mouseMoveEvent(event);
 }
 
 TPresenterWindow2D *TMPRZapperToolbar::GetBoundPresenter() const

@@ -12,6 +12,7 @@
 class QMenu;
 class QPushButton;
 class QSlider;
+class TImageSlider;
 class QToolButton;
 class TPresenterWindow;
 class TPresenterWindow2D;
@@ -126,21 +127,34 @@ private:
     QPushButton *m_finish;
 };
 
-// The horizontal slider below the coronal view of the implant layouts: the panoramic
-// offset of the dental coordinate control. Disabled while there is no such control.
+// The angle slider over the lower edge of the implant layouts' 2D views: -89 to 89
+// degrees of the dental coordinate control's cross-section turn. valueChanged relays the
+// inner slider's; a click on the handle that does not move it emits resetSignal. A move
+// shows the hint. Disabled while there is no dental coordinate control.
 class TImplantLayoutSlider : public QWidget
 {
     Q_OBJECT
 public:
     explicit TImplantLayoutSlider(QWidget *parentView);
-    void SetValueSilently(int value);
-    QSlider *GetSlider() const { return m_slider; }
+    // Sets the angle with the slider's signals blocked.
+    void SetAngle(int value);
+    void SetValueSilently(int value) { SetAngle(value); }
+    TImageSlider *GetSlider() const { return m_slider; }
     QSize sizeHint() const override { return QSize(200, 20); }
 
 Q_SIGNALS:
     void valueChanged(int value);
     void resetSignal();
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
 private:
-    QSlider *m_slider;
+    bool IsOverHandle(const QPoint &position) const;
+
+    TImageSlider *m_slider;
+    int m_pressValue = 0;
+    int m_releaseValue = 0;
 };

@@ -4,6 +4,7 @@
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerEntryPoints.h"
+#include "OrvanView/collections/TItem2DCollection.h"
 #include "OrvanView/objects/TCurve3D.h"
 #include "OrvanView/objects/TFlyCamera.h"
 #include "OrvanView/objects/TThinSlab.h"
@@ -32,6 +33,11 @@ TObject3D *ToolTarget(const QObject *parameters, const char *property)
     for (int i = 0; i < items->GetCount(); ++i)
         if (reinterpret_cast<qint64>(items->GetItem(i)) == address)
             return items->GetItem(i);
+    // The sculpting polygon is a 2D item.
+    if (TItem2DCollection *items2D = form->items2D())
+        for (int i = 0; i < items2D->GetCount(); ++i)
+            if (reinterpret_cast<qint64>(items2D->GetItem(i)) == address)
+                return items2D->GetItem(i);
     return nullptr;
 }
 

@@ -1,7 +1,8 @@
-// The stylable slider and the image button as a user drives them with the mouse.
+// The stylable slider, the image button and the implant layout slider as a user drives them with the mouse.
 #include "OrvanView/chrome/TImageButton.h"
 #include "OrvanView/chrome/TImageSlider.h"
 #include "OrvanView/chrome/TStylableSlider.h"
+#include "OrvanView/chrome/TViewToolbars.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -153,4 +154,51 @@ TEST(ImageButton, ShowsThePictureOfItsState)
     button.ResetState(true);
     EXPECT_FALSE(button.isChecked());
     EXPECT_EQ(colour(button), QColor(Qt::red));
+}
+
+// ---------------------------------------------------------------- implant layout slider
+
+namespace {
+
+QPoint HandleCentre(TImplantLayoutSlider &slider)
+{
+    return slider.GetSlider()->HandleRect().center();
+}
+
+} // namespace
+
+TEST(ImplantLayoutSlider, AClickOnTheHandleResetsWhileDragsAndSilentSetsDoNot)
+{
+    TImplantLayoutSlider slider(nullptr);
+    slider.setEnabled(true); // as it is once a dental coordinate control exists
+    Shown shown(slider, 300);
+    ASSERT_TRUE(shown.ok);
+    TImageSlider *inner = slider.GetSlider();
+    EXPECT_EQ(inner->minimum(), -89);
+    EXPECT_EQ(inner->maximum(), 89);
+    QSignalSpy values(&slider, &TImplantLayoutSlider::valueChanged);
+    QSignalSpy resets(&slider, &TImplantLayoutSlider::resetSignal);
+
+    slider.SetAngle(30);
+    EXPECT_EQ(inner->value(), 30);
+    EXPECT_EQ(values.count(), 0);
+
+    // A click on the handle that does not move it.
+    const QPoint handle = HandleCentre(slider);
+    QTest::mouseClick(inner, Qt::LeftButton, Qt::NoModifier, handle);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inner->value(), 30);
+
+    // A drag away and back that ends with the mouse off the handle: no reset.
+    QTest::mousePress(inner, Qt::LeftButton, Qt::NoModifier, handle);
+    const auto drag = [inner](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, inner->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(inner, &move);
+    };
+    drag(handle + QPoint(60, 0));
+    EXPECT_NE(inner->value(), 30);
+    drag(handle);
+    QTest::mouseRelease(inner, Qt::LeftButton, Qt::NoModifier, handle + QPoint(0, 40));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_GE(values.count(), 1);
 }
