@@ -1,6 +1,7 @@
 #include "common/Settings.h"
 
 #include "common/MessageDialogs.h"
+#include "common/SettingsLock.h"
 
 #include <QLocale>
 #include <QSettings>
@@ -11,12 +12,23 @@ namespace {
 QString g_settingsFolder;
 QSettings *g_optionsIni = nullptr;
 
+std::recursive_mutex &SettingsMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 QString FullKey(const QString &group, const QString &key)
 {
     return group.isEmpty() ? key : group + QLatin1Char('/') + key;
 }
 
 } // namespace
+
+std::unique_lock<std::recursive_mutex> LockSettings()
+{
+    return std::unique_lock<std::recursive_mutex>(SettingsMutex());
+}
 
 void SetSettingsFolder(const QString &folder)
 {
@@ -29,18 +41,21 @@ QString SettingsFolder()
 
 void OpenOptionsIni()
 {
+    const auto lock = LockSettings();
     if (!g_optionsIni)
         g_optionsIni = new QSettings(g_settingsFolder + QStringLiteral("options.ini"), QSettings::IniFormat);
 }
 
 void CloseOptionsIni()
 {
+    const auto lock = LockSettings();
     delete g_optionsIni;
     g_optionsIni = nullptr;
 }
 
 void SyncOptionsIni()
 {
+    const auto lock = LockSettings();
     if (g_optionsIni)
         g_optionsIni->sync();
 }
@@ -52,11 +67,13 @@ QSettings *OptionsIni()
 
 bool HasSetting(const QString &group, const QString &key)
 {
+    const auto lock = LockSettings();
     return g_optionsIni && g_optionsIni->contains(FullKey(group, key));
 }
 
 int ReadIntSetting(const QString &group, const QString &key, int defaultValue)
 {
+    const auto lock = LockSettings();
     if (!g_optionsIni)
         return defaultValue;
     const QString full = FullKey(group, key);
@@ -67,6 +84,7 @@ int ReadIntSetting(const QString &group, const QString &key, int defaultValue)
 
 double ReadDoubleSetting(const QString &group, const QString &key, double defaultValue)
 {
+    const auto lock = LockSettings();
     if (!g_optionsIni)
         return defaultValue;
     const QVariant raw = g_optionsIni->value(FullKey(group, key), QString::number(defaultValue, 'g', 6));
@@ -86,6 +104,7 @@ double ReadDoubleSetting(const QString &group, const QString &key, double defaul
 
 QString ReadStringSetting(const QString &group, const QString &key, const QString &defaultValue)
 {
+    const auto lock = LockSettings();
     if (!g_optionsIni)
         return defaultValue;
     return g_optionsIni->value(FullKey(group, key), defaultValue).toString();
@@ -93,6 +112,7 @@ QString ReadStringSetting(const QString &group, const QString &key, const QStrin
 
 QByteArray ReadByteArraySetting(const QString &group, const QString &key, const QByteArray &defaultValue)
 {
+    const auto lock = LockSettings();
     if (!g_optionsIni)
         return defaultValue;
     return g_optionsIni->value(FullKey(group, key), defaultValue).toByteArray();
@@ -100,6 +120,7 @@ QByteArray ReadByteArraySetting(const QString &group, const QString &key, const 
 
 QColor ReadColorSetting(const QString &group, const QString &key, const QColor &defaultValue)
 {
+    const auto lock = LockSettings();
     return QColor(ReadIntSetting(group, key + QStringLiteral("_red"), defaultValue.red()),
                   ReadIntSetting(group, key + QStringLiteral("_green"), defaultValue.green()),
                   ReadIntSetting(group, key + QStringLiteral("_blue"), defaultValue.blue()), 255);
@@ -107,24 +128,28 @@ QColor ReadColorSetting(const QString &group, const QString &key, const QColor &
 
 void WriteIntSetting(const QString &group, const QString &key, int value)
 {
+    const auto lock = LockSettings();
     if (g_optionsIni)
         g_optionsIni->setValue(FullKey(group, key), value);
 }
 
 void WriteDoubleSetting(const QString &group, const QString &key, double value)
 {
+    const auto lock = LockSettings();
     if (g_optionsIni)
         g_optionsIni->setValue(FullKey(group, key), value);
 }
 
 void WriteStringSetting(const QString &group, const QString &key, const QString &value)
 {
+    const auto lock = LockSettings();
     if (g_optionsIni)
         g_optionsIni->setValue(FullKey(group, key), value);
 }
 
 void WriteColorSetting(const QString &group, const QString &key, const QColor &value)
 {
+    const auto lock = LockSettings();
     WriteIntSetting(group, key + QStringLiteral("_red"), value.red());
     WriteIntSetting(group, key + QStringLiteral("_green"), value.green());
     WriteIntSetting(group, key + QStringLiteral("_blue"), value.blue());

@@ -6,7 +6,8 @@
 // than the margins gives sizes that are clamped at 0.
 #include "OrvanView/TLayoutManager.h"
 
-#include "OrvanCAD/core/xOrvanCAD.h"
+#include "OrvanCAD/core/xViewLayout.h"
+#include "OrvanView/cadfacade/xOrvanCAD.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/ViewerNameTables.h"
@@ -95,10 +96,13 @@ void TLayoutManager::ArrangeDesktop()
         full->setGeometry(4, 0, std::max(0, iW - 4), std::max(0, iH));
         if (full != Window(3))
             Park(Window(3));
-        if (CADTypeOfLayout(m_layoutType) != 0)
+        if (CADTypeOfLayout(m_layoutType) != 0) {
             full->hide(); // the CAD views take the desktop
-        else
+            if (xViewLayout *cad = xOrvanCAD::Instance()->IsCADActive() ? xViewLayout::Get() : nullptr)
+                cad->SetArea(4, 0, std::max(0, iW - 4), std::max(0, iH), true);
+        } else {
             full->show();
+        }
     } else {
         for (TPresenterWindow *window : m_presenters) {
             const int type = window->GetViewType();

@@ -1,6 +1,8 @@
 #include "OrvanView/TLayoutManager.h"
 
-#include "OrvanCAD/core/xOrvanCAD.h"
+#include "OrvanCAD/core/xCADVolume.h"
+#include "OrvanCAD/core/xDocument.h"
+#include "OrvanView/cadfacade/xOrvanCAD.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/tools/xActiveTool.h"
@@ -24,6 +26,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+#include <vtkImageData.h>
 
 namespace {
 namespace layout_detail {
@@ -70,8 +73,7 @@ TLayoutManager::~TLayoutManager()
 {
     if (TMainTabWidget *tabs = m_mainForm ? m_mainForm->sideTabs() : nullptr)
         tabs->DeactivateCurrentWizard();
-    if (xOrvanCAD::IsCADActive())
-        xOrvanCAD::LeaveCADModule();
+    xOrvanCAD::Instance()->StopCADModule();
     if (m_desktop && m_resizeFilter)
         m_desktop->removeEventFilter(m_resizeFilter);
     delete m_resizeFilter;
@@ -87,7 +89,7 @@ void TLayoutManager::Init(QWidget *desktop)
         return;
     LogLine(QStringLiteral("TLayoutManager::Init()->Start"));
     m_desktop = desktop;
-    xOrvanCAD::SetDesktopWidget(desktop);
+    xOrvanCAD::Instance()->SetMainWindowWidget(desktop);
     for (int i = 0; i < 3; ++i)
         m_presenters.append(new TPresenterWindow2D(desktop));
     LogLine(QStringLiteral("TLayoutManager::Init()->new TPresenterWindow3D"));
@@ -164,29 +166,7 @@ int TLayoutManager::GetDesktopViewForLayout() const
 
 int TLayoutManager::CADTypeOfLayout(int type)
 {
-    switch (type) {
-    case 22:
-    case 23: return 1;
-    case 25:
-    case 26: return 2;
-    case 36:
-    case 37: return 6;
-    case 38: return 4;
-    case 39:
-    case 40:
-    case 74: return 5;
-    case 41:
-    case 42:
-    case 43: return 7;
-    case 64: return 9;
-    case 66: return 10;
-    case 73:
-    case 75: return 12;
-    default: break;
-    }
-    if ((type >= 44 && type <= 63) || type == 65 || type == 68 || type == 69 || type == 71 || type == 72)
-        return 3;
-    return 0;
+    return xOrvanCAD::CADTypeOfPage(type);
 }
 
 int TLayoutManager::GetInitialLayoutType() const
@@ -404,7 +384,7 @@ void TLayoutManager::CloseOldStep(int old, int type)
 
 void TLayoutManager::LeaveCADModuleAsking()
 {
-    if (xOrvanCAD::GetCADType() == 3 && m_mainForm) {
+    if (xOrvanCAD::Instance()->GetCADType() == 3 && m_mainForm) {
         // A Yes whose save did not happen (name dialog cancelled, write failed) must not
         // drop the changes: say so and ask again.
         while (ShowQuestionDialog(LayoutText("Do you want to save the changes before exiting the CAD module?"),
@@ -416,7 +396,7 @@ void TLayoutManager::LeaveCADModuleAsking()
     }
     if (TMainTabWidget *tabs = m_mainForm ? m_mainForm->sideTabs() : nullptr)
         tabs->DeactivateCurrentWizard(); // the CAD panel is left before its context goes
-    xOrvanCAD::LeaveCADModule();
+    xOrvanCAD::Instance()->StopCADModule();
     if (xVolumeVTK *volume = GetVolume())
         volume->SetRenderPending(1);
     ArrangeDesktop();
@@ -424,33 +404,43 @@ void TLayoutManager::LeaveCADModuleAsking()
 
 void TLayoutManager::EnterCADLayout(int type)
 {
+    xOrvanCAD *cad = xOrvanCAD::Instance();
     const int cadType = CADTypeOfLayout(type);
-    if (xOrvanCAD::IsCADActive() && xOrvanCAD::GetCADType() == cadType) {
-        xOrvanCAD::StartTool(0);
-    } else {
-        xOrvanCAD::LeaveCADModule();
-        int viewLayout = 0;
-        if (cadType == 4 || cadType == 5)
-            if (xVolumeVTK *volume = GetVolume())
-                volume->LoadDefaultTemplate(QStringLiteral("Bones"));
-        if (cadType == 5) {
-            TObject3D *curve = m_mainForm ? m_mainForm->items3D()->FindByType(kCPRCurveObject) : nullptr;
-            viewLayout = curve && curve->ShapePointCount() > 2 ? 7 : 6;
-        } else if (cadType == 6) {
-            viewLayout = 9;
-        }
-        xVolumeVTK *volume = GetVolume();
-        if (volume && m_savedVolumeVisibility < 0) {
-            m_savedVolumeVisibility = volume->IsVisible();
-            volume->GetWindowLevel(m_savedWindow, m_savedLevel);
-        }
-        if (volume)
-            volume->SetVisible(0);
-        xOrvanCAD::StartCADModule(m_mainForm, viewLayout, volume, cadType);
-        ArrangeDesktop();
-        xOrvanCAD::SetViewLayout(viewLayout);
+    if (cad->IsCADActive() && cad->GetCADType() == cadType) {
+        cad->StartTool(0);
+        cad->NotifyLayoutChanged(type);
+        return;
     }
-    xOrvanCAD::NotifyLayoutType(type);
+    cad->StopCADModule(); // another CAD type was active
+    int arrangement = 0;
+    if (cadType == 4 || cadType == 5)
+        if (xVolumeVTK *volume = GetVolume())
+            volume->LoadDefaultTemplate(QStringLiteral("Bones"));
+    if (cadType == 5) {
+        TObject3D *curve = m_mainForm ? m_mainForm->items3D()->FindByType(kCPRCurveObject) : nullptr;
+        arrangement = curve && curve->ShapePointCount() > 2 ? 7 : 6;
+    } else if (cadType == 6) {
+        arrangement = 9;
+    }
+    xVolumeVTK *volume = GetVolume();
+    if (volume && m_savedVolumeVisibility < 0) {
+        m_savedVolumeVisibility = volume->IsVisible();
+        volume->GetWindowLevel(m_savedWindow, m_savedLevel);
+    }
+    if (volume)
+        volume->SetVisible(0);
+    cad->StartCADModule(m_mainForm, arrangement, volume ? volume->GetVolume() : nullptr);
+    ArrangeDesktop(); // gives the CAD views the desktop
+    cad->SetCADViewArrangement(arrangement);
+    cad->CreateSidePanels();
+    // The camera frames the CT: its bounds in CAD millimetres.
+    xCADVolume *record = xDocument::GetVolumeRef()->get();
+    vtkImageData *image = record ? record->GetImage() : nullptr;
+    cad->ResetMain3DCamera(image ? image->GetBounds() : nullptr);
+    cad->ResetSlicePosition();
+    if (cadType == xOrvanCAD::CAD_EDIT_STL_ONLY && m_mainForm && !m_mainForm->stlFileName.isEmpty())
+        cad->AddMeshFromFile(m_mainForm->stlFileName);
+    cad->NotifyLayoutChanged(type);
 }
 
 int TLayoutManager::SetLayoutType(int type, int redraw, bool notifyWizard)
@@ -474,7 +464,7 @@ int TLayoutManager::SetLayoutType(int type, int redraw, bool notifyWizard)
     if (auto *view3D = qobject_cast<xViewWidget3D *>(GetViewWidget(3)))
         view3D->SetScoutMode(type == 8 ? ReadIntSetting(QStringLiteral("Volume"), QStringLiteral("ScoutMode"), 2) : 0);
 
-    if (CADTypeOfLayout(type) == 0 && xOrvanCAD::IsCADActive())
+    if (CADTypeOfLayout(type) == 0 && xOrvanCAD::Instance()->IsCADActive())
         LeaveCADModuleAsking();
 
     const int view = GetDesktopViewForLayout();

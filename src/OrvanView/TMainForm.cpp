@@ -9,7 +9,7 @@
 
 #include <vtkTransform.h>
 
-#include "OrvanCAD/core/xOrvanCAD.h"
+#include "OrvanView/cadfacade/xOrvanCAD.h"
 #include "OrvanView/GuiUtilities.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/collections/TItem2DCollection.h"
@@ -98,9 +98,10 @@ T3DEngine *TMainForm::GetEngine()
 TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags), m_client(client), m_viewerFlags(viewerFlags)
 {
+    m_eventManager = std::make_unique<xEventManager>();
     BuildFormUi();
     g_moduleFlags = viewerFlags;
-    xOrvanCAD::SetProject(QString(), QString());
+    xOrvanCAD::Instance()->ClearProjectLocation();
     m_refreshAll2D = ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("RefreshAll2D"), 1);
     m_alwaysSnapToImplant = ReadIntSetting(QStringLiteral("MainSettings"), QStringLiteral("AlwaysSnapToImplant"), 0);
     setWindowIcon(QIcon(GetUserDataFolder() + QStringLiteral("/icon.png")));
@@ -135,7 +136,7 @@ TMainForm::TMainForm(ruz::Client *client, int viewerFlags, QWidget *parent, Qt::
     m_ui.outerLayout->setContentsMargins(0, 0, 0, 0);
     WriteIntSetting(QStringLiteral("CUDA"), QStringLiteral("Enabled"), 0);
     UpdateUndoInformation(nullptr);
-    xOrvanCAD::ModuleEvents().Add(this);
+    xOrvanCAD::Instance()->xOrvanCADModulEventSource::Add(this);
     m_helpSystem = new THelpSystem(this);
     connect(m_upperToolbar->tutorialButton(), &QToolButton::clicked, this, &TMainForm::toggleHelpForCurrentLayout);
 }
@@ -203,8 +204,8 @@ TMainForm::~TMainForm()
     if (m_volumeTransform)
         m_volumeTransform->Delete();
     DeleteGuiFonts();
-    xOrvanCAD::SetDesktopWidget(nullptr);
-    xOrvanCAD::ModuleEvents().Remove(this);
+    xOrvanCAD::Instance()->SetMainWindowWidget(nullptr);
+    xOrvanCAD::Instance()->xOrvanCADModulEventSource::Remove(this);
     LogLine(QStringLiteral("DESTRUCTOR Program END"));
 }
 
@@ -287,9 +288,9 @@ void TMainForm::UpdateToolbarButtons()
 {
     if (!m_upperToolbar)
         return;
-    if (xOrvanCAD::IsCADActive()) {
-        m_upperToolbar->saveButton()->setEnabled(xOrvanCAD::GetCADType() != 9);
-        m_upperToolbar->layoutButton()->setEnabled(xOrvanCAD::IsPlanningModeAllowed());
+    if (xOrvanCAD::Instance()->IsCADActive()) {
+        m_upperToolbar->saveButton()->setEnabled(xOrvanCAD::Instance()->GetCADType() != 9);
+        m_upperToolbar->layoutButton()->setEnabled(xOrvanCAD::Instance()->IsPlanningModeAllowed());
         return;
     }
     m_upperToolbar->saveButton()->setEnabled(true);

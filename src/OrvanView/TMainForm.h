@@ -11,6 +11,7 @@
 #pragma once
 
 #include "OrvanCAD/core/xEventInterfaces.h"
+#include "OrvanView/xEventManager.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -160,8 +161,8 @@ public:
     // Replaces the process-wide measurement font.
     void SetMeasurementFont(const QFont &font);
     // CAD module opened (1) and closed (2).
-    void OnModulEvent1(IxOrvanCADModulEvent *sender) override;
-    void OnModulEvent2(IxOrvanCADModulEvent *sender) override;
+    void OnCADModuleStarted(IxOrvanCADModulEvent *sender) override;
+    void OnCADModuleStopping(IxOrvanCADModulEvent *sender) override;
 
     TRawData *rawData() const { return m_rawData.get(); }
     TLayoutManager *layoutManager() const { return m_layoutManager.get(); }
@@ -182,14 +183,16 @@ public:
     void NotifyPanelsObjectRemoved(TObject3D *object);
     int panelNotices() const { return m_panelNotices; }
     // The listeners of the planning views' camera changes.
-    xViewWidgetCameraEventSource &CameraEventSource() { return m_cameraEvents; }
+    // The planning views' camera and item-representation notices (owned for the window's life).
+    xEventManager *eventManager() const { return m_eventManager.get(); }
+    xViewWidgetCameraEventSource &CameraEventSource() { return *m_eventManager; }
     // After a layout arrangement: a new cross-hair on the coordinate system that drives
     // the views (TMainFormViewControls.cpp).
     void SetupViewControls();
     // The coordinate system of the layout is switched on and every control takes its owners.
     void AssignViewControls();
     // Re-drawn outlines of scene objects in the planning views.
-    xItemRepresentationEventSource &ItemRepresentationEventSource() { return m_itemRepresentationEvents; }
+    xItemRepresentationEventSource &ItemRepresentationEventSource() { return *m_eventManager; }
 
     // Builds the volume and the volume renderer state; false (with the message shown)
     // when the hand-over cannot become a volume.
@@ -354,8 +357,7 @@ private:
     std::unique_ptr<TItem2DCollection> m_items2D;
     std::unique_ptr<TActiveToolManager> m_toolManager;
     std::unique_ptr<T3DEngine> m_engine;
-    xViewWidgetCameraEventSource m_cameraEvents;
-    xItemRepresentationEventSource m_itemRepresentationEvents;
+    std::unique_ptr<xEventManager> m_eventManager;
     QByteArray m_currentFrame;
     bool m_toothPlacement = false;
     std::unique_ptr<TControl3DCollection> m_controls;

@@ -4,7 +4,7 @@
 // module's open and close notices and the layout switches that depend on a panoramic curve.
 #include "OrvanView/TMainForm.h"
 
-#include "OrvanCAD/core/xOrvanCAD.h"
+#include "OrvanView/cadfacade/xOrvanCAD.h"
 #include "OrvanView/GuiUtilities.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
@@ -150,13 +150,13 @@ void TMainForm::SetCUDAPaused(bool paused)
     m_cudaPaused = paused;
 }
 
-void TMainForm::OnModulEvent1(IxOrvanCADModulEvent *)
+void TMainForm::OnCADModuleStarted(IxOrvanCADModulEvent *)
 {
     if (m_upperToolbar)
-        m_upperToolbar->layoutButton()->setEnabled(xOrvanCAD::IsPlanningModeAllowed());
+        m_upperToolbar->layoutButton()->setEnabled(xOrvanCAD::Instance()->IsPlanningModeAllowed());
 }
 
-void TMainForm::OnModulEvent2(IxOrvanCADModulEvent *)
+void TMainForm::OnCADModuleStopping(IxOrvanCADModulEvent *)
 {
     if (m_upperToolbar)
         m_upperToolbar->layoutButton()->setEnabled(true);

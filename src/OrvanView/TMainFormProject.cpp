@@ -4,7 +4,7 @@
 // than its side files and a failed save leaves the old project as it was.
 #include "OrvanView/TMainForm.h"
 
-#include "OrvanCAD/core/xOrvanCAD.h"
+#include "OrvanView/cadfacade/xOrvanCAD.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/collections/TItem2DCollection.h"
 #include "OrvanView/TLayoutManager.h"
@@ -362,7 +362,7 @@ int TMainForm::SaveProjectFile(const QString &requested)
     m_items3D->SetModified(0);
     m_items2D->SetModified(0);
     m_rawData->stateWord = 0;
-    xOrvanCAD::SetProject(projectFolder, projectName);
+    xOrvanCAD::Instance()->SetProjectLocation(projectFolder, projectName);
     loadedProjectFile = prPath;
     LogLine(QStringLiteral("Project saved: ") + prPath);
     return 1;
@@ -457,7 +457,7 @@ int TMainForm::LoadProjectFile(const QString &fname, const QString &minfname)
     SelectObject(nullptr);
     m_items3D->SetModified(0);
     const QFileInfo info(fname);
-    xOrvanCAD::SetProject(info.absolutePath() + QLatin1Char('/'), info.completeBaseName());
+    xOrvanCAD::Instance()->SetProjectLocation(info.absolutePath() + QLatin1Char('/'), info.completeBaseName());
     loadedProjectFile = info.absoluteFilePath();
     QApplication::restoreOverrideCursor();
     LogLine(QStringLiteral("Project opened: ") + loadedProjectFile);

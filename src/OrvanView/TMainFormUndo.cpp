@@ -3,7 +3,7 @@
 // CAD document is active, Undo and Redo act on the CAD history and the buttons describe it.
 #include "OrvanView/TMainForm.h"
 
-#include "OrvanCAD/core/xOrvanCAD.h"
+#include "OrvanView/cadfacade/xOrvanCAD.h"
 #include "OrvanView/chrome/TUpperToolbar.h"
 #include "OrvanView/scene/TUndoObject.h"
 #include "common/MessageDialogs.h"
@@ -50,8 +50,8 @@ int TMainForm::EndUndoOperation(int operation_link_index, int objectCreated)
 
 int TMainForm::Undo()
 {
-    if (xOrvanCAD::IsCADActive()) {
-        xOrvanCAD::Undo();
+    if (xOrvanCAD::Instance()->IsCADActive()) {
+        xOrvanCAD::Instance()->Undo();
         return m_undoIndex >= 0 ? 1 : 0;
     }
     if (CanUndo()) {
@@ -72,8 +72,8 @@ int TMainForm::Undo()
 
 void TMainForm::Redo()
 {
-    if (xOrvanCAD::IsCADActive()) {
-        xOrvanCAD::Redo();
+    if (xOrvanCAD::Instance()->IsCADActive()) {
+        xOrvanCAD::Instance()->Redo();
         return;
     }
     if (CanRedo()) {
@@ -107,11 +107,11 @@ void TMainForm::UpdateUndoInformation(TUndoObject *obj)
     QToolButton *redo = m_upperToolbar->redoButton();
     bool canUndo, canRedo;
     QString undoText, redoText;
-    if (xOrvanCAD::IsCADActive()) {
-        canUndo = xOrvanCAD::CanUndo();
-        canRedo = xOrvanCAD::CanRedo();
-        undoText = tr(xOrvanCAD::GetUndoName().toUtf8().constData());
-        redoText = tr(xOrvanCAD::GetRedoName().toUtf8().constData());
+    if (xOrvanCAD::Instance()->IsCADActive()) {
+        canUndo = xOrvanCAD::Instance()->CanUndo();
+        canRedo = xOrvanCAD::Instance()->CanRedo();
+        undoText = tr(xOrvanCAD::Instance()->GetUndoText().toUtf8().constData());
+        redoText = tr(xOrvanCAD::Instance()->GetRedoText().toUtf8().constData());
     } else {
         canUndo = CanUndo();
         canRedo = CanRedo();

@@ -4,7 +4,7 @@
 // on mesh objects and the probe sphere.
 #include "OrvanView/TMainForm.h"
 
-#include "OrvanCAD/core/xOrvanCAD.h"
+#include "OrvanView/cadfacade/xOrvanCAD.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/collections/TItem2DCollection.h"
 #include "OrvanView/TLayoutManager.h"
@@ -110,7 +110,7 @@ bool TMainForm::HasUnsavedChanges() const
         return true;
     if (m_rawData && m_rawData->stateWord != 0)
         return true;
-    return xOrvanCAD::IsCADActive() && xOrvanCAD::GetCADType() == 3;
+    return xOrvanCAD::Instance()->IsCADActive() && xOrvanCAD::Instance()->GetCADType() == 3;
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

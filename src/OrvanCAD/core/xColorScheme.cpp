@@ -109,11 +109,12 @@ void xColorScheme::RefreshFromSettings()
     ReadColorText(scheme, QStringLiteral("ProgressBar"), defaultProgress, progress);
     ReadColorText(scheme, QStringLiteral("ProgressBarBand"), defaultBand, band);
     if (ReadIntSetting(cad, QStringLiteral("CUSTOM_BACKGROUND"), 0) == 1) {
-        int customStart[3], customEnd[3];
-        ReadColorText(cad, QStringLiteral("START_BACKGROUND"), start, customStart);
-        ReadColorText(cad, QStringLiteral("END_BACKGROUND"), end, customEnd);
-        std::copy(customStart, customStart + 3, start);
-        std::copy(customEnd, customEnd + 3, end);
+        // The custom colours are three keys each ("_red", "_green", "_blue").
+        const QColor customStart =
+            ReadColorSetting(cad, QStringLiteral("START_BACKGROUND"), QColor(start[0], start[1], start[2]));
+        const QColor customEnd = ReadColorSetting(cad, QStringLiteral("END_BACKGROUND"), QColor(end[0], end[1], end[2]));
+        start[0] = customStart.red(), start[1] = customStart.green(), start[2] = customStart.blue();
+        end[0] = customEnd.red(), end[1] = customEnd.green(), end[2] = customEnd.blue();
     }
     SetColor8(Background3DStart, start[0], start[1], start[2]);
     SetColor8(Background3DEnd, end[0], end[1], end[2]);

@@ -134,6 +134,9 @@ public:
     bool SetActiveJaw(int jaw);
     int GetProjectState() const { return m_projectState; }
     void SetProjectState(int state);
+    // The study's description lines of the planning workspace, kept with the document.
+    void SetStudyText(const QString &text) { m_studyText = text; }
+    QString GetStudyText() const { return m_studyText; }
     QWidget *GetMainWindow() const { return m_mainWindow; }
     void SetMainWindow(QWidget *window) { m_mainWindow = window; }
     QString GetDataFolder() const { return m_dataFolder; }
@@ -201,6 +204,7 @@ private:
     QWidget *m_mainWindow = nullptr;
     QString m_dataFolder;
     QString m_cadTypeName;
+    QString m_studyText;
     QHash<QString, QVariant> m_defaultToolSettings;
     int m_projectState = 0;
     int m_cadType = 0;

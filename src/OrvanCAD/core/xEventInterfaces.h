@@ -160,19 +160,22 @@ public:
     virtual void OnCamerasReset(IxSceneEvent *sender) {}
 };
 
+// The CAD module's notices: started (the CAD environment exists) and stopping (it still
+// exists, so listeners can unregister from it).
 class IxOrvanCADModulEvent
 {
 public:
     virtual ~IxOrvanCADModulEvent() = default;
-    virtual void OnModulEvent1(IxOrvanCADModulEvent *sender) {}
-    virtual void OnModulEvent2(IxOrvanCADModulEvent *sender) {}
+    virtual void OnCADModuleStarted(IxOrvanCADModulEvent *sender) {}
+    virtual void OnCADModuleStopping(IxOrvanCADModulEvent *sender) {}
 };
 
+// The main window switched to layoutType (sent with a null sender to every listener).
 class IxOrvanCADLayoutChangedEvent
 {
 public:
     virtual ~IxOrvanCADLayoutChangedEvent() = default;
-    virtual void OnCADLayoutChanged(IxOrvanCADLayoutChangedEvent *sender) {}
+    virtual void OnCADLayoutChanged(IxOrvanCADLayoutChangedEvent *sender, int layoutType) {}
 };
 
 class IxViewWidgetCameraEvent

@@ -298,8 +298,7 @@ void xViewWidgetBase::RunCameraChain()
         return;
     m_announcedPose = pose;
     if (TMainForm *form = ViewerMainForm())
-        form->CameraEventSource().Notify(this, &IxViewWidgetCameraEvent::OnViewCameraChanged,
-                                         static_cast<void *>(this));
+        form->eventManager()->NotifyCameraChanged(this, static_cast<void *>(this));
     OnViewCameraChanged(this, this);
 }
 

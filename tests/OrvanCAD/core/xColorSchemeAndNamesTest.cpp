@@ -33,7 +33,7 @@ TEST(xColorSchemeTest, RefreshReadsBackgroundsAndHonoursCustomSwitch)
     SetSettingsFolder(folder.path() + QLatin1Char('/'));
     OpenOptionsIni();
     WriteStringSetting("ColorScheme", "BackgroundStart", "10, 20, 30");
-    WriteStringSetting("CADSettings", "START_BACKGROUND", "1, 2, 3");
+    WriteColorSetting("CADSettings", "START_BACKGROUND", QColor(1, 2, 3)); // three keys
     WriteIntSetting("CADSettings", "CUSTOM_BACKGROUND", 0);
     xColorScheme &scheme = xColorScheme::Instance();
     scheme.SetViewSpacing(7);

@@ -1,7 +1,7 @@
 #include "HeadPhantom.h"
 #include "ViewTestSupport.h"
 
-#include "OrvanCAD/core/xOrvanCAD.h"
+#include "OrvanView/cadfacade/xOrvanCAD.h"
 #include "OrvanView/ModalBoxRecorder.h"
 #include "OrvanView/TItem3DCollection.h"
 #include "OrvanView/TLayoutManager.h"
@@ -468,20 +468,20 @@ TEST_F(LayoutTest, CADLayoutsHideTheVolumeAndGiveItBack)
     EXPECT_EQ(volume->IsVisible(), 1);
 
     layout->SetLayoutType(38, 1, true); // bone segmentation
-    EXPECT_TRUE(xOrvanCAD::IsCADActive());
-    EXPECT_EQ(xOrvanCAD::GetCADType(), 4);
+    EXPECT_TRUE(xOrvanCAD::Instance()->IsCADActive());
+    EXPECT_EQ(xOrvanCAD::Instance()->GetCADType(), 4);
     EXPECT_EQ(layout->desktopView(), 4);
     EXPECT_EQ(volume->IsVisible(), 0);
     volume->SetWindowLevel(window / 2, level + 100);
 
     // Another CAD type replaces the context; the same type re-enters it with tool 0.
     layout->SetLayoutType(39, 1, true);
-    EXPECT_EQ(xOrvanCAD::GetCADType(), 5);
+    EXPECT_EQ(xOrvanCAD::Instance()->GetCADType(), 5);
     layout->SetLayoutType(40, 1, true);
-    EXPECT_EQ(xOrvanCAD::GetActiveTool(), 0);
+    EXPECT_EQ(xOrvanCAD::Instance()->GetCurrentToolId(), 0);
 
     layout->SetLayoutType(2, 1, true);
-    EXPECT_FALSE(xOrvanCAD::IsCADActive());
+    EXPECT_FALSE(xOrvanCAD::Instance()->IsCADActive());
     EXPECT_EQ(volume->IsVisible(), 1);
     int window2 = 0, level2 = 0;
     volume->GetWindowLevel(window2, level2);
@@ -493,7 +493,7 @@ TEST_F(LayoutTest, CADLayoutsHideTheVolumeAndGiveItBack)
     layout->SetLayoutType(47, 1, true);
     layout->SetLayoutType(2, 1, true);
     EXPECT_TRUE(recorder.Contains(QStringLiteral("Save CAD Project?")));
-    EXPECT_FALSE(xOrvanCAD::IsCADActive());
+    EXPECT_FALSE(xOrvanCAD::Instance()->IsCADActive());
 }
 
 TEST_F(LayoutTest, AYesWhoseSaveDidNotHappenAsksAgain)
@@ -522,7 +522,7 @@ TEST_F(LayoutTest, AYesWhoseSaveDidNotHappenAsksAgain)
     EXPECT_EQ(seen.at(0), QStringLiteral("Do you want to save the changes before exiting the CAD module?"));
     EXPECT_EQ(seen.at(2), QStringLiteral("The project was not saved."));
     EXPECT_EQ(seen.at(3), seen.at(0));
-    EXPECT_FALSE(xOrvanCAD::IsCADActive());
+    EXPECT_FALSE(xOrvanCAD::Instance()->IsCADActive());
     EXPECT_TRUE(QDir(form->projectFolder).entryList(QDir::Files | QDir::Hidden).isEmpty()); // nothing written
 }
 
@@ -574,7 +574,7 @@ TEST_F(LayoutTest, TheCADHistoryTakesOverWhileADocumentIsActive)
 {
     Counter counter;
     UndoStep(counter, 1, QStringLiteral("Move"));
-    xOrvanCAD::StartCADModule(form, 0, nullptr, 1);
+    xOrvanCAD::Instance()->StartCADModule(form, 0, nullptr);
     form->UpdateUndoInformation();
     EXPECT_EQ(form->upperToolbar()->undoButton()->toolTip(), QStringLiteral("Nothing to Undo")); // the CAD history is empty
     EXPECT_EQ(form->Undo(), 1);                               // the planning list is untouched
@@ -584,7 +584,7 @@ TEST_F(LayoutTest, TheCADHistoryTakesOverWhileADocumentIsActive)
         UndoStep(gone, 3, QStringLiteral("Gone"));
     }
     EXPECT_EQ(form->UndoStepCount(), 1); // a destroyed object leaves the list meanwhile too
-    xOrvanCAD::LeaveCADModule();
+    xOrvanCAD::Instance()->StopCADModule();
     form->UpdateUndoInformation();
     EXPECT_EQ(form->upperToolbar()->undoButton()->toolTip(), QStringLiteral("Undo Move"));
 }

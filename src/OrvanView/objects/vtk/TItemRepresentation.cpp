@@ -215,12 +215,10 @@ void TItemRepresentation::NotifyRedrawn(bool panoramic)
         return;
     const bool contour = m_toWorld->GetOutput()->GetNumberOfPoints() > 0 ||
                          (m_panoramicSection && m_panoramicSection->GetNumberOfPoints() > 0);
-    if (panoramic)
-        form->ItemRepresentationEventSource().Notify(this, &IxItemRepresentationEvent::OnRepresentationChangedCPR,
-                                                     m_view, m_mesh.Get(), contour);
-    else
-        form->ItemRepresentationEventSource().Notify(this, &IxItemRepresentationEvent::OnRepresentationChanged,
-                                                     m_view, m_mesh.Get(), m_segment ? false : contour);
+    // An outline: the panoramic notice for the panoramic view, the plain one elsewhere.
+    form->eventManager()->NotifyRepresentationUpdated(
+        this, xEventManager::kOutlineRepresentation, panoramic ? xEventManager::kPanoramicViewType : 0, m_view,
+        m_mesh.Get(), panoramic || !m_segment ? contour : false);
 }
 
 void TItemRepresentation::Refresh()
