@@ -107,9 +107,9 @@ TGuideVTK::TGuideVTK(double a, double b, double c, double d, double e, double f,
     if (partType == 0 || partType == 1) {
         m_support = vtkSmartPointer<xImplantSource>::New();
         m_support->SetResolution(6);
-        m_support->SetRadius1(b);
-        m_support->SetRadius2(b);
-        m_support->SetLength(e);
+        m_support->SetTopRadius(b);
+        m_support->SetBottomRadius(b);
+        m_support->SetHeight(e);
         m_support->SetResolution(128);
         m_support->SetCenter(0, c / 2 + F - (G - e) / 2 - g, 0);
         m_supportTransform = vtkSmartPointer<vtkTransform>::New();

@@ -1,7 +1,8 @@
 // TImplantCollisionZoneVTK: the security zone around an implant, an open cylinder of the
 // outer radius over the length, closed at one end by a cone of the margin's height, built
-// along -z from the sources' y axis (turned by -90 degrees about x). Scene units. GUI
-// thread only.
+// along -z from the sources' y axis (turned by -90 degrees about x). The source's two
+// segments and its apex ring are merged into one surface (coincident points joined, the
+// collapsed apex triangles dropped). Scene units. GUI thread only.
 #pragma once
 
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
@@ -9,6 +10,7 @@
 class xImplantSource;
 class vtkTransform;
 class vtkTransformPolyDataFilter;
+class vtkCleanPolyData;
 class vtkTriangleFilter;
 
 class TImplantCollisionZoneVTK : public TPolyObjectVTK
@@ -24,5 +26,6 @@ private:
     vtkSmartPointer<vtkTransform> m_placingTransform;
     vtkSmartPointer<vtkTransformPolyDataFilter> m_orientation;
     vtkSmartPointer<vtkTransform> m_orientationTransform;
+    vtkSmartPointer<vtkCleanPolyData> m_merge;
     vtkSmartPointer<vtkTriangleFilter> m_triangles;
 };

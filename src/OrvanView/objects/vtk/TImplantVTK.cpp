@@ -116,9 +116,9 @@ void TImplantVTK::BuildPlaceholder()
 {
     m_placeholder = vtkSmartPointer<xImplantSource>::New();
     m_placeholder->SetResolution(6);
-    m_placeholder->SetRadius2(10);
-    m_placeholder->SetRadius1(20);
-    m_placeholder->SetLength(40);
+    m_placeholder->SetBottomRadius(10);
+    m_placeholder->SetTopRadius(20);
+    m_placeholder->SetHeight(40);
     m_placeholder->SetResolution(128);
     m_placeholder->Update();
     m_lastStage = m_placeholder;
@@ -232,7 +232,7 @@ bool TImplantVTK::IsTextured() const
 double TImplantVTK::GetLength()
 {
     if (m_placeholder)
-        return m_placeholder->GetLength();
+        return m_placeholder->GetHeight();
     double extents[3];
     GetExtents(extents);
     return extents[2];
@@ -241,7 +241,7 @@ double TImplantVTK::GetLength()
 double TImplantVTK::GetRadius(int end)
 {
     if (m_placeholder)
-        return end == 0 ? m_placeholder->GetRadius1() : m_placeholder->GetRadius2();
+        return end == 0 ? m_placeholder->GetTopRadius() : m_placeholder->GetBottomRadius();
     double extents[3];
     GetExtents(extents);
     return extents[0] / 2;
@@ -250,15 +250,15 @@ double TImplantVTK::GetRadius(int end)
 void TImplantVTK::SetLength(double length)
 {
     if (m_placeholder)
-        m_placeholder->SetLength(length);
+        m_placeholder->SetHeight(length);
     InvalidateCuts();
 }
 
 void TImplantVTK::SetRadii(double first, double second)
 {
     if (m_placeholder) {
-        m_placeholder->SetRadius2(second);
-        m_placeholder->SetRadius1(first);
+        m_placeholder->SetBottomRadius(second);
+        m_placeholder->SetTopRadius(first);
     }
     InvalidateCuts();
 }
@@ -298,7 +298,7 @@ void TImplantVTK::GetAxisPoints(double first[3], double second[3])
 {
     double p1[3], p2[3];
     if (m_placeholder) {
-        const double length = m_placeholder->GetLength();
+        const double length = m_placeholder->GetHeight();
         const double *c = m_placeholder->GetCenter();
         p1[0] = p2[0] = c[0];
         p1[1] = c[1] + length / 2;

@@ -22,9 +22,9 @@ vtkSmartPointer<xImplantSource> CylinderPiece(double radius, double height)
 {
     auto piece = vtkSmartPointer<xImplantSource>::New();
     piece->SetResolution(6);
-    piece->SetRadius1(radius);
-    piece->SetRadius2(radius);
-    piece->SetLength(height);
+    piece->SetTopRadius(radius);
+    piece->SetBottomRadius(radius);
+    piece->SetHeight(height);
     piece->SetResolution(128);
     return piece;
 }
@@ -94,7 +94,7 @@ void TModelToolVTK::Clear()
 
 double TModelToolVTK::GetSupportLength() const
 {
-    return m_support ? m_support->GetLength() : 0.0;
+    return m_support ? m_support->GetHeight() : 0.0;
 }
 
 void TModelToolVTK::Build(bool isPin, const TModelToolDimensions &dim, int partKind)

@@ -1,134 +1,145 @@
 #include "OrvanView/objects/vtk/xImplantSource.h"
 
+#include <vtkAppendPolyData.h>
 #include <vtkCellArray.h>
 #include <vtkInformation.h>
 #include <vtkInformationVector.h>
-#include <vtkObjectFactory.h>
+#include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkTransform.h>
+#include <vtkTriangleFilter.h>
 
-#include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
-vtkStandardNewMacro(xImplantSource);
+namespace {
+namespace implant_source_detail {
 
-xImplantSource::xImplantSource()
+// The angular step of the rings: this rounded turn, not 2 pi at full precision, so that
+// rings match the bodies already saved with the plans.
+constexpr double kTurn = 6.283185308;
+
+struct Ring {
+    double radius;
+    double y;
+};
+
+// One segment between an upper and a lower ring: n quads and, with capping, one polygon
+// per ring over its own copy of the ring points. The far (lower) ring goes through the
+// tilt when one is given.
+vtkSmartPointer<vtkPolyData> BuildSegment(const double centre[3], int n, Ring upper, Ring lower, bool capping,
+                                          vtkTransform *tilt)
+{
+    const double step = kTurn / n;
+    auto ringPoint = [&](const Ring &ring, int i, bool tilted, double out[3]) {
+        const double t = i * step;
+        out[0] = centre[0] + ring.radius * std::cos(t);
+        out[1] = ring.y;
+        out[2] = centre[2] - ring.radius * std::sin(t);
+        if (tilted && tilt)
+            tilt->TransformPoint(out, out);
+    };
+    vtkNew<vtkPoints> points;
+    points->SetNumberOfPoints(vtkIdType(capping ? 4 * n : 2 * n));
+    vtkNew<vtkCellArray> cells;
+    cells->AllocateEstimate(capping ? n + 2 : n, n + 1);
+    double p[3];
+    for (int i = 0; i < n; ++i) {
+        ringPoint(upper, i, false, p);
+        points->SetPoint(2 * i, p);
+        ringPoint(lower, i, true, p);
+        points->SetPoint(2 * i + 1, p);
+    }
+    for (int i = 0; i < n; ++i) {
+        const vtkIdType next = (2 * i + 3) % (2 * n);
+        const vtkIdType quad[4] = {2 * i, 2 * i + 1, next, next - 1};
+        cells->InsertNextCell(4, quad);
+    }
+    if (capping) {
+        for (int i = 0; i < n; ++i) {
+            ringPoint(upper, i, false, p);
+            points->SetPoint(2 * n + i, p);
+            ringPoint(lower, i, true, p);
+            points->SetPoint(4 * n - 1 - i, p);
+        }
+        std::vector<vtkIdType> cap(static_cast<std::size_t>(n));
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < n; ++i)
+                cap[std::size_t(i)] = (2 + c) * n + i;
+            cells->InsertNextCell(n, cap.data());
+        }
+    }
+    auto segment = vtkSmartPointer<vtkPolyData>::New();
+    segment->SetPoints(points);
+    segment->SetPolys(cells);
+    return segment;
+}
+
+} // namespace implant_source_detail
+} // namespace
+
+using namespace implant_source_detail;
+
+xImplantSource *xImplantSource::New(int resolution)
+{
+    auto *source = new xImplantSource(resolution);
+    source->InitializeObjectBase();
+    return source;
+}
+
+xImplantSource::xImplantSource(int resolution) : Resolution(resolution)
 {
     SetNumberOfInputPorts(0);
 }
 
-void xImplantSource::SetRadius1(double radius)
+void xImplantSource::PrintSelf(ostream &os, vtkIndent indent)
 {
-    m_radius1 = std::max(0.0, radius);
-    Modified();
-}
-
-void xImplantSource::SetRadius2(double radius)
-{
-    m_radius2 = std::max(0.0, radius);
-    Modified();
-}
-
-void xImplantSource::SetLength(double length)
-{
-    m_length = std::max(0.0, length);
-    Modified();
-}
-
-void xImplantSource::SetResolution(int resolution)
-{
-    m_resolution = std::clamp(resolution, 2, 512);
-    Modified();
-}
-
-void xImplantSource::SetCenter(double x, double y, double z)
-{
-    m_center[0] = x;
-    m_center[1] = y;
-    m_center[2] = z;
-    Modified();
-}
-
-void xImplantSource::SetCapping(bool capping)
-{
-    m_capping = capping;
-    Modified();
-}
-
-void xImplantSource::SetShapeMode(int mode)
-{
-    m_shapeMode = std::clamp(mode, 0, 3);
-    Modified();
-}
-
-void xImplantSource::SetSecondLength(double length)
-{
-    m_secondLength = std::max(0.0, length);
-    Modified();
+    Superclass::PrintSelf(os, indent);
+    os << indent << "Resolution: " << Resolution << "\n"
+       << indent << "Height: " << Height << "\n"
+       << indent << "Top Radius: " << TopRadius << "\n"
+       << indent << "Bottom Radius: " << BottomRadius << "\n"
+       << indent << "Extension Height: " << ExtensionHeight << "\n"
+       << indent << "Extension Angle: " << ExtensionAngle << "\n"
+       << indent << "Center: (" << Center[0] << ", " << Center[1] << ", " << Center[2] << ")\n"
+       << indent << "Capping: " << (Capping ? "On\n" : "Off\n") << indent << "Shape: " << Shape << "\n";
 }
 
 int xImplantSource::RequestData(vtkInformation *, vtkInformationVector **, vtkInformationVector *outputVector)
 {
     vtkPolyData *output = vtkPolyData::GetData(outputVector);
-    const int n = m_resolution;
-    vtkNew<vtkPoints> points;
-    vtkNew<vtkCellArray> polys;
-    points->SetDataTypeToDouble();
-    // Rings from the top down: (radius, height). Mode 2 adds the cylinder below the frustum.
-    const bool stacked = m_shapeMode == 2;
-    const double total = m_length + (stacked ? m_secondLength : 0.0);
-    const double top = m_center[1] + total / 2, bottom = m_center[1] - total / 2;
-    std::vector<std::pair<double, double>> rings = {{m_radius1, top}, {m_radius2, top - m_length}};
-    if (stacked)
-        rings.push_back({m_radius2, bottom});
-    // Each ring's point ids; a ring of radius 0 is a single apex point.
-    std::vector<std::vector<vtkIdType>> ids;
-    for (const auto &[r, y] : rings) {
-        std::vector<vtkIdType> ring;
-        if (r <= 0) {
-            ring.assign(std::size_t(n), points->InsertNextPoint(m_center[0], y, m_center[2]));
-        } else {
-            for (int i = 0; i < n; ++i) {
-                const double a = 2.0 * M_PI * i / n;
-                ring.push_back(points->InsertNextPoint(m_center[0] + r * std::cos(a), y, m_center[2] - r * std::sin(a)));
-            }
-        }
-        ids.push_back(ring);
+    const int n = Resolution;
+    const double H = Height, h = ExtensionHeight;
+    ExtensionCenter[0] = Center[0];
+    ExtensionCenter[1] = Center[1] - H / 2 - h / 2;
+    ExtensionCenter[2] = Center[2];
+    const double joint[3] = {Center[0], Center[1] - H / 2, Center[2]};
+    vtkNew<vtkTransform> tilt;
+    tilt->Translate(joint);
+    tilt->RotateX(ExtensionAngle);
+    tilt->Translate(-joint[0], -joint[1], -joint[2]);
+
+    vtkNew<vtkAppendPolyData> append;
+    bool built = false;
+    if ((Shape == 1 || Shape == 2 || Shape == 3) && h > 0) {
+        const double jointRadius = Shape == 2 ? BottomRadius : TopRadius;
+        append->AddInputData(BuildSegment(Center, n, {jointRadius, joint[1]}, {BottomRadius, joint[1] - h},
+                                          Capping != 0, tilt));
+        built = true;
     }
-    for (std::size_t ring = 0; ring + 1 < rings.size(); ++ring) {
-        const std::vector<vtkIdType> &upper = ids[ring], &lower = ids[ring + 1];
-        for (int i = 0; i < n; ++i) {
-            const std::size_t k = std::size_t(i), l = std::size_t((i + 1) % n);
-            if (lower[k] != lower[l]) {
-                const vtkIdType a[3] = {upper[k], lower[k], lower[l]};
-                polys->InsertNextCell(3, a);
-            }
-            if (upper[k] != upper[l]) {
-                const vtkIdType b[3] = {upper[k], lower[l], upper[l]};
-                polys->InsertNextCell(3, b);
-            }
-        }
+    if (Shape == 0 || Shape == 2 || Shape == 3) {
+        const double lowerRadius = Shape == 3 ? TopRadius : BottomRadius;
+        append->AddInputData(BuildSegment(Center, n, {TopRadius, Center[1] + H / 2}, {lowerRadius, Center[1] - H / 2},
+                                          Capping != 0, nullptr));
+        built = true;
     }
-    if (m_capping) {
-        const std::vector<vtkIdType> &last = ids.back(), &first = ids.front();
-        if (rings.back().first > 0) {
-            const vtkIdType bottomCentre = points->InsertNextPoint(m_center[0], bottom, m_center[2]);
-            for (int i = 0; i < n; ++i) {
-                const vtkIdType b[3] = {bottomCentre, last[std::size_t((i + 1) % n)], last[std::size_t(i)]};
-                polys->InsertNextCell(3, b);
-            }
-        }
-        if (rings.front().first > 0) {
-            const vtkIdType topCentre = points->InsertNextPoint(m_center[0], top, m_center[2]);
-            for (int i = 0; i < n; ++i) {
-                const vtkIdType t[3] = {topCentre, first[std::size_t(i)], first[std::size_t((i + 1) % n)]};
-                polys->InsertNextCell(3, t);
-            }
-        }
-    }
-    output->SetPoints(points);
-    output->SetPolys(polys);
+    output->Initialize();
+    if (!built)
+        return 1;
+    vtkNew<vtkTriangleFilter> triangles;
+    triangles->SetInputConnection(append->GetOutputPort());
+    triangles->Update();
+    output->ShallowCopy(triangles->GetOutput());
     return 1;
 }
