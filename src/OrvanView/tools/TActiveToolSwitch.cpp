@@ -11,6 +11,7 @@
 #include "OrvanView/tools/xCurveTool.h"
 #include "OrvanView/tools/xFlyCameraTool.h"
 #include "OrvanView/tools/xImplantPinSelectionTool.h"
+#include "OrvanView/tools/xMatchingTool.h"
 #include "OrvanView/tools/xObjectTools.h"
 #include "OrvanView/tools/xThinslabTool.h"
 
@@ -72,15 +73,18 @@ bool TActiveToolManager::SetActiveTool(int mode, std::unique_ptr<QObject> *holde
             tool = std::make_unique<xThinslabTool>(slab);
         break;
     case 8:
-    case 9:
-        if (TObject3D *object = ToolTarget(parameters, "Object3D")) {
-            if (mode == 8)
-                tool = std::make_unique<xSculptingTool>(object);
-            else
-                tool = std::make_unique<xMatchingTool>(object);
-        } else {
+        if (TObject3D *object = ToolTarget(parameters, "Object3D"))
+            tool = std::make_unique<xSculptingTool>(object);
+        else
             m_toolMode = 0;
-        }
+        break;
+    case 9:
+        // The carrier's address is taken only when it names a live object of the 3D
+        // collection; a carrier without the property builds a tool without an object.
+        if (xMatchingTool::HasObject3DProperty(parameters))
+            tool = std::make_unique<xMatchingTool>(parameters);
+        else
+            m_toolMode = 0;
         break;
     default: break;
     }
