@@ -770,7 +770,8 @@ void TPin::RotateImplant(const double from[3], const double to[3], const double 
     double a[3], r[3], turned[3];
     model->GetAxes(a, r);
     TurnDirection(n, angle, a, turned);
-    RotateAboutAxis(angle * -180 / kPi, axis);
+    // The body turns with its axis (by the same signed angle), so the pivot stays put.
+    RotateAboutAxis(angle * 180 / kPi, axis);
     const double target[3] = {p[0] - turned[0] * d, p[1] - turned[1] * d, p[2] - turned[2] * d};
     SetPosition(target);
 }

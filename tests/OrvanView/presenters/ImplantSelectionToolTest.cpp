@@ -8,6 +8,7 @@
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/objects/TImplant.h"
+#include "OrvanView/objects/TPin.h"
 #include "OrvanView/objects/ImplantBoxes.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "OrvanView/tools/xActiveTool.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 
 #include <vtkActor2D.h>
@@ -30,6 +32,7 @@
 #include <vtkBoxWidget2.h>
 #include <vtkCommand.h>
 #include <vtkImageData.h>
+#include <vtkMath.h>
 #include <vtkPolyData.h>
 #include <vtkTextActor.h>
 #include <vtkTransform.h>
@@ -424,6 +427,84 @@ TEST_F(SelectionToolTest, BoxWidgetMovesTurnsAndScalesAToothInThe3DView)
     tool->OnViewWidgetEvent(view3D, 3);
     EXPECT_EQ(tool->GetBoxWidget(), nullptr);
     EXPECT_EQ(tool->GetProps(view3D), nullptr);
+}
+
+TEST_F(SelectionToolTest, RotationHandleTurnsTheImplantAboutItsFarEndAsOneStep)
+{
+    TImplant *implant = AddImplant(0);
+    ASSERT_NE(implant, nullptr);
+    xImplantPinSelectionTool *tool = SelectionTool(implant);
+    auto *selected = dynamic_cast<xImplantPinSelectedTool *>(tool->GetSelectedTool());
+    ASSERT_NE(selected, nullptr);
+    xViewWidgetBase *coronal = layout->GetViewWidget(1);
+    ASSERT_NE(coronal, nullptr);
+    ASSERT_NE(selected->GetProps(coronal), nullptr);
+    // Seen from the side the axis is across the view: the rotation handles are offered.
+    double first[3], second[3];
+    selected->GetHandlePoints(coronal, first, second);
+    const QPoint handle = At(coronal, {first[0], first[1], first[2]});
+    Mouse(coronal, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, handle);
+    EXPECT_TRUE(selected->AreRotationHandlesShown());
+    ASSERT_EQ(selected->GetActiveHandle(), 1);
+    EXPECT_EQ(form->GetHint(), QStringLiteral("Rotate Object"));
+
+    double pivot[3], axis[3];
+    ASSERT_TRUE(implant->GetRotationPivot(pivot, 1));
+    implant->GetUpDirection(axis);
+    const int steps = form->UndoStepCount();
+    Mouse(coronal, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, handle);
+    Mouse(coronal, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, handle + QPoint(25, 0));
+    EXPECT_TRUE(selected->GetProps(coronal)->marker->GetVisibility()); // the pivot marker
+    Mouse(coronal, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, handle + QPoint(25, 0));
+    EXPECT_FALSE(selected->GetProps(coronal)->marker->GetVisibility());
+    double turnedPivot[3], turned[3];
+    ASSERT_TRUE(implant->GetRotationPivot(turnedPivot, 1));
+    implant->GetUpDirection(turned);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(turnedPivot[i], pivot[i], 1e-6); // the far end stays
+    EXPECT_LT(axis[0] * turned[0] + axis[1] * turned[1] + axis[2] * turned[2], std::cos(vtkMath::RadiansFromDegrees(2.0)));
+    EXPECT_EQ(form->UndoStepCount(), steps + 1);
+    EXPECT_EQ(form->UndoText(), QStringLiteral("Rotate Object"));
+    form->Undo();
+    implant->GetUpDirection(turned);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(turned[i], axis[i], 1e-6);
+}
+
+TEST_F(SelectionToolTest, RightClicksOnHotSpotsAndHandlesOpenTheImplantsMenu)
+{
+    TImplant *first = AddImplant(-15), *second = AddImplant(15);
+    ASSERT_TRUE(first && second);
+    SelectionTool(first);
+    int menus = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            ++menus;
+            popup->close();
+        }
+    });
+    closer.start();
+    const QPoint spot = At(axial, Origin(second));
+    Mouse(axial, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, spot);
+    Mouse(axial, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, spot);
+    Mouse(axial, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, spot);
+    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(second->IsDeleted()); // the menu closed without a choice
+    // On the selected implant's move handle a right drag of a few pixels opens nothing; a
+    // click does.
+    const QPoint handle = At(axial, Origin(first));
+    Mouse(axial, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, handle);
+    Mouse(axial, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, handle);
+    Mouse(axial, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, handle + QPoint(4, 0));
+    Mouse(axial, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, handle + QPoint(4, 0));
+    EXPECT_EQ(menus, 1);
+    Mouse(axial, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, handle);
+    Mouse(axial, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, handle);
+    Mouse(axial, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, handle + QPoint(1, 0));
+    EXPECT_EQ(menus, 2);
+    EXPECT_FALSE(first->IsDeleted());
 }
 
 } // namespace
