@@ -14,6 +14,7 @@
 #include "browser/crypto/SecureStore.h"
 #include "cloud/CloudClient.h"
 #include "cloud/QOrvanRUZDelegate.h"
+#include "cloud/widgets/GlobalSTLLibraryUpdater.h"
 #include "cloud/widgets/TLoginStatusWidget.h"
 
 #include "common/MessageDialogs.h"
@@ -289,6 +290,10 @@ void OrvanOpen::cloudLoginEvent(const ruz::ClientEvent &event)
         if (cloudClient())
             WriteStringSetting(QStringLiteral("Custom"), QStringLiteral("DOCTOR_CODE"),
                                QString::fromStdString(cloudClient()->GetUser().doctorCode));
+        if (cloudClient()) {
+            TGlobalSTLAssetUpdaterDialog libraries(cloudClient(), this);
+            libraries.CheckForUpdates((settingsFolder() + QStringLiteral("stldb")).toUtf8().toStdString());
+        }
         return;
     }
     LogLine(QStringLiteral("cloud login failed, status %1").arg(event.status));

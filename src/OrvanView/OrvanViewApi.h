@@ -32,7 +32,7 @@ typedef int (*TxNoOp)();
 typedef unsigned long long (*TxGetWindowId)();
 typedef int (*TxSetPointer)(void *pointer);
 typedef int (*TxSetMessageCallback)(TViewerMessageCallback callback);
-typedef int (*TxShowSTLLibrary)(void *selection);
+typedef int (*TxShowSTLLibrary)(ruz::Client *client);
 typedef int (*TxRenderSTLPreview)(const char *stlPath, const char *imagePath, int width, int height);
 }
 

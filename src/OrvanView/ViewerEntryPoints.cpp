@@ -4,10 +4,12 @@
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/volume/TRawData.h"
-#include "OrvanView/TSTLLibraryViewer.h"
+#include "OrvanView/library/TSTLLibraryViewer.h"
 #include "OrvanView/presenters/TPresenterWindow3D.h"
 #include "OrvanView/views/xViewWidget3D.h"
+#include "common/FileUtilities.h"
 #include "common/MessageDialogs.h"
+#include "common/ModalDialogRunner.h"
 #include "common/Settings.h"
 #include "common/SimpleLogger.h"
 #include "common/UserDataFolder.h"
@@ -364,17 +366,19 @@ int xSetMessageCallback(TViewerMessageCallback callback)
     return 1;
 }
 
-int xShowSTLLibrary(void *selection)
+int xShowSTLLibrary(ruz::Client *client)
 {
     QDialog dialog(nullptr, Qt::Window);
     auto *layout = new QVBoxLayout(&dialog);
     g_dataFolder = GetUserDataFolder();
-    auto *viewer = new TSTLLibraryViewer(selection, &dialog);
-    QObject::connect(viewer, &TSTLLibraryViewer::okClicked, &dialog, &QDialog::close);
-    QObject::connect(viewer, &TSTLLibraryViewer::cancelClicked, &dialog, &QDialog::close);
+    SetDataFolder(g_dataFolder);
+    auto *viewer = new TSTLLibraryViewer(client, nullptr);
+    QObject::connect(viewer, &TSTLLibraryViewer::okClicked, &dialog, &QDialog::close, Qt::DirectConnection);
+    QObject::connect(viewer, &TSTLLibraryViewer::cancelClicked, &dialog, &QDialog::close, Qt::DirectConnection);
     layout->addWidget(viewer);
     dialog.setWindowState(Qt::WindowMaximized);
     viewer->showMaximized();
-    dialog.exec();
+    RunModalDialog(dialog);
+    delete viewer;
     return 0;
 }

@@ -26,7 +26,7 @@ Q_DECL_EXPORT unsigned long long xGetWindowId();
 Q_DECL_EXPORT int xSetSpareCallback1(void *pointer);
 Q_DECL_EXPORT int xSetSpareCallback2(void *pointer);
 Q_DECL_EXPORT int xSetMessageCallback(TViewerMessageCallback callback);
-Q_DECL_EXPORT int xShowSTLLibrary(void *selection);
+Q_DECL_EXPORT int xShowSTLLibrary(ruz::Client *client);
 // Renders an STL file off screen into a width x height picture (format from the image
 // path's suffix); 1 when the picture was written, else 0. Needs an X display.
 Q_DECL_EXPORT int xRenderSTLPreview(const char *stlPath, const char *imagePath, int width, int height);

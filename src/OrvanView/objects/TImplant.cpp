@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <vtkActor.h>
@@ -223,21 +224,24 @@ void TImplant::SetModelFile(const QString &path)
 
 bool TImplant::ParseModelDiameterLength(const std::string &sizeText, double &diameter, double &length)
 {
-    const std::size_t cross = sizeText.find_first_of("xX");
-    if (cross == std::string::npos)
+    // Catalogue names carry words around the size ("Tapered 4.1 x 10", "3,75x11,5mm"): the
+    // letters go in pairs, "x" and "-" separate, and numbers read in the "C" locale.
+    QString text = QString::fromLatin1(sizeText.data(), int(sizeText.size()));
+    const int unit = text.indexOf(QStringLiteral("mm"));
+    if (unit >= 0)
+        text.truncate(unit);
+    text.replace(QLatin1Char('x'), QLatin1Char('-')).replace(QLatin1Char('X'), QLatin1Char('-'));
+    static const QRegularExpression letterAndNext(QStringLiteral("[A-Za-z]."));
+    text.remove(letterAndNext);
+    const QStringList parts = text.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    if (parts.size() != 2) {
+        diameter = 0;
+        length = 0;
         return false;
-    const std::string first = sizeText.substr(0, cross);
-    std::string second = sizeText.substr(cross + 1);
-    const std::size_t unit = second.find("mm");
-    if (unit != std::string::npos)
-        second = second.substr(0, unit);
-    char *end = nullptr;
-    diameter = std::strtod(first.c_str(), &end);
-    if (end == first.c_str())
-        return false;
-    const char *start = second.c_str();
-    length = std::strtod(start, &end);
-    return end != start;
+    }
+    diameter = QString(parts[0]).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble();
+    length = QString(parts[1]).remove(QStringLiteral("mm")).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble();
+    return true;
 }
 
 QColor TImplant::LookUpTableColor(const QString &tableFile, const TImplantModelInfo &info, const QColor &fallback)

@@ -116,6 +116,19 @@ TEST(ImplantTest, LabelForCustomAndCatalogueImplants)
     EXPECT_DOUBLE_EQ(diameter, 4.1);
     EXPECT_DOUBLE_EQ(length, 11.5);
     EXPECT_FALSE(TImplant::ParseModelDiameterLength("custom", diameter, length));
+    // Catalogue size texts carry words, units and decimal commas.
+    struct Case {
+        const char *text;
+        bool sized;
+        double diameter, length;
+    };
+    for (const Case &c : {Case{"4.1 x 10 mm", true, 4.1, 10}, Case{"3,75x11,5mm", true, 3.75, 11.5},
+                          Case{"4.1-10", true, 4.1, 10}, Case{"Sample Tapered 4.1 x 10", true, 4.1, 10},
+                          Case{"12", false, 0, 0}}) {
+        EXPECT_EQ(TImplant::ParseModelDiameterLength(c.text, diameter, length), c.sized) << c.text;
+        EXPECT_DOUBLE_EQ(diameter, c.diameter) << c.text;
+        EXPECT_DOUBLE_EQ(length, c.length) << c.text;
+    }
 }
 
 TEST(ImplantTest, MountedPartsFollowTheirDescriptionsAndCodes)
