@@ -5,10 +5,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 namespace {
 namespace library_mesh_detail {
@@ -40,6 +46,110 @@ bool ReadSource(const QString &path, std::vector<uint8_t> &bytes)
     return file.read(reinterpret_cast<char *>(bytes.data()), size) == size && file.atEnd();
 }
 
+
+// Inflated bytes in plain heap memory: grown with realloc (large blocks move by remapping,
+// not copying) and never zero-filled, as the stream overwrites them anyway.
+struct Inflated {
+    Inflated() = default;
+    Inflated(const Inflated &) = delete;
+    Inflated &operator=(const Inflated &) = delete;
+    ~Inflated() { std::free(data); }
+    bool Grow(size_t capacity)
+    {
+        void *grown = std::realloc(data, capacity);
+        if (!grown)
+            return false;
+        data = static_cast<uint8_t *>(grown);
+        size = capacity;
+        return true;
+    }
+    uint8_t *data = nullptr;
+    size_t size = 0;
+};
+
+// One zlib stream inflated straight into a growing buffer (no intermediate window), bounded
+// by kMaxUnpackedBytes; true only when the stream ends within the input (produced: bytes).
+bool InflateWhole(const std::vector<uint8_t> &input, Inflated &output, size_t &produced)
+{
+    produced = 0;
+    if (input.empty() || input.size() > std::numeric_limits<uInt>::max())
+        return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef *>(input.data());
+    stream.avail_in = static_cast<uInt>(input.size());
+    // A binary STL names its size in its first 84 bytes (84 + 50 per triangle): inflate those
+    // first and make room for the whole file at once, since every regrowth makes zlib copy
+    // back-references through its window. Other contents grow from a guess.
+    size_t capacity = std::min<size_t>(input.size() * 4 + 84, size_t(kMaxUnpackedBytes));
+    uint8_t header[84];
+    stream.next_out = header;
+    stream.avail_out = sizeof header;
+    int first = inflate(&stream, Z_NO_FLUSH);
+    const size_t headerBytes = sizeof header - stream.avail_out;
+    if (headerBytes == sizeof header) {
+        uint32_t triangles = 0;
+        std::memcpy(&triangles, header + 80, 4);
+        const uint64_t named = 84 + uint64_t(triangles) * 50;
+        // zlib expands at most about 1032 times; a count beyond that is no binary STL's.
+        if (named <= uint64_t(kMaxUnpackedBytes) && named <= uint64_t(input.size()) * 1032 + 84)
+            capacity = std::max<size_t>(size_t(named), sizeof header);
+    }
+    if (!output.Grow(std::max<size_t>(capacity, headerBytes))) {
+        inflateEnd(&stream);
+        return false;
+    }
+    std::memcpy(output.data, header, headerBytes);
+    produced = headerBytes;
+    if (first != Z_OK) {
+        inflateEnd(&stream);
+        return first == Z_STREAM_END;
+    }
+    int code = Z_OK;
+    for (;;) {
+        if (produced == output.size &&
+            (output.size >= size_t(kMaxUnpackedBytes) ||
+             !output.Grow(std::min<size_t>(output.size * 2, size_t(kMaxUnpackedBytes))))) {
+            code = Z_MEM_ERROR; // over the bound, or no memory
+            break;
+        }
+        const size_t room = std::min<size_t>(output.size - produced, std::numeric_limits<uInt>::max());
+        stream.next_out = output.data + produced;
+        stream.avail_out = static_cast<uInt>(room);
+        code = inflate(&stream, Z_NO_FLUSH);
+        produced += room - stream.avail_out;
+        if (code != Z_OK)
+            break; // the end, a damaged stream, or no progress on input that ended early
+    }
+    inflateEnd(&stream);
+    return code == Z_STREAM_END;
+}
+
+// Writes the bytes to a temporary file beside path and renames it over path, so readers see
+// the old file or the whole new one. False (nothing left behind) on any failure.
+bool WriteReplacing(const std::string &path, const uint8_t *bytes, size_t size)
+{
+    if (path.empty())
+        return false;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n <= 0)
+            break;
+        written += size_t(n);
+    }
+    const bool whole = ::close(fd) == 0 && written == size && ::fchmodat(AT_FDCWD, temporary.c_str(), 0644, 0) == 0 &&
+                       ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!whole)
+        ::unlink(temporary.c_str());
+    return whole;
+}
+
 } // namespace library_mesh_detail
 } // namespace
 
@@ -47,25 +157,14 @@ using namespace library_mesh_detail;
 
 bool InflateLibraryFile(const std::string &sourceUtf8, const std::string &targetUtf8)
 {
-    const QString target = QString::fromStdString(targetUtf8);
     std::vector<uint8_t> compressed;
-    std::vector<uint8_t> inflated;
-    bool whole = ReadSource(QString::fromStdString(sourceUtf8), compressed);
-    if (whole) {
-        // Meshes deflate to about a third; room for that spares most regrowth of the buffer.
-        inflated.reserve(std::min(compressed.size() * 4, size_t(64) << 20));
-        whole = InflateBuffer(compressed, inflated, size_t(kMaxUnpackedBytes)) == 0;
-    }
-    compressed = std::vector<uint8_t>();
-    if (whole) {
-        QSaveFile file(target);
-        whole = file.open(QIODevice::WriteOnly) &&
-                file.write(reinterpret_cast<const char *>(inflated.data()), qint64(inflated.size())) ==
-                    qint64(inflated.size()) &&
-                file.commit();
-    }
+    Inflated inflated;
+    size_t produced = 0;
+    const bool whole = ReadSource(QString::fromStdString(sourceUtf8), compressed) &&
+                       InflateWhole(compressed, inflated, produced) &&
+                       WriteReplacing(targetUtf8, inflated.data, produced);
     if (!whole && !targetUtf8.empty())
-        QFile::remove(target); // never leave an older or partial copy to be taken for this one
+        ::unlink(targetUtf8.c_str()); // never leave an older copy to be taken for this one
     return whole;
 }
 

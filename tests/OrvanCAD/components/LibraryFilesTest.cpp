@@ -64,6 +64,18 @@ TEST(LibraryFiles, WholeStreamsUnpackAndBrokenOnesLeaveNoFile)
     ASSERT_TRUE(InflateLibraryFile(dir.filePath("good.stl").toStdString(), target)) << "unpacking again rewrites";
     EXPECT_EQ(ReadFile(dir.filePath("out")), stl);
 
+    // A binary STL sizes the output from its triangle count; a count that lies (too few, or
+    // more than the stream could hold) still unpacks the whole stream.
+    for (const quint32 count : {1u, 50000000u, 3u}) {
+        QByteArray binary(80, 'h');
+        binary.append(reinterpret_cast<const char *>(&count), 4);
+        binary.append(QByteArray(count == 3u ? 150 : 20000, 't'));
+        WriteFile(dir.filePath("binary.stl"), Compressed(binary));
+        ASSERT_TRUE(InflateLibraryFile(dir.filePath("binary.stl").toStdString(), target)) << count;
+        EXPECT_EQ(ReadFile(dir.filePath("out")), binary) << count;
+    }
+    QFile::remove(dir.filePath("binary.stl"));
+
     for (const char *broken : {"truncated.stl", "plain.stl", "empty.stl", "missing.stl"}) {
         EXPECT_FALSE(InflateLibraryFile(dir.filePath(broken).toStdString(), target)) << broken;
         EXPECT_FALSE(QFile::exists(dir.filePath("out"))) << broken << ": no partial or older copy stays";
