@@ -131,10 +131,12 @@ TSTLLibraryBaseViewer::TSTLLibraryBaseViewer(ruz::Client *client, QWidget *paren
 
 TSTLLibraryBaseViewer::~TSTLLibraryBaseViewer()
 {
-    m_form.reset();
+    // First of all: once this returns no callback runs into this browser (a running one is
+    // waited for).
     if (m_client)
-        m_client->RemoveDelegate(m_delegate.get()); // no callback runs into this browser afterwards
+        m_client->RemoveDelegate(m_delegate.get());
     m_delegate.reset();
+    m_form.reset();
     qDeleteAll(m_ownedWidgets);
 }
 
