@@ -6,6 +6,7 @@
 #include "OrvanCAD/components/TestLibrary.h"
 #include "browser/kit/TSwitcher.h"
 #include "common/ConfirmDialog.h"
+#include "common/Settings.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -186,4 +187,24 @@ TEST(SampleLibrary, BrowsingTheGeneratedCatalogue)
         EXPECT_EQ(catalogue.implantManufacturers[0].name, "Pins") << "folders in name order";
     }
     SetDataFolder(previous);
+}
+
+TEST_F(LibraryBrowser, ShowingAllAbutmentMakersOffersThemWhole)
+{
+    const QString previous = SettingsFolder();
+    SetSettingsFolder(data.dir.path() + QLatin1Char('/'));
+    OpenOptionsIni();
+    WriteIntSetting(QString(), QStringLiteral("ShowAllAbutmentManufacturers"), 1);
+    {
+        RecordingBrowser browser;
+        const STLLibraryForm &f = browser.form();
+        ASSERT_TRUE(browser.SelectImplant("Acme", "Tapered", "Tapered 4.1 x 8"));
+        EXPECT_EQ(Rows(f.listwidget_abutment_manufacturer), (QStringList{"Acme", "Bravo"}))
+            << "every maker, also for an implant that names none";
+        ASSERT_TRUE(browser.SelectAbutment("Acme", "Straight abutments", "A2 wide"));
+        EXPECT_EQ(Rows(f.listwidget_abutment_size), (QStringList{"A1 narrow", "A2 wide"}));
+        EXPECT_EQ(Rows(f.listwidget_scan_abutment), QStringList{"Scan 0"});
+    }
+    CloseOptionsIni();
+    SetSettingsFolder(previous);
 }
