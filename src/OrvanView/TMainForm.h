@@ -154,6 +154,9 @@ public:
     // for a value outside 0 to 33.
     static QString GlobalActionName(int action);
     static QString GetSurgicalGuideName() { return QStringLiteral("Surgical Guide"); }
+    // Opens a new tab set of that type in the viewer report: the report's next pictures and
+    // objects go under "TAB_<t>::IMAGES::" and "TAB_<t>::OBJECTS::".
+    static void OpenReportImageSet(ViewerReport *report, const QString &setType);
     // The volume object of the 3D view (also while its presenter is hidden), or null.
     xVolumeVTK *GetVolume() const;
     // The renderer of the 3D view widget, or null.

@@ -1,5 +1,6 @@
 #include "OrvanView/chrome/TUpperToolbar.h"
 
+#include "OrvanView/report/ViewerReport.h"
 #include "common/FontSubstitutions.h"
 #include "common/SimpleLogger.h"
 
@@ -67,4 +68,10 @@ void TUpperToolbar::SetHintText(const QString &text)
 QString TUpperToolbar::HintText() const
 {
     return m_hint ? m_hint->Hint() : QString();
+}
+
+void TUpperToolbar::clearReportEditor()
+{
+    if (ViewerReport *report = ViewerReport::Instance())
+        report->Reset();
 }

@@ -27,6 +27,8 @@ public:
     QLabel *captionLabel() const { return m_caption; }
 
     void SetCaption(const QString &caption);
+    // Replaces the viewer report's content by a new document that keeps its patient block.
+    static void clearReportEditor();
     // Re-parents the hint panel into the window and lays it out there.
     void MoveHintInto(QWidget *window);
     void SetHintVisible(bool visible);

@@ -35,7 +35,7 @@ QStringList ViewerReport::GetInfo(int *commandLine) const
     QStringList texts;
     for (const char *key : viewer_report_detail::kInfoKeys) {
         QString text;
-        m_document->GetLocal8BitString(key, text);
+        m_document->GetString(key, text);
         texts << text;
     }
     if (commandLine)
@@ -47,8 +47,18 @@ void ViewerReport::SetInfo(const QStringList &texts, int commandLine)
 {
     int i = 0;
     for (const char *key : viewer_report_detail::kInfoKeys)
-        m_document->SetString(key, texts.value(i++).toLocal8Bit().constData());
+        m_document->SetString(QLatin1String(key), texts.value(i++));
     m_commandLine = commandLine;
+}
+
+void ViewerReport::Reset()
+{
+    int commandLine = 0;
+    const QStringList info = GetInfo(&commandLine);
+    m_document = std::make_unique<CXml>();
+    m_imagePrefix.clear();
+    m_objectPrefix.clear();
+    SetInfo(info, commandLine);
 }
 
 QString ViewerReport::ImagePrefix() const
