@@ -160,7 +160,18 @@ void TTemplateEditor::autoPopulateTemplate(CXml *xml)
         return;
     m_pages->setCurrentPage(0);
     TImageList *list = m_imageList;
-    m_pages->autoPopulate(*xml, [list](const QString &type) { return list ? list->keyForType(type) : QString(); });
+    m_pages->autoPopulate(
+        *xml, [list](const QString &type) { return list ? list->keyForType(type) : QString(); },
+        [list] {
+            if (!list)
+                return;
+            // Thumbnails lose their selected mark (stack images keep theirs) and redraw.
+            for (TListItem *item : list->thumbnails()) {
+                if (!item->stack)
+                    item->selected = false;
+                item->refresh();
+            }
+        });
 }
 
 // --- save questions, modes ---

@@ -533,10 +533,13 @@ void TPageTemplate::setPageSize(const QSizeF &mm)
     }
 }
 
-int TPageTemplate::autoPopulate(const CXml &document, const std::function<QString(const QString &)> &keyForType)
+int TPageTemplate::autoPopulate(const CXml &document, const std::function<QString(const QString &)> &keyForType,
+                                const std::function<void()> &resetThumbnails)
 {
     m_currentPage = 0;
     for (TPageData *page : m_pages) {
+        if (resetThumbnails)
+            resetThumbnails();
         for (TPageItem *item : page->items) {
             const QString type = item->contentType();
             if (type.isEmpty() || type == QLatin1String("CROSS_SECTION"))

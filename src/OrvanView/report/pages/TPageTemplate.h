@@ -83,7 +83,10 @@ public:
 
     void setPageFormat(double widthRes, double heightRes, double pageWidth, double pageHeight, int dpi);
     void setPageSize(const QSizeF &millimetres);
-    int autoPopulate(const CXml &document, const std::function<QString(const QString &)> &keyForType);
+    // Fills the image items of every page by their image type; before each page the image
+    // list's thumbnails are reset (resetThumbnails may be empty).
+    int autoPopulate(const CXml &document, const std::function<QString(const QString &)> &keyForType,
+                     const std::function<void()> &resetThumbnails = {});
     int savePages(CXml &document, bool report);
 
     // Shares an item of a kind that every page shows: the other pages lose their items of that
