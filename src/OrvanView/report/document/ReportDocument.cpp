@@ -205,6 +205,25 @@ QList<int> StoredItems(const CXml &document, const QString &pagePrefix)
     return NumberedChildren(document.FindNode(page.toUtf8().constData()), "ITEM_", count);
 }
 
+bool WithinSizeLimits(const CXml &document, QString *reason)
+{
+    const QList<int> pages = StoredPages(document);
+    if (pages.size() > kMaxPages) {
+        if (reason)
+            *reason = QStringLiteral("%1 pages, more than %2").arg(pages.size()).arg(kMaxPages);
+        return false;
+    }
+    for (int n : pages) {
+        const int items = StoredItems(document, PagePrefix(n)).size();
+        if (items > kMaxItemsPerPage) {
+            if (reason)
+                *reason = QStringLiteral("page %1 holds %2 items, more than %3").arg(n).arg(items).arg(kMaxItemsPerPage);
+            return false;
+        }
+    }
+    return true;
+}
+
 QStringList HeaderInfoKeys()
 {
     QStringList keys;

@@ -31,6 +31,8 @@ constexpr double kMaxPaperTenthsMM = 100000;  // 10 m: larger is not a paper siz
 constexpr double kMaxPrintPixels = 200000;    // print width or height in printer dots
 constexpr int kMaxDpi = 10000;
 constexpr qint64 kMaxImagePixels = 40000000;  // an imported picture of up to 40 megapixels
+constexpr int kMaxPages = 500;                // pages of one document
+constexpr int kMaxItemsPerPage = 200;         // items of one page
 
 // The settings one page stores under "PAGE_<n>::". Fields the reader does not find keep
 // the value they had, so the caller prefills the page's own values; the "no change" fields
@@ -82,6 +84,10 @@ QList<int> StoredPages(const CXml &document);
 QList<int> StoredItems(const CXml &document, const QString &pagePrefix);
 // The numbers of the children "<prefix><n>" of a node below a limit, ascending.
 QList<int> NumberedChildren(const CXml *node, const char *prefix, int limit);
+
+// Whether the document's pages and items stay within kMaxPages and kMaxItemsPerPage (the
+// editor builds and draws every one of them); false with a reason otherwise.
+bool WithinSizeLimits(const CXml &document, QString *reason);
 
 // The eight header texts of "INFO::" in the order patient name, patient id, date of birth,
 // study name, study date, study id, institution name, referring physician.

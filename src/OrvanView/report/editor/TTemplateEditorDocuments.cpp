@@ -263,8 +263,14 @@ bool TTemplateEditor::readTemplateFile(const QString &path)
 {
     CXml document;
     const bool present = QFileInfo(path).isFile();
-    if (present && document.LoadFromFile(path) != 0) {
-        ShowWarning(tr("Report Editor"), tr("The template %1 cannot be read.").arg(QDir::toNativeSeparators(path)),
+    QString reason;
+    if (present && document.LoadFromFile(path) != 0)
+        reason = tr("the file cannot be read");
+    else
+        report_document::WithinSizeLimits(document, &reason);
+    if (!reason.isEmpty()) {
+        ShowWarning(tr("Report Editor"),
+                    tr("The template %1 cannot be opened: %2.").arg(QDir::toNativeSeparators(path), reason),
                     messageParent());
         return false;
     }
@@ -460,11 +466,10 @@ void TTemplateEditor::loadReportSlot()
     auto document = std::make_unique<CXml>();
     QList<QImage> pictures;
     QString reason;
-    if (document->LoadFromFile(chosen) != 0) {
+    if (document->LoadFromFile(chosen) != 0)
         reason = tr("the file cannot be read");
-    } else if (!report_document::ReadImportedImages(*document, ObfuscationText(), pictures, &reason)) {
-        // reason filled
-    }
+    else if (report_document::WithinSizeLimits(*document, &reason))
+        report_document::ReadImportedImages(*document, ObfuscationText(), pictures, &reason);
     if (!reason.isEmpty()) {
         ShowWarning(tr("Report Editor"),
                     tr("The report %1 cannot be opened: %2.").arg(QDir::toNativeSeparators(chosen), reason),

@@ -106,6 +106,23 @@ TEST(ReportDocument, PageAndItemCountsAreCappedByTheSubtreesPresent)
     EXPECT_EQ(StoredPages(document), QList<int>{0});
 }
 
+TEST(ReportDocument, PagesAndItemsBeyondTheLimitsAreRefused)
+{
+    CXml document;
+    document.SetInt("PAGES", kMaxPages + 1);
+    for (int i = 0; i <= kMaxPages; ++i)
+        document.SetInt((PagePrefix(i).toUtf8() + "ITEM_COUNT").constData(), 0);
+    QString reason;
+    EXPECT_FALSE(WithinSizeLimits(document, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    document.SetInt("PAGES", kMaxPages);
+    EXPECT_TRUE(WithinSizeLimits(document, nullptr));
+    document.SetInt("PAGE_3::ITEM_COUNT", kMaxItemsPerPage + 1);
+    for (int i = 0; i <= kMaxItemsPerPage; ++i)
+        document.SetString(("PAGE_3::ITEM_" + QByteArray::number(i) + "::TYPE").constData(), "COMMENT");
+    EXPECT_FALSE(WithinSizeLimits(document, nullptr));
+}
+
 TEST(ReportDocument, ImportedImagesNestAndReadTwiceTheSame)
 {
     CXml document;

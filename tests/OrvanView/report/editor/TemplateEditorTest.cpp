@@ -1,6 +1,7 @@
 // The report editor as the reports panel opens it: the viewer report adopted with the last
 // template, templates and reports saved and read back, the save questions, the title and
 // page counter, the settings dialog, and hostile report files.
+#include "OrvanView/TMainForm.h"
 #include "OrvanView/panels/TCustomReportsWizard.h"
 #include "OrvanView/report/ViewerReport.h"
 #include "OrvanView/report/document/ReportSettingsFile.h"
@@ -564,6 +565,88 @@ TEST_F(TemplateEditorTest, ImportedPicturesTravelWithTheReport)
     int count = 0;
     again.GetInt("IMPORTED_IMAGES::IMAGE_COUNT", count);
     EXPECT_EQ(count, 2);
+}
+
+TEST_F(TemplateEditorTest, CapturedImagesFillTheTemplatesItemsByKind)
+{
+    // A template whose image item wants a panoramic image.
+    CXml layout;
+    layout.SetInt("PAGES", 1);
+    layout.SetInt("PAGE_0::ITEM_COUNT", 1);
+    layout.SetString("PAGE_0::ITEM_0::CONTENT_TYPE", "CPR");
+    ASSERT_EQ(layout.SaveToFile(folder + QStringLiteral("templates/Pano")), 1);
+    report_settings::WriteText(report_settings::FilePath(), "LastUsedTemplate", folder + QStringLiteral("templates/Pano"));
+    TTemplateEditor *editor = Open();
+    ASSERT_EQ(Pages()[0]->items.size(), 1u);
+    TPageItem *item = Pages()[0]->items.first();
+    EXPECT_TRUE(item->imageKey().isEmpty()); // only an axial image so far
+
+    // The view captures a panoramic image into a new tab set; the panel adds it.
+    TMainForm::OpenReportImageSet(viewer.get(), QStringLiteral("CPR_Cross_Section"));
+    EXPECT_EQ(viewer->ImagePrefix(), QStringLiteral("TAB_0::IMAGES::"));
+    CXml &document = viewer->Document();
+    document.SetInt("TAB_0::IMAGES::IMAGE_COUNT", 1);
+    document.SetString("TAB_0::IMAGES::IMAGE_0::IMAGE_TYPE", "CPR");
+    TListItem *added = panel->reportImageAdded(viewer->ImagePrefix());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->property("xml").toString(), QStringLiteral("TAB_0::IMAGES::IMAGE_0"));
+    EXPECT_EQ(item->imageKey(), QStringLiteral("TAB_0::IMAGES::IMAGE_0"));
+    TMainForm::OpenReportImageSet(viewer.get(), QStringLiteral("Axial_Cross_Section"));
+    int tabs = 0;
+    document.GetInt("TAB_COUNT", tabs);
+    EXPECT_EQ(tabs, 2);
+    EXPECT_EQ(viewer->ObjectPrefix(), QStringLiteral("TAB_1::OBJECTS::"));
+    EXPECT_EQ(panel->reportImageAdded(viewer->ImagePrefix()), nullptr); // the new set is empty
+    (void)editor;
+}
+
+TEST_F(TemplateEditorTest, ObjectSwitchAndScoutDensityFromTheOptionsTab)
+{
+    TTemplateEditor *editor = Open();
+    ReportSettingsForm &f = editor->settingsForm();
+    DialogScript script({[&](QDialog &) {
+        f.tabWidget->setCurrentWidget(f.optionsTab);
+        f.show3DCB->setChecked(false);
+        f.scoutDensitySpinBox->setValue(9);
+        f.applyBtn->click();
+        f.cancelButton->click();
+    }});
+    editor->settingsBtnPressed();
+    EXPECT_FALSE(editor->pageTemplate()->show2D);
+    EXPECT_FALSE(editor->pageTemplate()->show3D);
+    EXPECT_FALSE(editor->imageList()->show3DLibrary());
+    const report_settings::Values stored = report_settings::Read(report_settings::FilePath());
+    EXPECT_FALSE(stored.show2D || stored.show3D || stored.show2DLibrary || stored.show3DLibrary);
+    EXPECT_EQ(stored.scoutDensity, 9);
+    // A page added afterwards takes the new spacing.
+    EXPECT_EQ(editor->newPageBtnPressed()->scoutDensity, 9);
+}
+
+TEST_F(TemplateEditorTest, TemplateNamesAsTypedAndAFailedDelete)
+{
+    TTemplateEditor *editor = Open();
+    panel->reportEditor()->toolbar()->editButtonSlt(true);
+    for (const QString &name : {QStringLiteral("Layout1"), QStringLiteral("Layout2.rmp")}) {
+        DialogScript script({TypeName(name)});
+        EXPECT_TRUE(editor->saveAsTemplateSlot());
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("templates/") + name));
+        EXPECT_EQ(editor->templateList()->currentText(), name);
+    }
+    {
+        DialogScript script({TypeName(QStringLiteral("../Escape")), Press(QMessageBox::Ok)});
+        EXPECT_FALSE(editor->saveAsTemplateSlot());
+        EXPECT_TRUE(editor->templatePath.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Escape")));
+    editor->templatePath = folder + QStringLiteral("templates/Gone");
+    {
+        DialogScript script({Press(QMessageBox::Ok)});
+        editor->delTemplateBtnPressed();
+        ASSERT_EQ(script.asked.size(), 1);
+        EXPECT_TRUE(script.asked.first().startsWith(QStringLiteral("Error|Unable to remove template: ")));
+    }
+    EXPECT_TRUE(editor->templatePath.isEmpty());
+    EXPECT_EQ(Pages().size(), 1);
 }
 
 } // namespace
