@@ -75,7 +75,10 @@ public:
 
     TPageTemplate *pageTemplate() const { return m_pages; }
     TImageList *imageList() const { return m_imageList; }
-    CXml *reportDocument() const { return m_reportDocument; }
+    // The open report's document: the viewer report's (looked up anew, so a cleared or
+    // replaced viewer report is never reached through an old pointer), one the editor
+    // created, or null.
+    CXml *reportDocument() const;
     QDialog *settingsDialog() const { return m_settingsDialog; }
     ReportSettingsForm &settingsForm() const { return *m_form; }
     // The folder of the templates: the user data folder and "templates/".
@@ -162,7 +165,8 @@ private:
     // Reads the template file into the pages; false (pages kept) when a file that is there
     // cannot be read whole.
     bool readTemplateFile(const QString &path);
-    void adoptReportDocument(CXml *document, bool owned);
+    // Makes the viewer report (null) or a document the editor created the open report.
+    void adoptReportDocument(std::unique_ptr<CXml> owned);
     bool writeDocument(const CXml &document, const QString &path, const QString &what);
     QString askSaveFile(const QString &caption, const QString &start, const QString &filter);
     void selectTemplateEntry(const QString &text);
@@ -177,7 +181,7 @@ private:
     std::unique_ptr<ReportSettingsForm> m_form;
     QSplitter *m_splitter = nullptr;
     TPageTemplate *m_pages = nullptr;
-    CXml *m_reportDocument = nullptr;
+    bool m_viewerReportOpen = false;
     std::unique_ptr<CXml> m_ownedDocument; // the open report when the editor created it
     QDialog *m_settingsDialog = nullptr;
     QWidget *m_mainLowerHost = nullptr;

@@ -82,16 +82,21 @@ void TTemplateEditor::selectTemplateEntry(const QString &text)
     m_templateList->setCurrentIndex(-1);
 }
 
-void TTemplateEditor::adoptReportDocument(CXml *document, bool owned)
+void TTemplateEditor::adoptReportDocument(std::unique_ptr<CXml> owned)
 {
-    if (document == m_reportDocument)
-        return;
-    std::unique_ptr<CXml> previous = std::move(m_ownedDocument);
-    m_reportDocument = document;
-    if (owned)
-        m_ownedDocument.reset(document);
-    // previous (an own document that is replaced) is released here; the viewer report's
-    // document was never held in it.
+    // An own document that is replaced is released here; the viewer report's document is
+    // never held by the editor.
+    m_viewerReportOpen = !owned;
+    m_ownedDocument = std::move(owned);
+}
+
+CXml *TTemplateEditor::reportDocument() const
+{
+    if (m_viewerReportOpen) {
+        ViewerReport *viewer = ViewerReport::Instance();
+        return viewer ? &viewer->Document() : nullptr;
+    }
+    return m_ownedDocument.get();
 }
 
 // --- the document skeleton ---
@@ -252,8 +257,8 @@ void TTemplateEditor::editBtnPressed(bool checked)
         m_pages->setCurrentPage(0);
     UpdatePageCount();
     UpdateWindowTitle();
-    if (!checked && m_reportDocument && result == 1)
-        autoPopulateTemplate(m_reportDocument);
+    if (!checked && reportDocument() && result == 1)
+        autoPopulateTemplate(reportDocument());
     repaintCurrentPage();
 }
 
@@ -281,10 +286,10 @@ bool TTemplateEditor::readTemplateFile(const QString &path)
     templateModified = false;
     UpdateWindowTitle();
     selectTemplateEntry(QFileInfo(path).completeBaseName());
-    if (m_reportDocument && m_pages) {
+    if (reportDocument() && m_pages) {
         // The template holds no images: the open report's image sets fill its items.
         m_pages->setCurrentPage(0);
-        autoPopulateTemplate(m_reportDocument);
+        autoPopulateTemplate(reportDocument());
     }
     UpdatePageCount();
     if (!templatePath.isEmpty())
@@ -481,8 +486,8 @@ void TTemplateEditor::loadReportSlot()
     UpdateWindowTitle();
     report_settings::WriteText(report_settings::FilePath(), "LoadReportPath", chosen);
     loadDefaultIniSettings();
-    CXml *opened = document.release();
-    adoptReportDocument(opened, true);
+    CXml *opened = document.get();
+    adoptReportDocument(std::move(document));
     ReportHeaderInfo::SetTexts(report_document::ReadHeaderInfo(*opened));
     if (m_imageList) {
         m_imageList->clear();
@@ -510,9 +515,9 @@ bool TTemplateEditor::saveReportSlot(QString)
         if (reportPath.isEmpty())
             return false;
     }
-    if (!m_reportDocument)
-        adoptReportDocument(new CXml, true);
-    CXml &document = *m_reportDocument;
+    if (!reportDocument())
+        adoptReportDocument(std::make_unique<CXml>());
+    CXml &document = *reportDocument();
     report_document::WriteHeaderInfo(document, ReportHeaderInfo::Texts());
     saveImportedImages(&document);
     report_document::RemoveReportGeneratedObjects(document);
@@ -546,16 +551,16 @@ bool TTemplateEditor::saveAsReportSlot()
 
 void TTemplateEditor::openViewerReport()
 {
-    ViewerReport *viewer = ViewerReport::Instance();
     reportPath = GetUserDataFolder() + QStringLiteral("autosave.rpt");
-    adoptReportDocument(viewer ? &viewer->Document() : nullptr, false);
-    ReportHeaderInfo::SetTexts(m_reportDocument ? report_document::ReadHeaderInfo(*m_reportDocument) : QStringList());
+    adoptReportDocument(nullptr);
+    CXml *document = reportDocument();
+    ReportHeaderInfo::SetTexts(document ? report_document::ReadHeaderInfo(*document) : QStringList());
     if (m_imageList) {
         m_imageList->clear();
-        if (m_reportDocument)
-            m_imageList->loadImageSets(*m_reportDocument);
+        if (document)
+            m_imageList->loadImageSets(*document);
     }
-    if (m_reportDocument && !loadImportedImages(m_reportDocument))
+    if (document && !loadImportedImages(document))
         ShowWarning(tr("Report Editor"), tr("The imported images of the report cannot be read."), messageParent());
     settingsPageIndex = 0;
     if (m_pages)
@@ -569,12 +574,11 @@ void TTemplateEditor::openViewerReport()
 
 TListItem *TTemplateEditor::addReportImage(const QString &imageSetName)
 {
-    ViewerReport *viewer = ViewerReport::Instance();
     reportPath = GetUserDataFolder() + QStringLiteral("autosave.rpt");
-    adoptReportDocument(viewer ? &viewer->Document() : nullptr, false);
+    adoptReportDocument(nullptr);
     TListItem *item = nullptr;
-    if (m_imageList && m_reportDocument)
-        item = m_imageList->addImageSet(*m_reportDocument, imageSetName);
+    if (m_imageList && reportDocument())
+        item = m_imageList->addImageSet(*reportDocument(), imageSetName);
     recalculatePageSizesToInch();
     return item;
 }

@@ -2,6 +2,7 @@
 // template, templates and reports saved and read back, the save questions, the title and
 // page counter, the settings dialog, and hostile report files.
 #include "OrvanView/TMainForm.h"
+#include "OrvanView/chrome/TUpperToolbar.h"
 #include "OrvanView/panels/TCustomReportsWizard.h"
 #include "OrvanView/report/ViewerReport.h"
 #include "OrvanView/report/document/ReportSettingsFile.h"
@@ -410,6 +411,12 @@ TEST_F(TemplateEditorTest, ClearingKeepsThePatientBlockAndStartsAnew)
         EXPECT_TRUE(document.TagExists(key)) << key;
     EXPECT_EQ(editor->imageList()->count(), 0);
     EXPECT_EQ(ReportHeaderInfo::PatientName, QStringLiteral("Jane Roe"));
+
+    // Cleared from the upper toolbar alone: the editor reaches the new document, not the old.
+    TUpperToolbar::clearReportEditor();
+    EXPECT_EQ(editor->reportDocument(), &viewer->Document());
+    EXPECT_TRUE(editor->saveReportSlot());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("autosave.rpt")));
 }
 
 TEST_F(TemplateEditorTest, SettingsDefaultsAndTheHeaderTabDates)
