@@ -270,23 +270,32 @@ void WriteImportedImages(CXml &document, const QList<QImage> &images, const QByt
     document.SetInt("IMPORTED_IMAGES::IMAGE_COUNT", k);
 }
 
-QImage DecodeBoundedImage(const QByteArray &bytes)
+QImage DecodeBoundedImage(const QByteArray &bytes, qint64 *budget)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxImagePixels)
+    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : -1;
+    if (pixels < 0 || pixels > kMaxImagePixels || (budget && pixels > *budget))
         return QImage();
-    return reader.read();
+    QImage image = reader.read();
+    // The header promised this size; a picture that decodes larger is not taken.
+    if (image.isNull() || image.size() != size)
+        return QImage();
+    if (budget)
+        *budget -= pixels;
+    return image;
 }
 
-bool ReadImportedImages(const CXml &document, const QByteArray &keyText, QList<QImage> &images, QString *reason)
+bool ReadImportedImages(const CXml &document, const QByteArray &keyText, QList<QImage> &images, QString *reason,
+                        qint64 pixelBudget)
 {
     int count = 0;
     document.GetInt("IMPORTED_IMAGES::IMAGE_COUNT", count);
     QList<QImage> read;
+    qint64 budget = pixelBudget;
     QByteArray path = "IMPORTED_IMAGES";
     for (int k = 0; k < count; ++k) {
         path = ImportedPath(k, path);
@@ -305,10 +314,10 @@ bool ReadImportedImages(const CXml &document, const QByteArray &keyText, QList<Q
         char *plain = nullptr;
         int plainLength = 0;
         copy.GetData("DATA", plain, plainLength, keyText.constData());
-        const QImage image = DecodeBoundedImage(QByteArray(plain, plainLength));
+        const QImage image = DecodeBoundedImage(QByteArray(plain, plainLength), &budget);
         if (image.isNull()) {
             if (reason)
-                *reason = QStringLiteral("imported image %1 cannot be decoded").arg(k);
+                *reason = QStringLiteral("imported image %1 cannot be decoded or is too large").arg(k);
             return false;
         }
         read << image;

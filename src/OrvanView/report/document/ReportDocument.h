@@ -31,6 +31,7 @@ constexpr double kMaxPaperTenthsMM = 100000;  // 10 m: larger is not a paper siz
 constexpr double kMaxPrintPixels = 200000;    // print width or height in printer dots
 constexpr int kMaxDpi = 10000;
 constexpr qint64 kMaxImagePixels = 40000000;  // an imported picture of up to 40 megapixels
+constexpr qint64 kMaxImportedPixels = 120000000; // all imported pictures of one document
 constexpr int kMaxPages = 500;                // pages of one document
 constexpr int kMaxItemsPerPage = 200;         // items of one page
 
@@ -101,7 +102,9 @@ void WriteImportedImages(CXml &document, const QList<QImage> &images, const QByt
 // Reads them back without changing the document (a copy is unscrambled). Stops at the
 // first missing node (they nest). False, with images untouched and a reason, when a
 // present picture has no data, does not decode or is too large.
-bool ReadImportedImages(const CXml &document, const QByteArray &keyText, QList<QImage> &images, QString *reason);
+// All pictures together stay within pixelBudget pixels.
+bool ReadImportedImages(const CXml &document, const QByteArray &keyText, QList<QImage> &images, QString *reason,
+                        qint64 pixelBudget = kMaxImportedPixels);
 
 // Deletes the "OBJECTS::OBJECT_<i>" entries marked "REPORT_GENERATED" (i below the count);
 // "OBJECTS::OBJECTS_COUNT" is kept. Returns the number deleted.
@@ -112,7 +115,9 @@ int RemoveReportGeneratedObjects(CXml &document);
 // templates folder).
 bool IsPlainFileName(const QString &name);
 
-// Picture bytes within the size limit, decoded; a null image otherwise.
-QImage DecodeBoundedImage(const QByteArray &bytes);
+// Picture bytes within the size limit (and within *budget pixels, which it lowers, when
+// given), decoded; a null image otherwise. The size is taken from the picture's header
+// before anything is decoded.
+QImage DecodeBoundedImage(const QByteArray &bytes, qint64 *budget = nullptr);
 
 } // namespace report_document

@@ -151,6 +151,18 @@ TEST(ReportDocument, ImportedImagesNestAndReadTwiceTheSame)
     EXPECT_EQ(count, 0);
 }
 
+TEST(ReportDocument, ImportedImagesShareOnePixelBudget)
+{
+    CXml document;
+    WriteImportedImages(document, {Picture(10, 10, 0), Picture(10, 10, 0), Picture(10, 10, 0)}, "PutNodeMark");
+    QList<QImage> read;
+    EXPECT_TRUE(ReadImportedImages(document, "PutNodeMark", read, nullptr, 300));
+    EXPECT_EQ(read.size(), 3);
+    QString reason;
+    EXPECT_FALSE(ReadImportedImages(document, "PutNodeMark", read, &reason, 299));
+    EXPECT_TRUE(reason.contains(QStringLiteral("image 2"))) << reason.toStdString();
+}
+
 TEST(ReportDocument, ImportedImagesThatCannotBeRestoredFailTheRead)
 {
     // A bitmap header that claims 100000 x 100000 pixels, and bytes that are no picture.
