@@ -37,6 +37,7 @@ class TMainTabWidget;
 class TUpperToolbar;
 class TControl3DCollection;
 class ViewerReport;
+class TCustomReportsWizard;
 class TActiveToolManager;
 class TItem3DCollection;
 class TItem2DCollection;
@@ -157,6 +158,10 @@ public:
     // Opens a new tab set of that type in the viewer report: the report's next pictures and
     // objects go under "TAB_<t>::IMAGES::" and "TAB_<t>::OBJECTS::".
     static void OpenReportImageSet(ViewerReport *report, const QString &setType);
+    // A view captured a picture into the viewer report under the image prefix: the reports
+    // panel adds it to the report editor.
+    void ReportImageAdded(const QString &imagePrefix);
+    TCustomReportsWizard *reportsPanel() const { return m_reportsPanel; }
     // The volume object of the 3D view (also while its presenter is hidden), or null.
     xVolumeVTK *GetVolume() const;
     // The renderer of the 3D view widget, or null.
@@ -348,6 +353,7 @@ private:
     FormUi m_ui;
     TUpperToolbar *m_upperToolbar = nullptr;
     TMainTabWidget *m_sideTabs = nullptr;
+    TCustomReportsWizard *m_reportsPanel = nullptr;
     THelpSystem *m_helpSystem = nullptr;
     QStringList m_templateNames;
     int m_refreshAll2D = 1;

@@ -1,6 +1,7 @@
 // The main window's side of the viewer report: opening its tab sets.
 #include "OrvanView/TMainForm.h"
 
+#include "OrvanView/panels/TCustomReportsWizard.h"
 #include "OrvanView/report/ViewerReport.h"
 #include "common/CXml.h"
 
@@ -18,4 +19,12 @@ void TMainForm::OpenReportImageSet(ViewerReport *report, const QString &setType)
     document.SetString(tab + QStringLiteral("TAB_TYPE"), setType);
     document.SetInt(report->ImagePrefix() + QStringLiteral("IMAGE_COUNT"), 0);
     document.SetInt(report->ObjectPrefix() + QStringLiteral("OBJECTS_COUNT"), 0);
+}
+
+void TMainForm::ReportImageAdded(const QString &imagePrefix)
+{
+    // Until the reports panel was first shown there is no editor: the picture waits in the
+    // viewer report, which the editor reads when it opens.
+    if (m_reportsPanel)
+        m_reportsPanel->reportImageAdded(imagePrefix);
 }

@@ -7,6 +7,7 @@
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/objects/TObject3D.h"
+#include "OrvanView/panels/TCustomReportsWizard.h"
 #include "OrvanView/panels/TMainTabWidget.h"
 #include "OrvanView/panels/TWizardPage.h"
 #include "common/MessageDialogs.h"
@@ -193,7 +194,11 @@ void TMainForm::BuildSideTabs()
 void TMainForm::BuildWizardPages()
 {
     for (const PageEntry &entry : kPages) {
-        auto *page = new TWizardPage(QLatin1String(entry.className), tr(entry.title));
+        QWidget *page = nullptr;
+        if (QLatin1String(entry.className) == QLatin1String("TCustomReportsWizard"))
+            page = m_reportsPanel = new TCustomReportsWizard(m_ui.viewArea);
+        else
+            page = new TWizardPage(QLatin1String(entry.className), tr(entry.title));
         for (int type : entry.layouts)
             m_sideTabs->AddWizardPage(page, type);
     }

@@ -29,6 +29,11 @@ TCustomReportsWizard::TCustomReportsWizard(QWidget *workArea, QWidget *parent)
 
 TCustomReportsWizard::~TCustomReportsWizard() = default;
 
+ReportEditor *TCustomReportsWizard::reportEditor() const
+{
+    return m_editor.data();
+}
+
 void TCustomReportsWizard::openEditor()
 {
     m_editor = new ReportEditor(m_workArea);
@@ -66,6 +71,8 @@ void TCustomReportsWizard::fillTemplateBox(const QString &current)
 
 void TCustomReportsWizard::Activate()
 {
+    if (!m_workArea)
+        return; // the main window is going
     if (!m_editor)
         openEditor();
     m_editor->show();

@@ -13,6 +13,8 @@
 
 #include "OrvanView/panels/TBaseWizard.h"
 
+#include <QPointer>
+
 class QComboBox;
 class ReportEditor;
 class TImageList;
@@ -29,7 +31,7 @@ public:
     void Activate() override;
     void Deactivate() override;
 
-    ReportEditor *reportEditor() const { return m_editor; }
+    ReportEditor *reportEditor() const;
     TImageList *imageList() const { return m_imageList; }
     QComboBox *templateBox() const { return m_templates; }
 
@@ -46,8 +48,8 @@ private Q_SLOTS:
 private:
     void openEditor();
 
-    QWidget *m_workArea;
+    QPointer<QWidget> m_workArea;
     TImageList *m_imageList;
-    ReportEditor *m_editor = nullptr;
+    QPointer<ReportEditor> m_editor; // a child of the work area, which may go first
     QComboBox *m_templates = nullptr;
 };

@@ -454,8 +454,11 @@ void TPresenterWindow2D::SaveCurrentImage(const QString &)
 {
     ViewerReport *report = ViewerReport::Instance();
     xViewWidgetBase *view = GetCurrentView();
-    if (report && view)
-        view->SaveImage(report->Document(), report->ImagePrefix(), report->ObjectPrefix());
+    if (!report || !view)
+        return;
+    view->SaveImage(report->Document(), report->ImagePrefix(), report->ObjectPrefix());
+    if (TMainForm *form = ViewerMainForm())
+        form->ReportImageAdded(report->ImagePrefix());
 }
 
 void TPresenterWindow2D::SetFilterMode(int mode, double thickness)

@@ -73,6 +73,11 @@ TTemplateEditor::~TTemplateEditor()
     delete m_pages;
 }
 
+TImageList *TTemplateEditor::imageList() const
+{
+    return m_imageList.data();
+}
+
 QString TTemplateEditor::TemplatesFolder()
 {
     return GetUserDataFolder() + QStringLiteral("templates/");

@@ -16,6 +16,7 @@
 
 #include "OrvanView/report/pages/PageTypes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -74,7 +75,7 @@ public:
     void applyObjectColours(const QColor &color2D, const QColor &color3D);
 
     TPageTemplate *pageTemplate() const { return m_pages; }
-    TImageList *imageList() const { return m_imageList; }
+    TImageList *imageList() const;
     // The open report's document: the viewer report's (looked up anew, so a cleared or
     // replaced viewer report is never reached through an old pointer), one the editor
     // created, or null.
@@ -174,7 +175,7 @@ private:
     void showLogoPreview();
     QWidget *messageParent();
 
-    TImageList *m_imageList = nullptr;
+    QPointer<TImageList> m_imageList; // the reports panel's; it may go first
     QWidget *m_container = nullptr;
     QLabel *m_pageLabel = nullptr;
     QComboBox *m_templateList = nullptr;

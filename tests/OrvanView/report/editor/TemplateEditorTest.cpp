@@ -574,6 +574,20 @@ TEST_F(TemplateEditorTest, ImportedPicturesTravelWithTheReport)
     EXPECT_EQ(count, 2);
 }
 
+// The main window takes its widgets down in either order: the work area (with the editor)
+// before the panel (with the image list), or the other way round.
+TEST_F(TemplateEditorTest, PanelAndWorkAreaGoInEitherOrder)
+{
+    Open();
+    workArea.reset();
+    EXPECT_EQ(TTemplateEditor::Instance, nullptr);
+    EXPECT_EQ(panel->reportEditor(), nullptr);
+    panel->Activate();
+    panel->Deactivate();
+    EXPECT_EQ(TTemplateEditor::Instance, nullptr);
+    EXPECT_EQ(panel->reportImageAdded(QStringLiteral("IMAGES::")), nullptr);
+}
+
 TEST_F(TemplateEditorTest, CapturedImagesFillTheTemplatesItemsByKind)
 {
     // A template whose image item wants a panoramic image.
