@@ -1,6 +1,10 @@
 #include "browser/BrowserTableLinks.h"
 
 #include "browser/OrvanOpen.h"
+#include "browser/TOrvanViewImpl.h"
+#include "browser/importdialogs/TAddFiles.h"
+#include "browser/importdialogs/TAddPatient.h"
+#include "cloud/CloudClient.h"
 #include "browser/loader/TLoader.h"
 #include "browser/loader/ViewerCallbacks.h"
 #include "browser/window/BrowserTables.h"
@@ -52,9 +56,24 @@ void InstallBrowserTableHooks(OrvanOpen *window)
         window->openZipSerPressed(study, series);
     };
     hooks.patientArchive = [window](const QString &study) { window->patientArchivePressed(study); };
-    // Disc export and adding files to a patient are not part of this version: their hooks
-    // stay unset, and the rows show those actions unavailable.
+    hooks.cdMenuPressed = [window](const QString &action, TStudy *study) { window->cdMenuPressed(action, study); };
+    hooks.addFilesForStudy = [window](const TStudy &study) {
+        if (window->addFiles)
+            window->addFiles->execForStudy(study);
+    };
     hooks.log = [](const QString &line) { LogLine(line); };
+    hooks.setCurrentStudyKey = [window](const QString &key) { window->currentStudyId = key; };
+    hooks.positionSmallFormatBtn = [window](int tab) {
+        if (auto *impl = qobject_cast<TOrvanViewImpl *>(window))
+            impl->positionSmallFormatBtn(tab);
+    };
+    hooks.newPatientForm = [window](QString &name, QString &surname, QString &dateOfBirth, QString &notes) {
+        TAddPatient form(window);
+        return form.execNewPatient(name, surname, dateOfBirth, notes) == QDialog::Accepted;
+    };
+    hooks.pendingRequestKinds = [window]() {
+        return window->cloudClient() ? window->cloudClient()->GetPendingRequestKinds() : std::vector<int>();
+    };
 
     hooks.loaderExists = [] { return ProcessLoader() != nullptr; };
     hooks.loadMode = [] { return ProcessLoader() ? ProcessLoader()->slot : 1; };

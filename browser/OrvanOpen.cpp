@@ -1,4 +1,6 @@
 #include "browser/OrvanOpen.h"
+#include "browser/discexport/FileList.h"
+#include "common/ProgressSplash.h"
 
 #include <QTimer>
 #include "browser/cloud/TStudyCloudJob.h"
@@ -66,6 +68,11 @@ OrvanOpen::OrvanOpen(QWidget *parent, Qt::WindowFlags flags) : QMainWindow(paren
     BuildMainForm();
     m_studyDatabase = std::make_unique<TStudyDatabase>(0);
     m_settingsFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // An export folder's launch script names its study list: the installed program then runs
+    // on it as it would beside the list.
+    const QString disc = qEnvironmentVariable("PRAXOLITE_DISC_FOLDER");
+    if (!disc.isEmpty() && QFileInfo(disc + QStringLiteral("/xmlStudiesList.xml")).isFile())
+        m_settingsFolder = QDir(disc).absolutePath() + QLatin1Char('/');
 
     SetSettingsFolder(GetUserDataFolder());
     OpenOptionsIni();
@@ -250,16 +257,12 @@ bool OrvanOpen::LoadFileList(const QString &listPath, const QString &secondListP
     const auto readList = [](const QString &path, QStringList &into) {
         if (path.isEmpty() || !QFileInfo(path).isFile())
             return true;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return false;
-        QTextStream in(&file);
-        while (!in.atEnd()) {
-            QString line = in.readLine();
-            line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-            into << line;
-        }
-        return true;
+        // Under a splash: a list may name thousands of files.
+        TProgressSplash splash{QString()};
+        splash.setText(tr("Loading DICOM data..."));
+        splash.setProgress(0);
+        splash.show();
+        return ReadFileList(path, into, [&splash](int percent) { splash.setProgress(percent); });
     };
     if (!readList(listPath, commandLineFiles))
         return false;

@@ -65,6 +65,8 @@ class TStudyCloudJob;
 class TChatNotificationWidget;
 class TAllNotificationDialog;
 class TPButton;
+class TAddFiles;
+class QTemporaryDir;
 namespace ruz {
 class Client;
 struct ClientEvent;
@@ -102,6 +104,13 @@ public:
     bool burnToCD = false;
     QString exportSaveFolder;
     QString cdTargetFolder;
+    // The command line's copy of the listed files while a batch export runs (a private
+    // temporary folder), and the export folder of the latest disc.
+    QString commandLineSaveFolder;
+    QString burnFolder;
+    // What the program returns after a batch request: 0 done, 1 nothing could be exported or
+    // burnt, -1 a listed file is missing.
+    int batchExitCode = 0;
     QStringList commandLineFiles;
     QStringList secondFileList;
 
@@ -152,6 +161,7 @@ public:
     TFileTable *imagesTable = nullptr;
     TFileTable *documentsTable = nullptr;
     TOrvanOpenToolbar *toolbar = nullptr;
+    TAddFiles *addFiles = nullptr; // the add-files dialog (made by the derived window)
     QTabWidget *detailTabs = nullptr; // pages: projects, series, 3D objects, pictures, documents, notifications
     TSettingsDialog *settingsDialog = nullptr;
 
@@ -249,10 +259,11 @@ public:
     TPartnerSession &partnerSession();
     void syncPartnerPatient();
     void createScannerPreviews(const QStringList &files);
-    // The double-scan import: asks for the scan name, then imports a folder or files into
-    // the selected patient's new series named after the scan. doubleScanFiles, when set,
-    // stands in for the file dialog (unattended runs and tests).
-    void runDoubleScanImport();
+    // The double-scan import: asks for the prosthesis role ("Upper jaw", "Lower jaw"), then
+    // imports a folder or files into the selected patient's new series named after it. The
+    // dialog runs over parent (the window when null). doubleScanFiles, when set, stands in
+    // for the file dialog (unattended runs and tests).
+    void runDoubleScanImport(QWidget *parent = nullptr);
     std::function<QStringList()> doubleScanFiles;
     // Hands a project file path (without ".pr") to the loader.
     void setLoaderProjectFile(const QString &path) { SetLoaderProjectPath(path); }
@@ -363,6 +374,18 @@ public Q_SLOTS:
     void sliderMove(int value);
     void twCellDoubleClicked(int row, int column);
 
+    // Writing a study to a folder or a disc (OrvanOpenDiscExport.cpp). cdMenuPressed takes
+    // "write_to_cd" or "write_to_folder". generateCDFolder builds the export in target (asked
+    // for when empty) and leaves its path there: 1 made, -1 stopped. burnToDisc asks the disc
+    // burner first and builds nothing where no disc can be written; true when a disc was written.
+    void cdMenuPressed(QString command, TStudy *study);
+    void createCDFolderPressed(TStudy *study);
+    int generateCDFolder(QString &target, TStudy *study);
+    void burnCDPressed(TStudy *study);
+    bool burnToDisc(TStudy *study);
+    // The add-files dialog's progress bar (the text is not shown).
+    void updateProgressBar(QString explain, double percents);
+
     // Import menu, deleting and ZIP export.
     void importMenuPressed(QAction *action);
     void deleteStdPressed(QString study, bool dontAsk);
@@ -446,6 +469,14 @@ protected:
     bool m_lastProjectOpened = false;
 
 private:
+    // A message (error: a critical box); in command-line mode only logged and written to the
+    // error output.
+    void tellUser(const QString &title, const QString &text, bool error);
+    // Copies the command line's files into the storage folder; false when it cannot be made.
+    bool stageFileList(QTemporaryDir &storage);
+    // The study of the first readable DICOM file of the list; false (message given, exit code
+    // set) when a listed file is missing or none is readable.
+    bool studyFromFileList(TStudy &study);
     void BuildMainForm();
     void ChooseStartupMode();
     void LoadApplicationFonts();
@@ -455,6 +486,7 @@ private:
     QString m_temporaryPath;              // removed by processFinished
     QObject *m_externalProcess = nullptr; // deleted by processFinished
     bool m_cdMode = false;
+    bool m_burning = false; // an export for a disc is being built
     QSettings *m_openIni = nullptr;
     QSettings *m_databaseSet = nullptr;
     std::unique_ptr<TStudyDatabase> m_studyDatabase;

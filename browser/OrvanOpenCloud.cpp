@@ -150,8 +150,8 @@ void OrvanOpen::cloudSessionOpened()
     client.SendRequest(client.GetProjects(), nullptr);
     client.SendRequest(client.GetAssetList("stl"), nullptr);
     sendCurrentLanguageToServer();
-    if (toolbar) {
-        toolbar->cloudButton()->setEnabled(true);
+    if (toolbar && toolbar->cloudButton()) {
+        toolbar->cloudButton()->setEnabled(!toolbar->readOnly());
         toolbar->notificationsButton()->setEnabled(true);
     }
     if (seriesTable)
@@ -161,7 +161,8 @@ void OrvanOpen::cloudSessionOpened()
 
 void OrvanOpen::cloudSessionClosed()
 {
-    if (toolbar) {
+    if (toolbar && toolbar->cloudButton()) {
+        toolbar->setCloudMode(false);
         toolbar->cloudButton()->setChecked(false);
         toolbar->cloudButton()->setEnabled(false);
         toolbar->notificationsButton()->setEnabled(false);

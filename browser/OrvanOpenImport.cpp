@@ -10,7 +10,8 @@
 #include "browser/import/FolderImport.h"
 #include "browser/import/InputFileOrder.h"
 #include "browser/import/StorageAdoption.h"
-#include "browser/import/TDoubleScan.h"
+#include "browser/importdialogs/TAddFiles.h"
+#include "browser/importdialogs/TDoubleScan.h"
 #include "browser/window/TFileTable.h"
 #include "browser/window/TOrvanOpenToolbar.h"
 #include "browser/window/TSeriesTable.h"
@@ -290,18 +291,24 @@ void OrvanOpen::ImportFolder(const QString &folder, int flag)
 QMenu *OrvanOpen::importMenu()
 {
     if (!m_importMenu) {
-        m_importMenu = new QMenu(this);
-        m_importMenu->setObjectName(QStringLiteral("importMenu"));
-        auto add = [this](const QString &text, const char *key) {
-            m_importMenu->addAction(text)->setData(QLatin1String(key));
-        };
-        add(tr("Import DICOM file(s)"), "import_file");
-        add(tr("Import series/project ZIP"), "import_zip");
-        m_importMenu->addSeparator();
-        add(tr("Import directory"), "import_directory");
-        add(tr("Import directory (only AXIAL)"), "import_directory_axial");
-        m_importMenu->addSeparator();
-        add(tr("Double scan"), "double_scan");
+        if (toolbar && toolbar->importMenu()) {
+            // The toolbar holds the window's import menu (the double scan is offered by the
+            // add-files dialog, for one patient).
+            m_importMenu = toolbar->importMenu();
+        } else {
+            m_importMenu = new QMenu(this);
+            m_importMenu->setObjectName(QStringLiteral("importMenu"));
+            auto add = [this](const QString &text, const char *key) {
+                m_importMenu->addAction(text)->setData(QLatin1String(key));
+            };
+            add(tr("Import DICOM file(s)"), "import_file");
+            add(tr("Import series/project ZIP"), "import_zip");
+            m_importMenu->addSeparator();
+            add(tr("Import directory"), "import_directory");
+            add(tr("Import directory (only AXIAL)"), "import_directory_axial");
+            m_importMenu->addSeparator();
+            add(tr("Double scan"), "double_scan");
+        }
         connect(m_importMenu, &QMenu::triggered, this, &OrvanOpen::importMenuPressed);
     }
     return m_importMenu;
@@ -336,19 +343,22 @@ void OrvanOpen::importMenuPressed(QAction *action)
         importer().doubleScanFlag = false;
         importDirectory(QString(), key == QLatin1String("import_directory_axial"));
     } else if (key == QLatin1String("double_scan")) {
-        runDoubleScanImport();
+        runDoubleScanImport(addFiles && addFiles->isVisible() ? static_cast<QWidget *>(addFiles) : this);
     }
 }
 
-void OrvanOpen::runDoubleScanImport()
+void OrvanOpen::runDoubleScanImport(QWidget *parent)
 {
     TDicomImporter &dicom = importer();
     dicom.doubleScanText.clear();
     dicom.doubleScanFlag = false;
-    const TStudy study = studiesTable ? studiesTable->studyRecord(currentStudyId) : TStudy();
-    TDoubleScan dialog(this);
-    bool importFolder = false;
-    const QString name = dialog.run(study.patient_name, importFolder);
+    TStudy study = studiesTable ? studiesTable->studyRecord(currentStudyId) : TStudy();
+    if (study.study_instance_UID.isEmpty())
+        study.study_instance_UID = currentStudyId;
+    TDoubleScan dialog(parent ? parent : this);
+    TDoubleScanChoice choice;
+    const QString name = dialog.execForStudy(study, choice);
+    const bool importFolder = choice.importFolder;
     if (!name.isEmpty()) {
         dicom.doubleScanText = name;
         dicom.doubleScanFlag = importFolder;

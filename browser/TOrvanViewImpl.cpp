@@ -1,4 +1,6 @@
 #include "browser/TOrvanViewImpl.h"
+#include "browser/import/DicomImporter.h"
+#include "browser/importdialogs/TAddFiles.h"
 #include "cloud/widgets/ChatWidgets.h"
 
 #include "browser/archive/ExternalArchiver.h"
@@ -127,6 +129,8 @@ TOrvanViewImpl::~TOrvanViewImpl()
 void TOrvanViewImpl::BuildToolbar()
 {
     toolbar = new TOrvanOpenToolbar(this);
+    toolbar->setReadOnly(isCDMode());
+    toolbar->setupButtons();
     toolbar->setTitle(
         ReadStringSetting(QStringLiteral("CompanyInfo"), QStringLiteral("Title"), QStringLiteral("Praxolite 5")));
     addToolBar(Qt::TopToolBarArea, toolbar);
@@ -134,6 +138,21 @@ void TOrvanViewImpl::BuildToolbar()
     freeSpaceLabel->setObjectName(QStringLiteral("freeSpaceLabel"));
     freeSpaceLabel->setContentsMargins(0, 0, ScaleToScreenWidth(20), 0);
     toolbar->AddToolbarButton(freeSpaceLabel, true);
+}
+
+void TOrvanViewImpl::BuildAddFiles()
+{
+    addFiles = new TAddFiles(this);
+    addFiles->hide();
+    TAddFilesLinks &links = addFiles->links;
+    links.importMenuPressed = [this](QAction *action) { importMenuPressed(action); };
+    links.updateTables = [this](const QString &study) { updateTables(study); };
+    links.lastImportPatientName = [this] { return importer().lastImportPatientName; };
+    links.showTab = [this](int tab) { m_tabWidget->setCurrentIndex(tab); };
+    links.newCadProject = [this] { openSTLDirectly(QString()); };
+    links.discMode = [this] { return isCDMode(); };
+    connect(addFiles, &TAddFiles::updateObjectsTable, this, &OrvanOpen::updateObjectsTable);
+    connect(addFiles, &TAddFiles::updateAllTables, this, &OrvanOpen::updateTables);
 }
 
 void TOrvanViewImpl::BuildTabArea()
@@ -249,6 +268,7 @@ void TOrvanViewImpl::ConnectTables()
     connect(toolbar, &TOrvanOpenToolbar::settingsClicked, this, &TOrvanViewImpl::showSettings);
     connect(toolbar, &TOrvanOpenToolbar::notificationsClicked, this, &OrvanOpen::showAllNotifications);
     toolbar->supportButton()->setVisible(OnlineSupportLink().isValid());
+    BuildAddFiles();
     connect(toolbar, &TOrvanOpenToolbar::supportClicked, this, &OrvanOpen::onlineSupportBtnSlot);
     ConnectImportActions();
     ConnectStudyJobs();

@@ -98,6 +98,7 @@ private:
     void PlaceStudiesPanelOverlays();
     void ScheduleOfflineCheck();
     void BuildToolbar();
+    void BuildAddFiles();
     void BuildTabArea();
     void BuildTables();
     void FillSettingsDialog();

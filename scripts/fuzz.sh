@@ -18,7 +18,8 @@ targets=(fuzz_cxml_reader fuzz_dicom_reader fuzz_cad_project_reader fuzz_polylin
   fuzz_mesh_readers fuzz_view_bookmarks_reader fuzz_encrypted_container fuzz_cloud_text
   fuzz_cloud_cache_map fuzz_cloud_reply fuzz_cloud_cache_files fuzz_volume_label_reader fuzz_cad_records
   fuzz_image_record fuzz_template_look_reader fuzz_library_files_reader fuzz_implant_record
-  fuzz_items2d_reader fuzz_library_catalogue_reader fuzz_library_mesh fuzz_report_document_reader)
+  fuzz_items2d_reader fuzz_library_catalogue_reader fuzz_library_mesh fuzz_report_document_reader
+  fuzz_stl_check fuzz_file_list)
 cmake --build "$build" -j "${PRAXOLITE_JOBS:-3}" --target "${targets[@]}"
 
 mkdir -p "$build/artifacts"

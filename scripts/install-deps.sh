@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth libgl1-mesa-dri x11-utils imagemagick poppler-utils
   fonts-dejavu-core fonts-liberation2 fonts-noto-core fonts-roboto-unhinted
-  p7zip-full clang libclang-rt-14-dev python3 python3-pydicom
+  p7zip-full xorriso clang libclang-rt-14-dev python3 python3-pydicom
   invesalius-examples
 )
 

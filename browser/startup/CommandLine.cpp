@@ -178,6 +178,7 @@ void ApplyCommandLine(OrvanOpen &browser, QSettings &settings, const QStringList
     switch (ChooseBatchBranch(r)) {
     case BatchBranch::Burn:
         browser.burnToCD = true;
+        browser.commandLineMode = true;
         SetBatch(browser);
         LoadListOrExit(browser, r.source);
         browser.BurnFileListToCD();
@@ -185,6 +186,7 @@ void ApplyCommandLine(OrvanOpen &browser, QSettings &settings, const QStringList
     case BatchBranch::BurnToFolder:
         SetBatch(browser);
         browser.burnToCD = false;
+        browser.commandLineMode = true;
         if (!r.burnToFolder.isEmpty() && QFileInfo(r.burnToFolder).isDir())
             browser.cdTargetFolder = r.burnToFolder;
         LoadListOrExit(browser, r.source);

@@ -62,9 +62,10 @@ int RunPraxolite(int &argc, char **argv)
 
     ApplyCommandLine(*browser, startupSettings, QCoreApplication::arguments());
     if (browser->quitAfterRequest) {
+        const int code = browser->batchExitCode;
         SetBrowserWindow(nullptr);
         delete browser;
-        return 0;
+        return code;
     }
 
     const QString splashPath = ResourcesFolder() + QStringLiteral("splash.png");

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QSettings;
 class QWidget;
@@ -38,6 +39,12 @@ struct TBrowserTableHooks {
     std::function<void(const QString &study)> patientArchive;
     std::function<void(const TStudy &study)> addFilesForStudy;
     std::function<void(const QString &line)> log;
+    std::function<void(const QString &key)> setCurrentStudyKey;
+    std::function<void(int tab)> positionSmallFormatBtn;
+    // The new-patient form: true when accepted, with the four texts (date as "yyyyMMdd").
+    std::function<bool(QString &name, QString &surname, QString &dateOfBirth, QString &notes)> newPatientForm;
+    // The kinds of the cloud client's queued or running requests (7, 8, 21: file transfers).
+    std::function<std::vector<int>()> pendingRequestKinds;
 
     // --- loader ---
     std::function<bool()> loaderExists;

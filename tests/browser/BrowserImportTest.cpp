@@ -8,6 +8,7 @@
 #include "browser/crypto/SecureStore.h"
 #include "browser/database/TStudyDatabase.h"
 #include "browser/import/DicomImporter.h"
+#include "browser/importdialogs/TDoubleScan.h"
 #include "browser/dicom/DicomReader.h"
 #include "browser/database/TSeries.h"
 #include "browser/database/TStudy.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -341,11 +343,9 @@ TEST_F(BrowserImport, StudyRowActionsWorkOrShowThatTheyAreUnavailable)
     ASSERT_NE(row, nullptr);
     row->setExpanded(true);
 
-    // Not part of this version: disabled, each saying why.
-    for (const char *name : {"addObjectBtn", "createCDBtn"}) {
-        EXPECT_FALSE(row->button(name)->isEnabled()) << name;
-        EXPECT_FALSE(row->button(name)->toolTip().isEmpty()) << name;
-    }
+    // Adding files and writing a disc or a folder are wired.
+    for (const char *name : {"addObjectBtn", "createCDBtn"})
+        EXPECT_TRUE(row->button(name)->isEnabled()) << name;
     QAction *exportZip = nullptr;
     for (QAction *action : row->toolsMenu()->actions()) {
         const QString id = action->data().toString();
@@ -427,12 +427,11 @@ TEST_F(BrowserImport, DoubleScanJoinsTheSelectedPatientOnlyWithItsOwnScans)
             return QStringList{folder + QStringLiteral("/slice1.dcm"), folder + QStringLiteral("/slice2.dcm")};
         };
         ScopedModalResponder answer([](QDialog &dialog) {
-            if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("scanName"))) {
-                name->setText(QStringLiteral("prosthesis 1"));
-                ClickDialogButton(dialog, QStringLiteral("okButton"));
-            } else {
+            // The upper-jaw prosthesis, as DICOM files.
+            if (auto *scan = qobject_cast<TDoubleScan *>(&dialog))
+                scan->roleButton(QStringLiteral("maxillaDICOM"))->menu()->actions().first()->trigger();
+            else
                 dialog.reject();
-            }
         });
         window.runDoubleScanImport();
     }
@@ -440,9 +439,9 @@ TEST_F(BrowserImport, DoubleScanJoinsTheSelectedPatientOnlyWithItsOwnScans)
     for (const TSeries &series : SeriesOf(QStringLiteral("1.2.3.4")))
         joined << series.series_description;
     EXPECT_EQ(joined.size(), 2) << joined.join(",").toStdString();
-    EXPECT_TRUE(joined.contains(QStringLiteral("prosthesis 1")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("Upper jaw")));
     ASSERT_EQ(SeriesOf(QStringLiteral("6.6.6")).size(), 1);
-    EXPECT_TRUE(SeriesOf(QStringLiteral("6.6.6")).first().series_instance_UID.endsWith(QStringLiteral("prosthesis1")));
+    EXPECT_TRUE(SeriesOf(QStringLiteral("6.6.6")).first().series_instance_UID.endsWith(QStringLiteral("Upperjaw")));
     EXPECT_TRUE(window.importer().doubleScanText.isEmpty());
 }
 

@@ -198,7 +198,7 @@ TEST_F(ProgramStartup, ListsTheStudiesOfTheLocalDatabaseAndRunsOnce)
     ReleaseSingleInstanceLock();
 }
 
-TEST_F(ProgramStartup, BatchRequestEndsWithExitCodeZeroWithoutEventLoop)
+TEST_F(ProgramStartup, BatchRequestEndsWithoutEventLoopAndAnEmptyListExportsNothing)
 {
     const QString list = m_home.path() + "/files.txt";
     QFile(list).open(QIODevice::WriteOnly);
@@ -208,7 +208,8 @@ TEST_F(ProgramStartup, BatchRequestEndsWithExitCodeZeroWithoutEventLoop)
     m_program.start(QStringLiteral(PRAXOLITE_PROGRAM), QStringList{"-burntofolder", cdFolder, list});
     ASSERT_TRUE(m_program.waitForFinished(60000)) << "a batch request must not enter the event loop";
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_program.exitCode(), 0);
+    EXPECT_EQ(m_program.exitCode(), 1) << "no DICOM file listed: nothing exported, and the exit code says so";
+    EXPECT_TRUE(QDir(cdFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     const QString folder = UserDataFolderOf(m_home.path());
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(ReadText(folder + "logOpen.txt").contains("Program START"));
