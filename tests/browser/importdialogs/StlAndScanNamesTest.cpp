@@ -82,4 +82,19 @@ TEST(StlCheck, BinaryAndTextMeshesPassOtherFilesAreRefusedWithWhy)
     }
 }
 
+// The inputs the fuzzer found, kept: each is told apart as its name says.
+TEST(StlCheck, KeptFuzzInputsAreJudgedAsTheirNamesSay)
+{
+    const QDir folder(QStringLiteral(PRAXOLITE_SOURCE_DIR "/tests/fuzz/regressions"));
+    const QStringList names = folder.entryList({QStringLiteral("stl-check-*")}, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString why;
+        EXPECT_EQ(IsStlMeshData(file.readAll(), &why), name.startsWith(QLatin1String("stl-check-accepted-")))
+            << name.toStdString() << ": " << why.toStdString();
+    }
+}
+
 } // namespace
