@@ -88,6 +88,7 @@ void BM_CpRecursive(benchmark::State &state)
 void BM_FolderExport(benchmark::State &state)
 {
     double total = 0;
+    int64_t readNs = 0, copyNs = 0, databaseNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QDir(Target()).removeRecursively();
@@ -101,10 +102,18 @@ void BM_FolderExport(benchmark::State &state)
         QString target = Target();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        if (TDiscExport().build(request, target) != 1)
+        TDiscExport exporter;
+        if (exporter.build(request, target) != 1)
             state.SkipWithError("the export failed");
         total += Seconds(start);
+        readNs += exporter.sliceReadNs;
+        copyNs += exporter.sliceCopyNs;
+        databaseNs += exporter.sliceDatabaseNs;
     }
+    const double n = double(state.iterations());
+    state.counters["read_ms"] = double(readNs) / 1e6 / n;
+    state.counters["copy_ms"] = double(copyNs) / 1e6 / n;
+    state.counters["db_ms"] = double(databaseNs) / 1e6 / n;
     QDir(Target()).removeRecursively();
     g_exportSeconds = total / double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * kSlices * kSize * kSize * 2);

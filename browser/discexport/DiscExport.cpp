@@ -326,6 +326,9 @@ bool TDiscExport::copyStudy(const QString &sourceArgument, const QString &target
             previousSeries = importer.lastImportSeriesId;
         }
     }
+    sliceReadNs = importer.timings.readNs;
+    sliceCopyNs = importer.timings.copyNs;
+    sliceDatabaseNs = importer.timings.databaseNs;
     if (!importer.lastImportStudyId.isEmpty()) {
         lastImportStudyId = importer.lastImportStudyId;
         lastImportSeriesId = importer.lastImportSeriesId;

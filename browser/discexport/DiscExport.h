@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 class TStudyDatabase;
@@ -49,6 +50,9 @@ public:
     QString lastImportSeriesId;
     // Why build returned -1 after a folder could not be made.
     QString errorText;
+    // Time the last copyStudy spent filing slices, in nanoseconds: reading headers, copying
+    // files, database rows (for measurements).
+    int64_t sliceReadNs = 0, sliceCopyNs = 0, sliceDatabaseNs = 0;
 
     // Builds the export in the folder target names (it must exist); target then names the
     // export folder (empty when nothing was made). 1 when made, -1 when it stopped.
