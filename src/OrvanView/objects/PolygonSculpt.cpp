@@ -11,6 +11,11 @@ std::size_t MarkPolygonRays(TRawData &volume, const QPolygonF &polygon, bool inv
 {
     std::vector<double> starts;
     std::vector<double> crossings;
+    // At most one start per display pixel: reserved once instead of grown.
+    const QRectF box = polygon.boundingRect();
+    const double area = invert ? double(view.width) * view.height
+                               : std::min(double(view.width) * view.height, (box.width() + 2) * (box.height() + 2));
+    starts.reserve(std::size_t(std::max(0.0, area)) * 3);
     const auto addRun = [&](int y, int from, int to) {
         for (int x = std::max(0, from); x < std::min(view.width, to); ++x)
             for (int a = 0; a < 3; ++a)

@@ -206,7 +206,12 @@ private:
     std::unique_ptr<int16_t[]> m_ownedBuffer;
     vtkSmartPointer<vtkImageData> m_resliceOutput; // holds the voxels after a growing resample
     vtkSmartPointer<vtkImageData> m_image;
-    std::unique_ptr<std::atomic<uint8_t>[]> m_sculptMask;
+    // The mask comes from calloc: fresh pages are zero without being touched, so a sculpt
+    // pays only for the pages its rays mark.
+    struct MaskRelease {
+        void operator()(std::atomic<uint8_t> *mask) const;
+    };
+    std::unique_ptr<std::atomic<uint8_t>[], MaskRelease> m_sculptMask;
     std::array<QString, kRingSize> m_undoNames;
     std::array<std::array<int, 3>, kRingSize> m_undoDims{};
     QString m_undoFile; // the file last used

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -300,17 +301,31 @@ bool TRawData::SharpenFilter(double amount)
 
 // ---------------------------------------------------------------- sculpting
 
+void TRawData::MaskRelease::operator()(std::atomic<uint8_t> *mask) const
+{
+    std::free(mask);
+}
+
 bool TRawData::InitSculptMask()
 {
     const std::size_t count = voxelCount();
-    if (!m_sculptMask)
-        m_sculptMask.reset(new (std::nothrow) std::atomic<uint8_t>[count]);
+    static_assert(sizeof(std::atomic<uint8_t>) == 1, "a mask byte is one byte");
+    if (!m_sculptMask) {
+        // Zeroed by the allocator (untouched pages stay the system's zero page).
+        m_sculptMask.reset(static_cast<std::atomic<uint8_t> *>(std::calloc(count, 1)));
+        if (m_sculptMask)
+            return true;
+    }
     if (!m_sculptMask) {
         ShowWarning(QStringLiteral("Warning"), QStringLiteral("Not enough memory for sculpting!"));
         return false;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        m_sculptMask[i].store(0, std::memory_order_relaxed);
+    // A mask kept from before: one byte per mark with no other state, cleared as plain
+    // bytes before any worker marks them.
+    auto *bytes = reinterpret_cast<unsigned char *>(m_sculptMask.get());
+    vtkSMPTools::For(0, vtkIdType(count), vtkIdType(1) << 22, [bytes](vtkIdType first, vtkIdType last) {
+        std::memset(bytes + first, 0, std::size_t(last - first));
+    });
     return true;
 }
 
@@ -337,12 +352,25 @@ void TRawData::MarkSculptRays(const double *starts, std::size_t count, int footp
         if (std::fabs(d[a]) > std::fabs(d[axis]))
             axis = a;
     const double component = std::fabs(d[axis]);
-    vtkSMPTools::For(0, vtkIdType(count), [&](vtkIdType first, vtkIdType last) {
-        for (vtkIdType i = first; i < last; ++i) {
-            double start[3];
-            ScaleToMinSpacing(starts + 3 * std::size_t(i), start);
-            MarkSculptRay(m_sculptMask.get(), dims, start, footprint, d, axis, component);
-        }
+    std::vector<double> voxelStarts(3 * count);
+    for (std::size_t i = 0; i < count; ++i)
+        ScaleToMinSpacing(starts + 3 * i, voxelStarts.data() + 3 * i);
+    // A ray along an axis marks the same voxels in every slice: that footprint is found
+    // once and laid into each slice.
+    const int b = axis == 0 ? 1 : (axis == 1 ? 0 : 1);
+    const int e = axis == 0 ? 2 : (axis == 1 ? 2 : 0);
+    if (d[b] == 0.0 && d[e] == 0.0) {
+        const std::vector<std::size_t> offsets = AxisRayFootprint(dims, voxelStarts.data(), count, footprint, axis);
+        vtkSMPTools::For(0, vtkIdType(dims[axis]), [&](vtkIdType first, vtkIdType last) {
+            MarkFootprintInSlices(m_sculptMask.get(), dims, offsets, axis, int(first), int(last));
+        });
+        return;
+    }
+    // Slice-major: the workers take disjoint slices of the dominant axis, so each slice's
+    // mask bytes stay in the cache while every ray passes it.
+    vtkSMPTools::For(0, vtkIdType(dims[axis]), [&](vtkIdType first, vtkIdType last) {
+        MarkSculptRaysInSlices(m_sculptMask.get(), dims, voxelStarts.data(), count, footprint, d, axis, component,
+                               int(first), int(last));
     });
 }
 
@@ -358,10 +386,13 @@ void TRawData::ApplySculptMask(bool invert, int value)
     dataChanged = 1;
     const int16_t v = int16_t(std::clamp(value, -32768, 32767));
     const uint8_t hit = invert ? 0 : 1;
+    // The markers have finished: the mask is read as plain bytes, and the select below
+    // vectorises.
+    const auto *marks = reinterpret_cast<const uint8_t *>(m_sculptMask.get());
+    int16_t *voxels = m_voxels;
     vtkSMPTools::For(0, vtkIdType(voxelCount()), [&](vtkIdType first, vtkIdType last) {
         for (vtkIdType i = first; i < last; ++i)
-            if (m_sculptMask[i].load(std::memory_order_relaxed) == hit)
-                m_voxels[i] = v;
+            voxels[i] = marks[i] == hit ? v : voxels[i];
     });
     m_sculptMask.reset();
     m_image->Modified();
