@@ -112,6 +112,10 @@ TObject3D *TItem2DCollection::AddObject(int type, int subtype)
     if (!name.isEmpty())
         object->SetName(name);
     TObject3D *added = Append(std::move(object));
+    // A new measurement is an unsaved change (a project load clears the flag after it);
+    // the sculpting polygon is not kept.
+    if (added && type != kSculptPolygonObject)
+        m_modified = 1;
     if (added && listed)
         if (TMainForm *form = ViewerMainForm())
             form->AddItemName(added->GetName());

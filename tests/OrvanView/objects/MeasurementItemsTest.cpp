@@ -156,9 +156,11 @@ TEST_F(MeasurementItemsTest, ProjectKeepsItemsAndCountersAndLeaves3DMeasurements
     EXPECT_EQ(distancesAdded, 3);
     EXPECT_FALSE(document.TagExists("WIDTH")); // the shape template stays out of the project
 
+    EXPECT_TRUE(form->HasUnsavedChanges()); // new measurements ask to be saved
     TItem2DCollection loaded;
     loaded.LoadFromXml(document, QStringLiteral("COLLECTION_2D::"));
     ASSERT_EQ(loaded.GetCount(), 4);
+    EXPECT_FALSE(loaded.IsModified());
     auto *angle = dynamic_cast<TAngle *>(loaded.GetItem(1));
     ASSERT_NE(angle, nullptr);
     double anchor[3];
