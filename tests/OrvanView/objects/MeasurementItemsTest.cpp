@@ -234,3 +234,37 @@ TEST_F(MeasurementItemsTest, AnAnnotationAsksForItsTextOnlyWhenDrawn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MeasurementItemsTest, AProjectSavesItsMeasurementsUnderTheirCollectionAndLoadsThemBack)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    form->projectFolder = folder.path() + QLatin1Char('/');
+    Add<TDistance>(kDistanceObject, {OnAxial(0, 0), OnAxial(12, 0)})->UpdateStatistics();
+    ASSERT_EQ(form->SaveProjectFile(QStringLiteral("measured")), 1);
+    EXPECT_FALSE(form->HasUnsavedChanges());
+
+    const QString path = form->projectFolder + QStringLiteral("measured.pr");
+    CXml project;
+    ASSERT_EQ(project.LoadFromFile(path), 0);
+    int count = 0, distances = 0;
+    project.GetInt("COLLECTION_2D::OBJECTS_COUNT", count);
+    project.GetInt("COLLECTION_2D::iDistanceAdded", distances);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(distances, 1);
+
+    items->DeleteItem(items->GetItem(0), true);
+    ASSERT_EQ(items->GetCount(), 0);
+    ASSERT_EQ(form->LoadProjectFile(path, QString()), 1);
+    ASSERT_EQ(items->GetCount(), 1);
+    auto *distance = dynamic_cast<TDistance *>(items->GetItem(0));
+    ASSERT_NE(distance, nullptr);
+    EXPECT_EQ(distance->GetName(), QStringLiteral("Distance 1"));
+    EXPECT_DOUBLE_EQ(distance->GetLengthMM(), 3.0);
+    EXPECT_EQ(distance->GetLabel()->GetLine(0), QStringLiteral("3.0 mm"));
+    EXPECT_EQ(items->AddObject(kDistanceObject, 0)->GetName(), QStringLiteral("Distance 2"));
+}
+
+} // namespace
