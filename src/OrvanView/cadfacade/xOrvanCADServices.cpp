@@ -5,6 +5,7 @@
 #include "OrvanCAD/core/xFrameWidget.h"
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
+#include "OrvanView/chrome/T3DToolbarCAD.h"
 #include "OrvanView/panels/TBaseWizard.h"
 #include "OrvanView/panels/TMainTabWidget.h"
 #include "OrvanView/views/TCubeIndicator.h"
@@ -83,6 +84,12 @@ QString SeededText(xDocument *document, const QString &group, const QString &key
     return ReadStringSetting(section, combined, defaultValue);
 }
 
+// View kinds of the frames that get a view toolbar.
+bool IsToolbarKind(int kind)
+{
+    return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 5 || kind == 7;
+}
+
 // View kinds of the frames that get an orientation cube or a slice slider.
 bool IsCubeKind(int kind)
 {
@@ -152,7 +159,16 @@ void xOrvanCAD::InstallHostServices()
         if (xVolumeVTK *volume = layouts ? layouts->GetVolume() : nullptr)
             volume->SetWindowLevel(5, level);
     };
-    // The view toolbar of the CAD views is not installed: its frames keep their own.
+    services.CreateViewToolbar = [document](QWidget *widget) -> QWidget * {
+        auto *frame = qobject_cast<xFrameWidget *>(widget);
+        if (!frame || !frame->GetView() || !IsToolbarKind(frame->GetViewKind()))
+            return nullptr;
+        auto *toolbar = new T3DToolbarCAD(document->GetCADType(), frame->GetViewKind(), frame);
+        QObject::connect(frame, &xFrameWidget::NotifyLeaveEvent, toolbar, &T3DToolbarCAD::OnWidgetLeave);
+        QObject::connect(frame, &xFrameWidget::NotifyEnterEvent, toolbar, &T3DToolbarCAD::OnWidgetEnter);
+        QObject::connect(toolbar, &T3DToolbarCAD::NotifyViewOrientation, frame, &xFrameWidget::OnViewOrientation);
+        return toolbar;
+    };
     services.CreateViewOrientationCube = [](QWidget *widget) -> QWidget * {
         auto *frame = qobject_cast<xFrameWidget *>(widget);
         if (!frame || !frame->GetView() || !IsCubeKind(frame->GetViewKind()))

@@ -3,6 +3,7 @@
 #include "OrvanCAD/core/xCADVolume.h"
 #include "OrvanCAD/core/xDocument.h"
 #include "OrvanCAD/core/xDocumentState.h"
+#include "OrvanCAD/core/xFrameWidget.h"
 #include "OrvanCAD/core/xInputMode.h"
 #include "OrvanCAD/core/xUndoManager.h"
 #include "OrvanCAD/core/xViewLayout.h"
@@ -13,7 +14,9 @@
 #include "OrvanView/TLayoutManager.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/cadfacade/xOrvanCAD.h"
+#include "OrvanView/chrome/T3DToolbarCAD.h"
 #include "OrvanView/chrome/TUpperToolbar.h"
+#include "OrvanView/views/TCubeIndicator.h"
 #include "OrvanView/objects/TItem3D.h"
 #include "OrvanView/objects/TObject3D.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
@@ -24,7 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -41,8 +47,6 @@
 #include <set>
 #include <thread>
 #include <vector>
-
-namespace {
 
 // Records the module notices and, when the module stops, whether the facade was still
 // registered with the framework's sources (the environment still exists then).
@@ -120,8 +124,6 @@ protected:
     TLayoutManager *layout = nullptr;
     xOrvanCAD *cad = nullptr;
 };
-
-} // namespace
 
 TEST_F(FacadeModule, EnteringTwiceBuildsOneEnvironmentAndLeavingRemovesEveryRegistration)
 {
@@ -421,4 +423,58 @@ TEST_F(FacadeModule, AnSTLFileIsAddedAloneSelectedAndABadOneIsNamed)
     none.transform->Delete();
     none.mesh->Delete();
     layout->SetLayoutType(2, 1, true);
+}
+
+TEST_F(FacadeModule, ViewFramesGetTheirDecorationsFromTheHostServices)
+{
+    layout->SetLayoutType(38, 1, true);
+    ASSERT_TRUE(cad->IsCADActive());
+    xViewLayout *views = xViewLayout::Get();
+    xFrameWidget *main = views->FindView(0);
+    xFrameWidget *curve = views->FindView(5);
+    xFrameWidget *slice = views->FindView(1);
+    ASSERT_TRUE(main && curve && slice);
+    const auto toolbar = [](xFrameWidget *frame) { return frame->findChild<T3DToolbarCAD *>(); };
+    const auto cube = [](xFrameWidget *frame) { return frame->findChild<TCubeIndicator *>(); };
+    ASSERT_NE(toolbar(main), nullptr);
+    EXPECT_NE(cube(main), nullptr);
+    EXPECT_NE(toolbar(curve), nullptr); // kind 5: a toolbar only
+    EXPECT_EQ(cube(curve), nullptr);
+    EXPECT_NE(cube(slice), nullptr);
+    EXPECT_EQ(toolbar(main)->GetCADType(), xOrvanCAD::CAD_BONE_SEGMENTATION);
+
+    // The orientation menu turns the frame's view; the maximize button toggles the frame.
+    ASSERT_NE(toolbar(main)->GetOrientationMenu(), nullptr);
+    std::vector<int> turned;
+    QObject::connect(toolbar(main), &T3DToolbarCAD::NotifyViewOrientation,
+                     [&turned](TViewOrientation orientation) { turned.push_back(orientation); });
+    toolbar(main)->GetOrientationMenu()->actions().at(4)->trigger(); // "Top"
+    EXPECT_EQ(turned, std::vector<int>{ViewOrientationTop});
+    auto *maximize = toolbar(main)->findChild<QToolButton *>(QStringLiteral("maximizeButton"));
+    ASSERT_NE(maximize, nullptr);
+    maximize->click();
+    EXPECT_EQ(views->GetMaximizedFrame(), main);
+    maximize->click();
+    EXPECT_EQ(views->GetMaximizedFrame(), nullptr);
+    EXPECT_TRUE(toolbar(main)->GetProsthesisButton()->isHidden());
+    layout->SetLayoutType(2, 1, true);
+}
+
+// Quitting the application stops an active module (its listeners hear it while the
+// environment exists) and releases the facade while Qt still runs; a later call makes a
+// new, inactive one.
+TEST_F(FacadeModule, QuittingStopsTheModuleAndReleasesTheFacade)
+{
+    layout->SetLayoutType(38, 1, true);
+    ASSERT_TRUE(cad->IsCADActive());
+    ModuleListener listener;
+    cad->xOrvanCADModulEventSource::Add(&listener);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    EXPECT_EQ(listener.events, QStringList{QStringLiteral("stopping")});
+    EXPECT_TRUE(listener.environmentAtStop);
+    cad = xOrvanCAD::Instance();
+    EXPECT_FALSE(cad->IsCADActive());
+    EXPECT_NE(cad->GetDocument(), nullptr);
+    EXPECT_EQ(xDocument::Instance(), cad->GetDocument());
 }

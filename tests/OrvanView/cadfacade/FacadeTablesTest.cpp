@@ -18,8 +18,9 @@ TEST(xOrvanCADTables, InactiveEveryQueryGivesItsInactiveAnswer)
     EXPECT_EQ(xDocument::Instance(), cad->GetDocument());
     EXPECT_FALSE(cad->IsCADActive());
     EXPECT_EQ(cad->GetCADType(), 0);
-    if (!cad->GetMainWindow())
+    if (!cad->GetMainWindow()) {
         EXPECT_EQ(cad->GetLayoutType(), 0); // until a module was started once
+    }
     EXPECT_EQ(cad->GetCurrentTool(), nullptr);
     EXPECT_EQ(cad->GetCurrentToolId(), 0);
     QStringList names{QStringLiteral("kept")};
