@@ -1,11 +1,15 @@
 #include "OrvanView/cadfacade/xOrvanCAD.h"
 
 #include "OrvanCAD/core/xDocument.h"
+#include "OrvanCAD/core/xProjectContext.h"
 #include "common/ScreenScaling.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QWidget>
 
@@ -111,4 +115,37 @@ TEST(xOrvanCADTables, ContextMenusAreFramelessScaledAndInheritTheParentsRules)
     QMenu *fromService = xOrvanCAD::Instance()->GetDocument()->Services().CreateContextMenu(&parent);
     ASSERT_NE(fromService, nullptr);
     EXPECT_EQ(fromService->styleSheet(), menu->styleSheet());
+}
+
+// Saving the planning project under a new name copies the other CAD kinds' project pairs.
+TEST(xOrvanCADTables, CADProjectFilesFollowANewProjectName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString dir = folder.path();
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    for (int kind : {3, 4, 10}) {
+        write(CADProjectXmlPath(dir, QStringLiteral("old"), kind), "xml" + QByteArray::number(kind));
+        write(CADProjectDataPath(dir, QStringLiteral("old"), kind), "bin" + QByteArray::number(kind));
+    }
+    xOrvanCAD *cad = xOrvanCAD::Instance();
+    EXPECT_FALSE(cad->CopyCADProjectFiles(dir, QString(), QStringLiteral("new"), 4));
+    EXPECT_TRUE(cad->CopyCADProjectFiles(dir, QStringLiteral("old"), QStringLiteral("old"), 4)); // nothing to do
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 6);
+
+    ASSERT_TRUE(cad->CopyCADProjectFiles(dir, QStringLiteral("old"), QStringLiteral("new"), 4));
+    EXPECT_EQ(cad->GetProjectName(), QStringLiteral("new"));
+    for (int kind : {3, 10}) {
+        QFile xml(CADProjectXmlPath(dir, QStringLiteral("new"), kind));
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << kind;
+        EXPECT_EQ(xml.readAll(), "xml" + QByteArray::number(kind));
+        EXPECT_TRUE(QFile::exists(CADProjectDataPath(dir, QStringLiteral("new"), kind)));
+    }
+    EXPECT_FALSE(QFile::exists(CADProjectXmlPath(dir, QStringLiteral("new"), 4))); // the current kind
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.copying")}, QDir::Files).size(), 0);
+    cad->ClearProjectLocation();
 }
