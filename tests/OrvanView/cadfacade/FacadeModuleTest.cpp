@@ -43,6 +43,7 @@
 #include <vtkSphereSource.h>
 #include <vtkTransform.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -370,9 +371,26 @@ TEST_F(FacadeModule, PlannedTeethBecomeOneWaxupNamedAfterTheFirstAndLastTooth)
     ASSERT_EQ(waxups.size(), 1u);
     EXPECT_EQ(waxups[0]->GetName(), QStringLiteral("11 - 13 - Waxup"));
     EXPECT_EQ(cad->GetUndoText(), QStringLiteral("Import Teeth As Waxup"));
-    // The wax-up lies where the teeth lie, in millimetres.
+    // The wax-up lies where the teeth lie (spheres of radius 3 at x 10 to 20, y 20, z 15
+    // planning units), in millimetres: scaled by the smallest spacing 0.4.
     auto *label = dynamic_cast<xMeshLabel *>(waxups[0]);
     ASSERT_NE(label, nullptr);
+    double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+    vtkPolyData *mesh = label->GetMesh();
+    ASSERT_GT(mesh->GetNumberOfPoints(), 0);
+    for (vtkIdType i = 0; i < mesh->GetNumberOfPoints(); ++i) {
+        double point[3];
+        label->GetTransform()->TransformPoint(mesh->GetPoint(i), point);
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], point[k]);
+            high[k] = std::max(high[k], point[k]);
+        }
+    }
+    const double expectedLow[3] = {7 * 0.4, 17 * 0.4, 12 * 0.4}, expectedHigh[3] = {23 * 0.4, 23 * 0.4, 18 * 0.4};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(low[k], expectedLow[k], 0.05) << k;
+        EXPECT_NEAR(high[k], expectedHigh[k], 0.05) << k;
+    }
     cad->Undo();
     EXPECT_TRUE(ObjectsOfType(75).empty());
     layout->SetLayoutType(2, 1, true);
