@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the geometry kernel's tests (locators, cleaning filter, distance maps, geodesics)
+# Builds the geometry kernel's tests (locators, cleaning filter, distance maps, geodesics,
+# the facade's parallel copies)
 # with AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of
 # their own (build-sanitize) and runs them; any report fails the run.
 set -euo pipefail
@@ -14,7 +15,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DPRAXOLITE_SANITIZE=ON -DPRAXOLITE_TESTS=ON \
     -DPRAXOLITE_BENCHMARKS=OFF -DPRAXOLITE_CUDA=OFF -DCMAKE_BUILD_TYPE=Fast
 fi
-targets=(test_OrvanCAD_vtk test_OrvanCAD_curves test_OrvanCAD_geodesic)
+targets=(test_OrvanCAD_vtk test_OrvanCAD_curves test_OrvanCAD_geodesic test_OrvanCAD_facade)
 cmake --build "$build" -j "${PRAXOLITE_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 # Leaks inside the uninstrumented system libraries (Qt, VTK's factories) are theirs.
