@@ -1,4 +1,5 @@
 #include "HeadPhantom.h"
+#include "ImplantBoxes.h"
 #include "ViewTestSupport.h"
 #include "OrvanCAD/core/xCADVolume.h"
 #include "OrvanCAD/core/xDocument.h"
@@ -18,6 +19,8 @@
 #include "OrvanView/chrome/TUpperToolbar.h"
 #include "OrvanView/views/TCubeIndicator.h"
 #include "OrvanView/objects/TItem3D.h"
+#include "OrvanView/objects/ImplantRecordFields.h"
+#include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TObject3D.h"
 #include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "OrvanView/panels/THintWidget.h"
@@ -324,6 +327,24 @@ TEST_F(FacadeModule, ImplantsComeInAsLabelsInMillimetresOnceAndOneUndoRemovesThe
     PlanningMesh(QStringLiteral("30"), kImplantObject, 30);
     TItem3D *gone = PlanningMesh(QStringLiteral("20"), kImplantObject, 20);
     gone->SetDeleted(1);
+    // A planned implant with an abutment and both scan abutments: the secondary one wins.
+    QTemporaryDir parts;
+    ASSERT_TRUE(parts.isValid());
+    auto *planned = dynamic_cast<TImplant *>(form->items3D()->AddObject(kImplantObject, 0));
+    ASSERT_NE(planned, nullptr);
+    planned->SetName(QStringLiteral("Implant"));
+    planned->SetModelFile(WritePartBox(parts.filePath(QStringLiteral("m.stl")), 10));
+    const double point[3] = {24, 24, 16}, axis[3] = {0, 0, 1}, viewUp[3] = {1, 0, 0};
+    planned->InitVtkHandle(point, axis, viewUp);
+    planned->FinishCreation();
+    TPartModelInfo part;
+    part.FILE_NAME = WritePartBox(parts.filePath(QStringLiteral("a.stl")), 3).toStdString();
+    part.GUID = "a";
+    ASSERT_TRUE(planned->SetAbutment(&part));
+    planned->SetScanAbutment(&part);
+    planned->SetSecondaryScanAbutment(&part);
+    ASSERT_TRUE(planned->GetRepresentation() && planned->GetAbutmentVTK() && planned->GetPrimaryScanAbutmentVTK() &&
+                planned->GetSecondaryScanAbutmentVTK());
     layout->SetLayoutType(38, 1, true);
     ASSERT_TRUE(cad->IsCADActive());
     xDocument *document = cad->GetDocument();
@@ -331,12 +352,19 @@ TEST_F(FacadeModule, ImplantsComeInAsLabelsInMillimetresOnceAndOneUndoRemovesThe
 
     cad->ImportImplants(true);
     const std::vector<xVisualObject *> implants = ObjectsOfType(51);
-    ASSERT_EQ(implants.size(), 2u);
+    ASSERT_EQ(implants.size(), 3u);
     EXPECT_EQ(implants[0]->GetName(), QStringLiteral("16")); // US numbers become FDI names
     EXPECT_EQ(implants[1]->GetName(), QStringLiteral("46"));
+    EXPECT_EQ(implants[2]->GetName(), QStringLiteral("19")); // not a number: counts as 0
     EXPECT_EQ(implants[0]->GetDisplayText(), QStringLiteral("Text 3"));
-    EXPECT_EQ(document->GetSelection().size(), 2u);
+    ASSERT_EQ(ObjectsOfType(52).size(), 1u);
+    ASSERT_EQ(ObjectsOfType(78).size(), 1u);
+    EXPECT_TRUE(ObjectsOfType(79).empty());
+    EXPECT_EQ(ObjectsOfType(52)[0]->GetName(), QStringLiteral("19"));
+    // Every new label is selected, after what was selected, in creation order.
+    ASSERT_EQ(document->GetSelection().size(), 5u);
     EXPECT_EQ(document->GetSelection()[1], implants[1]);
+    EXPECT_EQ(document->GetSelection()[4], ObjectsOfType(78)[0]);
     // Planning units to millimetres: scaled by the smallest spacing, moved to the origin.
     TRawData *raw = form->rawData();
     const double s = raw->GetMinSpacing();
@@ -351,10 +379,11 @@ TEST_F(FacadeModule, ImplantsComeInAsLabelsInMillimetresOnceAndOneUndoRemovesThe
 
     cad->ImportImplants(true); // refused, nothing changes
     EXPECT_TRUE(recorder.Contains(QStringLiteral("Implants have already been imported!")));
-    EXPECT_EQ(ObjectsOfType(51).size(), 2u);
+    EXPECT_EQ(ObjectsOfType(51).size(), 3u);
 
     cad->Undo();
     EXPECT_TRUE(ObjectsOfType(51).empty());
+    EXPECT_TRUE(ObjectsOfType(78).empty());
     EXPECT_EQ(document->GetVisualObjects().size(), before);
     layout->SetLayoutType(2, 1, true);
 }
