@@ -160,6 +160,13 @@ TEST_F(FacadeModule, EnteringTwiceBuildsOneEnvironmentAndLeavingRemovesEveryRegi
     ASSERT_NE(objects, nullptr); // bone segmentation lists its objects
     EXPECT_TRUE(objects->GetCADFlag());
     EXPECT_TRUE(objects->isVisible());
+    // A tool change reaches the facade: the hint names the tool.
+    cad->GetHintPanel()->SetHint(QString());
+    EXPECT_TRUE(cad->StartTool(1));
+    QStringList names;
+    ASSERT_TRUE(cad->AppendCurrentToolName(names));
+    EXPECT_EQ(cad->GetHintPanel()->Hint(), names.isEmpty() ? QStringLiteral("Active Tool: None") : names.first());
+    EXPECT_FALSE(cad->GetHintPanel()->Hint().isEmpty());
 
     layout->SetLayoutType(2, 1, true);
     EXPECT_FALSE(cad->IsCADActive());
