@@ -10,7 +10,10 @@
 #include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TNerve.h"
 #include "OrvanView/objects/TPin.h"
+#include "OrvanView/objects/vtk/TPolyObjectVTK.h"
 #include "common/SimpleLogger.h"
+
+#include <vtkActor.h>
 
 #include <memory>
 
@@ -120,8 +123,21 @@ TCurveSource *TItem3DCollection::GetCPRCurveSource() const
     return nullptr;
 }
 
-TObject3D *TItem3DCollection::FindObjectOfProp(vtkProp *) const
+TObject3D *TItem3DCollection::FindObjectOfProp(vtkProp *prop) const
 {
+    auto *actor = vtkActor::SafeDownCast(prop);
+    if (!actor)
+        return nullptr;
+    // A part of an implant or pin (body, sleeve, zone), then the body of any other item.
+    int part = 0;
+    TObject3D *owner = FindItemByActor(actor, part);
+    if (owner && !owner->IsDeleted())
+        return owner;
+    for (int i = 0; i < GetCount(); ++i) {
+        auto *item = qobject_cast<TItem3D *>(GetItem(i));
+        if (item && !item->IsDeleted() && item->GetRepresentation() && item->GetRepresentation()->GetActor() == actor)
+            return item;
+    }
     return nullptr;
 }
 

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <vtkActor.h>
+#include <vtkNew.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,6 +167,20 @@ TEST_F(CollectionChecks, DeletionAsksAndLookupsPickSelectedImplants)
     collection.DeleteLastTooth();
     EXPECT_EQ(collection.GetIndexOf(marker), -1);
     EXPECT_EQ(collection.CountItemsOfType(kMeshObject), 1);
+}
+
+TEST_F(CollectionChecks, PropsLeadToTheLiveItemThatShowsThem)
+{
+    const double up[3] = {0, 0, 1};
+    TImplant *implant = Implant(0, up);
+    ASSERT_NE(implant->GetModel(), nullptr);
+    vtkActor *body = implant->GetModel()->GetActor();
+    EXPECT_EQ(collection.FindObjectOfProp(body), implant);
+    vtkNew<vtkActor> stranger;
+    EXPECT_EQ(collection.FindObjectOfProp(stranger), nullptr);
+    EXPECT_EQ(collection.FindObjectOfProp(nullptr), nullptr);
+    collection.DeleteItem(implant, false); // kept for undo: no longer picked
+    EXPECT_EQ(collection.FindObjectOfProp(body), nullptr);
 }
 
 TEST_F(CollectionChecks, MergeKeepsNamedItemsCreatesTheMissingAndDropsTheRest)
