@@ -507,4 +507,23 @@ TEST_F(SelectionToolTest, RightClicksOnHotSpotsAndHandlesOpenTheImplantsMenu)
     EXPECT_FALSE(first->IsDeleted());
 }
 
+TEST_F(SelectionToolTest, InTheModelTeethLayoutTheSelectedToothGetsTheMatchingToolAndImplantsNoHotSpot)
+{
+    TImplant *implant = AddImplant(-20);
+    TImplant *tooth = AddImplant(0, kWaxupToothObject), *other = AddImplant(20, kWaxupToothObject);
+    ASSERT_TRUE(implant && tooth && other);
+    layout->SetLayoutType(17, 1, false);
+    ASSERT_EQ(layout->GetLayoutType(), 17);
+    form->items3D()->SelectOnly(tooth);
+    form->toolManager()->SetActiveTool(0, nullptr);
+    ASSERT_TRUE(form->toolManager()->SetActiveTool(1, nullptr));
+    auto *tool = dynamic_cast<xImplantPinSelectionTool *>(form->toolManager()->GetModeTool());
+    ASSERT_NE(tool, nullptr);
+    auto *matching = dynamic_cast<xMatchingTool *>(tool->GetSelectedTool());
+    ASSERT_NE(matching, nullptr);
+    EXPECT_EQ(matching->GetObject(), tooth);
+    ASSERT_EQ(tool->GetHotSpotCount(), 1); // the other tooth; the implant gets none
+    EXPECT_EQ(tool->GetHotSpot(0)->GetItem(), other);
+}
+
 } // namespace
