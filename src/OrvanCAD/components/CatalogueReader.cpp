@@ -231,6 +231,8 @@ void Catalogue::Load(const std::string &folder)
     // Listings are unordered here; the makers come in the order of their folder names.
     std::sort(folders.begin(), folders.end());
     for (const std::string &subfolder : folders) {
+        if (subfolder.rfind(kImportFolderPrefix, 0) == 0)
+            continue; // an archive being imported, or left over by an import that was cut short
         const std::string implantFile = JoinPath({folder, subfolder, "implant_manufacturers.cxml"});
         ImplantManufacturer implantMaker;
         if (FileExists(implantFile) && ReadImplantManufacturerFile(implantFile, implantMaker))

@@ -101,6 +101,10 @@ inline const char *KindFolder(const PrimaryScanAbutmentObject &) { return "prima
 inline const char *KindFolder(const SecondaryAbutmentObject &) { return "secondary_abutment"; }
 inline const char *KindFolder(const SecondaryScanAbutmentObject &) { return "secondary_scanabutment"; }
 
+// Folders of the library folder whose names start with this hold archives being imported;
+// they are no makers.
+constexpr const char *kImportFolderPrefix = ".import-";
+
 class Catalogue
 {
 public:

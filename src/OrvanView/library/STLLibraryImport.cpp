@@ -87,7 +87,8 @@ QString TSTLLibraryBaseViewer::ImportLibraryArchive(const QString &archive)
         problem = tr("the archive's name gives no library folder");
     } else {
         QDir().mkpath(m_libraryFolder);
-        QTemporaryDir unpacked(m_libraryFolder + QStringLiteral("/.import-XXXXXX"));
+        QTemporaryDir unpacked(m_libraryFolder + QLatin1Char('/') + QLatin1String(STLLibraryV2::kImportFolderPrefix) +
+                               QStringLiteral("XXXXXX"));
         if (!unpacked.isValid()) {
             problem = tr("no room to unpack it in %1").arg(m_libraryFolder);
         } else {

@@ -106,9 +106,14 @@ TEST(Catalogue, MissingFoldersAndUnreadableFilesGiveNothing)
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("<NAME len=999>short");
     garbage.close();
+    QDir().mkpath(dir.filePath(".import-x1"));
+    CXml unpacking;
+    unpacking.SetString("NAME", "Half imported");
+    ASSERT_EQ(unpacking.SaveToFile(dir.filePath(".import-x1/implant_manufacturers.cxml")), 1);
     Catalogue broken;
     broken.Load(dir.path().toStdString());
-    EXPECT_TRUE(broken.implantManufacturers.empty()) << "a file that cannot be parsed is skipped";
+    EXPECT_TRUE(broken.implantManufacturers.empty())
+        << "a file that cannot be parsed is skipped, and so is an archive being imported";
 }
 
 TEST(Catalogue, CountedListsReadOnlyTheEntriesThatAreThere)
