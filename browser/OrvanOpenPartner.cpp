@@ -6,11 +6,14 @@
 #include "browser/database/TStudyDatabase.h"
 #include "browser/import/DicomImporter.h"
 #include "browser/import/PartnerExchange.h"
+#include "browser/importdialogs/TAddFiles.h"
+#include "browser/window/StudyFiles.h"
 #include "browser/window/TStudiesTable.h"
 #include "common/MessageDialogs.h"
 #include "common/Settings.h"
 #include "common/SimpleLogger.h"
 
+#include <QDir>
 #include <QFile>
 
 TPartnerSession &OrvanOpen::partnerSession()
@@ -59,8 +62,23 @@ void OrvanOpen::syncPartnerPatient()
         LogLine(QStringLiteral("Veltra: modifying user with id ") + session.partnerPatientId);
     }
     LogLine(QStringLiteral("Veltra: start importing from scanner"));
-    // The intraoral scanner's import panel is not part of this build: the session ends
-    // with the previews of the scans imported so far (none).
+    // The add-files dialog's scanner import runs for the session's patient; the scans it
+    // brings get their previews and become the session's results.
+    if (addFiles) {
+        TStudy study;
+        study.study_instance_UID = studyId;
+        study.patient_name = session.partnerPatientName;
+        addFiles->setStudy(study);
+        const QDir projects(StudyStorageFolder(DatabaseFolder(), studyId) + QStringLiteral("Projects"));
+        const QStringList filter{QStringLiteral("*.stl")};
+        const QStringList before = projects.entryList(filter, QDir::Files);
+        addFiles->importFromScanner();
+        QStringList imported;
+        for (const QString &name : projects.entryList(filter, QDir::Files))
+            if (!before.contains(name))
+                imported << projects.filePath(name);
+        createScannerPreviews(imported);
+    }
     LogLine(QStringLiteral("Veltra: end importing from scanner"));
 }
 

@@ -16,6 +16,7 @@
 #include "browser/window/TStudiesTable.h"
 #include "browser/window/TStudiesTableItem.h"
 #include "common/ModalDialogRunner.h"
+#include "common/Settings.h"
 #include "common/UserDataFolder.h"
 
 #include <QAction>
@@ -418,6 +419,46 @@ TEST_F(BrowserDiscExport, CommandLineListWithoutDicomExportsNothingAndSaysSo)
     EXPECT_EQ(window.batchExitCode, 1);
     EXPECT_TRUE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(Leftovers().isEmpty());
+}
+
+TEST_F(BrowserDiscExport, PartnerSessionRunsTheScannerForItsPatient)
+{
+    TOrvanViewImpl &window = Window();
+    const QString input = m_sources.filePath("in"), output = m_sources.filePath("out");
+    QDir().mkpath(input);
+    QDir().mkpath(output);
+    QFile ini(input + "/session.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[INFO]\n(0010,0010)=Doe^John\n(0010,0020)=PID7\n(0010,0030)=19800101\n");
+    ini.close();
+    QByteArray stl(84 + 50, '\0');
+    const quint32 one = 1;
+    std::memcpy(stl.data() + 80, &one, 4);
+    QFile mesh(m_sources.filePath("mesh.stl"));
+    ASSERT_TRUE(mesh.open(QIODevice::WriteOnly));
+    mesh.write(stl);
+    mesh.close();
+    const QString scanner = m_sources.filePath("scanner.sh");
+    QFile script(scanner);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\ncp '%1' \"$2/P1-upperjaw-model.stl\"\n").arg(mesh.fileName()).toUtf8());
+    script.close();
+    QFile::setPermissions(scanner, QFile::permissions(scanner) | QFile::ExeOwner);
+    WriteStringSetting("MainSettings", "SCANNER_EXE", scanner);
+    SyncOptionsIni();
+
+    ASSERT_TRUE(window.ReadWorkSessionIni(input, output));
+    {
+        ScopedModalResponder noone([](QDialog &dialog) {
+            ADD_FAILURE() << "unexpected dialog: " << Text(dialog).toStdString();
+            dialog.reject();
+        });
+        window.ImportFromScanner();
+    }
+    EXPECT_TRUE(window.studyDatabase()->StudyExists("PID7"));
+    EXPECT_TRUE(QFileInfo::exists(m_database + "Storage/PID7/Projects/[Model]-upperjaw.stl"));
+    WriteStringSetting("MainSettings", "SCANNER_EXE", QString());
+    SyncOptionsIni();
 }
 
 } // namespace
