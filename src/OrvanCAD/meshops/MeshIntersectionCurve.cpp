@@ -3,6 +3,7 @@
 #include "OrvanCAD/mesh/xOrientedBox.h"
 #include "OrvanCAD/mesh/xPolyData.h"
 #include "OrvanCAD/meshalgo/MeshAlgorithms.h"
+#include "OrvanCAD/meshops/MeshOverlapCull.h"
 
 #include <QtGlobal>
 
@@ -56,12 +57,25 @@ void ComputeIntersectionCurve(vtkPolyData *first, vtkPolyData *second, vtkPolyDa
     nearPart->SetPolys(nearCells);
     xPolyData::TransformPolyData(nearPart, frame, true);
 
-    // The first mesh welded at exactly coincident points (what a clean at tolerance 0
-    // merges; the points no triangle uses stay and do not matter to the intersection).
-    vtkNew<xPolyData> welded;
-    CopyPolyData(first, welded, false, false);
+    // Both meshes cut down to the triangles that may touch the other one (the intersection
+    // filter's cost grows with its inputs, not with the curve), then the first mesh welded
+    // at exactly coincident points (what a clean at tolerance 0 merges). Cutting before
+    // the weld gives the same triangles and coordinates as welding the whole mesh first.
+    vtkSmartPointer<vtkPolyData> source = first;
+    if (!xPolyData::GetPointsPointer(first)) {
+        source = vtkSmartPointer<xPolyData>::New();
+        CopyPolyData(first, source, false, false);
+    }
+    vtkNew<xPolyData> welded, nearTouching;
+    vtkPolyData *touching = nearPart;
+    if (CullToTouchingTriangles(source, nearPart, welded, nearTouching)) {
+        touching = nearTouching;
+    } else {
+        // Not plain triangles with valid ids: the whole meshes go to the filter.
+        CopyPolyData(first, welded, false, false);
+    }
     MergeCoincidentPointsInPlace(welded);
-    if (!xPolyData::HasPolys(welded)) {
+    if (!xPolyData::HasPolys(welded) || !xPolyData::HasPolys(touching)) {
         xPolyData::ResetToEmptyMesh(output);
         return;
     }
@@ -70,7 +84,7 @@ void ComputeIntersectionCurve(vtkPolyData *first, vtkPolyData *second, vtkPolyDa
     intersect->SplitFirstOutputOff();
     intersect->SplitSecondOutputOff();
     intersect->SetInputData(0, welded);
-    intersect->SetInputData(1, nearPart);
+    intersect->SetInputData(1, touching);
     intersect->Update();
     vtkPolyData *segments = intersect->GetOutput(0);
     if (!segments || segments->GetNumberOfPoints() < 1) {

@@ -8,11 +8,15 @@
 
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
+#include <vtkCleanPolyData.h>
 #include <vtkFloatArray.h>
 #include <vtkIdList.h>
+#include <vtkIntersectionPolyDataFilter.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -85,6 +89,64 @@ TEST(IntersectionCurve, DisjointOrUnusableMeshesGiveAnEmptyOutput)
         ComputeIntersectionCurve(c.first, c.second, curve);
         EXPECT_EQ(curve->GetNumberOfPoints(), 0);
         EXPECT_EQ(curve->GetNumberOfCells(), 0);
+    }
+}
+
+// The segments of a line mesh as sorted coordinate pairs (each end rounded to 1e-5).
+std::vector<std::array<long long, 6>> Segments(vtkPolyData *lines)
+{
+    std::vector<std::array<long long, 6>> out;
+    vtkNew<vtkIdList> ids;
+    lines->GetLines()->InitTraversal();
+    while (lines->GetLines()->GetNextCell(ids))
+        for (vtkIdType k = 0; k + 1 < ids->GetNumberOfIds(); ++k) {
+            std::array<long long, 6> s;
+            for (int e = 0; e < 2; ++e) {
+                const double *p = lines->GetPoint(ids->GetId(k + e));
+                for (int a = 0; a < 3; ++a)
+                    s[3 * e + a] = std::llround(p[a] * 1e5);
+            }
+            if (std::lexicographical_compare(s.begin() + 3, s.end(), s.begin(), s.begin() + 3))
+                std::rotate(s.begin(), s.begin() + 3, s.end());
+            out.push_back(s);
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(IntersectionCurve, GivesTheSegmentsOfTheFilterOnTheWholeMeshes)
+{
+    // Crossing spheres, a sphere through a flat grid (a flat overlap) and a box corner
+    // poking into a sphere: cutting the meshes down first must lose no segment.
+    auto grid = Grid(8);
+    auto sphere = MovedSphere(3.0, 30, 4.0);
+    for (vtkIdType i = 0; i < sphere->GetNumberOfPoints(); ++i) {
+        double p[3];
+        sphere->GetPoint(i, p);
+        p[1] += 4.0;
+        sphere->GetPoints()->SetPoint(i, p);
+    }
+    struct Case {
+        vtkSmartPointer<vtkPolyData> first, second;
+    } cases[] = {{Sphere(1.0, 40), MovedSphere(1.0, 36, 1.0)},
+                 {sphere, grid},
+                 {Sphere(1.0, 24), Box(0.8f, 0.1f, 0.1f, 2.0f, 2.0f, 2.0f)}};
+    for (const Case &c : cases) {
+        vtkNew<vtkPolyData> curve;
+        ComputeIntersectionCurve(c.first, c.second, curve);
+        vtkNew<vtkPolyData> welded;
+        MergeCoincidentPoints(c.first, welded);
+        vtkNew<vtkIntersectionPolyDataFilter> whole;
+        whole->SplitFirstOutputOff();
+        whole->SplitSecondOutputOff();
+        whole->SetInputData(0, welded);
+        whole->SetInputData(1, c.second);
+        vtkNew<vtkCleanPolyData> clean;
+        clean->SetInputConnection(whole->GetOutputPort());
+        clean->Update();
+        const auto expected = Segments(clean->GetOutput());
+        ASSERT_GT(expected.size(), 4u);
+        EXPECT_EQ(Segments(curve), expected);
     }
 }
 
