@@ -54,6 +54,16 @@ void OrientedBoxTransform(const BoxSource &source, vtkTransform *transform, doub
         if (length[a] > 0.0)
             vtkMath::MultiplyScalar(unit[a], 1.0 / length[a]);
     }
+    // A flat or straight point set has zero-length short axes, which would make the
+    // rotation below undefined: complete the frame with unit axes at right angles (a
+    // right-handed triple), keeping the zero extents in the bounds.
+    if (length[2] > 0.0 && length[0] == 0.0) {
+        if (length[1] == 0.0)
+            vtkMath::Perpendiculars(unit[2], unit[0], unit[1], 0.0);
+        else
+            vtkMath::Cross(unit[1], unit[2], unit[0]);
+        vtkMath::Normalize(unit[0]);
+    }
     if (bounds)
         for (int a = 0; a < 3; ++a) {
             bounds[2 * a] = -margin;

@@ -12,6 +12,7 @@
 #include <vtkTriangleFilter.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,31 @@ TEST(OrientedBoxTransform, EmptySourcesTouchNothing)
     OrientedBoxTransform(none.Get(), frame, bounds, 0.0, false);
     EXPECT_EQ(bounds[0], 7.0);
     EXPECT_TRUE(frame->GetMatrix()->IsIdentity());
+}
+
+TEST(OrientedBoxTransform, FlatAndStraightPointSetsGetARigidFrame)
+{
+    // A tilted 4 x 2 rectangle of points and a tilted segment: their short extents are 0.
+    const std::vector<std::vector<double>> sets = {{0, 0, 0, 4, 0, 0, 4, 2, 0, 0, 2, 0, 2, 1, 0},
+                                                   {0, 0, 0, 1, 0, 0, 3, 0, 0}};
+    for (const auto &xyz : sets) {
+        vtkNew<vtkTransform> tilt;
+        tilt->RotateX(25);
+        tilt->RotateZ(40);
+        vtkNew<vtkPoints> points;
+        for (size_t i = 0; i < xyz.size(); i += 3)
+            points->InsertNextPoint(tilt->TransformPoint(&xyz[i]));
+        vtkNew<vtkTransform> frame;
+        double bounds[6];
+        OrientedBoxTransform(points.Get(), frame, bounds, 1.0, false);
+        EXPECT_NEAR(frame->GetMatrix()->Determinant(), 1.0, 1e-9);
+        for (vtkIdType i = 0; i < points->GetNumberOfPoints(); ++i) {
+            double q[3];
+            frame->TransformPoint(points->GetPoint(i), q);
+            for (int a = 0; a < 3; ++a)
+                EXPECT_TRUE(q[a] >= bounds[2 * a] && q[a] <= bounds[2 * a + 1]) << a << ": " << q[a];
+        }
+    }
 }
 
 } // namespace

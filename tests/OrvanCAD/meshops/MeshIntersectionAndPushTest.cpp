@@ -116,8 +116,9 @@ std::vector<std::array<long long, 6>> Segments(vtkPolyData *lines)
 
 TEST(IntersectionCurve, GivesTheSegmentsOfTheFilterOnTheWholeMeshes)
 {
-    // Crossing spheres, a sphere through a flat grid (a flat overlap) and a box corner
-    // poking into a sphere: cutting the meshes down first must lose no segment.
+    // Crossing spheres, a sphere through a flat grid (a flat overlap, and a flat first
+    // mesh's box) and a box corner poking into a sphere: cutting the meshes down first
+    // must lose no segment.
     auto grid = Grid(8);
     auto sphere = MovedSphere(3.0, 30, 4.0);
     for (vtkIdType i = 0; i < sphere->GetNumberOfPoints(); ++i) {
@@ -130,6 +131,7 @@ TEST(IntersectionCurve, GivesTheSegmentsOfTheFilterOnTheWholeMeshes)
         vtkSmartPointer<vtkPolyData> first, second;
     } cases[] = {{Sphere(1.0, 40), MovedSphere(1.0, 36, 1.0)},
                  {sphere, grid},
+                 {grid, sphere},
                  {Sphere(1.0, 24), Box(0.8f, 0.1f, 0.1f, 2.0f, 2.0f, 2.0f)}};
     for (const Case &c : cases) {
         vtkNew<vtkPolyData> curve;
