@@ -124,7 +124,8 @@ public:
         return true;
     }
 
-    template <class Visit> bool Any(const int lo[3], const int hi[3], Visit visit)
+    // Visits the cells of a range until the visitor returns true; says whether it did.
+    template <class Visit> bool Until(const int lo[3], const int hi[3], Visit visit)
     {
         for (int z = lo[2]; z <= hi[2]; ++z)
             for (int y = lo[1]; y <= hi[1]; ++y) {
@@ -164,12 +165,12 @@ std::vector<char> Sweep(const TriangleMesh &mesh, FlagGrid &grid, double margin,
     for (vtkIdType t = 0; t < n; ++t) {
         if (!grid.Range(TriangleBox(mesh, t, margin), lo, hi))
             continue;
-        if (need && !grid.Any(lo, hi, [need](uint8_t &f) { return (f & need) != 0; }))
+        if (need && !grid.Until(lo, hi, [need](uint8_t &f) { return (f & need) != 0; }))
             continue;
         keep[static_cast<size_t>(t)] = 1;
         ++kept;
         if (set)
-            grid.Any(lo, hi, [set](uint8_t &f) {
+            grid.Until(lo, hi, [set](uint8_t &f) {
                 f |= set;
                 return false;
             });
