@@ -71,6 +71,8 @@ TLayoutManager::TLayoutManager(TMainForm *mainForm)
 
 TLayoutManager::~TLayoutManager()
 {
+    ClearRegistrationPoints(true);
+    ClearRegistrationPoints(false);
     if (TMainTabWidget *tabs = m_mainForm ? m_mainForm->sideTabs() : nullptr)
         tabs->DeactivateCurrentWizard();
     xOrvanCAD::Instance()->StopCADModule();

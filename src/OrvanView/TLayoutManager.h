@@ -34,6 +34,8 @@ class TPresenterWindow;
 class TPresenterWindow3D;
 class xViewWidgetBase;
 class xVolumeVTK;
+class xMarkerVTK;
+class TImplant;
 
 class TLayoutManager
 {
@@ -120,6 +122,59 @@ public:
     // Draws of each window by the last layout switch.
     const QHash<TPresenterWindow *, int> &drawsOfLastSwitch() const { return m_switchDraws; }
 
+    // ---- STL files (TLayoutManagerSTL.cpp)
+    // Asks for an STL file ("Select 3D Object" in "CP_IMPORT_FOLDER", else the folder last
+    // used) and copies it into the data folder's "tmp/"; the copy's path, the chosen file's
+    // own path when the copy failed (reported), empty when cancelled.
+    QString ChooseSTLFile();
+
+    // ---- STL registration and scan matching (TLayoutManagerRegistration.cpp)
+    // The scan object the matching moves; its present pose becomes the saved pose, in
+    // which the scan's own registration points are taken. Null ends the registration.
+    void SetRegistrationResult(TImplant *object);
+    TImplant *GetRegistrationResult() const;
+    // A registration point: on the scan in its saved pose (stlSide) or on the volume, in
+    // scene units; a marker labelled with its number (colour table of 16) shows it in the
+    // view when one is given. The adding is an undo step "Add Marker".
+    void AddRegistrationPoint(const double point[3], bool stlSide, xViewWidgetBase *view);
+    // Adds the volume point under the display position of the view (nothing without a hit).
+    void AddRegistrationMarker(double x, double y, xViewWidgetBase *view);
+    void DeleteLastRegistrationPoint(bool stlSide);
+    void ClearRegistrationPoints(bool stlSide);
+    int GetRegistrationPointCount(bool stlSide) const;
+    // The index-th point of the side (null outside the list).
+    xMarkerVTK *GetRegistrationMarker(int index, bool stlSide) const;
+    // Sets the scan back to its saved pose and moves it by the rigid transform of the point
+    // pairs (no undo step); without a pair best fit is disabled.
+    void MatchByRegistrationPoints();
+    // Refines the scan's present pose against the volume's surface around the registration
+    // points (cubes of half size radiusMm); one undo step "Best Fit". Nothing for a zero
+    // radius or without points.
+    void MatchBestFit(double radiusMm);
+    bool IsBestFitEnabled() const { return m_bestFitEnabled; }
+    // Volume point to the scan's file coordinates: ((p - STL offset) / smallest spacing),
+    // then the inverse actor matrix, then the user matrix.
+    void ToSTLCoordinates(const double in[3], double out[3]) const;
+
+    // ---- wizard step flow (TLayoutManagerSteps.cpp, TLayoutManagerCADSteps.cpp)
+    // Next: finishes the current step, checks that it may be left and switches to the
+    // following layout type; the step code goes unchanged to the design job's step
+    // operations (0 from the Next button).
+    void WizardNext(int stepCode);
+    // Back: retraces the chain, deleting the objects of the step left (after one question
+    // when something drawn would go); with a surface output path the window closes.
+    void WizardBack();
+    // Opens the current step's tutorial video, offering the import when it is missing.
+    void WizardTutorial();
+    // "<data folder>/tutorials/WizardN.mp4" of a layout type; empty for a step without one.
+    static QString TutorialFile(int layoutType);
+    // The viewer's data folder + "/tutorials/".
+    static QString TutorialFolder();
+    // Filter mode 0 on every presenter window but the 3D and panoramic ones.
+    void ResetFilterModes();
+    // Every visible presenter updates its toolbars; answers the number of presenter windows.
+    int UpdateToolbars();
+
     // ---- bookmarks (TLayoutBookmarks.cpp)
     // 1 added; 0 when an existing bookmark of that name was not to be overwritten.
     int AddBookmark(const QString &name, xViewWidgetBase *view);
@@ -151,6 +206,17 @@ public:
     double *GetSTLOffset() { return m_stlOffset; }
 
 private:
+    int NextPlanningLayout(int current, bool &stop);
+    int PreviousPlanningLayout(int current, bool &stay);
+    // The design job's next or previous step in a CAD layout; -1: no switch.
+    int NextCADLayout(int current, int stepCode);
+    int PreviousCADLayout(int current);
+    int DecideCADLayout(int current, int decided);
+    void LeaveModelTeethStep();
+    int FinishRegistrationStep();
+    void RemovePanoramicShapeIndicator();
+    void RestoreRegistrationPose();
+    void FinishMatching();
     void Park(TPresenterWindow *window);
     void Place(int index, int x, int y, int width, int height, int retype = -1);
     void ShowWindows(std::initializer_list<int> indices);
@@ -189,6 +255,14 @@ private:
     QHash<TPresenterWindow *, int> m_switchDraws;
     std::vector<TLayoutBookmark> m_bookmarks;
     int m_bookmarkCounter = 0;
+    QPointer<QObject> m_registrationResult; // a TImplant
+    double m_savedPosition[3] = {0, 0, 0};
+    double m_savedAxis[3] = {0, 0, 1};
+    double m_savedReference[3] = {1, 0, 0};
+    vtkSmartPointer<vtkMatrix4x4> m_savedPose; // the scan's actor matrix in its saved pose
+    std::vector<xMarkerVTK *> m_volumePoints;  // owned
+    std::vector<xMarkerVTK *> m_stlPoints;     // owned
+    bool m_bestFitEnabled = false;
     vtkSmartPointer<vtkMatrix4x4> m_userMatrix;
     vtkSmartPointer<vtkMatrix4x4> m_actorMatrix;
     double m_stlOffset[3] = {0, 0, 0};

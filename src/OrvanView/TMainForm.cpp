@@ -1,4 +1,6 @@
 #include "OrvanView/TMainForm.h"
+
+#include "OrvanView/project/TPreemptiveProjectSaver.h"
 #include "OrvanView/objects/TCPRCurve.h"
 #include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TItem3D.h"
@@ -184,6 +186,7 @@ TMainForm::~TMainForm()
         state.commit();
     }
     RemoveFolderRecursively(GetUserDataFolder() + QStringLiteral("/tmp"));
+    m_projectSaver.reset(); // a normal close leaves no recovery copy behind
     m_report.reset();
     // A running path tracer ends before the views and volumes it reads go.
     m_toolManager.reset();
@@ -511,16 +514,6 @@ void TMainForm::ParseStudyLines(const QString &studyLines)
     raw.studyReference = raw.studyDescription;
     studyReference = raw.studyDescription;
     SetHeaderCaption(headerCaption);
-}
-
-void TMainForm::ImportStudyMeshes()
-{
-    LogLine(QStringLiteral("TMainForm::ImportStudyMeshes: ") + projectFolder);
-}
-
-void TMainForm::PrepareRecoveryFolder()
-{
-    recoveryFolder = projectFolder + QStringLiteral("Recovery/");
 }
 
 int TMainForm::SendViewerMessage(const QString &file)

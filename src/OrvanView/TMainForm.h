@@ -29,6 +29,7 @@ class CXml;
 class QImage;
 class QLabel;
 class TProgressSplash;
+class TPreemptiveProjectSaver;
 class QHBoxLayout;
 class QVBoxLayout;
 class T3DEngine;
@@ -54,6 +55,7 @@ class xViewWidgetBase;
 class vtkActor;
 class vtkPolyData;
 class TItem3D;
+class TImplant;
 
 namespace ruz {
 class Client;
@@ -115,10 +117,57 @@ public:
     void ResetDefaultTemplate(int i);
     // All four, unless the viewer runs as a CD viewer.
     void CopyDefaultDentalTemplates();
-    // Imports the STL files of the study folder as scene objects.
-    void ImportStudyMeshes();
-    // Sets up the "Recovery" folder for unsaved projects.
-    void PrepareRecoveryFolder();
+    // ---- surface objects (TMainFormSurfaces.cpp). Kinds: 29 anatomy model ("Anatomy"),
+    // 30 wax-up prosthesis ("Waxup-Prosthesis"), 33 any other mesh; kinds 29 and 30 are the
+    // object's type, 33 is a mesh object (an implant of subtype 33).
+    // A surface object from an STL file in millimetres (an empty path asks for one); its
+    // colour from the kind's setting (green for a "_Markers" jaw scan). Null when cancelled
+    // or the file holds no mesh.
+    TImplant *CreateSurfaceObject(const QString &name, int type, int subType, const QString &file, int enabled);
+    // Keeps a copy of the object's STL in the output folder as "[<name>].stl" (a "_" more in
+    // front while the name is taken), with a ".png" preview in the partner output style.
+    // The object is unchanged; false (reported) when the copy failed.
+    bool importSTLObject(TImplant *object);
+    // The output folder: "Custom"/"CP_OUTPUT_FOLDER" + "/", else the project folder.
+    QString OutputFolder() const;
+    // The kind of a surface object (29, 30, 33), 0 for other objects.
+    static int SurfaceKind(const TObject3D *object);
+    // Name of a "_Markers" scan of a jaw ("Upper jaw_Markers", "Lower jaw_Markers" ...).
+    static bool IsMarkersScanName(const QString &name);
+    // The partner output style ("MainSettings"/"PartnerOutputStyle", 1 = on).
+    static bool IsPartnerOutputStyle();
+    // Standard models: -1 deletes, 0 hides, other values show (or create through the file
+    // chooser, which then is the result) the first object of the type.
+    TImplant *SetImplantSTLModelVisibility(int visible, int type, const QString &text, int transparency = 100);
+    // 1 with "Implant"/"CUSTOM_SETTING_1" set, else 2 for surgical-guide work, else 0.
+    int CanExportOriginalSTL() const;
+    // Creates a hidden surface object from every STL file directly in the project folder
+    // (kind and name from the file name) and marks nothing as changed (TMainFormSurfaces.cpp).
+    void ImportProjectFolderSTLs();
+    // The project's recovery copy: a new auto-saver for the parent of the project folder and
+    // the project name ("unsaved_project" without one), replacing the previous one; none
+    // for a project opened from a "Recovery" folder (TMainFormSteps.cpp).
+    void CreateProjectSaver();
+    TPreemptiveProjectSaver *projectSaver() const { return m_projectSaver.get(); }
+    // Imports the tutorial videos from a chosen ZIP archive: unpacked into a fresh folder
+    // first, they replace the old videos only when the whole archive came out; false (the
+    // old videos kept, the user told) otherwise or when nothing was chosen.
+    bool ImportTutorials(QWidget *parent);
+    // ---- reports (TMainFormReports.cpp)
+    // The patient and study lines of the viewer entry ("KEY=value" per line, a later key
+    // replacing an earlier one) go to the volume's patient record and the implant report.
+    void SetPatientParameters(const QString &parameters);
+    // Numbers a new report tab in an export document: "TAB_COUNT" + 1, the tab's type and
+    // empty image and object lists; the record's keys then point below the new tab.
+    struct ReportExport {
+        CXml *document = nullptr;
+        QString imageKey;
+        QString objectKey;
+    };
+    void AddReportTab(ReportExport &record, const QString &tabType);
+    // Sends the implant plan to the cloud service as a drill report; the private temporary
+    // file goes when the request ends. False when the file could not be written.
+    bool ShowDrillReport();
     // Sends "study reference,project folder,file" through the message callback, if any;
     // returns the callback's result, 0 when none is set.
     int SendViewerMessage(const QString &file);
@@ -266,6 +315,10 @@ public:
     bool HasCurrentFrame() const { return !m_currentFrame.isEmpty(); }
     const QByteArray &CurrentFrame() const { return m_currentFrame; }
 
+    // Tooth labels that carry an implant or a tooth marker already.
+    QStringList UsedToothLabels() const;
+    // The "Use Implant Library" answer of the last tooth question.
+    bool UseImplantLibrary() const { return m_useImplantLibrary; }
     // Tooth markers are placed on the 3D view while this is on.
     void SetToothPlacementActive(bool on) { m_toothPlacement = on; }
     bool IsToothPlacementActive() const { return m_toothPlacement; }
@@ -278,7 +331,6 @@ public:
     QString patientText;
     QString headerCaption;
     QString studyReference;
-    QString recoveryFolder;
     QString loadedProjectFile;
     bool ready = false;
     // Set to 1 by the viewer entry point at the end of its project set-up; until then the
@@ -290,6 +342,17 @@ public:
     QString surfaceOutputPath;
 
 public Q_SLOTS:
+    // The tooth map question for the jaw of the active panoramic curve: the chosen
+    // positions become the collection's next tooth names.
+    void btnIdentifyToothClicked();
+    // The step buttons: a recovery copy first (outside the CAD module), then the layout
+    // manager's step flow.
+    void WizardNext();
+    void WizardBack();
+    void WizardTutorial();
+    // Opens the panel of the CAD document's selected design job (entering the CAD module
+    // first); without a selected job the reconstruction set-up step and a message.
+    int ShowReconstructionWizardOnTab();
     // A global action event (0 to 33, see GlobalActionName) for the context help.
     void emitGlobalAction(int action);
     // Shows the sending button's tool tip as the hint.
@@ -382,6 +445,8 @@ private:
     QStringList m_itemNames;
     int m_refreshedDims[3] = {0, 0, 0};
     TProgressSplash *m_saveSplash = nullptr; // during a save only
+    std::unique_ptr<TPreemptiveProjectSaver> m_projectSaver;
+    bool m_useImplantLibrary = false;
 };
 
 // Builds the main form's volume from the hand-over (volume mode 1 a volume, 2 the

@@ -11,7 +11,9 @@
 #include "OrvanView/chrome/THelpSystem.h"
 #include "OrvanView/chrome/TUpperToolbar.h"
 #include "OrvanView/objects/TCPRCurve.h"
+#include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TPin.h"
+#include "OrvanView/report/TMaxillaMandible.h"
 #include "OrvanView/tools/xActiveTool.h"
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "common/MessageDialogs.h"
@@ -176,4 +178,33 @@ void TMainForm::setImplantLayout()
         return;
     }
     ShowWarning(tr("Warning"), tr("Implant Layout requires Panoramic curve."), this);
+}
+
+QStringList TMainForm::UsedToothLabels() const
+{
+    QStringList used;
+    for (int i = 0; m_items3D && i < m_items3D->GetCount(); ++i) {
+        TObject3D *object = m_items3D->GetItem(i);
+        if (!object || object->IsDeleted())
+            continue;
+        if (object->GetObjectType() == kToothMarkerObject)
+            used << object->GetName();
+        else if (auto *implant = dynamic_cast<TImplant *>(object))
+            if (!implant->GetToothPosition().isEmpty())
+                used << implant->GetToothPosition();
+    }
+    return used;
+}
+
+void TMainForm::btnIdentifyToothClicked()
+{
+    // The jaw of the active panoramic curve; the lower jaw without a curve.
+    const bool maxilla = m_items3D && m_items3D->IsCPRCurveMaxilla();
+    TMaxillaMandible question;
+    QStringList chosen;
+    bool useLibrary = false;
+    if (!question.Execute(!maxilla, maxilla, true, UsedToothLabels(), chosen, useLibrary, true))
+        return;
+    m_items3D->pendingToothNames = chosen;
+    m_useImplantLibrary = useLibrary;
 }

@@ -400,6 +400,15 @@ int TMainForm::LoadProjectFile(const QString &fname, const QString &minfname)
         ShowWarning(ProjectText("Error"), ProjectText("Can not load project file!") + QLatin1Char('\n') + fname);
         return 0;
     }
+    // The objects' side file is read before anything changes: a project (or a recovery
+    // copy) whose objects cannot be read is not opened halfway.
+    const QString stlPath = SidePath(fname, ".stlinfo");
+    const bool hasSideFile = QFileInfo::exists(stlPath);
+    CXml stl;
+    if (hasSideFile && stl.LoadFromFile(stlPath) != 0) {
+        ShowWarning(ProjectText("Error"), ProjectText("Can not load project file!") + QLatin1Char('\n') + stlPath);
+        return 0;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CXml second;
     if (!minfname.isEmpty() && QFileInfo(minfname).isFile() && second.LoadFromFile(minfname) != 0)
@@ -409,16 +418,10 @@ int TMainForm::LoadProjectFile(const QString &fname, const QString &minfname)
     m_layoutManager->LoadUserMatrix(pr, QStringLiteral("USER_MATRIX::"));
     m_layoutManager->UpdateVisiblePresenters();
 
-    const QString stlPath = SidePath(fname, ".stlinfo");
-    if (QFileInfo::exists(stlPath)) {
-        CXml stl;
-        if (stl.LoadFromFile(stlPath) != 0)
-            ShowWarning(ProjectText("Error"), ProjectText("Can not load project file!"));
-        else
-            m_items3D->LoadFromXml(stl, QStringLiteral("COLLECTION_3D::"));
-    } else {
+    if (hasSideFile)
+        m_items3D->LoadFromXml(stl, QStringLiteral("COLLECTION_3D::"));
+    else
         m_items3D->LoadFromXml(pr, QStringLiteral("COLLECTION_3D::")); // projects before the side file
-    }
     m_items2D->LoadFromXml(pr, QStringLiteral("COLLECTION_2D::"));
 
     if (m_rawData) {

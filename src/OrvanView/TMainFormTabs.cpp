@@ -179,9 +179,9 @@ void TMainForm::BuildSideTabs()
     for (int type : kDesignJobs)
         tabs.AddTabLayout(15, type);
     tabs.AddTabPageOnly(11, 28);
-    // The wizard flow that the previous and next step buttons drive is not part of this
-    // workspace yet: they stay hidden.
-    tabs.SetStepButtonsAvailable(false);
+    // The step buttons walk the planning chain (with a recovery copy before each step).
+    connect(&tabs, &TMainTabWidget::nextButtonClicked, this, &TMainForm::WizardNext);
+    connect(&tabs, &TMainTabWidget::prevButtonClicked, this, &TMainForm::WizardBack);
     // The guide, model, segmentation and design-job steps work in the CAD module, whose
     // design jobs this workspace does not start yet: their tabs stay disabled.
     for (int tab : {12, 19, 23, 20, 13, 14, 15}) {

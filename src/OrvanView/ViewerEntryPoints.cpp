@@ -259,20 +259,20 @@ int xSetStudy(const char16_t *patientBlock, const char16_t *seriesBlock, const c
     } else if (g_volumeKind == 2) {
         form->fileToOpen = projectFile;
         form->projectName.clear();
-        form->ImportStudyMeshes();
+        form->ImportProjectFolderSTLs();
         form->layoutManager()->SetLayoutType(projectFile.isEmpty() ? 44 : 64, 1, 1);
     } else if (form->viewerFlags() & viewer_flags::kDoubleScan) {
         form->projectName = series;
     } else {
         form->projectName.clear();
-        form->ImportStudyMeshes();
+        form->ImportProjectFolderSTLs();
     }
 
     form->setWindowTitle(
         ReadStringSetting(QStringLiteral("CompanyInfo"), QStringLiteral("Title"), QStringLiteral("Praxolite 3D View")) +
         QStringLiteral("  -  \"\""));
     form->patientText = raw->patientName;
-    form->PrepareRecoveryFolder();
+    form->CreateProjectSaver();
     form->SetHeaderCaption(form->projectName.isEmpty() ? raw->patientName
                                                        : raw->patientName + QStringLiteral("//") + form->projectName);
 

@@ -119,6 +119,9 @@ public:
     void SetSelection(const xSelection &selection, IxObjectsChangeEvent *sender, bool recordUndo);
     void SetReconstructionsSelection(const xReconstructionsSelection &selection, IxReconstructionsChangeEvent *sender,
                                      bool recordUndo);
+    // Render state: 1 normal, 2 suspended while a design job changes many objects at once.
+    void SetRenderState(int state) { m_renderState = state; }
+    int GetRenderState() const { return m_renderState; }
     xReconstruction *GetSelectedReconstructionOfType(int type) const;
 
     // Document state.
@@ -198,6 +201,7 @@ private:
     int m_activeJaw = 1;
     int m_objectIdCounter = 0;
     int m_reconstructionIdCounter = 0;
+    int m_renderState = 1;
     xReconstructionList m_reconstructions;
     xReconstructionsSelection m_reconstructionsSelection;
     xSelection m_selection;

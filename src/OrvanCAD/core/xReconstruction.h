@@ -45,6 +45,16 @@ public:
     // Whether this job refers to another job (false for most kinds).
     virtual bool RefersToReconstruction(int reconstructionId) const { return false; }
 
+    // Step operations the wizard step flow asks; the step code comes from the step panel
+    // (0 for the Next button). A job without steps of its own is in its last step.
+    virtual bool IsLastStep(int /*stepCode*/) const { return true; }
+    // Whether the current step may be left; otherwise message tells the user why.
+    virtual bool CheckStepPrerequisites(QString & /*message*/, int /*stepCode*/) const { return true; }
+    virtual void NextStep(int /*stepCode*/) {}
+    virtual bool CanGoBack() const { return false; }
+    virtual void PreviousStep() {}
+    virtual void OnFinish() {}
+
     using Factory = std::function<std::unique_ptr<xReconstruction>()>;
     // The 26 element tags the document recreates.
     static const QStringList &DocumentJobTags();

@@ -28,6 +28,8 @@ public:
     virtual void Deactivate() {}
     virtual void ObjectsChanged() {}
     virtual void ObjectRemoved(TObject3D *) {}
+    // The design job moved to another step of the same panel: the panel shows it again.
+    virtual void UpdateFromScene() {}
 };
 
 // The parts of the standard frame that a panel fills.

@@ -70,6 +70,10 @@ public:
     void RenderHighQuality();
     void RenderInteractive();
     void SetRenderPending(int pending) { m_renderPending = pending; }
+    // The deviation (mm) of the last scan-to-volume matching; -1 before one.
+    void SetMatchingDelta(double delta) { m_matchingDelta = delta; }
+    double GetMatchingDelta() const { return m_matchingDelta; }
+    void ResetMatchingDelta() { m_matchingDelta = -1; }
     int GetRenderPending() const { return m_renderPending; }
     void ReadRenderQualitySettings();
     void SetFlyTimerActive(bool on);
@@ -216,6 +220,7 @@ private:
     float m_volumeOpacity = 1.0f;
     float m_opacityThreshold = 0.0001f;
     int m_renderPending = 0;
+    double m_matchingDelta = -1;
     int m_renders = 0;
     QString m_currentTemplatePath;
     QString m_lastTemplatePath;

@@ -8,6 +8,7 @@
 #include "OrvanView/ViewerHandOverText.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,10 @@ const char16_t *U(const QString &text)
 int SetStudy(const QString &studyLines, const QString &projectFile = QString(), const QString &series = QString())
 {
     const QString patient = QStringLiteral("Doe^John\nID\n19700101\nDr");
-    const QString folder = QDir::tempPath();
+    // A study folder of its own: the recovery copy goes beside it, into its parent.
+    static QTemporaryDir patientFolder;
+    const QString folder = patientFolder.path() + QStringLiteral("/study");
+    QDir().mkpath(folder);
     const QString source;
     return xSetStudy(U(patient), U(series), U(folder), U(studyLines), U(projectFile), U(source));
 }

@@ -360,9 +360,9 @@ TEST_F(LayoutTest, PanelsHearTheirActivationAndSceneChangesThroughTheTabs)
                     inBar.left() < bar->width())
             << tab;
     }
-    // No step flow stands behind the previous and next buttons here: hidden, not dead.
-    EXPECT_TRUE(form->sideTabs()->nextButton()->isHidden());
-    EXPECT_TRUE(form->sideTabs()->prevButton()->isHidden());
+    // The previous and next buttons walk the planning steps.
+    EXPECT_FALSE(form->sideTabs()->nextButton()->isHidden());
+    EXPECT_FALSE(form->sideTabs()->prevButton()->isHidden());
 }
 
 TEST_F(LayoutTest, DesktopViewsPlaceTheirWindows)

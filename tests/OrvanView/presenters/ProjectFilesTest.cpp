@@ -339,7 +339,8 @@ TEST_F(ProjectFilesTest, DamagedProjectsAreRefusedOrBounded)
     const Case cases[] = {
         {"garbage pr", [&] { WriteAll(Path(".pr"), QByteArray(300, '\x7f')); }, 0, "Can not load project file!", 0},
         {"truncated pr", [&] { WriteAll(Path(".pr"), pr.left(pr.size() / 2)); }, 0, "Can not load project file!", 0},
-        {"garbage stlinfo", [&] { WriteAll(Path(".stlinfo"), "<COLLECTION_3D><OBJECTS_COUNT len=99>1"); }, 1,
+        // Objects that cannot be read: nothing of the project is taken.
+        {"garbage stlinfo", [&] { WriteAll(Path(".stlinfo"), "<COLLECTION_3D><OBJECTS_COUNT len=99>1"); }, 0,
          "Can not load project file!", 0},
         {"non-template under a template key",
          [&] { edit([](CXml &d) { d.SetData("Teeth::FileStream", "not a template", 14); }); }, 1,
