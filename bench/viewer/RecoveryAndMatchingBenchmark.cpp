@@ -81,7 +81,7 @@ void Recovery_QSaveFileOfTheVoxels(benchmark::State &state)
 BENCHMARK(Recovery_StepSave)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Recovery_QSaveFileOfTheVoxels)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A jaw-size volume (about 77 x 77 x 45 mm at 0.3 mm) and its teeth as a displaced scan.
+// A jaw-size volume (about 77 x 77 x 45 mm at 0.22 mm) and its teeth as a displaced scan.
 struct Jaw {
     Jaw()
     {
@@ -107,7 +107,7 @@ struct Jaw {
             centres.push_back({p[0], p[1], p[2]});
         }
     }
-    HeadPhantom phantom{256, 256, 150, 0.3, 0.3, 0.3};
+    HeadPhantom phantom{348, 348, 204, 0.22, 0.22, 0.22};
     std::unique_ptr<TRawData> volume;
     vtkSmartPointer<vtkPolyData> scan;
     std::vector<scan_matching::Point> centres;

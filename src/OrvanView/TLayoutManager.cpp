@@ -480,6 +480,8 @@ int TLayoutManager::SetLayoutType(int type, int redraw, bool notifyWizard)
     if (type == 17)
         if (xVolumeVTK *volume = GetVolume())
             volume->LoadDefaultTemplate(QStringLiteral("bones"));
+    if (type == 35)
+        DetectDoubleScanMarkersOnce();
     if (type == 16)
         if (xViewWidgetBase *cross = Window(1) ? Window(1)->GetCurrentView() : nullptr) {
             cross->SetRenderMode(0, 0.0);

@@ -155,6 +155,11 @@ public:
     // Volume point to the scan's file coordinates: ((p - STL offset) / smallest spacing),
     // then the inverse actor matrix, then the user matrix.
     void ToSTLCoordinates(const double in[3], double out[3]) const;
+    // The double-scan step, once per study: finds the volume's markers, writes them to
+    // "<project folder>double_scan.markers" (with the volume origin in "<file>.xml") and
+    // tells the user how many were found.
+    void DetectDoubleScanMarkersOnce();
+    bool AreDoubleScanMarkersDetected() const { return m_doubleScanMarkersDetected; }
 
     // ---- wizard step flow (TLayoutManagerSteps.cpp, TLayoutManagerCADSteps.cpp)
     // Next: finishes the current step, checks that it may be left and switches to the
@@ -263,6 +268,7 @@ private:
     std::vector<xMarkerVTK *> m_volumePoints;  // owned
     std::vector<xMarkerVTK *> m_stlPoints;     // owned
     bool m_bestFitEnabled = false;
+    bool m_doubleScanMarkersDetected = false;
     vtkSmartPointer<vtkMatrix4x4> m_userMatrix;
     vtkSmartPointer<vtkMatrix4x4> m_actorMatrix;
     double m_stlOffset[3] = {0, 0, 0};

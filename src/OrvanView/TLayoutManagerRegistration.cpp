@@ -3,6 +3,8 @@
 // operations (point pairs and best fit; the computations are in registration/).
 #include "OrvanView/TLayoutManager.h"
 
+#include "OrvanCAD/jawregistration/DoubleScanMarkers.h"
+#include "OrvanView/ImageMesh/VoxelImages.h"
 #include "OrvanView/TMainForm.h"
 #include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/vtk/TImplantVTK.h"
@@ -11,9 +13,13 @@
 #include "OrvanView/views/xViewWidgetBase.h"
 #include "OrvanView/volume/TRawData.h"
 #include "OrvanView/volumerender/xVolumeVTK.h"
+#include "common/CXml.h"
+#include "common/MessageDialogs.h"
+#include "common/SimpleLogger.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 
 #include <vtkActor.h>
 #include <vtkNew.h>
@@ -231,4 +237,37 @@ void TLayoutManager::ToSTLCoordinates(const double in[3], double out[3]) const
     m_userMatrix->MultiplyPoint(q, r);
     for (int i = 0; i < 3; ++i)
         out[i] = r[i];
+}
+
+void TLayoutManager::DetectDoubleScanMarkersOnce()
+{
+    const TRawData *raw = TRawData::Current();
+    if (m_doubleScanMarkersDetected || !raw || !m_mainForm || !raw->voxels())
+        return;
+    m_doubleScanMarkersDetected = true;
+    // The helper library's volume in millimetres: the voxels with their spacing and origin.
+    auto volume = std::make_shared<Images3D_S>(raw->dims[0], raw->dims[1], raw->dims[2]);
+    for (int i = 0; i < 3; ++i) {
+        volume->spacing[i] = float(raw->spacing[i]);
+        volume->origin[i] = float(raw->origin[i]);
+    }
+    const int16_t *voxels = raw->voxels();
+    for (int z = 0; z < raw->dims[2]; ++z)
+        for (int y = 0; y < raw->dims[1]; ++y)
+            for (int x = 0; x < raw->dims[0]; ++x)
+                volume->At(x, y, z) = voxels[x + std::size_t(raw->dims[0]) * (y + std::size_t(raw->dims[1]) * z)];
+    const QString folder = m_mainForm->projectFolder;
+    QDir().mkpath(folder);
+    const QString markerFile = folder + QStringLiteral("double_scan.markers");
+    const int found = DetectDoubleScanMarkers(volume, markerFile);
+    if (found < 0) {
+        LogLine(QStringLiteral("Double scan markers not written: ") + markerFile);
+        ShowExceptionMessage(QStringLiteral("Detected Markers: 0. ") + markerFile);
+        return;
+    }
+    ShowExceptionMessage(QStringLiteral("Detected Markers: %1. %2").arg(found).arg(markerFile));
+    CXml origin;
+    origin.SetDoubleArray("DOUBLE_SCAN::ORIGIN", raw->origin, 3);
+    if (origin.SaveToFile(markerFile + QStringLiteral(".xml")) != 1)
+        LogLine(QStringLiteral("Double scan origin not written: ") + markerFile + QStringLiteral(".xml"));
 }

@@ -1,8 +1,7 @@
 #include "OrvanView/registration/ScanMatching.h"
 
-#include <vtkAppendPolyData.h>
-#include <vtkCleanPolyData.h>
-#include <vtkGeometryFilter.h>
+#include <vtkCellArray.h>
+#include <vtkIdList.h>
 #include <vtkImageClip.h>
 #include <vtkImageData.h>
 #include <vtkImageResample.h>
@@ -49,31 +48,33 @@ vtkSmartPointer<vtkPolyData> VolumeSurface(vtkImageData *image, const double box
     auto empty = vtkSmartPointer<vtkPolyData>::New();
     if (!image)
         return empty;
-    double spacing[3];
+    double spacing[3], origin[3];
     image->GetSpacing(spacing);
+    image->GetOrigin(origin);
     int whole[6];
     image->GetExtent(whole);
-    vtkNew<vtkImageResample> resample;
-    resample->SetInputData(image);
+    // The box first (no copy: only its extent is asked for downstream), then the
+    // resampling at twice the image's own spacing, in the image's own units.
     int extent[6];
     for (int axis = 0; axis < 3; ++axis) {
-        // Twice the image's own spacing, in the image's own units.
-        const double output = 2.0 * spacing[axis];
-        resample->SetAxisOutputSpacing(axis, output);
-        const int last = int(std::floor(whole[2 * axis + 1] * spacing[axis] / output));
-        const double low = std::min(boxMin[axis], boxMax[axis]);
-        const double high = std::max(boxMin[axis], boxMax[axis]);
-        extent[2 * axis] = std::clamp(int(std::floor(low / output)), 0, last);
-        extent[2 * axis + 1] = std::clamp(int(std::ceil(high / output)), 0, last);
-        if (extent[2 * axis + 1] - extent[2 * axis] < 1)
-            return empty; // no cell left along this axis
+        if (!(spacing[axis] > 0))
+            return empty;
+        const double low = (std::min(boxMin[axis], boxMax[axis]) - origin[axis]) / spacing[axis];
+        const double high = (std::max(boxMin[axis], boxMax[axis]) - origin[axis]) / spacing[axis];
+        extent[2 * axis] = std::clamp(int(std::floor(low)), whole[2 * axis], whole[2 * axis + 1]);
+        extent[2 * axis + 1] = std::clamp(int(std::ceil(high)), whole[2 * axis], whole[2 * axis + 1]);
+        if (extent[2 * axis + 1] - extent[2 * axis] < 2)
+            return empty; // no resampled cell left along this axis
     }
     vtkNew<vtkImageClip> clip;
-    clip->SetInputConnection(resample->GetOutputPort());
+    clip->SetInputData(image);
     clip->SetOutputWholeExtent(extent);
-    clip->ClipDataOn();
+    vtkNew<vtkImageResample> resample;
+    resample->SetInputConnection(clip->GetOutputPort());
+    for (int axis = 0; axis < 3; ++axis)
+        resample->SetAxisOutputSpacing(axis, 2.0 * spacing[axis]);
     vtkNew<vtkMarchingCubes> surface;
-    surface->SetInputConnection(clip->GetOutputPort());
+    surface->SetInputConnection(resample->GetOutputPort());
     surface->ComputeNormalsOff();
     surface->ComputeGradientsOff();
     surface->ComputeScalarsOff();
@@ -87,23 +88,46 @@ vtkSmartPointer<vtkPolyData> VolumeSurface(vtkImageData *image, const double box
 vtkSmartPointer<vtkPolyData> ScanNeighbourhoods(vtkPolyData *scan, const std::vector<Point> &centres, double radius)
 {
     auto result = vtkSmartPointer<vtkPolyData>::New();
-    if (!scan || centres.empty())
+    if (!scan || centres.empty() || !scan->GetPoints())
         return result;
-    vtkNew<vtkAppendPolyData> pieces;
-    for (const Point &c : centres) {
-        vtkNew<vtkGeometryFilter> cut;
-        cut->SetInputData(scan);
-        cut->ExtentClippingOn();
-        cut->SetExtent(c[0] - radius, c[0] + radius, c[1] - radius, c[1] + radius, c[2] - radius, c[2] + radius);
-        cut->Update();
-        auto piece = vtkSmartPointer<vtkPolyData>::New();
-        piece->ShallowCopy(cut->GetOutput());
-        pieces->AddInputData(piece);
+    // One pass over the scan: a triangle is kept when all its corners lie in one of the
+    // cubes; the points of the kept triangles are copied once each, so pieces of
+    // overlapping cubes share their points without a merge.
+    const vtkIdType pointCount = scan->GetNumberOfPoints();
+    std::vector<char> inside(std::size_t(pointCount), 0);
+    for (vtkIdType i = 0; i < pointCount; ++i) {
+        double p[3];
+        scan->GetPoint(i, p);
+        for (const Point &c : centres)
+            if (std::abs(p[0] - c[0]) <= radius && std::abs(p[1] - c[1]) <= radius && std::abs(p[2] - c[2]) <= radius) {
+                inside[std::size_t(i)] = 1;
+                break;
+            }
     }
-    vtkNew<vtkCleanPolyData> clean;
-    clean->SetInputConnection(pieces->GetOutputPort());
-    clean->Update();
-    result->ShallowCopy(clean->GetOutput());
+    std::vector<vtkIdType> newIndex(std::size_t(pointCount), -1);
+    vtkNew<vtkPoints> points;
+    points->SetDataType(scan->GetPoints()->GetDataType());
+    vtkNew<vtkCellArray> triangles;
+    vtkCellArray *polys = scan->GetPolys();
+    if (polys) {
+        vtkNew<vtkIdList> cell;
+        for (polys->InitTraversal(); polys->GetNextCell(cell);) {
+            bool keep = cell->GetNumberOfIds() >= 3;
+            for (vtkIdType k = 0; keep && k < cell->GetNumberOfIds(); ++k)
+                keep = inside[std::size_t(cell->GetId(k))] != 0;
+            if (!keep)
+                continue;
+            triangles->InsertNextCell(cell->GetNumberOfIds());
+            for (vtkIdType k = 0; k < cell->GetNumberOfIds(); ++k) {
+                vtkIdType &mapped = newIndex[std::size_t(cell->GetId(k))];
+                if (mapped < 0)
+                    mapped = points->InsertNextPoint(scan->GetPoint(cell->GetId(k)));
+                triangles->InsertCellPoint(mapped);
+            }
+        }
+    }
+    result->SetPoints(points);
+    result->SetPolys(triangles);
     return result;
 }
 

@@ -41,8 +41,8 @@ vtkSmartPointer<vtkMatrix4x4> MatchPoints(const std::vector<Point> &source, cons
 vtkSmartPointer<vtkPolyData> VolumeSurface(vtkImageData *image, const double boxMin[3], const double boxMax[3],
                                            int level);
 
-// The part of the scan within the cubes [c - radius, c + radius] around the centres,
-// appended and cleaned.
+// The triangles of the scan that lie within the cubes [c - radius, c + radius] around the
+// centres (each point once, however many cubes hold it).
 vtkSmartPointer<vtkPolyData> ScanNeighbourhoods(vtkPolyData *scan, const std::vector<Point> &centres, double radius);
 
 struct BestFitResult {

@@ -258,3 +258,52 @@ TEST_F(SurfaceImportTest, ReportTabsAreNumberedFromZero)
 }
 
 } // namespace
+
+namespace {
+
+// A double-scan study: three beads of about 1 mm radius in the phantom's air.
+class DoubleScanTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const int beads[3][3] = {{6, 6, 4}, {40, 8, 5}, {10, 40, 24}};
+        for (const auto &b : beads)
+            for (int z = b[2] - 2; z <= b[2] + 2; ++z)
+                for (int y = b[1] - 2; y <= b[1] + 2; ++y)
+                    for (int x = b[0] - 2; x <= b[0] + 2; ++x)
+                        if ((x - b[0]) * (x - b[0]) + (y - b[1]) * (y - b[1]) + (z - b[2]) * (z - b[2]) <= 4)
+                            phantom.voxels[std::size_t(x + phantom.nx * (y + phantom.ny * z))] = 8000;
+        form = view_test::OpenViewer(phantom);
+        ASSERT_NE(form, nullptr);
+        form->projectFolder = dir.path() + QStringLiteral("/study/");
+    }
+    void TearDown() override { view_test::CloseViewer(); }
+
+    ModalBoxRecorder recorder;
+    QTemporaryDir dir;
+    HeadPhantom phantom{48, 48, 30, 0.5, 0.5, 0.5};
+    TMainForm *form = nullptr;
+};
+
+TEST_F(DoubleScanTest, TheMarkersAreFoundOncePerStudy)
+{
+    TLayoutManager *layout = form->layoutManager();
+    layout->SetLayoutType(35, 1, true);
+    EXPECT_TRUE(layout->AreDoubleScanMarkersDetected());
+    const QString file = form->projectFolder + QStringLiteral("double_scan.markers");
+    EXPECT_TRUE(recorder.Contains(QStringLiteral("Detected Markers: 3. ") + file));
+    QFile markers(file);
+    ASSERT_TRUE(markers.open(QIODevice::ReadOnly));
+    EXPECT_EQ(markers.readLine().trimmed(), QByteArray("3"));
+    CXml origin;
+    ASSERT_EQ(origin.LoadFromFile(file + QStringLiteral(".xml")), 0);
+    EXPECT_TRUE(origin.TagExists("DOUBLE_SCAN"));
+    recorder.boxes.clear();
+    layout->SetLayoutType(29, 1, true);
+    layout->SetLayoutType(35, 1, true);
+    EXPECT_FALSE(recorder.Contains(QStringLiteral("Detected Markers")));
+}
+
+} // namespace

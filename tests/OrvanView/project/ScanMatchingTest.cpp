@@ -83,8 +83,8 @@ TEST_P(BestFitTest, BringsADisplacedTeethScanBackOntoTheVolume)
     double centre[3];
     teeth->GetOutput()->GetCenter(centre);
     displacement->Translate(-centre[0], -centre[1], -centre[2]);
-    displacement->RotateZ(2.0);
-    displacement->Translate(centre[0] + 1.5, centre[1] - 1.0, centre[2] + 0.75);
+    displacement->RotateZ(3.0);
+    displacement->Translate(centre[0] + 2.5, centre[1] - 2.0, centre[2] + 1.5);
     vtkNew<vtkTransformPolyDataFilter> displaced;
     displaced->SetInputConnection(teeth->GetOutputPort());
     displaced->SetTransform(displacement);
@@ -123,8 +123,9 @@ TEST_P(BestFitTest, BringsADisplacedTeethScanBackOntoTheVolume)
         const Point expected = Apply(back, c);
         const double before = Distance(c, expected) * volume.GetMinSpacing();
         const double after = Distance(Apply(fit.transform, c), expected) * volume.GetMinSpacing();
+        // Converged: well below the start, within the resampled surface's own voxel.
         EXPECT_LT(after, 0.5 * before) << "mm before " << before << ", after " << after;
-        EXPECT_LT(after, 0.3) << "mm before " << before << ", after " << after;
+        EXPECT_LT(after, 1.5 * spacing) << "mm before " << before << ", after " << after;
     }
 }
 
