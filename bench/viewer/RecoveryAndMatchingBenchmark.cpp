@@ -22,6 +22,7 @@
 #include <vtkImageResample.h>
 #include <vtkIterativeClosestPointTransform.h>
 #include <vtkLandmarkTransform.h>
+#include <vtkLinearSubdivisionFilter.h>
 #include <vtkMarchingCubes.h>
 #include <vtkNew.h>
 #include <vtkPolyData.h>
@@ -69,6 +70,13 @@ void Recovery_QSaveFileOfTheVoxels(benchmark::State &state)
     const QString path = project.folder.path() + QStringLiteral("/voxels.raw");
     const char *bytes = reinterpret_cast<const char *>(project.volume->voxels());
     const qint64 size = qint64(project.volume->voxelCount()) * 2;
+    // One untimed write first, as the saver's constructor makes one: both start alike.
+    {
+        QSaveFile first(path);
+        first.open(QIODevice::WriteOnly);
+        first.write(bytes, size);
+        first.commit();
+    }
     for (auto _ : state) {
         QSaveFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -94,8 +102,12 @@ struct Jaw {
         vtkNew<vtkTransform> displacement;
         displacement->Translate(1.5, -1.0, 0.5);
         displacement->RotateZ(1.5);
+        // Four triangles for each of the surface's: about 300k, the size of a jaw scan.
+        vtkNew<vtkLinearSubdivisionFilter> finer;
+        finer->SetInputConnection(teeth->GetOutputPort());
+        finer->SetNumberOfSubdivisions(1);
         vtkNew<vtkTransformPolyDataFilter> moved;
-        moved->SetInputConnection(teeth->GetOutputPort());
+        moved->SetInputConnection(finer->GetOutputPort());
         moved->SetTransform(displacement);
         moved->Update();
         scan = vtkSmartPointer<vtkPolyData>::New();
@@ -165,6 +177,50 @@ void BestFit_StockVTK(benchmark::State &state)
     }
 }
 
+// The two halves apart: the volume's surface, and the fit of the scan to it.
+void BestFit_PraxoliteSurfaceOnly(benchmark::State &state)
+{
+    Jaw &jaw = SharedJaw();
+    vtkImageData *image = jaw.volume->GetImage();
+    double bounds[6];
+    image->GetBounds(bounds);
+    const double boxMin[3] = {bounds[0], bounds[2], bounds[4]};
+    const double boxMax[3] = {bounds[1], bounds[3], bounds[5]};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scan_matching::VolumeSurface(image, boxMin, boxMax, 2000)->GetNumberOfPoints());
+}
+
+void BestFit_StockSurfaceOnly(benchmark::State &state)
+{
+    Jaw &jaw = SharedJaw();
+    vtkImageData *image = jaw.volume->GetImage();
+    for (auto _ : state) {
+        vtkNew<vtkImageResample> resample;
+        resample->SetInputData(image);
+        for (int axis = 0; axis < 3; ++axis)
+            resample->SetAxisOutputSpacing(axis, 2.0 * image->GetSpacing()[axis]);
+        vtkNew<vtkMarchingCubes> surface;
+        surface->SetInputConnection(resample->GetOutputPort());
+        surface->ComputeNormalsOff();
+        surface->ComputeGradientsOff();
+        surface->ComputeScalarsOff();
+        surface->SetValue(0, 2000);
+        surface->Update();
+        benchmark::DoNotOptimize(surface->GetOutput()->GetNumberOfPoints());
+    }
+}
+
+void BestFit_PraxoliteNeighbourhoodsOnly(benchmark::State &state)
+{
+    Jaw &jaw = SharedJaw();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            scan_matching::ScanNeighbourhoods(jaw.scan, jaw.centres, 10.0 / jaw.volume->GetMinSpacing())->GetNumberOfPoints());
+}
+
+BENCHMARK(BestFit_PraxoliteNeighbourhoodsOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BestFit_PraxoliteSurfaceOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BestFit_StockSurfaceOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BestFit_Praxolite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BestFit_StockVTK)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,7 +1,6 @@
 #include "OrvanView/registration/ScanMatching.h"
 
-#include <vtkCellArray.h>
-#include <vtkIdList.h>
+#include <vtkDataArray.h>
 #include <vtkImageClip.h>
 #include <vtkImageData.h>
 #include <vtkImageResample.h>
@@ -12,6 +11,7 @@
 #include <vtkNew.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,11 +66,15 @@ vtkSmartPointer<vtkPolyData> VolumeSurface(vtkImageData *image, const double box
         if (extent[2 * axis + 1] - extent[2 * axis] < 2)
             return empty; // no resampled cell left along this axis
     }
-    vtkNew<vtkImageClip> clip;
-    clip->SetInputData(image);
-    clip->SetOutputWholeExtent(extent);
     vtkNew<vtkImageResample> resample;
-    resample->SetInputConnection(clip->GetOutputPort());
+    vtkNew<vtkImageClip> clip;
+    if (std::equal(extent, extent + 6, whole)) {
+        resample->SetInputData(image); // the whole volume: nothing to crop
+    } else {
+        clip->SetInputData(image);
+        clip->SetOutputWholeExtent(extent);
+        resample->SetInputConnection(clip->GetOutputPort());
+    }
     for (int axis = 0; axis < 3; ++axis)
         resample->SetAxisOutputSpacing(axis, 2.0 * spacing[axis]);
     vtkNew<vtkMarchingCubes> surface;
@@ -90,44 +94,22 @@ vtkSmartPointer<vtkPolyData> ScanNeighbourhoods(vtkPolyData *scan, const std::ve
     auto result = vtkSmartPointer<vtkPolyData>::New();
     if (!scan || centres.empty() || !scan->GetPoints())
         return result;
-    // One pass over the scan: a triangle is kept when all its corners lie in one of the
-    // cubes; the points of the kept triangles are copied once each, so pieces of
-    // overlapping cubes share their points without a merge.
+    // The fit reads points only: the scan's points inside one of the cubes, each once.
+    vtkDataArray *coordinates = scan->GetPoints()->GetData();
     const vtkIdType pointCount = scan->GetNumberOfPoints();
-    std::vector<char> inside(std::size_t(pointCount), 0);
+    vtkNew<vtkPoints> points;
+    points->SetDataTypeToDouble();
+    points->Allocate(pointCount);
     for (vtkIdType i = 0; i < pointCount; ++i) {
         double p[3];
-        scan->GetPoint(i, p);
+        coordinates->GetTuple(i, p);
         for (const Point &c : centres)
             if (std::abs(p[0] - c[0]) <= radius && std::abs(p[1] - c[1]) <= radius && std::abs(p[2] - c[2]) <= radius) {
-                inside[std::size_t(i)] = 1;
+                points->InsertNextPoint(p);
                 break;
             }
     }
-    std::vector<vtkIdType> newIndex(std::size_t(pointCount), -1);
-    vtkNew<vtkPoints> points;
-    points->SetDataType(scan->GetPoints()->GetDataType());
-    vtkNew<vtkCellArray> triangles;
-    vtkCellArray *polys = scan->GetPolys();
-    if (polys) {
-        vtkNew<vtkIdList> cell;
-        for (polys->InitTraversal(); polys->GetNextCell(cell);) {
-            bool keep = cell->GetNumberOfIds() >= 3;
-            for (vtkIdType k = 0; keep && k < cell->GetNumberOfIds(); ++k)
-                keep = inside[std::size_t(cell->GetId(k))] != 0;
-            if (!keep)
-                continue;
-            triangles->InsertNextCell(cell->GetNumberOfIds());
-            for (vtkIdType k = 0; k < cell->GetNumberOfIds(); ++k) {
-                vtkIdType &mapped = newIndex[std::size_t(cell->GetId(k))];
-                if (mapped < 0)
-                    mapped = points->InsertNextPoint(scan->GetPoint(cell->GetId(k)));
-                triangles->InsertCellPoint(mapped);
-            }
-        }
-    }
     result->SetPoints(points);
-    result->SetPolys(triangles);
     return result;
 }
 

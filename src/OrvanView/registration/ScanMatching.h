@@ -11,7 +11,7 @@
 //
 // BestFit: the iso-surface of the volume, resampled at twice its own voxel spacing and
 // cropped to the clipping box, is the target; the source is the part of the placed scan
-// inside cubes of half size radius around the registration points. An ICP
+// (its points) inside cubes of half size radius around the registration points. An ICP
 // (vtkIterativeClosestPointTransform: rigid, at most 50 iterations and 200 landmarks, RMS
 // mean distance checked against 0.01) refines the scan's pose. Resampling and cropping use
 // the image's own (scene) spacing, so the same anatomy is fitted whatever the voxel size.
@@ -41,8 +41,8 @@ vtkSmartPointer<vtkMatrix4x4> MatchPoints(const std::vector<Point> &source, cons
 vtkSmartPointer<vtkPolyData> VolumeSurface(vtkImageData *image, const double boxMin[3], const double boxMax[3],
                                            int level);
 
-// The triangles of the scan that lie within the cubes [c - radius, c + radius] around the
-// centres (each point once, however many cubes hold it).
+// The points of the scan within the cubes [c - radius, c + radius] around the centres
+// (each once, however many cubes hold it), as a point set: the fit reads points only.
 vtkSmartPointer<vtkPolyData> ScanNeighbourhoods(vtkPolyData *scan, const std::vector<Point> &centres, double radius);
 
 struct BestFitResult {
