@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <vtkActor.h>
@@ -126,11 +127,18 @@ TEST_F(SurfaceImportTest, CopiesStayInTheOutputFolderWhateverTheObjectIsNamed)
 
     jaw->SetName(QStringLiteral("../../escape/..\\x"));
     EXPECT_TRUE(form->importSTLObject(jaw));
-    const QStringList copies = QDir(output).entryList({QStringLiteral("*.stl")}, QDir::Files);
-    EXPECT_EQ(copies.size(), 3);
+    EXPECT_EQ(QDir(output).entryList({QStringLiteral("*.stl")}, QDir::Files).size(), 3);
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/escape")));
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("/out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("put")});
+
+    // The partner output style keeps a picture of the object beside its copy.
+    WriteIntSetting(QStringLiteral("MainSettings"), QStringLiteral("PartnerOutputStyle"), 1);
+    jaw->SetName(QStringLiteral("Bite"));
+    EXPECT_TRUE(form->importSTLObject(jaw));
+    WriteIntSetting(QStringLiteral("MainSettings"), QStringLiteral("PartnerOutputStyle"), 0);
+    EXPECT_TRUE(QFileInfo::exists(output + QStringLiteral("/[Bite].stl")));
+    EXPECT_FALSE(QImage(output + QStringLiteral("/[Bite].png")).isNull());
 
     // Without a setting the copies go to the project folder.
     WriteStringSetting(QStringLiteral("Custom"), QStringLiteral("CP_OUTPUT_FOLDER"), QString());
