@@ -680,7 +680,7 @@ int TDentalCoordinate::DragPlaneLine(const double display[2], xViewWidgetBase *v
     // Along the curve only: the pointer's column on the origin's row.
     double origin[3], originDisplay[3], world[3];
     m_panoramicView->GetOrigin(origin);
-    m_panoramicView->WorldToDisplay(origin, originDisplay);
+    m_panoramicView->WorldToDisplayOnPlane(origin, originDisplay);
     m_panoramicView->DisplayToWorld(display[0], originDisplay[1], world);
     SetOrigin(world, m_panoramicView, 0);
     return 0;

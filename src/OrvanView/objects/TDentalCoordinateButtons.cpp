@@ -262,19 +262,17 @@ void TDentalCoordinate::PlaceCrossSectionButtons()
         HideCrossSectionButtons();
         return;
     }
-    // The cross-section line in the panoramic view, in device pixels (VTK display).
-    double origin[3], first[3], second[3];
+    // The cross-section line in the panoramic view, in device pixels (VTK display): the
+    // current column from the image's first row to its last (the view's scene plane holds
+    // the image positions: column, 0, row).
+    double origin[3], image[3], first[3], second[3];
     m_panoramicView->GetOrigin(origin);
     int dims[3];
     m_panoramicView->GetImageDimensions(dims);
-    double image[3];
     m_panoramicView->WorldToCPR(origin, image, nullptr, -1, true);
-    double top[3], bottom[3];
-    const double topImage[3] = {image[0], 0.0, 0.0}, bottomImage[3] = {image[0], 0.0, double(dims[1])};
-    m_panoramicView->CPRToWorld(topImage, top);
-    m_panoramicView->CPRToWorld(bottomImage, bottom);
-    m_panoramicView->WorldToDisplay(bottom, first);
-    m_panoramicView->WorldToDisplay(top, second);
+    const double topRow[3] = {image[0], 0.0, 0.0}, bottomRow[3] = {image[0], 0.0, double(dims[1])};
+    m_panoramicView->WorldToDisplay(bottomRow, first);
+    m_panoramicView->WorldToDisplay(topRow, second);
     // Widget coordinates: y from the top.
     const double r = m_panoramicView->devicePixelRatioF();
     const double height = m_panoramicView->height();

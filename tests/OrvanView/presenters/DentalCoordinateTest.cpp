@@ -112,7 +112,12 @@ TEST_F(DentalCoordinateTest, ArrowButtonsAndTheCrossSectionWheelStepWholeSamples
     for (int i = 0; i < 6; ++i)
         ASSERT_NE(dental->GetButton(i), nullptr) << i;
     EXPECT_EQ(dental->GetButton(kLeft)->parentWidget(), panoramic);
+    // The drawn panoramic view shows the lower row beside the cross-section line.
+    EXPECT_TRUE(praxolite::test::WaitFor([&] { return dental->GetButton(kRight)->isVisible(); }, 3000));
     dental->PlaceCrossSectionButtons();
+    QApplication::processEvents();
+    const QImage screen = form->grab().toImage();
+    Keep(screen, QStringLiteral("dental_panoramic_buttons"));
     EXPECT_TRUE(dental->GetButton(kRight)->isVisible());
     EXPECT_FALSE(dental->GetButton(kUpperRight)->isVisible());
 
@@ -134,6 +139,19 @@ TEST_F(DentalCoordinateTest, ArrowButtonsAndTheCrossSectionWheelStepWholeSamples
     DentalWheel(cross, -120);
     EXPECT_EQ(Index(), middle - 2);
     EXPECT_EQ(dental->GetInteractionState(), 0);
+
+    // Dragging the section line moves it along the curve only: the pointer's height does not
+    // count.
+    double origin[3], display[3];
+    panoramic->GetOrigin(origin);
+    panoramic->WorldToDisplayOnPlane(origin, display);
+    const double up[2] = {display[0] + 25.0, display[1] + 30.0}, down[2] = {display[0] + 25.0, display[1] - 30.0};
+    dental->DragPlaneLine(up, panoramic, 1);
+    const int dragged = Index();
+    EXPECT_GT(dragged, middle - 2);
+    dental->SetOrigin(origin, panoramic, 0);
+    dental->DragPlaneLine(down, panoramic, 1);
+    EXPECT_EQ(Index(), dragged);
 
     // A step past the last sample or before sample 1 leaves the section.
     const int last = panoramic->GetCurveSource()->GetNumberOfPoints() - 1;
