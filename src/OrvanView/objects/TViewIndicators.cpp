@@ -147,18 +147,24 @@ xViewWidgetBase *TExportCrossIndicator::GetView() const
 bool TExportCrossIndicator::SetStackParameters(double spacing, double percentage, double fullRange)
 {
     TRawData *volume = TRawData::Current();
-    if (!m_view || !volume || !(spacing > 0) || !std::isfinite(spacing))
+    if (!m_view || !volume || !(spacing > 0) || !std::isfinite(spacing) || !std::isfinite(percentage))
+        return false;
+    const double k = fullRange != 0.0 ? 1.0 : std::clamp(percentage, 0.0, 100.0) / 100.0;
+    double o[3], n[3], extent[3], start[3], end[3];
+    m_view->GetOrigin(o);
+    m_view->GetNormal(n);
+    volume->GetIsotropicDimensions(extent);
+    ProjectBoundsOnLine(n, o, extent, start, end);
+    const double length = Norm(start, end);
+    // A spacing so small that the stack would hold more images than any export can write
+    // is refused rather than counted past the integer range.
+    if (!std::isfinite(length) || length * k / spacing > kMaxImages)
         return false;
     m_spacing = spacing;
     m_percentage = percentage;
     m_fullRange = fullRange;
-    const double k = fullRange != 0.0 ? 1.0 : std::clamp(percentage, 0.0, 100.0) / 100.0;
-    double o[3], n[3], extent[3];
-    m_view->GetOrigin(o);
-    m_view->GetNormal(n);
-    volume->GetIsotropicDimensions(extent);
-    ProjectBoundsOnLine(n, o, extent, m_start, m_end);
-    const double length = Norm(m_start, m_end);
+    CopyPoint(start, m_start);
+    CopyPoint(end, m_end);
     m_stackLength = length * k;
     double u[3] = {0, 0, 0};
     if (length > 0)

@@ -80,13 +80,17 @@ class TExportCrossIndicator : public TControl3D
 {
     Q_OBJECT
 public:
+    // The most images one stack may hold.
+    static constexpr int kMaxImages = 100000;
+
     TExportCrossIndicator();
     void Init() override;
 
     void SetView(xViewWidgetBase *view);
     xViewWidgetBase *GetView() const;
     // spacing in isotropic units (> 0), percentage 0..100, full range when the flag is not 0.
-    // False (nothing changes) without a view, a volume or a positive spacing.
+    // False (nothing changes) without a view, a volume, a positive spacing or a finite
+    // percentage, and for a stack of more than kMaxImages images.
     bool SetStackParameters(double spacing, double percentage, double fullRange);
     // ceil(stack length / spacing), at least 1 for a computed stack; 0 before.
     int GetImageCount() const;

@@ -295,6 +295,13 @@ TEST_F(ViewControlsTest, ExportStackCoversTheShareOfTheVolumeAroundTheSlice)
         stack->GetStackStart(start);
         EXPECT_NEAR(o[2] - start[2], c.spacing * (c.images / 2), 1e-9) << c.percentage;
     }
+    // Spacings and shares that make no stack change nothing.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double bad[][2] = {{0.0, 50.0}, {-1.0, 50.0}, {1e-9, 50.0}, {3.0, nan}};
+    for (const auto &entry : bad) {
+        EXPECT_FALSE(stack->SetStackParameters(entry[0], entry[1], 0.0)) << entry[0];
+        EXPECT_EQ(stack->GetImageCount(), 1); // the last stack (spacing 200) stays
+    }
     ASSERT_TRUE(stack->SetStackParameters(3.0, 100.0 * 10.0 / extent, 0.0));
     CXml report;
     EXPECT_EQ(stack->ExportStack(report, QStringLiteral("S::"), QString(), nullptr, 1), 4);
