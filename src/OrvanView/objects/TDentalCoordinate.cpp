@@ -419,8 +419,10 @@ int TDentalCoordinate::SetOrigin(const double a[3], xViewWidgetBase *view, int f
     }
     if (viewType == 0 || viewType == 4) {
         samples->GetFrame(d, O, N, B, T);
+        // The section's normal: the curve direction at d (the sections stand across the
+        // curve; the vertical binormal would give a level plane), tilted about N.
         double rotation[3][4], s[3];
-        CopyPoint(B, s);
+        CopyPoint(T, s);
         RotationMatrixFromAxisAngle(N, m_crossSectionAngle, rotation);
         TransformDirectionNormalized(s, rotation);
         const int crossing = FindCurveCrossing(s, p, samples->GetPoints(), count);

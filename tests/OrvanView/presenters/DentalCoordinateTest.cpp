@@ -12,6 +12,7 @@
 #include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/objects/TCPRCurve.h"
 #include "OrvanView/objects/TDentalCoordinate.h"
+#include "OrvanView/objects/TImplant.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "OrvanView/scene/TCurveSource.h"
 #include "OrvanView/views/xViewWidgetBase.h"
@@ -240,6 +241,23 @@ TEST_F(DentalCoordinateTest, LayoutSliderTurnsTheSectionsAndResetPutsEverythingB
     const int start = Index();
     dental->FlyStep();
     EXPECT_EQ(Index(), start + 5);
+}
+
+TEST_F(DentalCoordinateTest, CentringOnAnImplantPutsTheSectionAtItsNearestSample)
+{
+    ASSERT_NE(dental, nullptr);
+    TCurveSource *samples = panoramic->GetCurveSource();
+    const int target = samples->GetNumberOfPoints() / 4;
+    TImplant *implant = form->items3D()->CreateImplant(0, 0);
+    ASSERT_NE(implant, nullptr);
+    implant->SetPosition(samples->Point(target));
+    double at[3];
+    implant->GetOrigin(at);
+    dental->CenterOnObject(implant, panoramic);
+    EXPECT_EQ(Index(), samples->FindNearestPoint(at));
+    // The section is where the plane across the curve through the implant meets it: the
+    // nearest sample or its neighbour.
+    EXPECT_NEAR(curve->GetResliceIndex(), samples->FindNearestPoint(at), 1);
 }
 
 TEST_F(DentalCoordinateTest, WithoutACurveTheButtonsShowNothingAndTheAngleDialogStaysShut)

@@ -12,6 +12,7 @@
 #include "OrvanView/ViewerEntryPoints.h"
 #include "OrvanView/collections/TControl3DCollection.h"
 #include "OrvanView/objects/TDentalCoordinate.h"
+#include "OrvanView/objects/TImplant.h"
 #include "OrvanView/objects/TNerve.h"
 #include "OrvanView/presenters/TPresenterWindow.h"
 #include "OrvanView/views/xViewWidget3D.h"
@@ -238,6 +239,27 @@ TEST_F(ViewControlsTest, CentringOnANerveMovesEveryPlaneToItsActivePoint)
     EXPECT_NEAR(now[1], last[1], 1e-9);
     View(2)->GetOrigin(now);
     EXPECT_NEAR(now[0], last[0], 1e-9);
+}
+
+TEST_F(ViewControlsTest, CentringOnAnImplantWithoutBoneDensityOnlyMovesTheCrossingPoint)
+{
+    TImplant *implant = form->items3D()->CreateImplant(0, 0);
+    ASSERT_NE(implant, nullptr);
+    const double place[3] = {40.0, 45.0, 30.0};
+    implant->SetPosition(place);
+    double at[3];
+    implant->GetOrigin(at);
+    system->CenterOnObject(implant, View(3));
+    for (int type : {0, 1, 2}) {
+        double origin[3], normal[3], expected[3], vertical[3], horizontal[3];
+        View(type)->GetOrigin(origin);
+        View(type)->GetNormal(normal);
+        system->GetDefaultPlaneAxes(expected, vertical, horizontal, type);
+        const double offset[3] = {origin[0] - at[0], origin[1] - at[1], origin[2] - at[2]};
+        EXPECT_NEAR(offset[0] * normal[0] + offset[1] * normal[1] + offset[2] * normal[2], 0.0, 1e-9) << type;
+        EXPECT_NEAR(std::fabs(normal[0] * expected[0] + normal[1] * expected[1] + normal[2] * expected[2]), 1.0, 1e-9)
+            << type; // the planes kept their orientation
+    }
 }
 
 TEST_F(ViewControlsTest, ContrastChangesEverySlicePresenterOrOnlyTheVolume)
