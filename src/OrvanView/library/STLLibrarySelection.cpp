@@ -183,8 +183,7 @@ void TSTLLibraryBaseViewer::ReloadKeepingSelection()
             list->SelectItem(list->item(row));
 }
 
-bool TSTLLibraryBaseViewer::SelectListItemByName(STLListWidget *list, const std::string &name,
-                                                  void (TSTLLibraryBaseViewer::*handler)(QListWidgetItem *))
+bool TSTLLibraryBaseViewer::SelectListItemByName(STLListWidget *list, const std::string &name, ListHandler handler)
 {
     const QByteArray wanted(name.data(), int(name.size()));
     for (int row = 0; row < list->count(); ++row) {
@@ -199,7 +198,7 @@ bool TSTLLibraryBaseViewer::SelectListItemByName(STLListWidget *list, const std:
     return false;
 }
 
-void TSTLLibraryBaseViewer::OnImplantManufacturerSelected(QListWidgetItem *item)
+void TSTLLibraryBaseViewer::FillImplantModels(QListWidgetItem *item, ListHandler next)
 {
     STLLibraryForm &f = *m_form;
     for (STLListWidget *list : {f.listwidget_implant_model, f.listwidget_implant_sizes,
@@ -210,61 +209,47 @@ void TSTLLibraryBaseViewer::OnImplantManufacturerSelected(QListWidgetItem *item)
     const ImplantManufacturer maker = ItemRecord<ImplantManufacturer>(item);
     FillList(f.listwidget_implant_model, maker.models);
     if (!maker.models.empty())
-        SelectListItemByName(f.listwidget_implant_model, maker.models.front().name,
-                             &TSTLLibraryBaseViewer::OnImplantModelSelected);
+        SelectListItemByName(f.listwidget_implant_model, maker.models.front().name, next);
     UpdateImplantPathLabel();
     UpdateAbutmentPathLabel();
+}
+
+void TSTLLibraryBaseViewer::FillImplantSizes(QListWidgetItem *item, ListHandler next)
+{
+    STLLibraryForm &f = *m_form;
+    for (STLListWidget *list : {f.listwidget_abutment_manufacturer, f.listwidget_implant_sizes,
+                                f.listwidget_abutment_model, f.listwidget_abutment_size,
+                                f.listwidget_secondary_abutment, f.listwidget_secondary_scan_abutment,
+                                f.listwidget_scan_abutment, f.listwidget_analog})
+        list->ClearList();
+    const ImplantModel model = ItemRecord<ImplantModel>(item);
+    FillList(f.listwidget_implant_sizes, model.implants);
+    if (!model.implants.empty())
+        SelectListItemByName(f.listwidget_implant_sizes, model.implants.front().name, next);
+    UpdateImplantPathLabel();
+    UpdateAbutmentPathLabel();
+}
+
+void TSTLLibraryBaseViewer::OnImplantManufacturerSelected(QListWidgetItem *item)
+{
+    FillImplantModels(item, &TSTLLibraryBaseViewer::OnImplantModelSelected);
     OnSelectionStep(0);
 }
 
 void TSTLLibraryBaseViewer::ShowImplantManufacturer(QListWidgetItem *item)
 {
-    STLLibraryForm &f = *m_form;
-    for (STLListWidget *list : {f.listwidget_implant_model, f.listwidget_implant_sizes,
-                                f.listwidget_abutment_manufacturer, f.listwidget_abutment_model,
-                                f.listwidget_abutment_size, f.listwidget_secondary_abutment,
-                                f.listwidget_secondary_scan_abutment, f.listwidget_scan_abutment, f.listwidget_analog})
-        list->ClearList();
-    const ImplantManufacturer maker = ItemRecord<ImplantManufacturer>(item);
-    FillList(f.listwidget_implant_model, maker.models);
-    if (!maker.models.empty())
-        SelectListItemByName(f.listwidget_implant_model, maker.models.front().name);
-    UpdateImplantPathLabel();
-    UpdateAbutmentPathLabel();
+    FillImplantModels(item, nullptr);
 }
 
 void TSTLLibraryBaseViewer::OnImplantModelSelected(QListWidgetItem *item)
 {
-    STLLibraryForm &f = *m_form;
-    for (STLListWidget *list : {f.listwidget_abutment_manufacturer, f.listwidget_implant_sizes,
-                                f.listwidget_abutment_model, f.listwidget_abutment_size,
-                                f.listwidget_secondary_abutment, f.listwidget_secondary_scan_abutment,
-                                f.listwidget_scan_abutment, f.listwidget_analog})
-        list->ClearList();
-    const ImplantModel model = ItemRecord<ImplantModel>(item);
-    FillList(f.listwidget_implant_sizes, model.implants);
-    if (!model.implants.empty())
-        SelectListItemByName(f.listwidget_implant_sizes, model.implants.front().name,
-                             &TSTLLibraryBaseViewer::OnComponentSelected);
-    UpdateImplantPathLabel();
-    UpdateAbutmentPathLabel();
+    FillImplantSizes(item, &TSTLLibraryBaseViewer::OnComponentSelected);
     OnSelectionStep(1);
 }
 
 void TSTLLibraryBaseViewer::ShowImplantModel(QListWidgetItem *item)
 {
-    STLLibraryForm &f = *m_form;
-    for (STLListWidget *list : {f.listwidget_abutment_manufacturer, f.listwidget_implant_sizes,
-                                f.listwidget_abutment_model, f.listwidget_abutment_size,
-                                f.listwidget_secondary_abutment, f.listwidget_secondary_scan_abutment,
-                                f.listwidget_scan_abutment, f.listwidget_analog})
-        list->ClearList();
-    const ImplantModel model = ItemRecord<ImplantModel>(item);
-    FillList(f.listwidget_implant_sizes, model.implants);
-    if (!model.implants.empty())
-        SelectListItemByName(f.listwidget_implant_sizes, model.implants.front().name);
-    UpdateImplantPathLabel();
-    UpdateAbutmentPathLabel();
+    FillImplantSizes(item, nullptr);
 }
 
 void TSTLLibraryBaseViewer::OnComponentSelected(QListWidgetItem *item)

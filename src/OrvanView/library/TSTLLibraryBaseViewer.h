@@ -117,8 +117,12 @@ protected:
 
     // Member family of SelectListItemByName: finds the first row whose Latin-1 text equals
     // name, makes it current and runs handler on it.
-    bool SelectListItemByName(STLListWidget *list, const std::string &name,
-                              void (TSTLLibraryBaseViewer::*handler)(QListWidgetItem *) = nullptr);
+    using ListHandler = void (TSTLLibraryBaseViewer::*)(QListWidgetItem *);
+    bool SelectListItemByName(STLListWidget *list, const std::string &name, ListHandler handler = nullptr);
+    // The rows below a chosen implant maker (its models) or model (its sizes), cleared and
+    // refilled; the first row is selected and handed to next.
+    void FillImplantModels(QListWidgetItem *item, ListHandler next);
+    void FillImplantSizes(QListWidgetItem *item, ListHandler next);
 
     std::string m_editedObjectName;
     ruz::Client *m_client = nullptr;
